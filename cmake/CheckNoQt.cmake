@@ -1,0 +1,11 @@
+# Fails when one of FILES includes a Qt header (<Q...>, <Qt...>, "Q....h").
+foreach(f IN LISTS FILES)
+  if(f STREQUAL "")
+    continue()
+  endif()
+  file(STRINGS "${f}" hits REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](Qt[A-Za-z]*/|Q[A-Z][A-Za-z]*[>\"]|q[a-z]+\\.h)")
+  if(hits)
+    message(FATAL_ERROR "${ROOM} is a plain C++ room and must not include Qt: ${f}: ${hits}")
+  endif()
+endforeach()
+file(TOUCH "${STAMP}")

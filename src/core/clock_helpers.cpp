@@ -1,0 +1,17 @@
+#include "core/clock_helpers.h"
+
+namespace kelvora {
+
+std::int32_t fncTimer_MilliSec(State& state, const Clock& clock) {
+  state.SharedTime = clock.utcNow();
+  const TimeRecord& t = state.SharedTime;
+  return t.minute * 60000 + t.second * 1000 + t.millisecond;
+}
+
+std::int32_t fncTimer_DaySec(State& state, const Clock& clock) {
+  state.SharedTime = clock.utcNow();
+  const TimeRecord& t = state.SharedTime;
+  return t.hour * 3600 + t.minute * 60 + t.second;
+}
+
+}  // namespace kelvora

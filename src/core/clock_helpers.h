@@ -1,0 +1,15 @@
+#pragma once
+#include <cstdint>
+
+#include "core/clock.h"
+#include "core/state.h"
+
+namespace kelvora {
+
+// Both read the UTC clock into state.SharedTime.
+// Milliseconds within the current UTC hour, 0..3,599,999.
+std::int32_t fncTimer_MilliSec(State& state, const Clock& clock);
+// Second of the UTC day, 0..86,399.
+std::int32_t fncTimer_DaySec(State& state, const Clock& clock);
+
+}  // namespace kelvora

@@ -1,0 +1,28 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kelvora {
+
+// The number patterns of the panels, the CSV lines and the dialog:
+// "#0.000", "#0.00", "#0.0" (at least one digit before the point, exactly three,
+// two or one after it) and "#0", "0", "00", "000" (whole numbers with at least
+// one, one, two or three digits). Rounding is half away from zero on the decimal
+// value of the double (its shortest round-trip text), so 2.675 gives "2.68".
+// No thousands separator, a period as decimal point, no minus sign on a zero.
+enum class Pattern { Fixed3, Fixed2, Fixed1, Whole, Digits1, Digits2, Digits3 };
+
+std::string formatNumber(double value, Pattern pattern);
+std::string formatNumber(std::int64_t value, Pattern pattern);
+
+// Reads a decimal text written by formatNumber (or any plain decimal) back into
+// the nearest double. Returns false when the text is not a plain decimal number.
+bool parseDecimal(std::string_view text, double& out);
+
+// Rounds to the nearest whole number, halves to the even neighbour (2.5 -> 2,
+// 3.5 -> 4). NaN gives 0; values beyond the range saturate at its ends.
+std::int32_t roundHalfEvenInt32(double value);
+std::int64_t roundHalfEvenInt64(double value);
+
+}  // namespace kelvora

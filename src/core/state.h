@@ -1,0 +1,38 @@
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "core/clock.h"
+#include "core/records.h"
+#include "core/text_tables.h"
+
+namespace kelvora {
+
+inline constexpr int kFrameSize = 26;
+
+// The whole program state. The app makes one and passes it by reference; every
+// test makes a fresh one. All fields start at zero, false or empty.
+struct State {
+  std::array<ChannelSetting, kChannelCount> Setting{};
+  CommSetting Comm{};
+  std::array<ChannelRun, kChannelCount> Run{};
+  std::array<DeviceStatus, kChannelCount> Status{};
+
+  RequestStage Stage{};
+  DeviceReply Reply{};
+  std::array<std::uint8_t, kFrameSize> SendFrame{};
+  std::array<Flag, 8> StatusBit{};
+
+  std::int16_t SeqStep = 0;
+  std::int16_t ComChannel = 0;
+  Flag TickBusy = kFalse;
+  Flag PortBusy = kFalse;
+  std::int16_t DialogChannel = 0;
+
+  TextTables Tables{};
+
+  // Filled by the clock helpers; the traffic log takes its milliseconds from here.
+  TimeRecord SharedTime{};
+};
+
+}  // namespace kelvora

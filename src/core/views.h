@@ -1,0 +1,43 @@
+#pragma once
+#include <string>
+
+namespace kelvora {
+
+// What the domain sees of the main window. Channel indexes are 0..3.
+
+// The traffic list, newest entry at the top.
+class TrafficListView {
+ public:
+  virtual ~TrafficListView() = default;
+  virtual int count() const = 0;
+  virtual void clear() = 0;
+  virtual void insertAtTop(const std::string& entry) = 0;
+};
+
+// One array of check boxes (chkUse or chkSync). Values: 0 unticked, 1 ticked,
+// 2 grayed. Setting a different value from code runs the box's click handling,
+// as the operator's click does.
+class CheckBoxArrayView {
+ public:
+  virtual ~CheckBoxArrayView() = default;
+  virtual int value(int channel) const = 0;
+  virtual void setValue(int channel, int value) = 0;
+};
+
+// The file name boxes txtFileName.
+class FileNameBoxView {
+ public:
+  virtual ~FileNameBoxView() = default;
+  virtual std::string text(int channel) const = 0;
+  virtual void setEnabled(int channel, bool enabled) = 0;
+};
+
+// The second markers lblSecondCheck: the second of the minute last written.
+class SecondMarkerView {
+ public:
+  virtual ~SecondMarkerView() = default;
+  virtual std::string text(int channel) const = 0;
+  virtual void setText(int channel, const std::string& text) = 0;
+};
+
+}  // namespace kelvora

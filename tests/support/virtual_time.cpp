@@ -1,0 +1,112 @@
+#include "support/virtual_time.h"
+
+#include <chrono>
+#include <limits>
+
+namespace kelvora::test {
+
+namespace {
+constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
+}
+
+VirtualTime::VirtualTime(std::int64_t utcStartMs, int localOffsetMinutes)
+    : utcStartMs_(utcStartMs), localOffsetMinutes_(localOffsetMinutes) {}
+
+std::int64_t VirtualTime::utcMs(int year, int month, int day, int hour, int minute, int second, int ms) {
+  using namespace std::chrono;
+  const sys_days d = year_month_day{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
+                                    std::chrono::day{static_cast<unsigned>(day)}};
+  return (d.time_since_epoch().count() * 86400LL + hour * 3600LL + minute * 60LL + second) * 1000LL + ms;
+}
+
+TimeRecord VirtualTime::civil(std::int64_t epochMs) const {
+  using namespace std::chrono;
+  const std::int64_t days = (epochMs >= 0 ? epochMs : epochMs - 86399999) / 86400000;
+  const std::int64_t msOfDay = epochMs - days * 86400000;
+  const sys_days d{std::chrono::days{days}};
+  const year_month_day ymd{d};
+  TimeRecord t;
+  t.year = static_cast<int>(ymd.year());
+  t.month = static_cast<int>(static_cast<unsigned>(ymd.month()));
+  t.day = static_cast<int>(static_cast<unsigned>(ymd.day()));
+  t.dayOfWeek = static_cast<int>(weekday{d}.c_encoding());
+  t.hour = static_cast<int>(msOfDay / 3600000);
+  t.minute = static_cast<int>(msOfDay / 60000 % 60);
+  t.second = static_cast<int>(msOfDay / 1000 % 60);
+  t.millisecond = static_cast<int>(msOfDay % 1000);
+  return t;
+}
+
+TimeRecord VirtualTime::utcNow() const { return civil(utcStartMs_ + now_); }
+TimeRecord VirtualTime::localNow() const { return civil(utcStartMs_ + now_ + localOffsetMinutes_ * 60000LL); }
+
+void VirtualTime::at(std::int64_t atMs, std::function<void()> fn) { events_.emplace(Event{atMs, seq_++}, std::move(fn)); }
+
+std::unique_ptr<VirtualTimer> VirtualTime::makeTimer() { return std::make_unique<VirtualTimer>(*this); }
+
+std::int64_t VirtualTime::nextDue() const {
+  std::int64_t next = events_.empty() ? kNever : events_.begin()->first.atMs;
+  for (const VirtualTimer* t : timers_) next = std::min(next, t->nextDue());
+  return next;
+}
+
+void VirtualTime::runDue() {
+  // Events first, in order; each is taken out before it runs, so a nested pump
+  // inside it never runs it again.
+  while (!events_.empty() && events_.begin()->first.atMs <= now_) {
+    auto fn = std::move(events_.begin()->second);
+    events_.erase(events_.begin());
+    fn();
+  }
+  const std::vector<VirtualTimer*> due(timers_.begin(), timers_.end());
+  for (VirtualTimer* t : due) {
+    if (timers_.count(t) != 0 && t->nextDue() <= now_) t->fire();
+  }
+}
+
+void VirtualTime::pumpOnce(std::int64_t deadlineMs) {
+  ++pumpCalls_;
+  const std::int64_t next = nextDue();
+  if (next > now_) {
+    // Nothing pending: sleep until the next event or the deadline.
+    const std::int64_t wake = std::min(next, deadlineMs);
+    if (wake > now_) now_ = wake;
+    if (next > now_) return;
+  }
+  runDue();
+}
+
+void VirtualTime::runUntil(std::int64_t untilMs) {
+  while (now_ < untilMs || nextDue() <= now_) pumpOnce(untilMs);
+}
+
+VirtualTimer::VirtualTimer(VirtualTime& time) : time_(time) { time_.timers_.insert(this); }
+VirtualTimer::~VirtualTimer() { time_.timers_.erase(this); }
+
+std::int64_t VirtualTimer::nextDue() const {
+  if (!enabled_ || interval_ <= 0 || running_) return kNever;
+  return due_;
+}
+
+void VirtualTimer::setInterval(std::int32_t ms) {
+  interval_ = ms;
+  if (enabled_) due_ = time_.now_ + ms;
+}
+
+void VirtualTimer::setEnabled(bool on) {
+  if (on && !enabled_) due_ = time_.now_ + interval_;
+  enabled_ = on;
+}
+
+void VirtualTimer::fire() {
+  // A late tick fires once; the next one keeps the timer's phase.
+  due_ += interval_;
+  if (due_ <= time_.now_) due_ += ((time_.now_ - due_) / interval_ + 1) * interval_;
+  ++fired_;
+  running_ = true;
+  if (handler_) handler_();
+  running_ = false;
+  if (enabled_ && interval_ > 0 && due_ <= time_.now_) due_ += ((time_.now_ - due_) / interval_ + 1) * interval_;
+}
+
+}  // namespace kelvora::test
