@@ -1,4 +1,5 @@
 # Fails when one of FILES includes a Qt header (<Q...>, <Qt...>, "Q....h").
+string(REPLACE "|" ";" FILES "${FILES}")
 foreach(f IN LISTS FILES)
   if(f STREQUAL "")
     continue()

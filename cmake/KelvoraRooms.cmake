@@ -23,12 +23,14 @@ function(kelvora_domain_room name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ROOM_DEPS})
   set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${name}_no_qt.stamp)
+  string(REPLACE ";" "|" file_list "${sources};${headers}")
   add_custom_command(
     OUTPUT ${stamp}
-    COMMAND ${CMAKE_COMMAND} -DSTAMP=${stamp} -DROOM=${name} "-DFILES=${sources};${headers}"
+    COMMAND ${CMAKE_COMMAND} -DSTAMP=${stamp} -DROOM=${name} "-DFILES=${file_list}"
             -P ${PROJECT_SOURCE_DIR}/cmake/CheckNoQt.cmake
     DEPENDS ${sources} ${headers} ${PROJECT_SOURCE_DIR}/cmake/CheckNoQt.cmake
-    COMMENT "Checking that ${name} includes no Qt header")
+    COMMENT "Checking that ${name} includes no Qt header"
+    VERBATIM)
   add_custom_target(${name}_no_qt DEPENDS ${stamp})
   add_dependencies(${name} ${name}_no_qt)
 endfunction()

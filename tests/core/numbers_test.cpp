@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <ostream>
 
 namespace kelvora {
 namespace {
@@ -11,6 +12,9 @@ struct FormatCase {
   double value;
   Pattern pattern;
   const char* text;
+  friend std::ostream& operator<<(std::ostream& os, const FormatCase& c) {
+    return os << c.value << " -> " << c.text;
+  }
 };
 
 class FormatNumberTest : public ::testing::TestWithParam<FormatCase> {};

@@ -1,0 +1,28 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kelvora {
+
+// The one serial port of the program. It is closed except inside a transaction.
+class SerialLink {
+ public:
+  virtual ~SerialLink() = default;
+  // Sets the port number (COMn) and the line settings text, such as "9600,n,8,1",
+  // with no handshake, raw bytes and RTS on. Takes effect at the next open. A text
+  // the link cannot take leaves it unconfigured, and every open then fails.
+  virtual void configure(int portNumber, const std::string& settingsText) = 0;
+  virtual bool isOpen() const = 0;
+  // Opens the configured port with an empty receive buffer: nothing that arrived
+  // while it was closed is ever read. False when the port is missing or busy.
+  virtual bool open() = 0;
+  // Hands every written byte to the line, then closes.
+  virtual void close() = 0;
+  virtual bool write(const std::vector<std::uint8_t>& bytes) = 0;
+  virtual std::size_t bytesWaiting() = 0;
+  virtual std::vector<std::uint8_t> readAll() = 0;
+};
+
+}  // namespace kelvora
