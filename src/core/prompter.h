@@ -3,7 +3,9 @@
 
 namespace kelvora {
 
+// Caption of every question box, and of the error boxes of the file procedures.
 inline constexpr const char* kQuestionCaption = "確認画面";
+inline constexpr const char* kAppTitle = "Kelvora";
 
 // Modal boxes owned by one window. Both return only after the operator answered;
 // timers keep running while a box is open.
