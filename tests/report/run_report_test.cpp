@@ -87,6 +87,12 @@ TEST_F(RunReport, APlotThatCannotBeWrittenOrHasNothingToShowFails) {
   EXPECT_NE(err.str().find(path("out.svg") + ": no plot written"), std::string::npos) << err.str();
 }
 
+TEST_F(RunReport, AReportThatCannotBeWrittenFails) {
+  std::ostream unwritable(nullptr);  // every write sets badbit, like a full disk
+  EXPECT_EQ(runReport(parseCommandLine({goodFile("a.csv")}), unwritable, err, plot.writer()), kExitFailed);
+  EXPECT_EQ(err.str(), "kelvora-report: the report could not be written\n");
+}
+
 TEST_F(RunReport, WrongArgumentsGiveStatusTwoAndHelpGivesTheUsage) {
   EXPECT_EQ(run({"--frobnicate", "a.csv"}), kExitUsage);
   EXPECT_EQ(err.str().rfind("kelvora-report: unknown option --frobnicate\n\nUsage: kelvora-report", 0), 0u) << err.str();

@@ -8,8 +8,11 @@
 namespace kelvora::report {
 namespace {
 
+// The finest step the labels can tell apart with their three decimals.
+constexpr double kFinestStep = 0.001;
+
 double niceStep(double span, int wanted) {
-  const double raw = span / std::max(wanted, 1);
+  const double raw = std::max(span / std::max(wanted, 1), kFinestStep);
   const double power = std::pow(10.0, std::floor(std::log10(raw)));
   for (double factor : {1.0, 2.0, 5.0})
     if (factor * power >= raw) return factor * power;
@@ -26,7 +29,7 @@ Pattern patternForStep(double step) {
 }  // namespace
 
 std::vector<AxisTick> niceTicks(double low, double high, int wanted) {
-  if (!std::isfinite(low) || !std::isfinite(high)) low = high = 0;
+  if (!std::isfinite(low) || !std::isfinite(high) || !std::isfinite(high - low)) low = high = 0;
   if (low > high) std::swap(low, high);
   if (high - low < 1e-9 * std::max(1.0, std::fabs(high))) {
     low -= 0.5;

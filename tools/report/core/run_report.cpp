@@ -40,6 +40,11 @@ int runReport(const CommandLine& commandLine, std::ostream& out, std::ostream& e
     reports.push_back(std::move(report));
   }
   if (options.json) writeJsonReport(out, reports);
+  // A full disk or a closed pipe must not pass for a report written.
+  if (!out.flush()) {
+    err << "kelvora-report: the report could not be written\n";
+    status = kExitFailed;
+  }
 
   if (plotting) {
     std::vector<PlotCurve> curves;
