@@ -157,8 +157,6 @@ bool draw(const std::vector<PlotCurve>& curves, const std::string& path, PlotFor
   QChart* chart = buildChart(curves);
   scene.addItem(chart);
   chart->setGeometry(0, 0, kPlotWidth, kPlotHeight);
-  // The chart lays out its axes and legend from posted events.
-  QCoreApplication::processEvents();
   const QByteArray bytes = encode(scene, format);
 
   QFile file(QString::fromStdString(path));

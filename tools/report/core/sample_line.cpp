@@ -26,7 +26,7 @@ std::optional<std::int64_t> digitsValue(std::string_view text, std::size_t maxDi
   return value;
 }
 
-// Fixed-width numbers separated by `sep` at the given positions, e.g. "2024/05/01".
+// Three numbers of firstWidth, two and two digits joined by sep: "2024/05/01", "10:00:05".
 bool splitFixed(std::string_view text, char sep, std::size_t firstWidth, int (&parts)[3]) {
   if (text.size() != firstWidth + 6 || text[firstWidth] != sep || text[firstWidth + 3] != sep) return false;
   const std::string_view pieces[3] = {text.substr(0, firstWidth), text.substr(firstWidth + 1, 2),
@@ -58,7 +58,7 @@ bool measuredValue(std::string_view text, double& out) {
 std::optional<std::int16_t> alarmCode(std::string_view text) {
   std::int32_t value = 0;
   const auto res = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || text[0] == '+' || res.ec != std::errc() || res.ptr != text.data() + text.size()) return std::nullopt;
+  if (res.ec != std::errc() || res.ptr != text.data() + text.size()) return std::nullopt;
   if (value < INT16_MIN || value > INT16_MAX) return std::nullopt;
   return static_cast<std::int16_t>(value);
 }
