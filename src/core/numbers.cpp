@@ -95,6 +95,13 @@ std::string formatNumber(std::int64_t value, Pattern pattern) {
   return digits;
 }
 
+std::string formatPlain(double value) {
+  if (!std::isfinite(value) || value == 0) return "0";
+  char buf[32];
+  auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+  return std::string(buf, res.ptr);
+}
+
 bool parseDecimal(std::string_view text, double& out) {
   std::size_t i = 0;
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;

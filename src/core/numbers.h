@@ -16,6 +16,11 @@ enum class Pattern { Fixed3, Fixed2, Fixed1, Whole, Digits1, Digits2, Digits3 };
 std::string formatNumber(double value, Pattern pattern);
 std::string formatNumber(std::int64_t value, Pattern pattern);
 
+// The plain text of a number: its decimal text with up to 15 significant digits
+// and no trailing zeros (12.5 -> "12.5", 30 -> "30"); very large or small values
+// take an exponent ("1e+20"). Zero has no sign; NaN and infinities give "0".
+std::string formatPlain(double value);
+
 // Reads a decimal text written by formatNumber (or any plain decimal) back into
 // the nearest double. Returns false when the text is not a plain decimal number.
 bool parseDecimal(std::string_view text, double& out);
