@@ -52,7 +52,8 @@ long long leadingPower(const std::string& number) {
   const std::size_t mantissaEnd = e == std::string::npos ? number.size() : e;
   const std::size_t dot = std::min(number.find('.'), mantissaEnd);
   const std::size_t first = number.find_first_of("123456789");
-  long long power = first < dot ? static_cast<long long>(dot - first) - 1 : static_cast<long long>(dot) - static_cast<long long>(first);
+  long long power = first < dot ? static_cast<long long>(dot - first) - 1
+                                : static_cast<long long>(dot) - static_cast<long long>(first);
   if (e == std::string::npos) return power;
   long long exponent = 0;
   for (std::size_t i = e + 1; i < number.size(); ++i)

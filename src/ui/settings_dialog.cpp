@@ -35,7 +35,9 @@ void setTextOf(QLabel* label, const std::string& text) { label->setText(QString:
 
 // The list position of a stored index, or -1 (no selection) when the list has no
 // entry for it.
-int listPosition(long stored, const QComboBox* list) { return stored >= 0 && stored < list->count() ? static_cast<int>(stored) : -1; }
+int listPosition(long stored, const QComboBox* list) {
+  return stored >= 0 && stored < list->count() ? static_cast<int>(stored) : -1;
+}
 
 template <typename Table>
 void refill(QComboBox* list, const Table& entries) {
@@ -142,46 +144,53 @@ void SettingsDialog::restoreDesignSelections() {
   ModelMaxPower_ = 0;
 }
 
+// Loads every control from the records, in an order that matters: the model
+// selection checks the limit boxes, the mode selection the setpoint box, and the
+// setpoint is checked against the max-current box as it stands by then.
 void SettingsDialog::load() {
   const auto n = static_cast<std::size_t>(state_.DialogChannel);
   const ChannelSetting& s = state_.Setting[n];
   const CommSetting& comm = state_.Comm;
   restoreDesignSelections();
 
-  setOuterSize();                                           // 1
-  comm_.fraComm->move(0, comm_.fraComm->y());               // 2
+  setOuterSize();
+  comm_.fraComm->move(0, comm_.fraComm->y());
   comm_.fraComm->hide();
   std_.fraStd->show();
   TabStrip1_->setCurrentIndex(0);
-  fillLists();                                              // 3
+  fillLists();
   setWindowTitle(QString::fromStdString("CH" + formatNumber(std::int64_t{state_.DialogChannel} + 1, Pattern::Whole)) +
-                 QStringLiteral(" 設定画面"));              // 4
-  setTextOf(std_.txtMaxAmp, formatPlain(s.MaxAmp));         // 5
+                 QStringLiteral(" 設定画面"));
+
+  setTextOf(std_.txtMaxAmp, formatPlain(s.MaxAmp));
   setTextOf(std_.txtMaxPower, formatPlain(s.MaxPower));
-  const int model = listPosition(s.UseModel, std_.cboUseModel);  // 6
+  const int model = listPosition(s.UseModel, std_.cboUseModel);
   std_.cboUseModel->setCurrentIndex(model);
   // A stored model with no entry stays unselected; its boxes are checked all the same.
   if (model < 0) onModelSelected();
-  if (s.TestMode == 1) std_.optTestMode[0]->setChecked(true);  // 7
+  if (s.TestMode == 1) std_.optTestMode[0]->setChecked(true);
   if (s.TestMode == 3) std_.optTestMode[1]->setChecked(true);
-  subTestSymbol_Display();                                  // 8
-  setTextOf(std_.txtTestData, formatPlain(s.TestData));     // 9
+  subTestSymbol_Display();
+  setTextOf(std_.txtTestData, formatPlain(s.TestData));
   subTestData_Check();
-  setTextOf(std_.txtEndVolt, formatPlain(s.EndVolt));       // 10
+  setTextOf(std_.txtEndVolt, formatPlain(s.EndVolt));
   subEndVolt_Check();
-  setTextOf(comm_.txtComPort, formatPlain(comm.ComPort));   // 11
-  comm_.cboBaudRate->setCurrentIndex(listPosition(comm.BaudIndex, comm_.cboBaudRate));  // 12
-  for (int box = 0; box < kChannelCount; ++box) {          // 13
+
+  setTextOf(comm_.txtComPort, formatPlain(comm.ComPort));
+  comm_.cboBaudRate->setCurrentIndex(listPosition(comm.BaudIndex, comm_.cboBaudRate));
+  // The stored addresses are only limited: uniqueness is the operator's edit rule.
+  for (int box = 0; box < kChannelCount; ++box) {
     setTextOf(comm_.txtAddress[static_cast<std::size_t>(box)],
               formatPlain(state_.Setting[static_cast<std::size_t>(box)].Address));
     subAddress_Check(box);
   }
-  setTextOf(comm_.txtComTime, formatPlain(comm.ComTime));   // 14
+  setTextOf(comm_.txtComTime, formatPlain(comm.ComTime));
   subComTime_Check();
-  setTextOf(comm_.txtSampleTime, formatPlain(comm.SampleTime));  // 15
+  setTextOf(comm_.txtSampleTime, formatPlain(comm.SampleTime));
   subSampleTime_Check();
-  if (isTrue(s.ControlPC)) std_.optControl[1]->setChecked(true);  // 16
-  subControl_Enable();                                      // 17
+
+  if (isTrue(s.ControlPC)) std_.optControl[1]->setChecked(true);
+  subControl_Enable();
   subCommControl_Enable();
 }
 
@@ -198,8 +207,14 @@ void SettingsDialog::setOuterSize() {
 void SettingsDialog::centreOnOwner() {
   const QWidget* owner = parentWidget();
   if (owner == nullptr) return;
-  QRect frame = frameGeometry();
-  frame.moveCenter(owner->frameGeometry().center());
+  // Before the first showing the frame is not known yet: take the owner's.
+  const QRect ownerFrame = owner->frameGeometry();
+  const QRect ownerClient = owner->geometry();
+  QRect frame(QPoint(0, 0), size().grownBy(QMargins(ownerClient.left() - ownerFrame.left(),
+                                                    ownerClient.top() - ownerFrame.top(),
+                                                    ownerFrame.right() - ownerClient.right(),
+                                                    ownerFrame.bottom() - ownerClient.bottom())));
+  frame.moveCenter(ownerFrame.center());
   move(frame.topLeft());
 }
 
@@ -288,7 +303,8 @@ void SettingsDialog::subControl_Enable() {
 }
 
 void SettingsDialog::subCommControl_Enable() {
-  for (std::size_t i = 0; i < comm_.txtAddress.size(); ++i) comm_.txtAddress[i]->setEnabled(!isTrue(state_.Run[i].Testing));
+  for (std::size_t i = 0; i < comm_.txtAddress.size(); ++i)
+    comm_.txtAddress[i]->setEnabled(!isTrue(state_.Run[i].Testing));
   const bool commOff = std::none_of(state_.Setting.begin(), state_.Setting.end(),
                                     [](const ChannelSetting& s) { return isTrue(s.UseCom); });
   comm_.txtComPort->setEnabled(commOff);
