@@ -34,7 +34,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CheckCase{"maxAmp", maxAmpChecked, "abc", "0.000"}, CheckCase{"maxAmp", maxAmpChecked, "31", "30.000"},
         CheckCase{"maxAmp", maxAmpChecked, "12.3456", "12.346"}, CheckCase{"maxAmp", maxAmpChecked, "-5", "0.000"},
-        CheckCase{"maxAmp", maxAmpChecked, "-0", "0.000"}, CheckCase{"maxPower", power3710, "200", "150.0"},
+        CheckCase{"maxAmp", maxAmpChecked, "-0", "0.000"}, CheckCase{"maxAmp", maxAmpChecked, "1e400", "30.000"},
+        CheckCase{"maxPower", power3710, "200", "150.0"},
         CheckCase{"maxPower", power3710, "99.95", "100.0"}, CheckCase{"cc", ccUnder30, "25", "25.000"},
         CheckCase{"cc", ccUnder10, "25", "10.000"}, CheckCase{"cr", crSetpointChecked, "600", "500.00"},
         CheckCase{"cr", crSetpointChecked, "12.5", "12.50"}, CheckCase{"endVolt", endVoltChecked, "400", "360.000"},
