@@ -95,11 +95,9 @@ std::string formatNumber(std::int64_t value, Pattern pattern) {
   return digits;
 }
 
-std::string formatPlain(double value) {
-  if (!std::isfinite(value) || value == 0) return "0";
-  char buf[32];
-  auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
-  return std::string(buf, res.ptr);
+std::string formatHexByte(std::uint8_t value) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  return {kDigits[value >> 4], kDigits[value & 0x0F]};
 }
 
 bool parseDecimal(std::string_view text, double& out) {

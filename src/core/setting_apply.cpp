@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/requests.h"
 #include "core/setting_readings.h"
 
 namespace kelvora {
@@ -47,8 +48,7 @@ void applySettingEntries(State& state, int channel, const SettingEntries& e) {
   s.EndVolt = readStrictDecimal(e.endVolt);
   if (!anyChannelTesting(state)) takeCommonSettings(state, e);
 
-  // The one place that asks for a settings push; the poll tick serves it.
-  run.SettingPending = kTrue;
+  requestSettingPush(state, channel);
 }
 
 }  // namespace kelvora

@@ -45,7 +45,9 @@ std::string sampleTimeChecked(std::string_view text) { return limited(text, 1, k
 
 std::string comTimeChecked(std::string_view text) { return limited(text, 1, kComTimeLimit, Pattern::Digits1); }
 
-std::string addressChecked(std::string_view text) { return formatPlain(roundedLimited(text, 0, kAddressLimit)); }
+std::string addressChecked(std::string_view text) {
+  return formatShortDecimal(roundedLimited(text, 0, kAddressLimit));
+}
 
 std::string comPortChecked(std::string_view text) {
   return formatNumber(roundedLimited(text, 1, kComPortLimit), Pattern::Whole);
@@ -62,8 +64,8 @@ std::string addressMadeUnique(const std::array<std::string, kChannelCount>& text
   // free one; the bound keeps texts no check wrote (a huge negative number that
   // a raise cannot change) from looping for ever.
   for (int raises = 0; raises < kChannelCount - 1 && takenByAnother(); ++raises) {
-    text = formatPlain(readLenient(text) + 1);
-    if (readLenient(text) >= kAddressLimit) text = formatPlain(0);
+    text = formatShortDecimal(readLenient(text) + 1);
+    if (readLenient(text) >= kAddressLimit) text = formatShortDecimal(0);
   }
   return text;
 }

@@ -39,8 +39,9 @@ std::string addressChecked(std::string_view text);                             /
 std::string comPortChecked(std::string_view text);                             // "#0", 1..16
 
 // The address uniqueness rule for box `box`, run before addressChecked: while
-// its text equals, as text, the text of another box, it is raised by one, and a
-// raise reaching 254 or more becomes "0". Returns box `box`'s new text.
+// its text equals, as text, the text of another box, it is raised by one (and
+// written as plain text), and a raise reaching 254 or more becomes "0". Returns
+// box `box`'s new text.
 std::string addressMadeUnique(const std::array<std::string, kChannelCount>& texts, int box);
 
 }  // namespace kelvora

@@ -86,7 +86,7 @@ double readStrictDecimal(std::string_view text) {
 std::int32_t readStrictWhole(std::string_view text) { return roundHalfEvenInt32(readStrictDecimal(text)); }
 
 double fncValue_Limit(double value, double lower, double upper) {
-  const double v = readLenient(formatPlain(value));
+  const double v = readLenient(formatShortDecimal(value));
   if (v > upper) return upper;
   if (v < lower) return lower;
   return v;

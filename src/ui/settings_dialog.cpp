@@ -162,8 +162,8 @@ void SettingsDialog::load() {
   setWindowTitle(QString::fromStdString("CH" + formatNumber(std::int64_t{state_.DialogChannel} + 1, Pattern::Whole)) +
                  QStringLiteral(" 設定画面"));
 
-  setTextOf(std_.txtMaxAmp, formatPlain(s.MaxAmp));
-  setTextOf(std_.txtMaxPower, formatPlain(s.MaxPower));
+  setTextOf(std_.txtMaxAmp, formatShortDecimal(s.MaxAmp));
+  setTextOf(std_.txtMaxPower, formatShortDecimal(s.MaxPower));
   const int model = listPosition(s.UseModel, std_.cboUseModel);
   std_.cboUseModel->setCurrentIndex(model);
   // A stored model with no entry stays unselected; its boxes are checked all the same.
@@ -171,22 +171,22 @@ void SettingsDialog::load() {
   if (s.TestMode == 1) std_.optTestMode[0]->setChecked(true);
   if (s.TestMode == 3) std_.optTestMode[1]->setChecked(true);
   subTestSymbol_Display();
-  setTextOf(std_.txtTestData, formatPlain(s.TestData));
+  setTextOf(std_.txtTestData, formatShortDecimal(s.TestData));
   subTestData_Check();
-  setTextOf(std_.txtEndVolt, formatPlain(s.EndVolt));
+  setTextOf(std_.txtEndVolt, formatShortDecimal(s.EndVolt));
   subEndVolt_Check();
 
-  setTextOf(comm_.txtComPort, formatPlain(comm.ComPort));
+  setTextOf(comm_.txtComPort, formatShortDecimal(comm.ComPort));
   comm_.cboBaudRate->setCurrentIndex(listPosition(comm.BaudIndex, comm_.cboBaudRate));
   // The stored addresses are only limited: uniqueness is the operator's edit rule.
   for (int box = 0; box < kChannelCount; ++box) {
     setTextOf(comm_.txtAddress[static_cast<std::size_t>(box)],
-              formatPlain(state_.Setting[static_cast<std::size_t>(box)].Address));
+              formatShortDecimal(state_.Setting[static_cast<std::size_t>(box)].Address));
     subAddress_Check(box);
   }
-  setTextOf(comm_.txtComTime, formatPlain(comm.ComTime));
+  setTextOf(comm_.txtComTime, formatShortDecimal(comm.ComTime));
   subComTime_Check();
-  setTextOf(comm_.txtSampleTime, formatPlain(comm.SampleTime));
+  setTextOf(comm_.txtSampleTime, formatShortDecimal(comm.SampleTime));
   subSampleTime_Check();
 
   if (isTrue(s.ControlPC)) std_.optControl[1]->setChecked(true);
@@ -233,12 +233,12 @@ void SettingsDialog::onTestModeSelected() {
 void SettingsDialog::subUseModel_Limit() {
   const ModelLimits* limits = modelLimitsAt(std_.cboUseModel->currentIndex());
   if (limits == nullptr) {
-    setTextOf(std_.lblMaxAmp, formatPlain(0));
-    setTextOf(std_.lblMaxPower, formatPlain(0));
+    setTextOf(std_.lblMaxAmp, formatShortDecimal(0));
+    setTextOf(std_.lblMaxPower, formatShortDecimal(0));
     return;
   }
-  setTextOf(std_.lblMaxAmp, formatPlain(limits->maxAmp));
-  setTextOf(std_.lblMaxPower, formatPlain(limits->maxPower));
+  setTextOf(std_.lblMaxAmp, formatShortDecimal(limits->maxAmp));
+  setTextOf(std_.lblMaxPower, formatShortDecimal(limits->maxPower));
   ModelMaxPower_ = limits->maxPower;
 }
 

@@ -38,6 +38,7 @@ class ApplySettings : public ::testing::Test {
     EXPECT_DOUBLE_EQ(s.TestData, 12.5);
     EXPECT_DOUBLE_EQ(s.EndVolt, 3.25);
     EXPECT_EQ(state.Run[static_cast<std::size_t>(ch)].SettingPending, kTrue);
+    EXPECT_EQ(state.Requests[static_cast<std::size_t>(ch)].Setting, 1u);
   }
   void expectCommonUntouched() const {
     EXPECT_EQ(state.Comm.ComPort, 1);

@@ -4,6 +4,8 @@
 
 #include <ostream>
 
+#include "core/numbers.h"
+
 namespace kelvora {
 namespace {
 
@@ -82,7 +84,12 @@ INSTANTIATE_TEST_SUITE_P(
                       UniqueCase{{"254", "300", "0", "0"}, 1, "300"},
                       UniqueCase{{"2", "2.5", "0", "0"}, 1, "2.5"},
                       UniqueCase{{"252", "252", "253", "0"}, 1, "1"},
-                      UniqueCase{{"-1e+300", "-1e+300", "0", "0"}, 1, "-1e+300"}));  // a raise cannot move it
+                      UniqueCase{{"4", "4.5", "0", "4.5"}, 1, "5.5"}));
+
+TEST(AddressUniqueness, ANumberARaiseCannotChangeEndsTheRule) {
+  const std::string huge = formatShortDecimal(-1e300);
+  EXPECT_EQ(addressMadeUnique({huge, huge, "0", "0"}, 1), huge);
+}
 
 }  // namespace
 }  // namespace kelvora
