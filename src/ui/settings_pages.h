@@ -2,6 +2,7 @@
 #include <array>
 
 #include "core/records.h"
+#include "ui/twips.h"
 
 class QComboBox;
 class QLabel;
@@ -9,7 +10,7 @@ class QLineEdit;
 class QRadioButton;
 class QWidget;
 
-namespace kelvora {
+namespace kelvora::ui {
 
 // The controls of the settings dialog's two pages, laid out at their design
 // places and with their design texts. Every control carries its name as its
@@ -40,7 +41,7 @@ struct CommonPage {
   QLineEdit* txtSampleTime;
 };
 
-ChannelPage buildChannelPage(QWidget* dialog);
-CommonPage buildCommonPage(QWidget* dialog);
+ChannelPage buildChannelPage(QWidget* dialog, const Twips& twips);
+CommonPage buildCommonPage(QWidget* dialog, const Twips& twips);
 
-}  // namespace kelvora
+}  // namespace kelvora::ui

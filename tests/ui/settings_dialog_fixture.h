@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "core/state.h"
+#include "support/offscreen_app.h"
 #include "support/scripted_prompter.h"
 #include "ui/settings_dialog.h"
 
@@ -18,7 +19,7 @@ namespace kelvora::test {
 
 // A real settings dialog on the offscreen platform, owned by a stand-in main
 // window, over a state with every channel set up as a 3711A under PC control.
-class SettingsDialogTest : public ::testing::Test {
+class SettingsDialogTest : public WithOffscreenApp, public ::testing::Test {
  protected:
   SettingsDialogTest() {
     state.Tables.fill();
@@ -91,7 +92,7 @@ class SettingsDialogTest : public ::testing::Test {
   State state;
   ScriptedPrompter prompter;
   QWidget owner;
-  SettingsDialog dialog{state, prompter, &owner};
+  ui::SettingsDialog dialog{state, prompter, &owner};
 };
 
 }  // namespace kelvora::test
