@@ -3,7 +3,7 @@
 #include <QFocusEvent>
 #include <QWidget>
 
-namespace kelvora::ui {
+namespace kelvora {
 
 void FocusOutFilter::watch(QWidget* box, std::function<void()> onLeft) {
   watched_.emplace_back(box, std::move(onLeft));
@@ -18,4 +18,4 @@ bool FocusOutFilter::eventFilter(QObject* watched, QEvent* event) {
   return false;
 }
 
-}  // namespace kelvora::ui
+}  // namespace kelvora

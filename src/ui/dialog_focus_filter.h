@@ -6,7 +6,7 @@
 
 class QWidget;
 
-namespace kelvora::ui {
+namespace kelvora {
 
 // Runs a box's check when the box loses the focus. Watching FocusOut (rather
 // than editingFinished) means a box left by a click on a button has been checked
@@ -24,4 +24,4 @@ class FocusOutFilter : public QObject {
   std::vector<std::pair<QObject*, std::function<void()>>> watched_;
 };
 
-}  // namespace kelvora::ui
+}  // namespace kelvora

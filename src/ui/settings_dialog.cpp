@@ -14,9 +14,10 @@
 #include "core/setting_apply.h"
 #include "core/setting_checks.h"
 #include "ui/dialog_focus_filter.h"
-#include "ui/window_style.h"
+#include "ui/dialog_font.h"
+#include "ui/twips.h"
 
-namespace kelvora::ui {
+namespace kelvora {
 namespace {
 
 constexpr const char* kApplyQuestion = "''設定を変更しますか？ ''";
@@ -62,25 +63,24 @@ QPushButton* button(QWidget* dialog, const char* name, const char* text, const Q
 
 }  // namespace
 
-SettingsDialog::SettingsDialog(State& state, Prompter& prompter, QWidget* owner, const Twips& twips)
+SettingsDialog::SettingsDialog(State& state, Prompter& prompter, QWidget* owner)
     : QWidget(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       state_(state),
-      prompter_(prompter),
-      twips_(twips) {
+      prompter_(prompter) {
   setObjectName(QStringLiteral("frmSetting"));
   setWindowTitle(QStringLiteral("CH1 設定画面"));
-  setFont(windowFont(Face::PGothic, 9, Weight::Regular));
+  setFont(gothicFont(9, false));
 
   TabStrip1_ = new QTabBar(this);
   TabStrip1_->setObjectName(QStringLiteral("TabStrip1"));
   TabStrip1_->addTab(QStringLiteral("基本設定"));
   TabStrip1_->addTab(QStringLiteral("共通設定"));
-  twips_.place(*TabStrip1_, 0, 0, kOuterWidth, 375);
+  TabStrip1_->setGeometry(twipsRect(0, 0, 5145, 375, this));
 
-  std_ = buildChannelPage(this, twips_);
-  comm_ = buildCommonPage(this, twips_);
-  cmdChange_ = button(this, "cmdChange", "変更", twips_.rect(1140, 3300, 1215, 375));
-  cmdCancel_ = button(this, "cmdCancel", "キャンセル", twips_.rect(2700, 3300, 1215, 375));
+  std_ = buildChannelPage(this);
+  comm_ = buildCommonPage(this);
+  cmdChange_ = button(this, "cmdChange", "変更", twipsRect(1140, 3300, 1215, 375, this));
+  cmdCancel_ = button(this, "cmdCancel", "キャンセル", twipsRect(2700, 3300, 1215, 375, this));
   connectHandlers();
 }
 
@@ -200,7 +200,8 @@ void SettingsDialog::fillLists() {
 }
 
 void SettingsDialog::setOuterSize() {
-  setFixedSize(twips_.px(kOuterWidth - 2 * kEdgeFrame), twips_.px(kOuterHeight - kCaptionFrame - kEdgeFrame));
+  const QRect outer = twipsRect(0, 0, kOuterWidth - 2 * kEdgeFrame, kOuterHeight - kCaptionFrame - kEdgeFrame, this);
+  setFixedSize(outer.size());
 }
 
 void SettingsDialog::centreOnOwner() {
@@ -350,4 +351,4 @@ void SettingsDialog::apply() {
   close();
 }
 
-}  // namespace kelvora::ui
+}  // namespace kelvora

@@ -4,16 +4,13 @@
 #include "core/prompter.h"
 #include "core/state.h"
 #include "ui/settings_pages.h"
-#include "ui/twips.h"
 
 class QPushButton;
 class QTabBar;
 
 namespace kelvora {
-struct SettingEntries;
-}  // namespace kelvora
 
-namespace kelvora::ui {
+struct SettingEntries;
 
 // The modeless settings dialog frmSetting of one channel: its own settings on
 // page 1, the settings common to all channels on page 2. Every box is limited to
@@ -25,7 +22,7 @@ class SettingsDialog : public QWidget {
 
  public:
   // owner: the main window, which the dialog stays above and is centred on.
-  SettingsDialog(State& state, Prompter& prompter, QWidget* owner, const Twips& twips = Twips::forScreen());
+  SettingsDialog(State& state, Prompter& prompter, QWidget* owner);
 
   // The click of channel `channel`'s "設定" button (0..3): loads the dialog for
   // that channel and shows it. Does nothing while the dialog is open.
@@ -66,7 +63,6 @@ class SettingsDialog : public QWidget {
 
   State& state_;
   Prompter& prompter_;
-  Twips twips_;
   QTabBar* TabStrip1_;
   ChannelPage std_;
   CommonPage comm_;
@@ -77,4 +73,4 @@ class SettingsDialog : public QWidget {
   bool open_ = false;
 };
 
-}  // namespace kelvora::ui
+}  // namespace kelvora

@@ -2,7 +2,6 @@
 #include <array>
 
 #include "core/records.h"
-#include "ui/twips.h"
 
 class QComboBox;
 class QLabel;
@@ -10,7 +9,7 @@ class QLineEdit;
 class QRadioButton;
 class QWidget;
 
-namespace kelvora::ui {
+namespace kelvora {
 
 // The controls of the settings dialog's two pages, laid out at their design
 // places and with their design texts. Every control carries its name as its
@@ -41,7 +40,7 @@ struct CommonPage {
   QLineEdit* txtSampleTime;
 };
 
-ChannelPage buildChannelPage(QWidget* dialog, const Twips& twips);
-CommonPage buildCommonPage(QWidget* dialog, const Twips& twips);
+ChannelPage buildChannelPage(QWidget* dialog);
+CommonPage buildCommonPage(QWidget* dialog);
 
-}  // namespace kelvora::ui
+}  // namespace kelvora

@@ -11,7 +11,6 @@
 #include <tuple>
 
 #include "core/state.h"
-#include "support/offscreen_app.h"
 #include "support/scripted_prompter.h"
 #include "ui/settings_dialog.h"
 
@@ -19,7 +18,7 @@ namespace kelvora::test {
 
 // A real settings dialog on the offscreen platform, owned by a stand-in main
 // window, over a state with every channel set up as a 3711A under PC control.
-class SettingsDialogTest : public WithOffscreenApp, public ::testing::Test {
+class SettingsDialogTest : public ::testing::Test {
  protected:
   SettingsDialogTest() {
     state.Tables.fill();
@@ -92,7 +91,7 @@ class SettingsDialogTest : public WithOffscreenApp, public ::testing::Test {
   State state;
   ScriptedPrompter prompter;
   QWidget owner;
-  ui::SettingsDialog dialog{state, prompter, &owner};
+  SettingsDialog dialog{state, prompter, &owner};
 };
 
 }  // namespace kelvora::test
