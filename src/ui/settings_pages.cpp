@@ -125,8 +125,7 @@ ChannelPage buildChannelPage(QWidget* dialog) {
   c.optTestMode[1] = option(mode, "optTestMode1", "CR Mode", {120, 420, 1095, 255}, dialog->font());
   c.optTestMode[0]->setChecked(true);
   c.txtTestData = textBox(mode, "txtTestData", "500.00", {1380, 240, 915, 330});
-  c.lblTestSymbol = label(mode, "A", {2400, 300, 240, 225}, valueFont());
-  c.lblTestSymbol->setObjectName(QStringLiteral("lblTestSymbol"));
+  c.lblTestSymbol = namedLabel(mode, "lblTestSymbol", "A", {2400, 300, 240, 225});
 
   rowCaption(p, "作動終止電圧：", {300, 2460, 1650, 225});
   QGroupBox* endVolt = group(p, {2040, 2220, 2835, 615});
