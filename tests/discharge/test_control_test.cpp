@@ -131,7 +131,7 @@ TEST_F(TestFlows, StartedFollowersRunWhileLaterQuestionsAreOpen) {
   rig.prompter.answers({true, true, true});
   rig.control.onStartClick(0);
 
-  EXPECT_EQ(ch2SecondsDuringCh3Question, 3);
+  EXPECT_EQ(ch2SecondsDuringCh3Question, 4);  // seconds 5 to 8 counted while the box was open
   EXPECT_GE(rig.csvLines(1).size(), 4u);  // header, start line and samples taken meanwhile
   EXPECT_EQ(testing(), (Flags{kTrue, kTrue, kTrue, kFalse}));
 }
@@ -233,6 +233,7 @@ struct SyncCase {
   int boxValue;
   Flag after;
 };
+void PrintTo(const SyncCase& c, std::ostream* os) { *os << c.name; }
 
 class SyncBox : public TestFlows, public ::testing::WithParamInterface<SyncCase> {};
 
