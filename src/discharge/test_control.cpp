@@ -3,17 +3,12 @@
 #include <string>
 
 #include "core/numbers.h"
+#include "core/requests.h"
 
 namespace kelvora {
 namespace {
 
 std::string channelName(int channel) { return "CH" + formatNumber(std::int64_t{channel} + 1, Pattern::Whole); }
-
-// Asks the sequencer for a control push that switches the load on or off.
-void requestLoad(ChannelRun& run, bool on) {
-  run.LoadRequest = toFlag(on);
-  run.ControlPending = kTrue;
-}
 
 }  // namespace
 
@@ -80,17 +75,16 @@ void TestControl::subTest_Start(int channel) {
   run.FileMade = kFalse;
   samples_.subSample_Save(channel);
   fileNames_.setEnabled(channel, false);
-  if (state_.Status[channel].PCControl == kTrue) requestLoad(run, true);
+  if (state_.Status[channel].PCControl == kTrue) requestControlPush(state_, channel, true);
   // Set last, so the clock does not count or sample the test before its first line.
   run.Testing = kTrue;
 }
 
 void TestControl::subTest_End(int channel) {
-  ChannelRun& run = state_.Run[channel];
-  run.Testing = kFalse;
+  state_.Run[channel].Testing = kFalse;
   samples_.subSample_Save(channel);
   fileNames_.setEnabled(channel, true);
-  if (state_.Status[channel].PCControl == kTrue) requestLoad(run, false);
+  if (state_.Status[channel].PCControl == kTrue) requestControlPush(state_, channel, false);
 }
 
 }  // namespace kelvora

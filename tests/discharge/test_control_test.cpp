@@ -199,6 +199,8 @@ TEST_P(LoadRequests, StartAndEndAskForTheLoadOnlyUnderPcControl) {
   rig.control.subTest_End(2);
   EXPECT_EQ(run.ControlPending, toFlag(pc));
   EXPECT_EQ(run.LoadRequest, toFlag(!pc));  // under local control left as it was
+  // Counted, so a read-back of an earlier push in flight does not clear them.
+  EXPECT_EQ(rig.state.Requests[2].Control, pc ? 2u : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(PcAndLocal, LoadRequests, ::testing::Bool(),
