@@ -200,8 +200,10 @@ int Simulator::run() {
     const std::int64_t nowUs = steadyUs();
     runLoads(nowUs);
     if (fds[0].revents != 0) break;
-    if (fds[1].revents != 0) readStdin();
+    // The line before the commands: a frame written before a command was sent
+    // is taken before the command runs, so 'show' sees its effect.
     if (fds[2].revents != 0) readLine(nowUs);
+    if (fds[1].revents != 0) readStdin();
     sendDueReplies(steadyUs());
   }
   link_.vanish();
