@@ -16,6 +16,9 @@ enum class Pattern { Fixed3, Fixed2, Fixed1, Whole, Digits1, Digits2, Digits3 };
 std::string formatNumber(double value, Pattern pattern);
 std::string formatNumber(std::int64_t value, Pattern pattern);
 
+// A byte as two uppercase hexadecimal digits, as the traffic log writes it: 0x0F -> "0F".
+std::string formatHexByte(std::uint8_t value);
+
 // Reads a decimal text written by formatNumber (or any plain decimal) back into
 // the nearest double. Returns false when the text is not a plain decimal number.
 bool parseDecimal(std::string_view text, double& out);
