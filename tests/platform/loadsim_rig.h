@@ -21,13 +21,15 @@ class LoadSimRig : public ::testing::Test {
  protected:
   static constexpr int kPort = 16;
 
-  void SetUp() override { qtApp(); }
+  void SetUp() override {
+    qtApp();
+    link_.configure(kPort, "9600,n,8,1");
+  }
 
-  // Starts the emulator with these options (loads, faults) and configures the link.
+  // Starts the emulator with these options (loads, faults).
   void startLoads(const std::vector<std::string>& args) {
     sim_ = std::make_unique<LoadSimProcess>(comPath(), args);
     ASSERT_TRUE(sim_->ready());
-    link_.configure(kPort, "9600,n,8,1");
   }
   std::string comPath() const { return folder_->filePath(QStringLiteral("COM%1").arg(kPort)).toStdString(); }
 
