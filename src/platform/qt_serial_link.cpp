@@ -15,9 +15,34 @@ namespace {
 // frame takes 55 ms at 4800 baud; a port that takes longer than this is stuck.
 constexpr int kWriteTimeoutMs = 1000;
 
+bool isLineFailure(QSerialPort::SerialPortError error) {
+  return error == QSerialPort::ReadError || error == QSerialPort::WriteError || error == QSerialPort::ResourceError;
+}
+
 }  // namespace
 
-QtSerialLink::QtSerialLink(QString programFolder) : programFolder_(std::move(programFolder)) {}
+QtSerialLink::QtSerialLink(QString programFolder) : programFolder_(std::move(programFolder)) {
+  QObject::connect(&port_, &QSerialPort::errorOccurred, &port_, [this](QSerialPort::SerialPortError error) {
+    if (isLineFailure(error)) closeFailedPort();
+  });
+}
+
+// A device that hung up or was unplugged reports read and write errors on every
+// turn of the event loop, so a wait would spin instead of sleeping. The port is
+// closed from the loop, outside QSerialPort's own notifier call; an open that
+// came in between is left alone.
+void QtSerialLink::closeFailedPort() {
+  if (closePending_) return;
+  closePending_ = true;
+  const std::uint64_t failedOpen = openCount_;
+  QMetaObject::invokeMethod(
+      &port_,
+      [this, failedOpen] {
+        closePending_ = false;
+        if (failedOpen == openCount_ && port_.isOpen()) port_.close();
+      },
+      Qt::QueuedConnection);
+}
 
 QtSerialLink::~QtSerialLink() { close(); }
 
@@ -40,6 +65,7 @@ bool QtSerialLink::open() {
   port_.setStopBits(settings_->stopBits);
   port_.setFlowControl(QSerialPort::NoFlowControl);
   if (!port_.open(QIODevice::ReadWrite)) return false;
+  ++openCount_;
   // Pseudo-terminals have no RTS line and refuse this; the port works without it.
   port_.setRequestToSend(true);
   // A late reply or line noise that arrived while the port was closed stays in the

@@ -27,11 +27,14 @@ class QtSerialLink : public SerialLink {
 
  private:
   void drainOutput();
+  void closeFailedPort();
 
   QString programFolder_;
   int portNumber_ = 0;
   std::optional<LineSettings> settings_;
   QSerialPort port_;
+  std::uint64_t openCount_ = 0;
+  bool closePending_ = false;
 };
 
 }  // namespace kelvora

@@ -106,5 +106,30 @@ TEST_F(SerialLinkTest, PseudoTerminalThatVanishesAndComesBackIsFoundAgain) {
   EXPECT_EQ(pumpUntilBytes(26), 26u);
 }
 
+TEST_F(SerialLinkTest, PortThatHangsUpWhileOpenIsClosedInsteadOfSpunOn) {
+  startLoads({"--load", "1,silent=1"});
+  ASSERT_TRUE(link_.open());
+  ASSERT_TRUE(link_.write(frame(1, 0x91)));
+  ASSERT_TRUE(sim_->command("vanish"));
+  // A hung-up device keeps the event loop busy with errors until it is closed.
+  const std::int64_t deadline = clock_.steadyMs() + test::LoadSimProcess::kHangGuardMs;
+  int calls = 0;
+  while (link_.isOpen() && clock_.steadyMs() < deadline) {
+    pump_.pumpOnce(deadline);
+    ++calls;
+  }
+  EXPECT_FALSE(link_.isOpen());
+  EXPECT_LT(calls, 50);
+  EXPECT_FALSE(link_.write(frame(1, 0x91)));
+  EXPECT_EQ(link_.bytesWaiting(), 0u);
+  link_.close();
+
+  ASSERT_TRUE(sim_->command("return"));
+  ASSERT_TRUE(link_.open());
+  ASSERT_TRUE(sim_->command("silent 1 off"));
+  ASSERT_TRUE(link_.write(frame(1, 0x91)));
+  EXPECT_EQ(pumpUntilBytes(26), 26u);
+}
+
 }  // namespace
 }  // namespace kelvora

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
+#include <QTimer>
 
 #include "core/state.h"
 #include "device/frame_decode.h"
@@ -105,6 +107,23 @@ TEST_F(RealStackTest, LateReplyToAnEarlierRequestNeverReachesTheNext) {
   const std::string& rsv = traffic_.entries.at(1);
   ASSERT_NE(rsv.find("Rsv"), std::string::npos);
   EXPECT_EQ(rsv.substr(rsv.rfind('\t') + 1).size(), 26u * 3);
+}
+
+TEST_F(RealStackTest, LineThatVanishesMidRunAndComesBack) {
+  startLoads({"--load", "1,delay=300"});
+  stage(1);
+  // The line goes away while the transaction waits for the reply.
+  QTimer::singleShot(50, [this] { ASSERT_TRUE(sim_->command("vanish")); });
+  EXPECT_EQ(device_.fncCOM_StatusRead(), kComNoReply);
+  EXPECT_FALSE(link_.isOpen());
+  EXPECT_EQ(state_.PortBusy, kFalse);
+
+  if (!QFileInfo::exists("/dev/ttyUSB15") && !QFileInfo::exists("/dev/ttyS15"))
+    EXPECT_EQ(device_.fncCOM_StatusRead(), kComPortFailed);
+
+  ASSERT_TRUE(sim_->command("return"));
+  ASSERT_TRUE(sim_->command("delay 1 0"));
+  EXPECT_EQ(device_.fncCOM_StatusRead(), kComOk);
 }
 
 }  // namespace
