@@ -114,8 +114,10 @@ std::string usageText() {
          "  --quit-on-stdin-eof   quit when standard input ends (for test harnesses)\n"
          "  --help                this text\n"
          "\n"
-         "Load keys (engineering units):\n" +
+         "Load keys (engineering units; switches take 0/1 or off/on):\n" +
          loadKeyHelp() +
+         "A load starts Local, off, in CC with setpoints 0, limits 30 A and 150 W, on a\n"
+         "full 10 Ah battery of 12.6 V full, 10.0 V empty, 0.05 ohm, speedup 1.\n"
          "\n"
          "A load takes settings (0x90: current limit, power limit, mode, setpoint) and\n"
          "control frames (0x92: PC control, load on) silently and answers status requests\n"
