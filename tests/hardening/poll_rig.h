@@ -1,0 +1,83 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "core/state.h"
+#include "device/transactions.h"
+#include "platform/loadsim_rig.h"
+#include "platform/qt_timer.h"
+#include "poll/poll_scheduler.h"
+#include "support/fake_views.h"
+#include "support/scripted_prompter.h"
+
+namespace kelvora::test {
+
+// A traffic list that tells the test about every entry as it is added.
+class WatchedTrafficList : public FakeTrafficList {
+ public:
+  void insertAtTop(const std::string& entry) override {
+    FakeTrafficList::insertAtTop(entry);
+    if (onEntry) onEntry(entry);
+  }
+  std::function<void(const std::string&)> onEntry;
+};
+
+// The poll stack as the window wires it (device link, poll scheduler, tmrCom as a
+// QtTimer) on the real serial adapter and event pump, against kelvora-loadsim on
+// COM16. Channel ch talks to the load at address ch + 1.
+class PollRig : public LoadSimRig {
+ protected:
+  void SetUp() override {
+    LoadSimRig::SetUp();
+    state_.Tables.fill();
+    state_.Comm.ComPort = kPort;
+    state_.Comm.BaudIndex = 3;  // 38400
+    for (int ch = 0; ch < kChannelCount; ++ch) state_.Setting[ch].Address = static_cast<std::int16_t>(ch + 1);
+    chkUse_.onClick = [this](int ch) { poll_.onUseClick(ch); };
+    tmrCom_.setHandler([this] { poll_.onTick(); });
+  }
+
+  // Switches communication on, answering the start question. With comTimeMs 0
+  // tmrCom never ticks and the test steps the poll with tick().
+  void switchOn(std::initializer_list<int> channels, std::int32_t comTimeMs = 0) {
+    state_.Comm.ComTime = comTimeMs;
+    prompter_.answer(true);
+    for (int ch : channels) chkUse_.setValue(ch, 1);
+  }
+
+  // One poll tick, as tmrCom gives it.
+  void tick() { poll_.onTick(); }
+
+  // Pumps the real event loop until `done` holds; false after the hang guard.
+  bool pumpUntil(const std::function<bool()>& done) {
+    const std::int64_t giveUp = clock_.steadyMs() + LoadSimProcess::kHangGuardMs;
+    while (!done()) {
+      if (clock_.steadyMs() >= giveUp) return false;
+      pump_.pumpOnce(std::min(giveUp, clock_.steadyMs() + 50));
+    }
+    return true;
+  }
+
+  ChannelRun& run(int ch) { return state_.Run[static_cast<std::size_t>(ch)]; }
+
+  // The byte count of the newest "Rsv" entry, or -1 when the list has none.
+  int newestReplySize() const {
+    for (const std::string& entry : traffic_.entries) {
+      if (entry.find("\tRsv\t") == std::string::npos) continue;
+      return static_cast<int>((entry.size() - entry.rfind('\t') - 1) / 3);
+    }
+    return -1;
+  }
+
+  State state_;
+  WatchedTrafficList traffic_;
+  DeviceLink device_{state_, link_, pump_, clock_, traffic_};
+  QtTimer tmrCom_;
+  ScriptedPrompter prompter_;
+  FakeCheckBoxes chkUse_;
+  PollScheduler poll_{state_, device_, tmrCom_, prompter_, chkUse_};
+};
+
+}  // namespace kelvora::test

@@ -1,0 +1,151 @@
+// The program folder stops taking writes while tests run, then takes them again.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "discharge/discharge_rig.h"
+#include "files/file_size_limit.h"
+#include "files/system_data.h"
+#include "files/temp_folder.h"
+
+namespace kelvora {
+namespace {
+namespace fs = std::filesystem;
+
+constexpr const char* kCsvError = "Error : fncCSV_SampleData_Save";
+constexpr const char* kSaveError = "Error : fnc_SystemData_Save";
+constexpr std::size_t kColumns = 12;
+
+// Second of the day of an "hh:mm:ss" column.
+int secondOf(const std::string& time) {
+  return std::stoi(time.substr(0, 2)) * 3600 + std::stoi(time.substr(3, 2)) * 60 + std::stoi(time.substr(6, 2));
+}
+
+int secondNow(test::DischargeRig& rig) {
+  const TimeRecord t = rig.time.localNow();
+  return t.hour * 3600 + t.minute * 60 + t.second;
+}
+
+struct Blockage {
+  const char* name;
+  // Blocks writes into the folder; the function returned lifts the block.
+  std::function<std::function<void()>(const fs::path& folder)> block;
+  // Whether appends to a file that already exists fail as well.
+  bool stopsAppends;
+  friend void PrintTo(const Blockage& c, std::ostream* os) { *os << c.name; }
+};
+
+class UnwritableFolderTest : public ::testing::TestWithParam<Blockage> {
+ protected:
+  ~UnwritableFolderTest() override {
+    // A child that died half-way may have left the folder read-only.
+    std::error_code ec;
+    fs::permissions(rig.folder, fs::perms::owner_all, fs::perm_options::add, ec);
+  }
+
+  // The seconds of the day of a channel's data lines; every line must be whole.
+  std::vector<int> lineSeconds(int channel) {
+    std::vector<int> seconds;
+    const std::vector<std::string> lines = rig.csvLines(channel);
+    for (std::size_t i = 1; i < lines.size(); ++i)
+      EXPECT_EQ(std::count(lines[i].begin(), lines[i].end(), ',') + 1, static_cast<long>(kColumns)) << lines[i];
+    for (const std::string& time : rig.csvColumn(channel, 1)) seconds.push_back(secondOf(time));
+    return seconds;
+  }
+
+  test::DischargeRig rig;
+  SystemData settings{rig.state, rig.prompter, rig.folder};
+};
+
+// CH1 runs before and through the blockage, CH2 is started inside it. Every
+// second of each test has its line or an error box; the tests go on, and once
+// the folder takes writes again every line lands.
+TEST_P(UnwritableFolderTest, EverySampleLandsOrShowsItsBoxAndTheTestsGoOn) {
+  const Blockage& c = GetParam();
+  const fs::path folder = rig.folder;
+  const auto scenario = [&] {
+    ASSERT_TRUE(test::becomeUnprivilegedOwnerOf(folder));
+    rig.readyChannel(0, "steady");
+    rig.readyChannel(1, "late");
+    settings.fnc_SystemData_Save();
+    const std::string savedSettings = test::fileBytes(folder / "dsetSystem.ini");
+
+    const int ch1Start = secondNow(rig);
+    rig.control.subTest_Start(0);
+    rig.clock.start();
+    rig.time.runFor(3000);
+
+    std::function<void()> lift = c.block(folder);
+    const int blocked = secondNow(rig);
+    rig.control.subTest_Start(1);
+    rig.state.Comm.ComTime = 250;
+    settings.fnc_SystemData_Save();
+    EXPECT_EQ(test::fileBytes(folder / "dsetSystem.ini"), savedSettings);
+    rig.time.runFor(3000);
+    lift();
+    const int lifted = secondNow(rig);
+
+    rig.time.runFor(3000);
+    EXPECT_EQ(rig.state.Run[0].Testing, kTrue);
+    EXPECT_EQ(rig.state.Run[1].Testing, kTrue);
+    const int end = secondNow(rig);
+    // The clock counted CH2's seconds all through the blockage.
+    EXPECT_GE(rig.state.Run[1].ElapsedSec, end - blocked);
+    rig.control.subTest_End(0);
+    rig.control.subTest_End(1);
+    settings.fnc_SystemData_Save();
+    EXPECT_NE(test::fileBytes(folder / "dsetSystem.ini"), savedSettings);
+
+    std::size_t lost = 0;
+    for (int ch : {0, 1}) {
+      const int start = ch == 0 ? ch1Start : blocked;
+      std::vector<int> landed = lineSeconds(ch);
+      EXPECT_TRUE(std::is_sorted(landed.begin(), landed.end()));
+      const std::set<int> once(landed.begin(), landed.end());
+      EXPECT_EQ(once.size(), landed.size()) << "CH" << ch + 1;
+      for (int second = start; second <= end; ++second) {
+        if (once.count(second) != 0) continue;
+        ++lost;
+        EXPECT_TRUE(second >= blocked && second <= lifted) << "CH" << ch + 1 << " lost second " << second;
+        EXPECT_TRUE(ch == 1 || c.stopsAppends) << "CH" << ch + 1 << " lost second " << second;
+      }
+      EXPECT_EQ(landed.back(), end) << "CH" << ch + 1;
+    }
+    EXPECT_GT(lost, 0u);
+    const std::vector<std::string> boxes = rig.prompter.texts();
+    EXPECT_EQ(static_cast<std::size_t>(std::count(boxes.begin(), boxes.end(), kCsvError)), lost);
+    EXPECT_EQ(std::count(boxes.begin(), boxes.end(), kSaveError), 1);
+    EXPECT_EQ(boxes.size(), lost + 1);
+  };
+  EXPECT_TRUE(test::passesInChild(scenario));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blockages, UnwritableFolderTest,
+    ::testing::Values(
+        // On POSIX a folder without write permission takes no new file, while its
+        // owner may still append to the files in it.
+        Blockage{"ReadOnly",
+                 [](const fs::path& folder) {
+                   fs::permissions(folder, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                                   fs::perm_options::remove);
+                   return std::function<void()>(
+                       [folder] { fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add); });
+                 },
+                 false},
+        Blockage{"Full",
+                 [](const fs::path&) {
+                   auto full = std::make_shared<test::FileSizeLimit>(50);
+                   return std::function<void()>([full]() mutable { full.reset(); });
+                 },
+                 true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace kelvora
