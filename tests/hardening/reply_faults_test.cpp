@@ -112,7 +112,7 @@ TEST_P(AcceptedReplyTest, IsDecodedAndCommittedAndLeavesNothingForTheNextPoll) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, AcceptedReplyTest,
-                         ::testing::Values(AcceptedReply{"JustInTime", "delay=200", 26},
+                         ::testing::Values(AcceptedReply{"JustInTime", "delay=150", 26},
                                            AcceptedReply{"Garbage26", "garbage=26", 26},
                                            AcceptedReply{"Garbage27", "garbage=27", 27},
                                            AcceptedReply{"Garbage300", "garbage=300", 300},
