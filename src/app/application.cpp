@@ -1,0 +1,106 @@
+#include "app/application.h"
+
+#include <QPushButton>
+
+#include "app/window_timers.h"
+#include "ui/lamp_refresh.h"
+#include "ui/main_window.h"
+#include "ui/panel_refresh.h"
+#include "ui/window_views.h"
+
+namespace kelvora::app {
+
+namespace {
+constexpr std::int32_t kDisplayMs = 100;
+constexpr std::int32_t kSecondMs = 500;
+
+// The box value that shows a flag; nothing for a flag that is neither true nor false.
+std::optional<int> boxValueOf(Flag flag) {
+  if (isTrue(flag)) return 1;
+  if (isFalse(flag)) return 0;
+  return std::nullopt;
+}
+}  // namespace
+
+struct Application::Parts {
+  Parts(PlatformServices& platform, State& state)
+      : window(),
+        views(window),
+        prompter(platform.makePrompter(window)),
+        timers(platform),
+        panels{ui::PanelRefresh(state, window.panel(0), 0), ui::PanelRefresh(state, window.panel(1), 1),
+               ui::PanelRefresh(state, window.panel(2), 2), ui::PanelRefresh(state, window.panel(3), 3)},
+        lamp(state, window) {}
+
+  ui::MainWindow window;
+  ui::WindowViews views;
+  std::unique_ptr<Prompter> prompter;
+  WindowTimers timers;
+  std::array<ui::PanelRefresh, kChannelCount> panels;
+  ui::LampRefresh lamp;
+};
+
+Application::Application(PlatformServices& platform, std::filesystem::path programFolder)
+    : platform_(platform), folder_(std::move(programFolder)) {}
+
+Application::~Application() = default;
+
+ui::MainWindow& Application::window() { return parts_->window; }
+
+bool Application::start() {
+  if (!platform_.claimSingleInstance(folder_)) return false;
+  state_.Tables.fill();
+  parts_ = std::make_unique<Parts>(platform_, state_);
+  Parts& p = *parts_;
+  p.window.setCloseHandler([this] { closeHandling(); });
+
+  // CH1 leads the group and has no sync box of its own.
+  p.views.sync.setValue(0, 0);
+  p.window.panel(0).chkSync->hide();
+  state_.Setting[0].Sync = kFalse;
+
+  restoreSwitches();
+  if (state_.Comm.ComPort < 1 || state_.Comm.ComPort > 16) state_.Comm.ComPort = 1;
+  startDisplayTimers();
+  p.window.show();
+  return true;
+}
+
+void Application::restoreSwitches() {
+  for (int ch = 0; ch < kChannelCount; ++ch) {
+    const ChannelSetting& setting = state_.Setting[static_cast<std::size_t>(ch)];
+    if (auto use = boxValueOf(setting.UseCom)) parts_->views.use.setValue(ch, *use);
+    if (auto sync = boxValueOf(setting.Sync)) parts_->views.sync.setValue(ch, *sync);
+  }
+}
+
+void Application::startDisplayTimers() {
+  WindowTimers& t = parts_->timers;
+  for (int ch = 0; ch < kChannelCount; ++ch) {
+    Timer& timer = *t.tmrState[static_cast<std::size_t>(ch)];
+    timer.setHandler([this, ch] { parts_->panels[static_cast<std::size_t>(ch)].onTimer(); });
+    timer.setInterval(kDisplayMs);
+    timer.setEnabled(true);
+  }
+  t.tmrgState->setHandler([this] { parts_->lamp.onTimer(); });
+  t.tmrgState->setInterval(kDisplayMs);
+  t.tmrgState->setEnabled(true);
+  t.tmrSecond->setInterval(kSecondMs);
+  t.tmrSecond->setEnabled(true);
+}
+
+void Application::requestClose() {
+  if (parts_) parts_->window.close();
+}
+
+void Application::closeHandling() {
+  if (closing_) return;
+  closing_ = true;
+  WindowTimers& t = parts_->timers;
+  for (Timer* timer : {t.tmrCom.get(), t.tmrgState.get(), t.tmrSecond.get()}) timer->setEnabled(false);
+  for (auto& timer : t.tmrState) timer->setEnabled(false);
+  for (auto& timer : t.tmrDelay) timer->setEnabled(false);
+  if (onExit_) onExit_();
+}
+
+}  // namespace kelvora::app
