@@ -95,6 +95,11 @@ std::string formatNumber(std::int64_t value, Pattern pattern) {
   return digits;
 }
 
+std::string formatHexByte(std::uint8_t value) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  return {kDigits[value >> 4], kDigits[value & 0x0F]};
+}
+
 bool parseDecimal(std::string_view text, double& out) {
   std::size_t i = 0;
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;

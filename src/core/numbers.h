@@ -16,6 +16,16 @@ enum class Pattern { Fixed3, Fixed2, Fixed1, Whole, Digits1, Digits2, Digits3 };
 std::string formatNumber(double value, Pattern pattern);
 std::string formatNumber(std::int64_t value, Pattern pattern);
 
+// A byte as two uppercase hexadecimal digits, as the traffic log writes it: 0x0F -> "0F".
+std::string formatHexByte(std::uint8_t value);
+
+// Plain decimal text of a double with at most 15 significant digits, as the
+// settings file keeps them: no exponent, no trailing zeros after the point and no
+// point after a whole number ("30", "12.345", "0.5", "-0.001"). A zero, and a
+// value that is not finite, is "0". parseDecimal reads it back unchanged for any
+// double of at most 15 significant digits.
+std::string formatShortDecimal(double value);
+
 // Reads a decimal text written by formatNumber (or any plain decimal) back into
 // the nearest double. Returns false when the text is not a plain decimal number.
 bool parseDecimal(std::string_view text, double& out);

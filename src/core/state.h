@@ -10,6 +10,14 @@ namespace kelvora {
 
 inline constexpr int kFrameSize = 26;
 
+// How many settings and control pushes have been requested for one channel, ever.
+// The sequencer notes them before a read-back, so that a request made while the
+// read-back waits is not cleared by it (see core/requests.h).
+struct RequestCounts {
+  std::uint32_t Setting = 0;
+  std::uint32_t Control = 0;
+};
+
 // The whole program state. The app makes one and passes it by reference; every
 // test makes a fresh one. All fields start at zero, false or empty.
 struct State {
@@ -28,6 +36,8 @@ struct State {
   Flag TickBusy = kFalse;
   Flag PortBusy = kFalse;
   std::int16_t DialogChannel = 0;
+
+  std::array<RequestCounts, kChannelCount> Requests{};
 
   TextTables Tables{};
 

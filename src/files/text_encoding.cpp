@@ -61,4 +61,10 @@ std::optional<std::string> utf8ToCp932(std::string_view utf8) { return convert(u
 std::optional<std::string> cp932ToUtf8(std::string_view cp932) { return convert(cp932, "CP932", "UTF-8"); }
 #endif
 
+std::optional<std::string> cp932Line(std::string_view utf8) {
+  std::optional<std::string> bytes = utf8ToCp932(utf8);
+  if (bytes) bytes->append("\r\n");
+  return bytes;
+}
+
 }  // namespace kelvora

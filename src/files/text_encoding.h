@@ -10,4 +10,8 @@ namespace kelvora {
 std::optional<std::string> utf8ToCp932(std::string_view utf8);
 std::optional<std::string> cp932ToUtf8(std::string_view cp932);
 
+// One line of a text file as it goes to disk: the CP932 bytes of the line
+// followed by CR LF. Nothing when the line cannot be converted.
+std::optional<std::string> cp932Line(std::string_view utf8);
+
 }  // namespace kelvora

@@ -1,0 +1,37 @@
+#include "files/sample_file_name.h"
+
+#include <algorithm>
+#include <string>
+
+#include "files/text_encoding.h"
+
+namespace kelvora {
+
+namespace {
+
+bool isControl(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || byte == 0x7F;
+}
+
+bool hasDrive(std::string_view name) {
+  if (name.size() < 2 || name[1] != ':') return false;
+  const char c = name[0];
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+}  // namespace
+
+bool isPlainFileName(std::string_view utf8Name) {
+  if (utf8Name == "." || utf8Name == "..") return false;
+  if (utf8Name.find_first_of("/\\") != std::string_view::npos) return false;
+  if (hasDrive(utf8Name)) return false;
+  if (std::any_of(utf8Name.begin(), utf8Name.end(), isControl)) return false;
+  return utf8ToCp932(utf8Name).has_value();
+}
+
+std::filesystem::path pathFromUtf8(std::string_view utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+}  // namespace kelvora

@@ -1,0 +1,120 @@
+#include "files/sample_log.h"
+
+#include <system_error>
+#include <utility>
+
+#include "core/clock_helpers.h"
+#include "core/numbers.h"
+#include "files/file_line_append.h"
+#include "files/sample_file_name.h"
+
+namespace kelvora {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kHeader =
+    "日付,時間,経過時間,測定電圧,終止電圧,モード,モード設定値,測定電流,"
+    "測定抵抗,測定電力,Loadフラグ,アラーム";
+constexpr const char* kErrorText = "Error : fncCSV_SampleData_Save";
+constexpr int kLastCounter = 999;
+
+bool isChannel(int channel) { return channel >= 0 && channel < kChannelCount; }
+
+std::string counterSuffix(int counter) { return "_" + formatNumber(std::int64_t{counter}, Pattern::Digits3); }
+
+std::string twoDigits(int value) { return formatNumber(std::int64_t{value}, Pattern::Digits2); }
+
+// The setpoint in the form of the mode the device reports; empty without a mode.
+std::string setpointText(std::int16_t mode, double value) {
+  switch (mode) {
+    case 1: return formatNumber(value, Pattern::Fixed3);
+    case 2: return formatNumber(value, Pattern::Fixed1);
+    case 3: return formatNumber(value, Pattern::Fixed2);
+    default: return {};
+  }
+}
+
+const char* loadText(Flag loadOn) {
+  if (isTrue(loadOn)) return "ON";
+  if (isFalse(loadOn)) return "OFF";
+  return "";
+}
+
+}  // namespace
+
+SampleLog::SampleLog(State& state, const Clock& clock, Prompter& prompter, fs::path programFolder)
+    : state_(state), clock_(clock), prompter_(prompter), folder_(std::move(programFolder)) {}
+
+void SampleLog::subSample_Save(int channel) {
+  if (!isChannel(channel)) return;
+  ChannelRun& run = state_.Run[static_cast<std::size_t>(channel)];
+  const std::int32_t daySec = fncTimer_DaySec(state_, clock_);
+  if (daySec == run.LastSaveSec) return;
+  run.LastSaveSec = daySec;
+  fncCSV_SampleData_Save(run.FileName, channel);
+}
+
+void SampleLog::fncCSV_SampleData_Save(std::string& fileName, int channel) {
+  // A name that could reach outside the program folder is refused like a name
+  // the file system rejects.
+  if (!isChannel(channel) || !isPlainFileName(fileName)) return showError();
+  ChannelRun& run = state_.Run[static_cast<std::size_t>(channel)];
+  std::string baseName = fileName;
+  if (isFalse(run.FileMade)) {
+    const std::optional<int> counter = freeNameCounter(baseName);
+    if (!counter) return showError();
+    if (*counter > 0) {
+      const std::string suffix = counterSuffix(*counter);
+      baseName += suffix;
+      fileName += suffix;
+    }
+    if (fncFile_LineAppend(csvPath(baseName), kHeader) != 0) return showError();
+    run.FileMade = kTrue;
+  }
+  if (fncFile_LineAppend(csvPath(baseName), fncCSV_SampleData_Line(channel)) != 0) showError();
+}
+
+std::string SampleLog::fncCSV_SampleData_Line(int channel) const {
+  const auto ch = static_cast<std::size_t>(channel);
+  const ChannelRun& run = state_.Run[ch];
+  const DeviceStatus& status = state_.Status[ch];
+  const TimeRecord now = clock_.localNow();
+  const std::string* mode = tableEntry(state_.Tables.ModeName, status.TestMode);
+
+  std::string line;
+  line.reserve(96);
+  line += formatNumber(std::int64_t{now.year}, Pattern::Whole);
+  line += '/' + twoDigits(now.month) + '/' + twoDigits(now.day);
+  line += ',' + twoDigits(now.hour) + ':' + twoDigits(now.minute) + ':' + twoDigits(now.second);
+  line += ',' + run.ElapsedText;
+  line += ',' + formatNumber(status.pvVolt, Pattern::Fixed3);
+  line += ',' + formatNumber(state_.Setting[ch].EndVolt, Pattern::Fixed3);
+  line += ',' + (mode ? *mode : state_.Tables.ModeName[0]);
+  line += ',' + setpointText(status.TestMode, status.TestData);
+  line += ',' + formatNumber(status.pvAmp, Pattern::Fixed3);
+  line += ',' + formatNumber(status.pvOhm, Pattern::Fixed2);
+  line += ',' + formatNumber(status.pvWat, Pattern::Fixed1);
+  line += ',';
+  line += loadText(status.LoadOn);
+  line += ',' + formatNumber(std::int64_t{run.AlarmCode}, Pattern::Whole);
+  return line;
+}
+
+fs::path SampleLog::csvPath(const std::string& baseName) const { return folder_ / pathFromUtf8(baseName + ".csv"); }
+
+std::optional<int> SampleLog::freeNameCounter(const std::string& baseName) const {
+  for (int counter = 0; counter <= kLastCounter; ++counter) {
+    const std::string name = counter == 0 ? baseName : baseName + counterSuffix(counter);
+    std::error_code ec;
+    // A link counts as taken, even one that leads nowhere.
+    const fs::file_status status = fs::symlink_status(csvPath(name), ec);
+    if (!fs::status_known(status)) return std::nullopt;
+    if (!fs::exists(status)) return counter;
+  }
+  return std::nullopt;
+}
+
+void SampleLog::showError() { prompter_.showMessage(kErrorText, kAppTitle); }
+
+}  // namespace kelvora

@@ -1,0 +1,129 @@
+#include "files/system_data.h"
+
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#include "files/read_only.h"
+#include "files/settings_values.h"
+#include "files/text_encoding.h"
+
+namespace kelvora {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kFileName = "dsetSystem.ini";
+constexpr const char* kTempName = "dsetSystem.ini.tmp";
+constexpr const char* kReadError = "Error : fnc_SystemData_Read";
+constexpr const char* kSaveError = "Error : fnc_SystemData_Save";
+
+bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+// The values of the file one after another. A comma or a line end ends a
+// value; line ends after a comma or another line end end none, so values may
+// be spread over several lines. The file is CP932, whose second bytes never
+// fall on a comma or a line end, so its bytes can be split as they are.
+class ValueTexts {
+ public:
+  explicit ValueTexts(std::string_view text) : text_(text) {}
+
+  std::optional<std::string_view> next() {
+    while (pos_ < text_.size() && isLineEnd(text_[pos_])) ++pos_;
+    if (pos_ == text_.size()) return std::nullopt;
+    const std::size_t start = pos_;
+    while (pos_ < text_.size() && text_[pos_] != ',' && !isLineEnd(text_[pos_])) ++pos_;
+    const std::string_view value = text_.substr(start, pos_ - start);
+    if (pos_ < text_.size() && text_[pos_] == ',') ++pos_;
+    return value;
+  }
+
+ private:
+  std::string_view text_;
+  std::size_t pos_ = 0;
+};
+
+std::optional<std::string> readBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in.is_open()) return std::nullopt;
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
+// Writes a whole new file; one that could not be written whole is removed.
+bool writeNewFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out.is_open()) return false;
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.flush();
+  bool written = out.good();
+  out.close();
+  written = written && !out.fail();
+  std::error_code ec;
+  if (!written) fs::remove(path, ec);
+  return written;
+}
+
+}  // namespace
+
+SystemData::SystemData(State& state, Prompter& prompter, fs::path programFolder)
+    : state_(state), prompter_(prompter), folder_(std::move(programFolder)) {}
+
+void SystemData::fnc_SystemData_Read() {
+  if (!readFile()) prompter_.showMessage(kReadError, kAppTitle);
+}
+
+void SystemData::fnc_SystemData_Save() {
+  if (!saveFile()) prompter_.showMessage(kSaveError, kAppTitle);
+}
+
+bool SystemData::readFile() {
+  const fs::path path = folder_ / kFileName;
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  if (status.type() == fs::file_type::not_found) return true;
+  // Only a plain file is read: opening a pipe would block.
+  if (!fs::is_regular_file(status)) return false;
+  const std::optional<std::string> bytes = readBytes(path);
+  if (!bytes) return false;
+
+  ValueTexts texts(*bytes);
+  for (const SettingsValue& value : settingsValues(state_)) {
+    const std::optional<std::string_view> text = texts.next();
+    if (!text || !readSettingsValue(*text, value)) return false;
+  }
+  return true;
+}
+
+bool SystemData::saveFile() {
+  const fs::path path = folder_ / kFileName;
+  const fs::path temp = folder_ / kTempName;
+  std::error_code ec;
+  // A file the user write-protected is left as it is, as it would be if it
+  // were written in place.
+  const fs::file_status old = fs::status(path, ec);
+  if (!fs::status_known(old) || (fs::exists(old) && isReadOnly(old))) return false;
+
+  std::string line;
+  for (const SettingsValue& value : settingsValues(state_)) {
+    if (!line.empty()) line += ',';
+    line += settingsValueText(value);
+  }
+  const std::optional<std::string> bytes = cp932Line(line);
+  if (!bytes) return false;
+
+  if (!writeNewFile(temp, *bytes)) return false;
+  fs::rename(temp, path, ec);
+  if (ec) {
+    fs::remove(temp, ec);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace kelvora

@@ -1,0 +1,176 @@
+#include "device/frame_decode.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <map>
+#include <vector>
+
+namespace kelvora {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A 26-byte block of zeros with the given bytes set.
+Bytes reply(const std::map<std::size_t, std::uint8_t>& set) {
+  Bytes b(kFrameSize, 0);
+  for (const auto& [i, v] : set) b[i] = v;
+  return b;
+}
+
+// One reply with a distinct value in every field (mode CR).
+Bytes everyField() {
+  return reply({{0, 0xAA}, {1, 0x05}, {2, 0x91},
+                {3, 0x39}, {4, 0x30},                          // RawAmp 12345
+                {5, 0x40}, {6, 0xE2}, {7, 0x01}, {8, 0x00},    // RawVolt 123456
+                {9, 0xD2}, {10, 0x04},                         // RawWat 1234
+                {11, 0x30}, {12, 0x75},                        // RawMaxAmp 30000
+                {13, 0xB8}, {14, 0x0B},                        // RawMaxPower 3000
+                {15, 0x39}, {16, 0x30},                        // RawOhm 12345
+                {17, 0x15},                                    // PC, WrongVolt, OverVolt
+                {18, 0x03},                                    // CR
+                {19, 0xC4}, {20, 0x09},                        // RawCCData 2500
+                {21, 0x7B}, {22, 0x00},                        // RawCPData 123
+                {23, 0x01}, {24, 0x04}});                      // RawCRData 1025
+}
+
+TEST(StatusParse, DecodesEveryFieldLowByteFirst) {
+  State state;
+  subFrame_StatusParse(state, everyField());
+  const DeviceReply& r = state.Reply;
+  EXPECT_EQ(r.RawAmp, 12345);
+  EXPECT_EQ(r.RawVolt, 123456);
+  EXPECT_EQ(r.RawWat, 1234);
+  EXPECT_EQ(r.RawMaxAmp, 30000);
+  EXPECT_EQ(r.RawMaxPower, 3000);
+  EXPECT_EQ(r.RawOhm, 12345);
+  EXPECT_EQ(r.RawPC, kTrue);
+  EXPECT_EQ(r.RawLoad, kFalse);
+  EXPECT_EQ(r.RawWrongVolt, kTrue);
+  EXPECT_EQ(r.RawOverHeat, kFalse);
+  EXPECT_EQ(r.RawOverVolt, kTrue);
+  EXPECT_EQ(r.RawOverPower, kFalse);
+  EXPECT_EQ(r.RawMode, 3);
+  EXPECT_EQ(r.RawCCData, 2500);
+  EXPECT_EQ(r.RawCPData, 123);
+  EXPECT_EQ(r.RawCRData, 1025);
+  EXPECT_EQ(r.RawData, 1025);
+}
+
+TEST(StatusStore, ScalesEveryFieldToTheNearestDoubleOfItsDecimal) {
+  State state;
+  subFrame_StatusParse(state, everyField());
+  subStatus_Store(state, 2);
+  const DeviceStatus& s = state.Status[2];
+  EXPECT_EQ(s.pvAmp, 12.345);
+  EXPECT_EQ(s.pvVolt, 123.456);
+  EXPECT_EQ(s.pvWat, 123.4);
+  EXPECT_EQ(s.MaxAmp, 30.0);
+  EXPECT_EQ(s.MaxPower, 300.0);
+  EXPECT_EQ(s.pvOhm, 123.45);
+  EXPECT_EQ(s.PCControl, kTrue);
+  EXPECT_EQ(s.LoadOn, kFalse);
+  EXPECT_EQ(s.WrongVolt, kTrue);
+  EXPECT_EQ(s.OverHeat, kFalse);
+  EXPECT_EQ(s.OverVolt, kTrue);
+  EXPECT_EQ(s.OverPower, kFalse);
+  EXPECT_EQ(s.TestMode, 3);
+  EXPECT_EQ(s.TestData, 10.25);
+  EXPECT_EQ(s.CCData, 2.5);
+  EXPECT_EQ(s.CPData, 12.3);
+  EXPECT_EQ(s.CRData, 10.25);
+  for (int other : {0, 1, 3}) EXPECT_EQ(state.Status[static_cast<std::size_t>(other)].pvVolt, 0) << other;
+}
+
+TEST(StatusParse, HeaderAddressCommandAndChecksumAreNotChecked) {
+  State good, foreign;
+  Bytes bytes = everyField();
+  subFrame_StatusParse(good, bytes);
+  bytes[0] = 0x55;
+  bytes[1] = 0xFE;
+  bytes[2] = 0x90;
+  bytes[25] = 0x00;
+  subFrame_StatusParse(foreign, bytes);
+  EXPECT_EQ(foreign.Reply.RawVolt, good.Reply.RawVolt);
+  EXPECT_EQ(foreign.Reply.RawCRData, good.Reply.RawCRData);
+  EXPECT_EQ(foreign.Reply.RawPC, good.Reply.RawPC);
+}
+
+TEST(StatusBits, SplitsTheStatusByteIntoFlags) {
+  struct Case {
+    std::uint8_t byte;
+    std::array<Flag, 6> raw;  // PC, Load, WrongVolt, OverHeat, OverVolt, OverPower
+    std::array<Flag, 8> bits;
+  };
+  const Flag T = kTrue, F = kFalse;
+  for (const Case& c : {Case{0x22, {F, T, F, F, F, T}, {F, T, F, F, F, T, F, F}},
+                        Case{0xC0, {F, F, F, F, F, F}, {F, F, F, F, F, F, T, T}},
+                        Case{0x3F, {T, T, T, T, T, T}, {T, T, T, T, T, T, F, F}}}) {
+    State state;
+    subFrame_StatusParse(state, reply({{17, c.byte}}));
+    const DeviceReply& r = state.Reply;
+    EXPECT_EQ((std::array<Flag, 6>{r.RawPC, r.RawLoad, r.RawWrongVolt, r.RawOverHeat, r.RawOverVolt, r.RawOverPower}),
+              c.raw)
+        << int(c.byte);
+    EXPECT_EQ(state.StatusBit, c.bits) << int(c.byte);
+  }
+}
+
+// Setpoints 2500 mA, 123 x 0.1 W, 1025 x 0.01 ohm; RawData held 777 before.
+struct ModeCase {
+  std::uint8_t mode;
+  std::int32_t rawData;
+  double testData;
+  friend void PrintTo(const ModeCase& c, std::ostream* os) { *os << "mode " << int(c.mode); }
+};
+
+class ReportedModeTest : public ::testing::TestWithParam<ModeCase> {};
+
+TEST_P(ReportedModeTest, PicksTheSetpointOfTheModeOrKeepsRawData) {
+  const ModeCase& c = GetParam();
+  State state;
+  state.Reply.RawData = 777;
+  Bytes bytes = everyField();
+  bytes[18] = c.mode;
+  subFrame_StatusParse(state, bytes);
+  subStatus_Store(state, 0);
+  EXPECT_EQ(state.Reply.RawData, c.rawData);
+  EXPECT_EQ(state.Status[0].TestMode, c.mode);
+  EXPECT_EQ(state.Status[0].TestData, c.testData);
+  EXPECT_EQ(state.Status[0].CCData, 2.5);
+  EXPECT_EQ(state.Status[0].CPData, 12.3);
+  EXPECT_EQ(state.Status[0].CRData, 10.25);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ReportedModeTest,
+                         ::testing::Values(ModeCase{1, 2500, 2.5}, ModeCase{2, 123, 12.3}, ModeCase{3, 1025, 10.25},
+                                           ModeCase{0, 777, 0}, ModeCase{4, 777, 0}));
+
+TEST(StatusParse, VoltageBeyondThe32BitRangeSaturates) {
+  struct Case {
+    std::array<std::uint8_t, 4> bytes;  // bytes 5..8
+    std::int32_t rawVolt;
+  };
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  for (const Case& c : {Case{{0xFF, 0xFF, 0xFF, 0x7F}, kMax}, Case{{0x00, 0x00, 0x00, 0x80}, kMax},
+                        Case{{0xFF, 0xFF, 0xFF, 0xFF}, kMax}, Case{{0x00, 0x00, 0x01, 0x00}, 65536}}) {
+    State state;
+    subFrame_StatusParse(state, reply({{5, c.bytes[0]}, {6, c.bytes[1]}, {7, c.bytes[2]}, {8, c.bytes[3]}}));
+    EXPECT_EQ(state.Reply.RawVolt, c.rawVolt);
+  }
+  State state;
+  state.Reply.RawVolt = kMax;
+  subStatus_Store(state, 0);
+  EXPECT_EQ(state.Status[0].pvVolt, 2147483.647);
+}
+
+TEST(StatusParse, ShortBlockReadsMissingBytesAsZero) {
+  State state;
+  state.Reply.RawCRData = 99;
+  subFrame_StatusParse(state, Bytes{0xAA, 0x01, 0x91, 0x10, 0x27});
+  EXPECT_EQ(state.Reply.RawAmp, 10000);
+  EXPECT_EQ(state.Reply.RawCRData, 0);
+}
+
+}  // namespace
+}  // namespace kelvora

@@ -1,0 +1,321 @@
+#include "device/transactions.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "core/numbers.h"
+#include "device/traffic_text.h"
+#include "support/fake_views.h"
+#include "support/scripted_serial_link.h"
+#include "support/virtual_time.h"
+
+namespace kelvora {
+namespace {
+
+using test::ScriptedSerialLink;
+using test::VirtualLoads;
+using test::VirtualTime;
+using Bytes = ScriptedSerialLink::Bytes;
+using Chunks = std::vector<ScriptedSerialLink::Chunk>;
+
+constexpr int kAddress = 2;
+
+// Japan time 12:23:02.062 at steady time 0.
+class DeviceLinkTest : public ::testing::Test {
+ protected:
+  DeviceLinkTest() {
+    state.Tables.fill();
+    state.Comm.ComPort = 1;
+    state.Comm.BaudIndex = 1;
+    link.subCOM_PortConfig();
+    state.Stage.StageAddress = kAddress;
+  }
+
+  void answerWith(Chunks chunks) {
+    serial.setResponder([chunks](const Bytes&) { return chunks; });
+  }
+
+  // A reply of `size` bytes whose first 26 are the load's answer and the rest 0xEE.
+  Bytes replyOfSize(std::size_t size) {
+    Bytes b = VirtualLoads::statusReply(kAddress, load);
+    b.resize(size, 0xEE);
+    return b;
+  }
+
+  // The line entry of the block `blocksFromTop` blocks down from the top.
+  const std::string& line(std::size_t blocksFromTop) { return traffic.entries.at(blocksFromTop * 3 + 1); }
+
+  void expectPortReleased() {
+    EXPECT_FALSE(serial.isOpen());
+    EXPECT_EQ(serial.opens, serial.closes);
+    EXPECT_EQ(state.PortBusy, kFalse);
+  }
+
+  VirtualTime time{VirtualTime::utcMs(2026, 12, 22, 3, 23, 2, 62)};
+  State state;
+  ScriptedSerialLink serial{time};
+  test::FakeTrafficList traffic;
+  DeviceLink link{state, serial, time, time, traffic};
+  VirtualLoads::Load load = [] {
+    VirtualLoads::Load l;
+    l.voltMv = 123456;
+    l.crCenti = 1025;
+    return l;
+  }();
+};
+
+TEST_F(DeviceLinkTest, StatusRequestIsLoggedWithLocalTimeAndUtcMilliseconds) {
+  link.fncCOM_StatusRead();
+  ASSERT_EQ(traffic.count(), 3);
+  EXPECT_EQ(traffic.entries[0], kTrafficHeader);
+  EXPECT_EQ(traffic.entries[1],
+            "12:23:02.062\tSend\tAA 02 91 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 3D ");
+  EXPECT_EQ(traffic.entries[2], "\r\n");
+  ASSERT_EQ(serial.written.size(), 1u);
+  EXPECT_EQ(serial.written[0], Bytes(state.SendFrame.begin(), state.SendFrame.end()));
+}
+
+struct ReplyCase {
+  std::string name;
+  std::vector<std::pair<std::int64_t, std::size_t>> chunks;  // delay, size
+  std::int16_t result;
+  std::int64_t endsAtMs;
+  std::size_t rsvBytes;  // 0: no "Rsv" block
+  friend void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class StatusReadTest : public DeviceLinkTest, public ::testing::WithParamInterface<ReplyCase> {};
+
+TEST_P(StatusReadTest, WaitsForMoreThan25BytesForAtMost500Ms) {
+  const ReplyCase& c = GetParam();
+  const Bytes whole = replyOfSize(40);
+  Chunks chunks;
+  std::size_t from = 0;
+  for (auto [delay, size] : c.chunks) {
+    chunks.push_back({delay, Bytes(whole.begin() + from, whole.begin() + from + size)});
+    from += size;
+  }
+  answerWith(chunks);
+  state.Reply.RawVolt = -7;
+
+  EXPECT_EQ(link.fncCOM_StatusRead(), c.result);
+
+  EXPECT_EQ(time.steadyMs(), c.endsAtMs);
+  EXPECT_LE(time.pumpCalls(), static_cast<int>(c.chunks.size()) + 1);  // sleeps, never spins
+  expectPortReleased();
+  if (c.rsvBytes == 0) {
+    EXPECT_EQ(traffic.count(), 3);
+    EXPECT_EQ(state.Reply.RawVolt, -7);
+    return;
+  }
+  ASSERT_EQ(traffic.count(), 6);
+  EXPECT_EQ(line(0), "12:23:02." + formatNumber(62 + c.endsAtMs, Pattern::Digits3) + "\tRsv\t" +
+                         trafficByteText(Bytes(whole.begin(), whole.begin() + c.rsvBytes)));
+  EXPECT_NE(line(1).find("\tSend\t"), std::string::npos);
+  EXPECT_EQ(state.Reply.RawVolt, 123456);
+  EXPECT_EQ(state.Reply.RawCRData, 1025);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, StatusReadTest,
+    ::testing::Values(ReplyCase{"Exactly26Bytes", {{20, 26}}, kComOk, 20, 26},
+                      ReplyCase{"ThirtyBytesAllLoggedFirst26Decoded", {{20, 30}}, kComOk, 20, 30},
+                      ReplyCase{"InTwoParts", {{20, 25}, {300, 1}}, kComOk, 300, 26},
+                      ReplyCase{"CompleteAt500Ms", {{500, 26}}, kComOk, 500, 26},
+                      ReplyCase{"CompleteAt501MsIsTooLate", {{501, 26}}, kComNoReply, 501, 0},
+                      ReplyCase{"Only25Bytes", {{20, 25}}, kComNoReply, 501, 0},
+                      ReplyCase{"NoReply", {}, kComNoReply, 501, 0}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(DeviceLinkClock, WaitAcrossAFullHourEndsAfter500Ms) {
+  VirtualTime time{VirtualTime::utcMs(2026, 12, 22, 12, 59, 59, 800)};
+  State state;
+  state.Tables.fill();
+  state.Comm.ComPort = 1;
+  test::ScriptedSerialLink serial{time};
+  test::FakeTrafficList traffic;
+  DeviceLink link{state, serial, time, time, traffic};
+  link.subCOM_PortConfig();
+  EXPECT_EQ(link.fncCOM_StatusRead(), kComNoReply);
+  EXPECT_EQ(time.steadyMs(), 501);
+}
+
+// A handler that keeps a modal box open inside the wait holds the wait; once the
+// box closes after more than 500 ms the wait ends with 2, although the reply came.
+TEST_F(DeviceLinkTest, ModalBoxHeldInsideTheWait) {
+  struct Case {
+    std::int64_t heldMs;
+    std::int16_t result;
+  };
+  for (const Case& c : {Case{400, kComOk}, Case{460, kComNoReply}}) {
+    answerWith({{100, replyOfSize(26)}});
+    const std::int64_t start = time.steadyMs();
+    time.at(start + 50, [&] { time.spend(c.heldMs); });
+    EXPECT_EQ(link.fncCOM_StatusRead(), c.result) << c.heldMs;
+    EXPECT_EQ(time.steadyMs() - start, 50 + c.heldMs);
+    expectPortReleased();
+  }
+  EXPECT_EQ(traffic.count(), 9);  // Send, Rsv, Send
+}
+
+TEST_F(DeviceLinkTest, SendOnlyLogsOneBlockAndReadsNothing) {
+  struct Case {
+    std::int16_t (DeviceLink::*send)();
+    std::uint8_t command;
+  };
+  for (const Case& c : {Case{&DeviceLink::fncCOM_SettingSend, 0x90}, Case{&DeviceLink::fncCOM_ControlSend, 0x92}}) {
+    traffic.clear();
+    serial.written.clear();
+    answerWith({{0, replyOfSize(26)}});
+    EXPECT_EQ((link.*c.send)(), kComOk);
+    ASSERT_EQ(serial.written.size(), 1u);
+    EXPECT_EQ(serial.written[0][2], c.command);
+    EXPECT_EQ(traffic.count(), 3);
+    EXPECT_EQ(time.steadyMs(), 0);
+    expectPortReleased();
+  }
+}
+
+using Transaction = std::int16_t (DeviceLink::*)();
+const Transaction kAllTransactions[] = {&DeviceLink::fncCOM_StatusRead, &DeviceLink::fncCOM_SettingSend,
+                                        &DeviceLink::fncCOM_ControlSend};
+
+TEST_F(DeviceLinkTest, OpenFailureReturnsOneAndLogsNothing) {
+  serial.failOpen = true;
+  for (Transaction t : kAllTransactions) {
+    EXPECT_EQ((link.*t)(), kComPortFailed);
+    EXPECT_EQ(state.PortBusy, kFalse);
+  }
+  EXPECT_EQ(traffic.count(), 0);
+  EXPECT_TRUE(serial.written.empty());
+  EXPECT_EQ(time.steadyMs(), 0);
+}
+
+TEST_F(DeviceLinkTest, WriteFailureReturnsOneAndReleasesThePort) {
+  serial.failWrite = true;
+  answerWith({{20, replyOfSize(26)}});
+  for (Transaction t : kAllTransactions) {
+    EXPECT_EQ((link.*t)(), kComPortFailed);
+    expectPortReleased();
+  }
+  EXPECT_EQ(traffic.count(), 9);  // each frame is logged before it is written
+  EXPECT_EQ(time.steadyMs(), 0);
+}
+
+TEST_F(DeviceLinkTest, ReadYieldingLessThanAnnouncedReturnsOne) {
+  serial.readLimit = 10;
+  answerWith({{20, replyOfSize(26)}});
+  state.Reply.RawVolt = -7;
+  EXPECT_EQ(link.fncCOM_StatusRead(), kComPortFailed);
+  EXPECT_EQ(state.Reply.RawVolt, -7);
+  expectPortReleased();
+}
+
+TEST_F(DeviceLinkTest, PortBusyReturnsZeroAndTouchesNothing) {
+  state.PortBusy = kTrue;
+  for (Transaction t : kAllTransactions) EXPECT_EQ((link.*t)(), kComOk);
+  EXPECT_EQ(serial.opens, 0);
+  EXPECT_EQ(traffic.count(), 0);
+  EXPECT_EQ(state.PortBusy, kTrue);
+}
+
+TEST_F(DeviceLinkTest, VoltageBeyond32BitsSaturatesAndStillReleasesThePort) {
+  Bytes bytes = replyOfSize(26);
+  bytes[8] = 0x80;
+  answerWith({{20, bytes}});
+  EXPECT_EQ(link.fncCOM_StatusRead(), kComOk);
+  EXPECT_EQ(state.Reply.RawVolt, std::numeric_limits<std::int32_t>::max());
+  expectPortReleased();
+}
+
+TEST_F(DeviceLinkTest, BytesThatArrivedBeforeTheTransactionAreNotRead) {
+  serial.open();
+  serial.deliverAt(0, Bytes(20, 0x11));
+  time.runFor(1);
+  serial.close();
+  answerWith({{20, replyOfSize(26)}});
+  EXPECT_EQ(link.fncCOM_StatusRead(), kComOk);
+  EXPECT_EQ(line(0).substr(line(0).find("Rsv")), "Rsv\t" + trafficByteText(replyOfSize(26)));
+}
+
+TEST_F(DeviceLinkTest, PortConfigSetsPortAndLineSettingsText) {
+  struct Case {
+    std::int16_t baudIndex;
+    std::string text;
+  };
+  for (const Case& c : {Case{0, "4800,n,8,1"}, Case{1, "9600,n,8,1"}, Case{2, "19200,n,8,1"},
+                        Case{3, "38400,n,8,1"}}) {
+    state.Comm.ComPort = 5;
+    state.Comm.BaudIndex = c.baudIndex;
+    link.subCOM_PortConfig();
+    EXPECT_EQ(serial.configureCalls.back().port, 5);
+    EXPECT_EQ(serial.configureCalls.back().text, c.text);
+    EXPECT_FALSE(serial.isOpen());
+  }
+}
+
+TEST_F(DeviceLinkTest, BaudIndexWithoutEntryLeavesThePortUnusable) {
+  answerWith({{20, replyOfSize(26)}});
+  for (std::int16_t index : {std::int16_t{-1}, std::int16_t{4}}) {
+    state.Comm.BaudIndex = index;
+    link.subCOM_PortConfig();
+    EXPECT_EQ(serial.configureCalls.back().text, "") << index;
+    for (Transaction t : kAllTransactions) EXPECT_EQ((link.*t)(), kComPortFailed);
+    EXPECT_EQ(state.PortBusy, kFalse);
+  }
+  EXPECT_EQ(traffic.count(), 0);
+}
+
+TEST_F(DeviceLinkTest, PortConfigDuringATransactionIsAppliedWhenThePortCloses) {
+  answerWith({{200, replyOfSize(26)}});
+  std::size_t callsWhileOpen = 0;
+  time.at(100, [&] {
+    state.Comm.ComPort = 3;
+    state.Comm.BaudIndex = 3;
+    link.subCOM_PortConfig();
+    callsWhileOpen = serial.configureCalls.size();
+  });
+  EXPECT_EQ(link.fncCOM_StatusRead(), kComOk);
+  EXPECT_EQ(callsWhileOpen, 1u);
+  ASSERT_EQ(serial.configureCalls.size(), 2u);
+  EXPECT_EQ(serial.configureCalls[1].port, 3);
+  EXPECT_EQ(serial.configureCalls[1].text, "38400,n,8,1");
+  // Applied once only.
+  EXPECT_EQ(link.fncCOM_ControlSend(), kComOk);
+  EXPECT_EQ(serial.configureCalls.size(), 2u);
+}
+
+TEST_F(DeviceLinkTest, TrafficListIsClearedOnceItHoldsMoreThan999Entries) {
+  const Bytes frame(26, 0);
+  for (int block = 1; block <= 333; ++block) link.subCOM_Log(kTrafficSent, frame);
+  EXPECT_EQ(traffic.count(), 999);
+  link.subCOM_Log(kTrafficSent, frame);  // the 334th
+  EXPECT_EQ(traffic.count(), 1002);
+  link.subCOM_Log(kTrafficReceived, frame);  // the 335th clears first
+  EXPECT_EQ(traffic.count(), 3);
+  EXPECT_NE(line(0).find("\tRsv\t"), std::string::npos);
+}
+
+TEST(TrafficText, EveryByteAsTwoUppercaseHexDigitsAndASpace) {
+  Bytes all;
+  for (int b = 0; b <= 0x0F; ++b) all.push_back(static_cast<std::uint8_t>(b));
+  all.push_back(0xAB);
+  all.push_back(0xFF);
+  EXPECT_EQ(trafficByteText(all), "00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F AB FF ");
+  EXPECT_EQ(trafficByteText(Bytes{}), "");
+}
+
+TEST(TrafficText, LineWithTwoDigitTimeAndThreeDigitMilliseconds) {
+  TimeRecord local;
+  local.hour = 7;
+  local.minute = 5;
+  local.second = 9;
+  EXPECT_EQ(trafficLine(local, 4, kTrafficReceived, Bytes{0x0F}), "07:05:09.004\tRsv\t0F ");
+  EXPECT_EQ(trafficLine(local, 999, kTrafficSent, Bytes{}), "07:05:09.999\tSend\t");
+}
+
+}  // namespace
+}  // namespace kelvora

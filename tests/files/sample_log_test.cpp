@@ -1,0 +1,273 @@
+#include "files/sample_log.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "core/numbers.h"
+#include "file_size_limit.h"
+#include "files/text_encoding.h"
+#include "support/scripted_prompter.h"
+#include "support/virtual_time.h"
+#include "temp_folder.h"
+
+namespace kelvora {
+namespace {
+namespace fs = std::filesystem;
+using test::fileBytes;
+using test::fileNamesIn;
+
+const std::string kHeaderUtf8 =
+    "日付,時間,経過時間,測定電圧,終止電圧,モード,モード設定値,測定電流,測定抵抗,測定電力,Loadフラグ,アラーム";
+const std::string kError = "Error : fncCSV_SampleData_Save";
+const std::string kAbsoluteName = KELVORA_TEST_TMP "/files/outside";
+
+std::vector<std::string> fields(const std::string& line) {
+  std::vector<std::string> out(1);
+  for (char c : line) {
+    if (c == ',') {
+      out.emplace_back();
+    } else {
+      out.back() += c;
+    }
+  }
+  return out;
+}
+
+// One program folder with a fresh state; the virtual clock starts at
+// 2026-12-22 09:00:00 UTC, 18:00:00 local time.
+class SampleLogTest : public ::testing::Test {
+ protected:
+  SampleLogTest() {
+    state.Tables.fill();
+    state.Run[0].FileName = "run";
+  }
+
+  std::string header() const { return *utf8ToCp932(kHeaderUtf8) + "\r\n"; }
+  std::string csv(const std::string& name) const { return fileBytes(folder / (name + ".csv")); }
+  std::vector<std::string> errorBoxes() const {
+    std::vector<std::string> out;
+    for (const auto& box : prompter.boxes) {
+      EXPECT_FALSE(box.question);
+      EXPECT_EQ(box.caption, kAppTitle);
+      out.push_back(box.text);
+    }
+    return out;
+  }
+  void touch(const std::string& name) { test::writeBytes(folder / name, ""); }
+
+  fs::path folder = test::freshTestFolder();
+  test::VirtualTime time;
+  test::ScriptedPrompter prompter;
+  State state;
+  SampleLog log{state, time, prompter, folder};
+};
+
+TEST_F(SampleLogTest, FirstSampleWritesHeaderThenDataLineAsCp932WithCrLf) {
+  state.Run[0].ElapsedText = "0";
+  state.Run[0].AlarmCode = 10;
+  state.Setting[0].EndVolt = 10.5;
+  DeviceStatus& s = state.Status[0];
+  s.pvVolt = 12.3456;
+  s.pvAmp = 1.2345;
+  s.pvOhm = 5.675;
+  s.pvWat = 9.15;
+  s.TestMode = 1;
+  s.TestData = 0.5;
+  s.LoadOn = kTrue;
+  state.Setting[0].TestMode = 3;  // the columns follow the device, not the settings
+
+  log.subSample_Save(0);
+
+  const std::string bytes = csv("run");
+  EXPECT_EQ(bytes.substr(0, 4), "\x93\xFA\x95\x74");  // 日付, no byte-order mark
+  EXPECT_EQ(bytes, header() + "2026/12/22,18:00:00,0,12.346,10.500,CC,0.500,1.235,5.68,9.2,ON,10\r\n");
+  EXPECT_EQ(state.Run[0].FileName, "run");
+  EXPECT_TRUE(isTrue(state.Run[0].FileMade));
+  EXPECT_TRUE(prompter.boxes.empty());
+}
+
+TEST_F(SampleLogTest, StatusBeforeAnyReplyAndSingleDigitDatesWithTheirZeros) {
+  test::VirtualTime earlyJanuary(test::VirtualTime::utcMs(2027, 1, 4, 18, 4, 5, 0));
+  const SampleLog janLog(state, earlyJanuary, prompter, folder);
+  EXPECT_EQ(janLog.fncCSV_SampleData_Line(1), "2027/01/05,03:04:05,,0.000,0.000,-,,0.000,0.00,0.0,OFF,0");
+}
+
+struct LineCase {
+  std::int16_t mode;
+  double setpoint;
+  Flag loadOn;
+  std::int16_t alarm;
+  const char* modeText;
+  const char* setpointText;
+  const char* loadText;
+  const char* alarmText;
+  friend void PrintTo(const LineCase& c, std::ostream* os) { *os << "mode " << c.mode << " " << c.setpoint; }
+};
+
+class SampleLineTest : public SampleLogTest, public ::testing::WithParamInterface<LineCase> {};
+
+TEST_P(SampleLineTest, ModeSetpointLoadAndAlarmColumns) {
+  const LineCase& c = GetParam();
+  state.Status[2].TestMode = c.mode;
+  state.Status[2].TestData = c.setpoint;
+  state.Status[2].LoadOn = c.loadOn;
+  state.Run[2].AlarmCode = c.alarm;
+  const auto f = fields(log.fncCSV_SampleData_Line(2));
+  ASSERT_EQ(f.size(), 12u);
+  EXPECT_EQ(f[5], c.modeText);
+  EXPECT_EQ(f[6], c.setpointText);
+  EXPECT_EQ(f[10], c.loadText);
+  EXPECT_EQ(f[11], c.alarmText);
+}
+
+INSTANTIATE_TEST_SUITE_P(Columns, SampleLineTest,
+                         ::testing::Values(LineCase{1, 0.5, kTrue, 0, "CC", "0.500", "ON", "0"},
+                                           LineCase{2, 12.34, kFalse, 13, "CP", "12.3", "OFF", "13"},
+                                           LineCase{3, 5, 1, -2, "CR", "5.00", "", "-2"},
+                                           LineCase{0, 7, kFalse, 0, "-", "", "OFF", "0"},
+                                           LineCase{4, 7, kFalse, 0, "-", "", "OFF", "0"},
+                                           LineCase{-1, 7, kFalse, 0, "-", "", "OFF", "0"}));
+
+struct SearchCase {
+  std::vector<std::string> present;
+  std::string taken;
+};
+
+class SampleNameSearchTest : public SampleLogTest, public ::testing::WithParamInterface<SearchCase> {};
+
+TEST_P(SampleNameSearchTest, TakesTheFirstFreeNameAndKeepsWritingThere) {
+  for (const auto& name : GetParam().present) touch(name);
+  log.subSample_Save(0);
+  time.runFor(1000);
+  log.subSample_Save(0);
+
+  EXPECT_EQ(state.Run[0].FileName, GetParam().taken);
+  const std::string bytes = csv(GetParam().taken);
+  EXPECT_EQ(bytes.substr(0, header().size()), header());
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 3);
+  for (const auto& name : GetParam().present) EXPECT_EQ(fileBytes(folder / name), "") << name;
+  EXPECT_EQ(fileNamesIn(folder).size(), GetParam().present.size() + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, SampleNameSearchTest,
+                         ::testing::Values(SearchCase{{}, "run"}, SearchCase{{"run.csv"}, "run_001"},
+                                           SearchCase{{"run.csv", "run_001.csv"}, "run_002"},
+                                           SearchCase{{"run.csv", "run_002.csv"}, "run_001"},
+                                           SearchCase{{"run.csv", "run_001.txt"}, "run_001"}));
+
+TEST_F(SampleLogTest, AllThousandNamesTakenShowsTheErrorAtEverySampleAndWritesNothing) {
+  touch("run.csv");
+  for (int i = 1; i <= 999; ++i) touch("run_" + formatNumber(std::int64_t{i}, Pattern::Digits3) + ".csv");
+  log.subSample_Save(0);
+  time.runFor(1000);
+  log.subSample_Save(0);
+
+  EXPECT_EQ(errorBoxes(), (std::vector<std::string>{kError, kError}));
+  EXPECT_EQ(fileNamesIn(folder).size(), 1000u);
+  EXPECT_EQ(fileBytes(folder / "run_999.csv"), "");
+  EXPECT_EQ(state.Run[0].FileName, "run");
+  EXPECT_TRUE(isFalse(state.Run[0].FileMade));
+}
+
+TEST_F(SampleLogTest, OneLinePerChannelPerSecondOfTheDay) {
+  state.Run[1].FileName = "other";
+  log.subSample_Save(0);
+  time.runFor(999);  // 09:00:00.999, the same second
+  log.subSample_Save(0);
+  log.subSample_Save(1);
+  time.runFor(1);
+  log.subSample_Save(0);
+
+  const auto lines = [](const std::string& bytes) { return std::count(bytes.begin(), bytes.end(), '\n') - 1; };
+  EXPECT_EQ(lines(csv("run")), 2);
+  EXPECT_EQ(lines(csv("other")), 1);
+  EXPECT_EQ(state.Run[0].LastSaveSec, 9 * 3600 + 1);
+}
+
+TEST_F(SampleLogTest, FileIsReadOnlyAfterEachWriteAndAWritableOneIsStillAppended) {
+  const fs::path file = folder / "run.csv";
+  log.subSample_Save(0);
+  EXPECT_FALSE(test::hasWriteBits(file));
+  fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
+  time.runFor(1000);
+  log.subSample_Save(0);
+  EXPECT_FALSE(test::hasWriteBits(file));
+  const std::string bytes = csv("run");
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 3);
+  EXPECT_TRUE(prompter.boxes.empty());
+}
+
+class UnsafeNameTest : public SampleLogTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(UnsafeNameTest, IsRefusedWithTheErrorBoxAndNothingIsMadeAnywhere) {
+  // A program folder inside a parent, so that a name leading up or out can be caught.
+  const fs::path program = folder / "program";
+  fs::create_directory(program);
+  SampleLog inner(state, time, prompter, program);
+  state.Run[0].FileName = GetParam();
+
+  inner.subSample_Save(0);
+
+  EXPECT_EQ(errorBoxes(), std::vector<std::string>{kError});
+  EXPECT_EQ(fileNamesIn(folder), std::vector<std::string>{"program"});
+  EXPECT_TRUE(fileNamesIn(program).empty());
+  EXPECT_FALSE(fs::exists(folder / "x.csv"));
+  EXPECT_FALSE(fs::exists(kAbsoluteName + ".csv"));
+  EXPECT_EQ(state.Run[0].FileName, GetParam());
+  EXPECT_TRUE(isFalse(state.Run[0].FileMade));
+  EXPECT_EQ(state.Run[0].LastSaveSec, 9 * 3600);  // the gate took the second all the same
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, UnsafeNameTest,
+                         ::testing::Values("../x", "sub/x", "..\\x", ".", "..", kAbsoluteName, "C:x", "x\ty",
+                                           "x\ny", std::string("x\0y", 3), "x\x7Fy", "\xFF\xFEx", "😀",
+                                           std::string(300, 'a')));
+
+TEST_F(SampleLogTest, HeaderThatCannotBeWrittenLeavesNoFileAndTheNextSampleMakesIt) {
+  touch("run.csv");
+  {
+    test::FileSizeLimit full(0);
+    log.subSample_Save(0);
+  }
+  EXPECT_EQ(errorBoxes(), std::vector<std::string>{kError});
+  EXPECT_EQ(state.Run[0].FileName, "run_001");
+  EXPECT_TRUE(isFalse(state.Run[0].FileMade));
+  EXPECT_EQ(fileNamesIn(folder), std::vector<std::string>{"run.csv"});
+
+  time.runFor(1000);
+  log.subSample_Save(0);
+  EXPECT_EQ(state.Run[0].FileName, "run_001");
+  EXPECT_EQ(csv("run_001").substr(0, header().size()), header());
+}
+
+TEST_F(SampleLogTest, DataLineThatFailsIsLostWholeAndTheNextGoesToTheSameFile) {
+  log.subSample_Save(0);
+  const std::string first = csv("run");
+  time.runFor(1000);
+  {
+    test::FileSizeLimit almostFull(first.size() + 8);
+    log.subSample_Save(0);
+  }
+  EXPECT_EQ(errorBoxes(), std::vector<std::string>{kError});
+  EXPECT_EQ(csv("run"), first);
+  EXPECT_TRUE(isTrue(state.Run[0].FileMade));
+
+  time.runFor(1000);
+  log.subSample_Save(0);
+  EXPECT_EQ(csv("run"), first + "2026/12/22,18:00:02,,0.000,0.000,-,,0.000,0.00,0.0,OFF,0\r\n");
+  EXPECT_EQ(fileNamesIn(folder), std::vector<std::string>{"run.csv"});
+}
+
+TEST_F(SampleLogTest, FileReplacedByAFolderDuringTheTestGivesTheErrorAndTheTestGoesOn) {
+  log.subSample_Save(0);
+  fs::remove(folder / "run.csv");
+  fs::create_directory(folder / "run.csv");
+  time.runFor(1000);
+  log.subSample_Save(0);
+  EXPECT_EQ(errorBoxes(), std::vector<std::string>{kError});
+  EXPECT_TRUE(isTrue(state.Run[0].FileMade));
+}
+
+}  // namespace
+}  // namespace kelvora

@@ -1,0 +1,301 @@
+#include "files/system_data.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <functional>
+#include <optional>
+#include <ostream>
+
+#include "file_size_limit.h"
+#include "files/settings_values.h"
+#include "support/scripted_prompter.h"
+#include "temp_folder.h"
+
+namespace kelvora {
+namespace {
+namespace fs = std::filesystem;
+using test::fileBytes;
+using test::fileNamesIn;
+
+// The settings of the example: model 0, 30 A, 300 W, local control, mode 1,
+// setpoint 2.5 and end voltage 10.5 on all four channels; COM1, baud index 1,
+// addresses 0 to 3, 1 s samples, 250 ms polls, communication on for CH1 only.
+const std::string kExample =
+    "0,0,0,0,30,30,30,30,300,300,300,300,#FALSE#,#FALSE#,#FALSE#,#FALSE#,1,1,1,1,2.5,2.5,2.5,2.5,"
+    "10.5,10.5,10.5,10.5,1,1,0,1,2,3,1,250,#TRUE#,#FALSE#,#FALSE#,#FALSE#,#FALSE#,#FALSE#,#FALSE#,#FALSE#";
+
+std::vector<std::string> split(const std::string& line) {
+  std::vector<std::string> out(1);
+  for (char c : line) {
+    if (c == ',') {
+      out.emplace_back();
+    } else {
+      out.back() += c;
+    }
+  }
+  return out;
+}
+
+std::string join(const std::vector<std::string>& values, const std::string& separator = ",") {
+  std::string out;
+  for (const auto& v : values) out += (out.empty() ? "" : separator) + v;
+  return out;
+}
+
+// What each of the 44 values of a state would be written as.
+std::vector<std::string> valueTexts(State& state) {
+  std::vector<std::string> out;
+  for (const auto& value : settingsValues(state)) out.push_back(settingsValueText(value));
+  return out;
+}
+
+class SystemDataTest : public ::testing::Test {
+ protected:
+  fs::path ini() const { return folder / "dsetSystem.ini"; }
+  void writeIni(const std::string& bytes) { test::writeBytes(ini(), bytes); }
+  std::vector<std::string> boxTexts() const {
+    for (const auto& box : prompter.boxes) EXPECT_EQ(box.caption, kAppTitle);
+    return prompter.texts();
+  }
+
+  fs::path folder = test::freshTestFolder();
+  test::ScriptedPrompter prompter;
+  State state;
+  SystemData data{state, prompter, folder};
+};
+
+void fillExample(State& state) {
+  for (int ch = 0; ch < kChannelCount; ++ch) {
+    ChannelSetting& s = state.Setting[static_cast<std::size_t>(ch)];
+    s.UseModel = 0;
+    s.MaxAmp = 30;
+    s.MaxPower = 300;
+    s.ControlPC = kFalse;
+    s.TestMode = 1;
+    s.TestData = 2.5;
+    s.EndVolt = 10.5;
+    s.Address = static_cast<std::int16_t>(ch);
+    s.UseCom = toFlag(ch == 0);
+  }
+  state.Comm = CommSetting{1, 1, 1, 250};
+}
+
+TEST_F(SystemDataTest, SaveWritesTheExampleLineByteForByte) {
+  fillExample(state);
+  data.fnc_SystemData_Save();
+  EXPECT_EQ(fileBytes(ini()), kExample + "\r\n");
+  EXPECT_EQ(fileNamesIn(folder), std::vector<std::string>{"dsetSystem.ini"});
+  EXPECT_TRUE(prompter.boxes.empty());
+}
+
+TEST_F(SystemDataTest, SaveThenReadGivesBackEveryValue) {
+  const std::array<std::int16_t, 4> models{0, 1, -32768, 32767};
+  const std::array<double, 4> amps{30, 0.1, 12.3456789012345, 1e-9};
+  const std::array<double, 4> powers{300, 299.999999999999, 0, -0.5};
+  const std::array<Flag, 4> pc{kTrue, kFalse, 1, kTrue};  // a flag holding 1 stays 1
+  const std::array<std::int16_t, 4> modes{1, 3, 2, 0};
+  const std::array<double, 4> setpoints{2.5, 0.000123456789012, 500, 987654321.012345};
+  const std::array<double, 4> ends{10.5, 360, 0.001, 123456789012345};
+  const std::array<std::int16_t, 4> addresses{0, 254, 17, 100};
+  for (std::size_t ch = 0; ch < 4; ++ch) {
+    ChannelSetting& s = state.Setting[ch];
+    s = ChannelSetting{models[ch], amps[ch], powers[ch], pc[ch], modes[ch], setpoints[ch],
+                       ends[ch], addresses[ch], toFlag(ch % 2 == 0), toFlag(ch % 2 == 1)};
+  }
+  state.Comm = CommSetting{16, 3, 3600, 2147483647};
+  data.fnc_SystemData_Save();
+
+  State back;
+  SystemData(back, prompter, folder).fnc_SystemData_Read();
+  EXPECT_TRUE(prompter.boxes.empty());
+  for (std::size_t ch = 0; ch < 4; ++ch) {
+    const ChannelSetting& a = state.Setting[ch];
+    const ChannelSetting& b = back.Setting[ch];
+    EXPECT_EQ(b.UseModel, a.UseModel);
+    EXPECT_EQ(b.MaxAmp, a.MaxAmp);
+    EXPECT_EQ(b.MaxPower, a.MaxPower);
+    EXPECT_EQ(b.ControlPC, a.ControlPC);
+    EXPECT_EQ(b.TestMode, a.TestMode);
+    EXPECT_EQ(b.TestData, a.TestData);
+    EXPECT_EQ(b.EndVolt, a.EndVolt);
+    EXPECT_EQ(b.Address, a.Address);
+    EXPECT_EQ(b.UseCom, a.UseCom);
+    EXPECT_EQ(b.Sync, a.Sync);
+  }
+  EXPECT_EQ(back.Comm.ComPort, 16);
+  EXPECT_EQ(back.Comm.BaudIndex, 3);
+  EXPECT_EQ(back.Comm.SampleTime, 3600);
+  EXPECT_EQ(back.Comm.ComTime, 2147483647);
+}
+
+// One value of the example file replaced: how it reads, or nothing when the
+// read fails at it.
+struct ValueCase {
+  int position;
+  std::string text;
+  std::optional<std::string> readsAs;
+  friend void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.position << " '" << c.text << "'"; }
+};
+
+class SettingsValueReadTest : public SystemDataTest, public ::testing::WithParamInterface<ValueCase> {};
+
+TEST_P(SettingsValueReadTest, TakesTheValueOrFailsAtItKeepingWhatCameBefore) {
+  const ValueCase& c = GetParam();
+  std::vector<std::string> values = split(kExample);
+  const auto at = static_cast<std::size_t>(c.position - 1);
+  values[at] = c.text;
+  writeIni(join(values) + "\r\n");
+
+  data.fnc_SystemData_Read();
+
+  std::vector<std::string> expected = split(kExample);
+  if (c.readsAs) {
+    expected[at] = *c.readsAs;
+    EXPECT_TRUE(prompter.boxes.empty());
+  } else {
+    State untouched;
+    const std::vector<std::string> start = valueTexts(untouched);
+    std::copy(start.begin() + static_cast<long>(at), start.end(), expected.begin() + static_cast<long>(at));
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Error : fnc_SystemData_Read"});
+  }
+  EXPECT_EQ(valueTexts(state), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, SettingsValueReadTest,
+    ::testing::Values(ValueCase{21, ".5", "0.5"}, ValueCase{21, "0.5", "0.5"}, ValueCase{25, "-.25", "-0.25"},
+                      ValueCase{29, "0", "0"}, ValueCase{29, "17", "17"}, ValueCase{1, "32767", "32767"},
+                      ValueCase{1, " +7 ", "7"}, ValueCase{17, "2.5", "2"}, ValueCase{17, "3.5", "4"},
+                      ValueCase{13, "-1", "#TRUE#"}, ValueCase{5, "#TRUE#", "-1"},
+                      ValueCase{36, "-2147483648", "-2147483648"},
+                      // Failures: too large for the field, not a number nor a flag text.
+                      ValueCase{1, "32768", std::nullopt}, ValueCase{31, "-32769", std::nullopt},
+                      ValueCase{36, "2147483648", std::nullopt},
+                      ValueCase{5, "1" + std::string(400, '0'), std::nullopt}, ValueCase{10, "abc", std::nullopt},
+                      ValueCase{10, "", std::nullopt}, ValueCase{13, "TRUE", std::nullopt},
+                      ValueCase{37, "#true#", std::nullopt}, ValueCase{5, "1e3", std::nullopt},
+                      ValueCase{21, "1.2.3", std::nullopt}, ValueCase{1, "5 5", std::nullopt}));
+
+TEST_F(SystemDataTest, FortyThreeValuesAreTakenWithTheMessageAndTheLastKeepsItsStart) {
+  std::vector<std::string> values = split(kExample);
+  std::fill(values.begin() + 40, values.end(), "#TRUE#");
+  values.pop_back();
+  writeIni(join(values) + "\r\n");
+  data.fnc_SystemData_Read();
+  EXPECT_EQ(boxTexts(), std::vector<std::string>{"Error : fnc_SystemData_Read"});
+  EXPECT_EQ(state.Setting[2].Sync, kTrue);
+  EXPECT_EQ(state.Setting[3].Sync, kFalse);
+  EXPECT_EQ(state.Comm.ComTime, 250);
+}
+
+struct LayoutCase {
+  const char* what;
+  std::string bytes;
+  friend void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class SettingsLayoutTest : public SystemDataTest, public ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(SettingsLayoutTest, ReadsAsTheOneLineExample) {
+  writeIni(GetParam().bytes);
+  data.fnc_SystemData_Read();
+  EXPECT_TRUE(prompter.boxes.empty());
+  EXPECT_EQ(join(valueTexts(state)), kExample);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, SettingsLayoutTest,
+    ::testing::Values(LayoutCase{"one line", kExample + "\r\n"}, LayoutCase{"no line end", kExample},
+                      LayoutCase{"a value per line", join(split(kExample), "\r\n") + "\r\n"},
+                      LayoutCase{"lines ending in commas, LF and blank lines",
+                                 join(split(kExample), ",\n\n") + "\n"},
+                      LayoutCase{"a 45th value", kExample + ",not a value\r\nmore\r\n"}));
+
+TEST_F(SystemDataTest, MissingFileChangesNothingAndShowsNothing) {
+  fillExample(state);
+  data.fnc_SystemData_Read();
+  EXPECT_TRUE(prompter.boxes.empty());
+  EXPECT_EQ(join(valueTexts(state)), kExample);
+}
+
+struct UnreadableCase {
+  const char* what;
+  std::function<void(const fs::path& ini)> make;
+  friend void PrintTo(const UnreadableCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class UnreadableSettingsTest : public SystemDataTest, public ::testing::WithParamInterface<UnreadableCase> {};
+
+TEST_P(UnreadableSettingsTest, ShowsTheReadMessageAndKeepsTheStartValues) {
+  GetParam().make(ini());
+  data.fnc_SystemData_Read();
+  EXPECT_EQ(boxTexts(), std::vector<std::string>{"Error : fnc_SystemData_Read"});
+  State untouched;
+  EXPECT_EQ(valueTexts(state), valueTexts(untouched));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, UnreadableSettingsTest,
+    ::testing::Values(UnreadableCase{"empty", [](const fs::path& p) { test::writeBytes(p, ""); }},
+                      UnreadableCase{"blank lines", [](const fs::path& p) { test::writeBytes(p, "\r\n\r\n"); }},
+                      UnreadableCase{"folder", [](const fs::path& p) { fs::create_directory(p); }},
+                      // Opening a pipe would wait for a writer forever.
+                      UnreadableCase{"pipe", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }}));
+
+struct SaveFailure {
+  const char* what;
+  std::function<void(const fs::path& folder)> arrange;
+  friend void PrintTo(const SaveFailure& c, std::ostream* os) { *os << c.what; }
+};
+
+class FailedSaveTest : public SystemDataTest, public ::testing::WithParamInterface<SaveFailure> {};
+
+TEST_P(FailedSaveTest, LeavesTheOldFileWholeAndShowsTheSaveMessage) {
+  const std::string old = "old,settings\r\n";
+  writeIni(old);
+  GetParam().arrange(folder);
+  const auto namesBefore = fileNamesIn(folder);
+  fillExample(state);
+
+  data.fnc_SystemData_Save();
+
+  EXPECT_EQ(boxTexts(), std::vector<std::string>{"Error : fnc_SystemData_Save"});
+  EXPECT_EQ(fileBytes(ini()), old);
+  EXPECT_EQ(fileNamesIn(folder), namesBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, FailedSaveTest,
+    ::testing::Values(SaveFailure{"temporary file blocked by a folder",
+                                  [](const fs::path& f) {
+                                    fs::create_directory(f / "dsetSystem.ini.tmp");
+                                    test::writeBytes(f / "dsetSystem.ini.tmp" / "keep", "k");
+                                  }},
+                      SaveFailure{"write-protected file",
+                                  [](const fs::path& f) {
+                                    fs::permissions(f / "dsetSystem.ini", fs::perms::owner_write,
+                                                    fs::perm_options::remove);
+                                  }}));
+
+TEST_F(SystemDataTest, DiskFullLeavesTheOldFileWhole) {
+  writeIni("old\r\n");
+  fillExample(state);
+  {
+    test::FileSizeLimit full(20);
+    data.fnc_SystemData_Save();
+  }
+  EXPECT_EQ(boxTexts(), std::vector<std::string>{"Error : fnc_SystemData_Save"});
+  EXPECT_EQ(fileBytes(ini()), "old\r\n");
+  EXPECT_EQ(fileNamesIn(folder), std::vector<std::string>{"dsetSystem.ini"});
+}
+
+TEST_F(SystemDataTest, MissingFolderShowsTheSaveMessageAndMakesNothing) {
+  SystemData elsewhere(state, prompter, folder / "missing");
+  elsewhere.fnc_SystemData_Save();
+  EXPECT_EQ(boxTexts(), std::vector<std::string>{"Error : fnc_SystemData_Save"});
+  EXPECT_TRUE(fileNamesIn(folder).empty());
+}
+
+}  // namespace
+}  // namespace kelvora
