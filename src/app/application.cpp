@@ -8,7 +8,7 @@
 #include "ui/panel_refresh.h"
 #include "ui/window_views.h"
 
-namespace kelvora::app {
+namespace kelvora {
 
 namespace {
 constexpr std::int32_t kDisplayMs = 100;
@@ -28,16 +28,16 @@ struct Application::Parts {
         views(window),
         prompter(platform.makePrompter(window)),
         timers(platform),
-        panels{ui::PanelRefresh(state, window.panel(0), 0), ui::PanelRefresh(state, window.panel(1), 1),
-               ui::PanelRefresh(state, window.panel(2), 2), ui::PanelRefresh(state, window.panel(3), 3)},
+        panels{PanelRefresh(state, window.panel(0), 0), PanelRefresh(state, window.panel(1), 1),
+               PanelRefresh(state, window.panel(2), 2), PanelRefresh(state, window.panel(3), 3)},
         lamp(state, window) {}
 
-  ui::MainWindow window;
-  ui::WindowViews views;
+  MainWindow window;
+  WindowViews views;
   std::unique_ptr<Prompter> prompter;
   WindowTimers timers;
-  std::array<ui::PanelRefresh, kChannelCount> panels;
-  ui::LampRefresh lamp;
+  std::array<PanelRefresh, kChannelCount> panels;
+  LampRefresh lamp;
 };
 
 Application::Application(PlatformServices& platform, std::filesystem::path programFolder)
@@ -45,7 +45,7 @@ Application::Application(PlatformServices& platform, std::filesystem::path progr
 
 Application::~Application() = default;
 
-ui::MainWindow& Application::window() { return parts_->window; }
+MainWindow& Application::window() { return parts_->window; }
 
 bool Application::start() {
   if (!platform_.claimSingleInstance(folder_)) return false;
@@ -103,4 +103,4 @@ void Application::closeHandling() {
   if (onExit_) onExit_();
 }
 
-}  // namespace kelvora::app
+}  // namespace kelvora

@@ -6,11 +6,9 @@
 #include "app/platform_services.h"
 #include "core/state.h"
 
-namespace kelvora::ui {
-class MainWindow;
-}
+namespace kelvora {
 
-namespace kelvora::app {
+class MainWindow;
 
 // The program: its state, the main window and every part that works on them,
 // wired as the window's load (start) and close handling describe.
@@ -33,7 +31,7 @@ class Application {
   void requestClose();
 
   State& state() { return state_; }
-  ui::MainWindow& window();
+  MainWindow& window();
 
  private:
   struct Parts;
@@ -49,4 +47,4 @@ class Application {
   bool closing_ = false;
 };
 
-}  // namespace kelvora::app
+}  // namespace kelvora

@@ -10,7 +10,7 @@
 
 class QWidget;
 
-namespace kelvora::app {
+namespace kelvora {
 
 // What the program takes from the platform. main() hands in the Qt adapters;
 // tests hand in virtual time, scripted boxes or the same Qt adapters.
@@ -28,4 +28,4 @@ class PlatformServices {
   virtual std::unique_ptr<Prompter> makePrompter(QWidget& owner) = 0;
 };
 
-}  // namespace kelvora::app
+}  // namespace kelvora

@@ -1,6 +1,6 @@
 #include "app/window_timers.h"
 
-namespace kelvora::app {
+namespace kelvora {
 
 WindowTimers::WindowTimers(PlatformServices& platform)
     : tmrCom(platform.makeTimer()), tmrgState(platform.makeTimer()), tmrSecond(platform.makeTimer()) {
@@ -14,4 +14,4 @@ std::array<Timer*, kChannelCount> WindowTimers::delays() const {
   return out;
 }
 
-}  // namespace kelvora::app
+}  // namespace kelvora

@@ -5,7 +5,7 @@
 #include "app/platform_services.h"
 #include "core/state.h"
 
-namespace kelvora::app {
+namespace kelvora {
 
 // The timers of the main window, all disabled when made.
 struct WindowTimers {
@@ -20,4 +20,4 @@ struct WindowTimers {
   std::array<Timer*, kChannelCount> delays() const;
 };
 
-}  // namespace kelvora::app
+}  // namespace kelvora

@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace kelvora::ui {
+namespace kelvora {
 
 std::int16_t alarmCodeOf(const DeviceStatus& status, std::int16_t comError) {
   if (comError != 0) return comError;
@@ -35,4 +35,4 @@ AlarmLook alarmLookOf(std::int16_t code) {
   return {"-", false};
 }
 
-}  // namespace kelvora::ui
+}  // namespace kelvora

@@ -3,7 +3,7 @@
 
 #include "core/records.h"
 
-namespace kelvora::ui {
+namespace kelvora {
 
 // The alarm code of a channel: its communication error when there is one,
 // otherwise the status flag of highest rank (OverHeat 10, OverVolt 11,
@@ -17,4 +17,4 @@ struct AlarmLook {
 // Caption and colour of the alarm field for a code; "-" on face for unknown codes.
 AlarmLook alarmLookOf(std::int16_t code);
 
-}  // namespace kelvora::ui
+}  // namespace kelvora

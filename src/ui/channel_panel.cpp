@@ -7,10 +7,11 @@
 #include <QString>
 
 #include "ui/shapes.h"
+#include "ui/dialog_font.h"
 #include "ui/twips.h"
 #include "ui/window_style.h"
 
-namespace kelvora::ui {
+namespace kelvora {
 
 namespace {
 
@@ -19,12 +20,11 @@ constexpr double kCaptionPt = 11.25;
 // Places the controls of one panel at their twips, shifted to the channel's quadrant.
 class PanelBuilder {
  public:
-  PanelBuilder(QWidget& window, const Twips& twips, int channel)
-      : window_(window), twips_(twips), dx_(panelLeft(channel)), dy_(panelTop(channel)) {}
+  PanelBuilder(QWidget& window, int channel) : window_(window), dx_(panelLeft(channel)), dy_(panelTop(channel)) {}
 
   template <typename W>
   W* put(W* widget, int left, int top, int width, int height) {
-    twips_.place(*widget, left + dx_, top + dy_, width, height);
+    widget->setGeometry(twipsRect(left + dx_, top + dy_, width, height, &window_));
     return widget;
   }
 
@@ -35,14 +35,14 @@ class PanelBuilder {
     return lbl;
   }
   QLabel* caption(const char* text, int l, int t, int w, int h, double pt = kCaptionPt) {
-    return label(text, windowFont(Face::PGothic, pt, Weight::Regular), Qt::AlignRight, l, t, w, h);
+    return label(text, gothicFont(pt, false), Qt::AlignRight, l, t, w, h);
   }
   QLabel* unit(const char* text, int l, int t, int w, int h) {
-    return label(text, windowFont(Face::PGothic, kCaptionPt, Weight::Bold), Qt::AlignHCenter, l, t, w, h);
+    return label(text, gothicFont(kCaptionPt, true), Qt::AlignHCenter, l, t, w, h);
   }
   // A value field: centred, bold, single border, "-" until the first refresh.
   QLabel* value(int l, int t, int w, int h, double pt = kCaptionPt) {
-    QLabel* lbl = label("-", windowFont(Face::PGothic, pt, Weight::Bold), Qt::AlignHCenter, l, t, w, h);
+    QLabel* lbl = label("-", gothicFont(pt, true), Qt::AlignHCenter, l, t, w, h);
     lbl->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     lbl->setLineWidth(1);
     lbl->setAutoFillBackground(true);
@@ -50,7 +50,7 @@ class PanelBuilder {
   }
   QPushButton* button(const char* text, int l, int t, int w, int h) {
     auto* btn = put(new QPushButton(QString::fromUtf8(text), &window_), l, t, w, h);
-    btn->setFont(windowFont(Face::PGothic, 9, Weight::Bold));
+    btn->setFont(gothicFont(9, true));
     return btn;
   }
   void frame(int l, int t, int w, int h) { put(new EtchedFrame(&window_), l, t, w, h); }
@@ -59,15 +59,14 @@ class PanelBuilder {
 
  private:
   QWidget& window_;
-  const Twips& twips_;
   int dx_;
   int dy_;
 };
 
 }  // namespace
 
-ChannelPanel::ChannelPanel(QWidget& window, const Twips& twips, int channel) {
-  PanelBuilder b(window, twips, channel);
+ChannelPanel::ChannelPanel(QWidget& window, int channel) {
+  PanelBuilder b(window, channel);
 
   // Frames first, so that the controls lie above their outlines.
   b.frame(1980, 120, 1335, 375);
@@ -75,18 +74,18 @@ ChannelPanel::ChannelPanel(QWidget& window, const Twips& twips, int channel) {
   b.frame(60, 3720, 5175, 495);
 
   chkUse = b.put(new QCheckBox(QStringLiteral("通信開始"), &b.window()), 120, 180, 1095, 255);
-  chkUse->setFont(windowFont(Face::PGothic, 9.75, Weight::Bold));
+  chkUse->setFont(gothicFont(9.75, true));
 
   const QString title = QStringLiteral("CH") + QString::number(channel + 1);
-  lblTitle = b.label("", windowFont(Face::Arial, 14.25, Weight::Bold), Qt::AlignHCenter, 2040, 120, 1215, 315);
+  lblTitle = b.label("", arialFont(14.25, true), Qt::AlignHCenter, 2040, 120, 1215, 315);
   lblTitle->setText(title);
   lblUseModel = b.value(3360, 240, 855, 255, 9.75);
   cmdSetting = b.button("設定", 4260, 120, 915, 375);
 
   b.caption("ファイル名：", 120, 645, 1095, 225);
   txtFileName = b.put(new QLineEdit(&b.window()), 1320, 600, 3135, 315);
-  txtFileName->setFont(windowFont(Face::PGothic, kCaptionPt, Weight::Regular));
-  b.label(".csv", windowFont(Face::PGothic, 14.25, Weight::Bold), Qt::AlignLeft, 4560, 615, 540, 285);
+  txtFileName->setFont(gothicFont(kCaptionPt, false));
+  b.label(".csv", gothicFont(14.25, true), Qt::AlignLeft, 4560, 615, 540, 285);
 
   b.caption("制御：", 180, 1140, 585, 225);
   lblControl = b.value(780, 1080, 735, 315);
@@ -126,7 +125,7 @@ ChannelPanel::ChannelPanel(QWidget& window, const Twips& twips, int channel) {
   cmdStart = b.button("開始", 1620, 3780, 1215, 375);
   cmdEnd = b.button("終了", 2940, 3780, 1215, 375);
 
-  lblTestFinish = b.label(" 終止電圧 到達", windowFont(Face::PGothic, 9, Weight::Bold), Qt::AlignHCenter, 4260,
+  lblTestFinish = b.label(" 終止電圧 到達", gothicFont(9, true), Qt::AlignHCenter, 4260,
                           3780, 885, 345);
   lblTestFinish->setWordWrap(true);
   lblTestFinish->setAutoFillBackground(true);
@@ -136,4 +135,4 @@ ChannelPanel::ChannelPanel(QWidget& window, const Twips& twips, int channel) {
   lblTestFinish->hide();
 }
 
-}  // namespace kelvora::ui
+}  // namespace kelvora

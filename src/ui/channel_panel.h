@@ -6,14 +6,12 @@ class QLineEdit;
 class QPushButton;
 class QWidget;
 
-namespace kelvora::ui {
-
-class Twips;
+namespace kelvora {
 
 // The controls of one channel's panel, laid out on the main window: CH1 top left,
 // CH2 top right, CH3 bottom left, CH4 bottom right. The window owns the widgets.
 struct ChannelPanel {
-  ChannelPanel(QWidget& window, const Twips& twips, int channel);
+  ChannelPanel(QWidget& window, int channel);
 
   QCheckBox* chkUse;
   QLabel* lblTitle;
@@ -44,4 +42,4 @@ inline constexpr int kPanelStepY = 4260;
 inline int panelLeft(int channel) { return (channel % 2) * kPanelStepX; }
 inline int panelTop(int channel) { return (channel / 2) * kPanelStepY; }
 
-}  // namespace kelvora::ui
+}  // namespace kelvora

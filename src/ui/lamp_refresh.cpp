@@ -7,7 +7,7 @@
 #include "ui/main_window.h"
 #include "ui/widget_updates.h"
 
-namespace kelvora::ui {
+namespace kelvora {
 
 namespace {
 // A counter is sized to its text, as it grows or shrinks.
@@ -26,4 +26,4 @@ void LampRefresh::onTimer() {
   if (shownChannel_ != state_.ComChannel) showCount(*window_.lblComCH, *(shownChannel_ = state_.ComChannel));
 }
 
-}  // namespace kelvora::ui
+}  // namespace kelvora

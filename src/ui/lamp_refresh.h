@@ -4,7 +4,7 @@
 
 #include "core/state.h"
 
-namespace kelvora::ui {
+namespace kelvora {
 
 class MainWindow;
 
@@ -23,4 +23,4 @@ class LampRefresh {
   std::optional<std::int16_t> shownChannel_;
 };
 
-}  // namespace kelvora::ui
+}  // namespace kelvora

@@ -4,17 +4,23 @@
 #include <QLabel>
 #include <QListWidget>
 
+#include "ui/dialog_font.h"
 #include "ui/shapes.h"
+#include "ui/twips.h"
 #include "ui/window_style.h"
 
-namespace kelvora::ui {
+namespace kelvora {
 
 namespace {
 constexpr int kLineWidthPx = 2;
 
-QLabel* counter(QWidget& window, const Twips& twips, QColor colour, int left) {
+void place(QWidget& widget, int left, int top, int width, int height) {
+  widget.setGeometry(twipsRect(left, top, width, height, widget.window()));
+}
+
+QLabel* counter(QWidget& window, QColor colour, int left) {
   auto* lbl = new QLabel(QStringLiteral("000"), &window);
-  twips.place(*lbl, left, 8820, 345, 195);
+  place(*lbl, left, 8820, 345, 195);
   QPalette p = lbl->palette();
   p.setColor(QPalette::WindowText, colour);
   lbl->setPalette(p);
@@ -23,42 +29,41 @@ QLabel* counter(QWidget& window, const Twips& twips, QColor colour, int left) {
 }
 }  // namespace
 
-std::array<ChannelPanel, kChannelCount> MainWindow::makePanels(QWidget& window, const Twips& twips) {
-  return {ChannelPanel(window, twips, 0), ChannelPanel(window, twips, 1), ChannelPanel(window, twips, 2),
-          ChannelPanel(window, twips, 3)};
+std::array<ChannelPanel, kChannelCount> MainWindow::makePanels(QWidget& window) {
+  return {ChannelPanel(window, 0), ChannelPanel(window, 1), ChannelPanel(window, 2), ChannelPanel(window, 3)};
 }
 
-MainWindow::MainWindow(const Twips& twips)
+MainWindow::MainWindow()
     : QWidget(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                            Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      twips_(twips),
-      panels_(makePanels(*this, twips_)) {
+      panels_(makePanels(*this)) {
   // Controls without a font of their own take the window's.
-  setFont(windowFont(Face::PGothic, 9, Weight::Bold));
+  setFont(gothicFont(9, true));
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(QStringLiteral("Kelvora Ver.1.0.3"));
-  setFixedSize(twips_.px(kClientWidthTwips), twips_.px(kClientHeightTwips));
+  setFixedSize(twipsRect(0, 0, kClientWidthTwips, kClientHeightTwips, this).size());
 
+  // The quadrant lines are 2 pixels wide whatever the DPI.
   auto* across = new LineShape(this);
-  across->setGeometry(0, twips_.px(4260), twips_.px(10680), kLineWidthPx);
+  across->setGeometry(twipsRect(0, 4260, 10680, 0, this).adjusted(0, 0, 0, kLineWidthPx));
   auto* down = new LineShape(this);
-  down->setGeometry(twips_.px(5340), 0, kLineWidthPx, twips_.px(9060));
+  down->setGeometry(twipsRect(5340, 0, 0, 9060, this).adjusted(0, 0, kLineWidthPx, 0));
 
   shpComStatus = new CircleShape(this, colour::kLampGrey);
-  twips_.place(*shpComStatus, 120, 8520, 195, 195);
+  place(*shpComStatus, 120, 8520, 195, 195);
 
-  lblComCH = counter(*this, twips_, Qt::black, 105);
-  lblComStep = counter(*this, twips_, colour::kCounterBlue, 540);
+  lblComCH = counter(*this, Qt::black, 105);
+  lblComStep = counter(*this, colour::kCounterBlue, 540);
 
   const std::array<int, kChannelCount> markerLeft{1320, 2160, 3000, 3840};
   for (std::size_t ch = 0; ch < lblSecondCheck.size(); ++ch) {
     lblSecondCheck[ch] = new QLabel(QStringLiteral("0"), this);
-    twips_.place(*lblSecondCheck[ch], markerLeft[ch], 8820, 795, 195);
+    place(*lblSecondCheck[ch], markerLeft[ch], 8820, 795, 195);
   }
 
   lstComData = new QListWidget(this);
-  twips_.place(*lstComData, 60, 9060, 10515, 1500);
-  lstComData->setFont(windowFont(Face::Gothic, 9, Weight::Regular));
+  place(*lstComData, 60, 9060, 10515, 1500);
+  lstComData->setFont(fixedGothicFont(9));
   lstComData->setUniformItemSizes(true);
 }
 
@@ -67,4 +72,4 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-}  // namespace kelvora::ui
+}  // namespace kelvora

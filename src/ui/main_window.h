@@ -6,12 +6,11 @@
 
 #include "core/state.h"
 #include "ui/channel_panel.h"
-#include "ui/twips.h"
 
 class QLabel;
 class QListWidget;
 
-namespace kelvora::ui {
+namespace kelvora {
 
 // frmMain: the program's only permanent window, four channel panels and, below
 // them, the communication lamp, the counters, the second markers and the traffic
@@ -19,10 +18,9 @@ namespace kelvora::ui {
 // edge and is not seen, but works all the same.
 class MainWindow : public QWidget {
  public:
-  explicit MainWindow(const Twips& twips = Twips::forScreen());
+  MainWindow();
 
   ChannelPanel& panel(int channel) { return panels_.at(static_cast<std::size_t>(channel)); }
-  const Twips& twips() const { return twips_; }
 
   QWidget* shpComStatus;
   QLabel* lblComCH;
@@ -43,11 +41,10 @@ class MainWindow : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  static std::array<ChannelPanel, kChannelCount> makePanels(QWidget& window, const Twips& twips);
+  static std::array<ChannelPanel, kChannelCount> makePanels(QWidget& window);
 
-  Twips twips_;
   std::array<ChannelPanel, kChannelCount> panels_;
   std::function<void()> onClose_;
 };
 
-}  // namespace kelvora::ui
+}  // namespace kelvora

@@ -6,7 +6,7 @@
 #include "ui/alarm_codes.h"
 #include "ui/window_style.h"
 
-namespace kelvora::ui {
+namespace kelvora {
 
 namespace {
 constexpr std::string_view kBlank = "-";
@@ -135,4 +135,4 @@ void PanelRefresh::subSyncCheck_State(Flag enable) {
   }
 }
 
-}  // namespace kelvora::ui
+}  // namespace kelvora

@@ -9,7 +9,7 @@
 #include "ui/channel_panel.h"
 #include "ui/widget_updates.h"
 
-namespace kelvora::ui {
+namespace kelvora {
 
 // The 100 ms redraw of one channel's panel from the state (tmrState): in full
 // while the channel communicates, blanked otherwise. It writes one value back,
@@ -40,4 +40,4 @@ class PanelRefresh {
   ShownLabel loadState_, alarm_, time_;
 };
 
-}  // namespace kelvora::ui
+}  // namespace kelvora

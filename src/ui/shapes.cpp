@@ -5,7 +5,7 @@
 
 #include "ui/window_style.h"
 
-namespace kelvora::ui {
+namespace kelvora {
 
 EtchedFrame::EtchedFrame(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -38,4 +38,4 @@ void LineShape::paintEvent(QPaintEvent*) {
   painter.fillRect(rect(), palette().color(QPalette::WindowText));
 }
 
-}  // namespace kelvora::ui
+}  // namespace kelvora

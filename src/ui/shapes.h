@@ -2,7 +2,7 @@
 #include <QColor>
 #include <QWidget>
 
-namespace kelvora::ui {
+namespace kelvora {
 
 // An etched outline without fill: a grey 2-pixel outline with a white 1-pixel
 // outline on the same rectangle. Mouse clicks pass through to what lies below.
@@ -36,4 +36,4 @@ class LineShape : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 };
 
-}  // namespace kelvora::ui
+}  // namespace kelvora

@@ -1,31 +1,18 @@
 #include "ui/twips.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QWidget>
 
 #include "core/numbers.h"
 
-namespace kelvora::ui {
+namespace kelvora {
 
-namespace {
-constexpr double kTwipsPerInch = 1440.0;
-constexpr double kFallbackDpi = 96.0;
-}  // namespace
+int twipsToPixels(int twips, double logicalDpi) { return roundHalfEvenInt32(twips * logicalDpi / 1440.0); }
 
-Twips Twips::forScreen(const QScreen* screen) {
-  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
-  return Twips(screen != nullptr ? screen->logicalDotsPerInch() : kFallbackDpi);
+QRect twipsRect(int left, int top, int width, int height, const QWidget* widget) {
+  const double dpiX = widget->logicalDpiX();
+  const double dpiY = widget->logicalDpiY();
+  return {twipsToPixels(left, dpiX), twipsToPixels(top, dpiY), twipsToPixels(width, dpiX),
+          twipsToPixels(height, dpiY)};
 }
 
-int Twips::px(int twips) const { return roundHalfEvenInt32(twips * dpi_ / kTwipsPerInch); }
-
-QRect Twips::rect(int left, int top, int width, int height) const {
-  return QRect(px(left), px(top), px(width), px(height));
-}
-
-void Twips::place(QWidget& widget, int left, int top, int width, int height) const {
-  widget.setGeometry(rect(left, top, width, height));
-}
-
-}  // namespace kelvora::ui
+}  // namespace kelvora

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QWidget>
 
-namespace kelvora::ui {
+namespace kelvora {
 
 ShownLabel::ShownLabel(QLabel* label) : label_(label), text_(label->text().toStdString()) {}
 
@@ -40,4 +40,4 @@ void setShownIfChanged(QWidget& widget, bool shown) {
   if (widget.isHidden() == shown) widget.setVisible(shown);
 }
 
-}  // namespace kelvora::ui
+}  // namespace kelvora

@@ -10,7 +10,7 @@
 class QLabel;
 class QWidget;
 
-namespace kelvora::ui {
+namespace kelvora {
 
 // The periodic refresh sets the same values ten times a second. These helpers
 // touch a widget only when what it shows changes, so an unchanged panel costs
@@ -37,4 +37,4 @@ void setColourIfChanged(QWidget& widget, QPalette::ColorRole role, const QColor&
 void setEnabledIfChanged(QWidget& widget, bool enabled);
 void setShownIfChanged(QWidget& widget, bool shown);
 
-}  // namespace kelvora::ui
+}  // namespace kelvora

@@ -4,28 +4,26 @@
 #include <QPalette>
 #include <QStringList>
 
-namespace kelvora::ui {
+namespace kelvora {
 
 namespace {
-QStringList familiesOf(Face face) {
-  switch (face) {
-    case Face::PGothic:
-      return {QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")};
-    case Face::Gothic:
-      return {QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans Mono CJK JP")};
-    case Face::Arial:
-      return {QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")};
-  }
-  return {};
+QFont fontOf(const QStringList& families, double points, bool bold) {
+  QFont font;
+  font.setFamilies(families);
+  font.setPointSizeF(points);
+  font.setBold(bold);
+  return font;
 }
 }  // namespace
 
-QFont windowFont(Face face, double points, Weight weight) {
-  QFont font;
-  font.setFamilies(familiesOf(face));
-  font.setPointSizeF(points);
-  font.setBold(weight == Weight::Bold);
-  return font;
+QFont fixedGothicFont(double points) {
+  return fontOf({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans Mono CJK JP")},
+                points, false);
+}
+
+QFont arialFont(double points, bool bold) {
+  return fontOf({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")}, points,
+                bold);
 }
 
 namespace colour {
@@ -34,4 +32,4 @@ QColor greyText() { return QGuiApplication::palette().color(QPalette::Disabled, 
 QColor buttonText() { return QGuiApplication::palette().color(QPalette::Active, QPalette::ButtonText); }
 }  // namespace colour
 
-}  // namespace kelvora::ui
+}  // namespace kelvora

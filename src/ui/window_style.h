@@ -2,14 +2,13 @@
 #include <QColor>
 #include <QFont>
 
-namespace kelvora::ui {
+namespace kelvora {
 
-// Typefaces of the windows. The layouts are drawn for "ＭＳ Ｐゴシック"; where it is
-// missing, the IPA and Noto Japanese faces of the same kind stand in.
-enum class Face { PGothic, Gothic, Arial };
-enum class Weight { Regular, Bold };
-
-QFont windowFont(Face face, double points, Weight weight);
+// The two typefaces of the main window besides the house font (gothicFont):
+// the fixed-pitch "ＭＳ ゴシック" of the traffic list and the "Arial" of the
+// channel titles, each with the faces that stand in where it is missing.
+QFont fixedGothicFont(double points);
+QFont arialFont(double points, bool bold);
 
 // Colours of the panels, the lamp and the counters.
 namespace colour {
@@ -25,4 +24,4 @@ QColor greyText();
 QColor buttonText();
 }  // namespace colour
 
-}  // namespace kelvora::ui
+}  // namespace kelvora

@@ -8,7 +8,7 @@
 
 #include "ui/main_window.h"
 
-namespace kelvora::ui {
+namespace kelvora {
 
 namespace {
 template <typename Member>
@@ -96,4 +96,4 @@ WindowViews::WindowViews(MainWindow& window)
       fileNames(fromPanels(window, &ChannelPanel::txtFileName)),
       seconds(window.lblSecondCheck) {}
 
-}  // namespace kelvora::ui
+}  // namespace kelvora

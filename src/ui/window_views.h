@@ -10,7 +10,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 
-namespace kelvora::ui {
+namespace kelvora {
 
 class MainWindow;
 
@@ -77,4 +77,4 @@ struct WindowViews {
   SecondMarkers seconds;
 };
 
-}  // namespace kelvora::ui
+}  // namespace kelvora

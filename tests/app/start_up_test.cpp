@@ -5,14 +5,13 @@
 
 #include "app/application.h"
 #include "program_folder.h"
-#include "support/offscreen_app.h"
 #include "ui/main_window.h"
 #include "virtual_platform.h"
 
-namespace kelvora::app {
+namespace kelvora {
 namespace {
 
-class StartUp : public ::testing::Test, test::WithOffscreenApp {
+class StartUp : public ::testing::Test {
  protected:
   StartUp() { app.setExitHandler([this] { ++exits; }); }
 
@@ -56,4 +55,4 @@ TEST_F(StartUp, CloseRunsOnceAndEndsTheProgram) {
 }
 
 }  // namespace
-}  // namespace kelvora::app
+}  // namespace kelvora

@@ -30,7 +30,7 @@ class AbsentSerialLink : public SerialLink {
 
 // The program on virtual time with scripted boxes; the single-instance claim is
 // a real lock file in the program folder.
-class VirtualPlatform : public app::PlatformServices {
+class VirtualPlatform : public PlatformServices {
  public:
   bool claimSingleInstance(const std::filesystem::path& folder) override;
   const Clock& clock() override { return time; }

@@ -2,15 +2,14 @@
 #include <QLabel>
 #include <gtest/gtest.h>
 
-#include "support/offscreen_app.h"
 #include "support/virtual_time.h"
 #include "ui/lamp_refresh.h"
 #include "ui/main_window.h"
 
-namespace kelvora::ui {
+namespace kelvora {
 namespace {
 
-class LampRefreshTest : public ::testing::Test, test::WithOffscreenApp {
+class LampRefreshTest : public ::testing::Test {
  protected:
   LampRefreshTest() {
     timer->setHandler([this] { lamp.onTimer(); });
@@ -18,7 +17,7 @@ class LampRefreshTest : public ::testing::Test, test::WithOffscreenApp {
     timer->setEnabled(true);
   }
   State state;
-  MainWindow window{Twips(96)};
+  MainWindow window;
   LampRefresh lamp{state, window};
   test::VirtualTime time;
   std::unique_ptr<test::VirtualTimer> timer = time.makeTimer();
@@ -52,4 +51,4 @@ TEST_F(LampRefreshTest, CountersShowStepAndCursorSizedToTheirText) {
 }
 
 }  // namespace
-}  // namespace kelvora::ui
+}  // namespace kelvora

@@ -4,18 +4,17 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-#include "support/offscreen_app.h"
 #include "ui/main_window.h"
 #include "ui/panel_refresh.h"
 #include "ui/window_style.h"
 
-namespace kelvora::ui {
+namespace kelvora {
 namespace {
 
 QString textOf(const QLabel* label) { return label->text(); }
 QColor background(const QWidget* w, QPalette::ColorRole role) { return w->palette().color(QPalette::Active, role); }
 
-class PanelRefreshTest : public ::testing::Test, test::WithOffscreenApp {
+class PanelRefreshTest : public ::testing::Test {
  protected:
   static constexpr int kCh = 2;
   PanelRefreshTest() {
@@ -27,7 +26,7 @@ class PanelRefreshTest : public ::testing::Test, test::WithOffscreenApp {
   ChannelRun& run() { return state.Run[kCh]; }
 
   State state;
-  MainWindow window{Twips(96)};
+  MainWindow window;
   PanelRefresh refresh{state, window.panel(kCh), kCh};
 };
 
@@ -251,4 +250,4 @@ TEST_F(PanelRefreshTest, UnchangedValuesAreNotWrittenAgain) {
 }
 
 }  // namespace
-}  // namespace kelvora::ui
+}  // namespace kelvora

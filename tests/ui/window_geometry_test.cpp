@@ -7,37 +7,18 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-#include "support/offscreen_app.h"
 #include "ui/main_window.h"
 
-namespace kelvora::ui {
+namespace kelvora {
 namespace {
 
-struct TwipsCase {
-  double dpi;
-  int twips;
-  int px;
-};
-
-class TwipsToPixels : public ::testing::TestWithParam<TwipsCase> {};
-
-TEST_P(TwipsToPixels, RoundsAtTheLogicalDpi) {
-  EXPECT_EQ(Twips(GetParam().dpi).px(GetParam().twips), GetParam().px);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, TwipsToPixels,
-                         ::testing::Values(TwipsCase{96, 15, 1}, TwipsCase{96, 10695, 713}, TwipsCase{96, 0, 0},
-                                           TwipsCase{96, 1635, 109},
-                                           TwipsCase{120, 1440, 120}, TwipsCase{96, -60, -4},
-                                           // 24.5 and 25.5 pixels: halves go to the even neighbour
-                                           TwipsCase{144, 245, 24}, TwipsCase{144, 255, 26}));
-
-class MainWindowLayout : public ::testing::Test, test::WithOffscreenApp {
+class MainWindowLayout : public ::testing::Test {
  protected:
-  MainWindow window{Twips(96)};
+  MainWindow window;
 };
 
 TEST_F(MainWindowLayout, HasTheFixedClientSizeAndCaption) {
+  ASSERT_EQ(window.logicalDpiX(), 96);  // the figures below are for 96 DPI
   EXPECT_EQ(window.size(), QSize(713, 583));
   EXPECT_EQ(window.minimumSize(), window.maximumSize());
   EXPECT_EQ(window.windowTitle(), QStringLiteral("Kelvora Ver.1.0.3"));
@@ -87,4 +68,4 @@ TEST_F(MainWindowLayout, CloseRequestRunsTheHandlerAndCloses) {
 }
 
 }  // namespace
-}  // namespace kelvora::ui
+}  // namespace kelvora

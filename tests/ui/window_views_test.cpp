@@ -11,16 +11,15 @@
 
 #include <vector>
 
-#include "support/offscreen_app.h"
 #include "ui/main_window.h"
 #include "ui/window_views.h"
 
-namespace kelvora::ui {
+namespace kelvora {
 namespace {
 
-class WindowViewsTest : public ::testing::Test, test::WithOffscreenApp {
+class WindowViewsTest : public ::testing::Test {
  protected:
-  MainWindow window{Twips(96)};
+  MainWindow window;
   WindowViews views{window};
   std::vector<std::pair<int, int>> clicks;  // channel, value seen by the handler
 };
@@ -104,4 +103,4 @@ TEST_F(WindowViewsTest, FileNameBoxesAndSecondMarkersReachTheirControls) {
 }
 
 }  // namespace
-}  // namespace kelvora::ui
+}  // namespace kelvora
