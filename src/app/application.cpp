@@ -3,6 +3,8 @@
 #include <QPushButton>
 
 #include "app/window_timers.h"
+#include "device/transactions.h"
+#include "files/system_data.h"
 #include "ui/lamp_refresh.h"
 #include "ui/main_window.h"
 #include "ui/panel_refresh.h"
@@ -23,11 +25,13 @@ std::optional<int> boxValueOf(Flag flag) {
 }  // namespace
 
 struct Application::Parts {
-  Parts(PlatformServices& platform, State& state)
+  Parts(PlatformServices& platform, State& state, const std::filesystem::path& folder)
       : window(),
         views(window),
         prompter(platform.makePrompter(window)),
         timers(platform),
+        settings(state, *prompter, folder),
+        link(state, platform.serial(), platform.pump(), platform.clock(), views.traffic),
         panels{PanelRefresh(state, window.panel(0), 0), PanelRefresh(state, window.panel(1), 1),
                PanelRefresh(state, window.panel(2), 2), PanelRefresh(state, window.panel(3), 3)},
         lamp(state, window) {}
@@ -36,6 +40,8 @@ struct Application::Parts {
   WindowViews views;
   std::unique_ptr<Prompter> prompter;
   WindowTimers timers;
+  SystemData settings;
+  DeviceLink link;
   std::array<PanelRefresh, kChannelCount> panels;
   LampRefresh lamp;
 };
@@ -50,7 +56,7 @@ MainWindow& Application::window() { return parts_->window; }
 bool Application::start() {
   if (!platform_.claimSingleInstance(folder_)) return false;
   state_.Tables.fill();
-  parts_ = std::make_unique<Parts>(platform_, state_);
+  parts_ = std::make_unique<Parts>(platform_, state_, folder_);
   Parts& p = *parts_;
   p.window.setCloseHandler([this] { closeHandling(); });
 
@@ -59,6 +65,7 @@ bool Application::start() {
   p.window.panel(0).chkSync->hide();
   state_.Setting[0].Sync = kFalse;
 
+  p.settings.fnc_SystemData_Read();
   restoreSwitches();
   if (state_.Comm.ComPort < 1 || state_.Comm.ComPort > 16) state_.Comm.ComPort = 1;
   startDisplayTimers();
@@ -96,6 +103,7 @@ void Application::requestClose() {
 void Application::closeHandling() {
   if (closing_) return;
   closing_ = true;
+  parts_->settings.fnc_SystemData_Save();
   WindowTimers& t = parts_->timers;
   for (Timer* timer : {t.tmrCom.get(), t.tmrgState.get(), t.tmrSecond.get()}) timer->setEnabled(false);
   for (auto& timer : t.tmrState) timer->setEnabled(false);

@@ -12,9 +12,11 @@ namespace kelvora::test {
 // A fresh program folder per test under the build's scratch area, removed after.
 class ProgramFolder {
  public:
-  ProgramFolder() {
+  // suffix tells apart several folders of one test.
+  explicit ProgramFolder(const std::string& suffix = "") {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "." + info->name() + "." + std::to_string(::getpid());
+    std::string name =
+        std::string(info->test_suite_name()) + "." + info->name() + suffix + "." + std::to_string(::getpid());
     std::replace(name.begin(), name.end(), '/', '_');  // parameterised names hold slashes
     path_ = std::filesystem::path(KELVORA_TEST_TMP) / "app" / name;
     std::filesystem::remove_all(path_);
