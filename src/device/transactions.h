@@ -12,7 +12,7 @@ namespace kelvora {
 
 // Results of the three transactions.
 inline constexpr std::int16_t kComOk = 0;
-inline constexpr std::int16_t kComPortFailed = 1;  // the port could not be opened or written
+inline constexpr std::int16_t kComPortFailed = 1;  // the port could not be opened, written or read
 inline constexpr std::int16_t kComNoReply = 2;     // no complete reply within 500 ms
 
 // The serial transactions with the loads. Each opens the port, sends one frame built

@@ -42,7 +42,7 @@ void ScriptedSerialLink::close() {
 
 bool ScriptedSerialLink::write(const Bytes& bytes) {
   if (!open_ || failWrite) return false;
-  written.push_back(bytes);
+  if (recordWritten) written.push_back(bytes);
   if (!responder_) return true;
   for (Chunk& chunk : responder_(bytes)) deliverAt(time_.steadyMs() + chunk.delayMs, std::move(chunk.bytes));
   return true;

@@ -52,7 +52,9 @@ class ScriptedSerialLink : public SerialLink {
   // readAll hands over at most this many bytes (a port failing under the reader).
   std::size_t readLimit = SIZE_MAX;
   std::vector<ConfigureCall> configureCalls;
+  // Every block written, in order; long runs can switch the record off.
   std::vector<Bytes> written;
+  bool recordWritten = true;
   int opens = 0;
   int closes = 0;
 

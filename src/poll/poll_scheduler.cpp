@@ -1,0 +1,85 @@
+#include "poll/poll_scheduler.h"
+
+#include <algorithm>
+
+#include "poll/request_stage.h"
+
+namespace kelvora {
+namespace {
+
+constexpr int kChecked = 1;
+// The longest poll period the settings allow; a longer one from an edited file acts
+// as this, and 0 or below leaves the timer without ticks.
+constexpr std::int32_t kMaxComTimeMs = 65535;
+
+}  // namespace
+
+PollScheduler::PollScheduler(State& state, DeviceLink& link, Timer& tmrCom, Prompter& prompter,
+                             CheckBoxArrayView& chkUse)
+    : state_(state), link_(link), tmrCom_(tmrCom), prompter_(prompter), chkUse_(chkUse), sequencer_(state, link) {}
+
+void PollScheduler::onUseClick(int ch) {
+  ChannelSetting& setting = state_.Setting[static_cast<std::size_t>(ch)];
+  ChannelRun& run = state_.Run[static_cast<std::size_t>(ch)];
+  if (chkUse_.value(ch) == kChecked) {
+    setting.UseCom = kTrue;
+  } else {
+    setting.UseCom = kFalse;
+    run.SettingPending = kFalse;
+    run.ControlPending = kFalse;
+    run.EndReached = kFalse;
+  }
+  if (!anyChannelOn()) {
+    tmrCom_.setEnabled(false);
+    return;
+  }
+  if (tmrCom_.enabled()) return;  // joins the running rotation
+  if (prompter_.askYesNo(kStartCommunicationQuestion, kQuestionCaption)) {
+    link_.subCOM_PortConfig();
+    tmrCom_.setEnabled(true);
+    tmrCom_.setInterval(std::clamp(state_.Comm.ComTime, 0, kMaxComTimeMs));
+    return;
+  }
+  // Unchecking runs this handler again for the unchecked box.
+  chkUse_.setValue(ch, 0);
+  setting.UseCom = kFalse;
+  run.SettingPending = kFalse;
+  run.ControlPending = kFalse;
+}
+
+void PollScheduler::onTick() {
+  if (!tmrCom_.enabled() || isTrue(state_.TickBusy)) return;
+  const int ch = chooseChannel();
+  if (ch < 0) return;
+  state_.TickBusy = kTrue;
+  subRequest_Stage(state_, ch);
+  sequencer_.subCOM_Sequence(ch);
+  state_.TickBusy = kFalse;
+  state_.ComChannel = static_cast<std::int16_t>(ch + 1);
+}
+
+int PollScheduler::chooseChannel() {
+  for (int ch = 0; ch < kChannelCount; ++ch) {
+    const ChannelRun& run = state_.Run[static_cast<std::size_t>(ch)];
+    if (isTrue(state_.Setting[static_cast<std::size_t>(ch)].UseCom) &&
+        (isTrue(run.ControlPending) || isTrue(run.SettingPending))) {
+      state_.ComChannel = static_cast<std::int16_t>(ch);
+      return ch;
+    }
+  }
+  std::int16_t& cursor = state_.ComChannel;
+  if (cursor < 0 || cursor >= kChannelCount) cursor = 0;
+  // At most one full turn: a tick with every channel off serves nothing.
+  for (int turn = 0; turn < kChannelCount; ++turn) {
+    if (!isFalse(state_.Setting[static_cast<std::size_t>(cursor)].UseCom)) return cursor;
+    cursor = static_cast<std::int16_t>((cursor + 1) % kChannelCount);
+  }
+  return -1;
+}
+
+bool PollScheduler::anyChannelOn() const {
+  return std::any_of(state_.Setting.begin(), state_.Setting.end(),
+                     [](const ChannelSetting& s) { return isTrue(s.UseCom); });
+}
+
+}  // namespace kelvora

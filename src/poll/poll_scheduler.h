@@ -1,0 +1,39 @@
+#pragma once
+#include "core/prompter.h"
+#include "core/state.h"
+#include "core/timer.h"
+#include "core/views.h"
+#include "device/transactions.h"
+#include "poll/sequencer.h"
+
+namespace kelvora {
+
+inline constexpr const char* kStartCommunicationQuestion = "''通信を開始しますか？ ''";
+
+// The communication switch (chkUse) and the poll tick (tmrCom). Switching the
+// first channel on asks the operator, configures the port and starts tmrCom;
+// switching the last one off stops it. Each tick serves one channel: the lowest
+// one with a pending push, otherwise the next one in turn whose communication is on.
+class PollScheduler {
+ public:
+  PollScheduler(State& state, DeviceLink& link, Timer& tmrCom, Prompter& prompter, CheckBoxArrayView& chkUse);
+
+  // Click handling of chkUse(ch), for the operator's click and for a change from code.
+  void onUseClick(int ch);
+  // The tmrCom handler; the owner connects it with tmrCom.setHandler.
+  void onTick();
+
+ private:
+  // The channel this tick serves, or -1 when no channel's communication is on.
+  int chooseChannel();
+  bool anyChannelOn() const;
+
+  State& state_;
+  DeviceLink& link_;
+  Timer& tmrCom_;
+  Prompter& prompter_;
+  CheckBoxArrayView& chkUse_;
+  Sequencer sequencer_;
+};
+
+}  // namespace kelvora

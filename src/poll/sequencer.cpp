@@ -1,0 +1,126 @@
+#include "poll/sequencer.h"
+
+#include <limits>
+
+#include "device/frame_decode.h"
+
+namespace kelvora {
+namespace {
+
+constexpr std::int16_t kFailuresBeforeError = 3;
+
+}  // namespace
+
+void Sequencer::subCOM_Sequence(int ch) {
+  const ChannelRun& run = state_.Run[static_cast<std::size_t>(ch)];
+  if (isTrue(run.SettingPending)) {
+    settingsStep(ch);
+  } else if (isTrue(run.ControlPending)) {
+    controlStep(ch);
+  } else {
+    statusPoll(ch);
+  }
+}
+
+// A push entered at a step another channel's push left behind goes on from there.
+void Sequencer::settingsStep(int ch) {
+  switch (state_.SeqStep) {
+    case 0:
+      link_.fncCOM_ControlSend();
+      state_.SeqStep = 1;
+      return;
+    case 1:
+      link_.fncCOM_SettingSend();
+      state_.SeqStep = 2;
+      return;
+    case 2:
+      readBack(ch, Push::Settings);
+      return;
+    default:
+      state_.SeqStep = 0;
+      return;
+  }
+}
+
+void Sequencer::controlStep(int ch) {
+  switch (state_.SeqStep) {
+    case 0:
+      link_.fncCOM_ControlSend();
+      state_.SeqStep = 1;
+      return;
+    case 1:
+      readBack(ch, Push::Control);
+      return;
+    default:
+      state_.SeqStep = 0;
+      return;
+  }
+}
+
+void Sequencer::statusPoll(int ch) {
+  state_.SeqStep = 0;
+  const std::int16_t code = link_.fncCOM_StatusRead();
+  if (code != kComOk) {
+    countFailure(state_.Run[static_cast<std::size_t>(ch)], code);
+    return;
+  }
+  accept(ch);
+}
+
+// The read pumps events for up to 500 ms, and a request made meanwhile must outlive
+// this read-back, which checks only the values staged before it: the request count
+// is noted first and the pending flag is cleared only if it has not moved.
+void Sequencer::readBack(int ch, Push push) {
+  const std::uint32_t noted = requestCount(ch, push);
+  const std::int16_t code = link_.fncCOM_StatusRead();
+  state_.SeqStep = 0;
+  ChannelRun& run = state_.Run[static_cast<std::size_t>(ch)];
+  if (code != kComOk) {
+    if (countFailure(run, code)) endPush(ch, push, noted);
+    return;
+  }
+  if (!readBackMatches(push)) {
+    countFailure(run, kComMismatch);
+    return;
+  }
+  accept(ch);
+  endPush(ch, push, noted);
+}
+
+// A Local channel's push counts as taken whatever the load reports.
+bool Sequencer::readBackMatches(Push push) const {
+  const RequestStage& s = state_.Stage;
+  const DeviceReply& r = state_.Reply;
+  if (!isTrue(s.StagePC)) return true;
+  if (push == Push::Control) return s.StagePC == r.RawPC && s.StageLoad == r.RawLoad;
+  return s.StageMaxAmp == r.RawMaxAmp && s.StageMaxPower == r.RawMaxPower && s.StageMode == r.RawMode &&
+         s.StageData == r.RawData;
+}
+
+bool Sequencer::countFailure(ChannelRun& run, std::int16_t code) {
+  // Stops at the top of its range: only the comparison with 3 matters.
+  if (run.RetryCount < std::numeric_limits<std::int16_t>::max()) ++run.RetryCount;
+  if (run.RetryCount <= kFailuresBeforeError) return false;
+  run.ComError = code;
+  return true;
+}
+
+void Sequencer::accept(int ch) {
+  ChannelRun& run = state_.Run[static_cast<std::size_t>(ch)];
+  run.RetryCount = 0;
+  run.ComError = 0;
+  subStatus_Store(state_, ch);
+}
+
+void Sequencer::endPush(int ch, Push push, std::uint32_t noted) {
+  if (requestCount(ch, push) != noted) return;
+  ChannelRun& run = state_.Run[static_cast<std::size_t>(ch)];
+  (push == Push::Settings ? run.SettingPending : run.ControlPending) = kFalse;
+}
+
+std::uint32_t Sequencer::requestCount(int ch, Push push) const {
+  const RequestCounts& counts = state_.Requests[static_cast<std::size_t>(ch)];
+  return push == Push::Settings ? counts.Setting : counts.Control;
+}
+
+}  // namespace kelvora

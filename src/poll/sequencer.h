@@ -1,0 +1,42 @@
+#pragma once
+#include <cstdint>
+
+#include "core/state.h"
+#include "device/transactions.h"
+
+namespace kelvora {
+
+// Communication error code of a read-back that did not match what was pushed.
+inline constexpr std::int16_t kComMismatch = 3;
+
+// One step on the line per poll tick for one channel: a status poll, or one step
+// of a settings push (control, settings, read-back) or of a control push (control,
+// read-back). Counts consecutive failures in RetryCount; from the fourth on they
+// set ComError. Accepted replies go into the channel's DeviceStatus.
+class Sequencer {
+ public:
+  Sequencer(State& state, DeviceLink& link) : state_(state), link_(link) {}
+
+  // ch 0..3; state.Stage must hold ch's values, staged in the same tick.
+  void subCOM_Sequence(int ch);
+
+ private:
+  enum class Push { Settings, Control };
+
+  void settingsStep(int ch);
+  void controlStep(int ch);
+  void statusPoll(int ch);
+  void readBack(int ch, Push push);
+  bool readBackMatches(Push push) const;
+  // Counts one failure; true when the count is now above 3 and `code` was stored.
+  bool countFailure(ChannelRun& run, std::int16_t code);
+  void accept(int ch);
+  // Clears the push's pending flag unless a newer request came in after `noted`.
+  void endPush(int ch, Push push, std::uint32_t noted);
+  std::uint32_t requestCount(int ch, Push push) const;
+
+  State& state_;
+  DeviceLink& link_;
+};
+
+}  // namespace kelvora

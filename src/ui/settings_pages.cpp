@@ -1,0 +1,176 @@
+#include "ui/settings_pages.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include "ui/dialog_font.h"
+#include "ui/twips.h"
+
+namespace kelvora {
+namespace {
+
+// Fonts of the dialog: boxes and value or unit labels, row captions, the lists
+// and the control options, the "Max" labels and the range note.
+QFont valueFont() { return gothicFont(11.25, true); }
+QFont captionFont() { return gothicFont(11.25, false); }
+QFont listFont() { return gothicFont(9.75, true); }
+QFont noteFont() { return gothicFont(9.75, false); }
+
+struct Twips {
+  int left, top, width, height;
+};
+
+void place(QWidget* w, Twips t) { w->setGeometry(twipsRect(t.left, t.top, t.width, t.height, w)); }
+
+// A label at a design place, or sized to its text when the place has no size.
+QLabel* label(QWidget* parent, const char* text, Twips t, const QFont& font,
+              Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
+  auto* l = new QLabel(QString::fromUtf8(text), parent);
+  l->setFont(font);
+  l->setAlignment(align);
+  if (t.width > 0) {
+    place(l, t);
+  } else {
+    l->move(twipsRect(t.left, t.top, 0, 0, l).topLeft());
+    l->adjustSize();
+  }
+  return l;
+}
+
+QLabel* rowCaption(QWidget* page, const char* text, Twips t) {
+  return label(page, text, t, captionFont(), Qt::AlignRight | Qt::AlignVCenter);
+}
+
+QLabel* namedLabel(QWidget* parent, const char* name, const char* text, Twips t) {
+  QLabel* l = label(parent, text, t, valueFont());
+  l->setObjectName(QString::fromLatin1(name));
+  return l;
+}
+
+QGroupBox* group(QWidget* page, Twips t) {
+  auto* g = new QGroupBox(page);
+  place(g, t);
+  return g;
+}
+
+QLineEdit* textBox(QWidget* parent, const QString& name, const char* text, Twips t) {
+  auto* box = new QLineEdit(QString::fromUtf8(text), parent);
+  box->setObjectName(name);
+  box->setFont(valueFont());
+  box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  place(box, t);
+  return box;
+}
+
+QComboBox* list(QWidget* parent, const char* name, Twips t) {
+  auto* box = new QComboBox(parent);
+  box->setObjectName(QString::fromLatin1(name));
+  box->setEditable(false);
+  box->setFont(listFont());
+  place(box, t);
+  return box;
+}
+
+QRadioButton* option(QWidget* parent, const QString& name, const char* text, Twips t, const QFont& font) {
+  auto* o = new QRadioButton(QString::fromUtf8(text), parent);
+  o->setObjectName(name);
+  o->setFont(font);
+  place(o, t);
+  return o;
+}
+
+QWidget* page(QWidget* dialog, const char* name, Twips t) {
+  auto* p = new QWidget(dialog);
+  p->setObjectName(QString::fromLatin1(name));
+  place(p, t);
+  return p;
+}
+
+}  // namespace
+
+ChannelPage buildChannelPage(QWidget* dialog) {
+  ChannelPage c{};
+  c.fraStd = page(dialog, "fraStd", {0, 360, 5060, 2835});
+  QWidget* p = c.fraStd;
+
+  rowCaption(p, "使用機器型式：", {210, 120, 1740, 225});
+  c.cboUseModel = list(group(p, {2040, -60, 2835, 555}), "cboUseModel", {180, 180, 2415, 315});
+
+  rowCaption(p, "制御：", {210, 540, 1740, 225});
+  QGroupBox* control = group(p, {2040, 420, 2835, 435});
+  c.optControl[0] = option(control, "optControl0", "Local", {360, 180, 975, 180}, listFont());
+  c.optControl[1] = option(control, "optControl1", "PC", {1560, 180, 975, 180}, listFont());
+  c.optControl[0]->setChecked(true);
+
+  rowCaption(p, "電流制限：", {480, 960, 1470, 225});
+  rowCaption(p, "電力制限：", {480, 1320, 1470, 225});
+  QGroupBox* limits = group(p, {2040, 780, 2835, 855});
+  label(limits, "Max", {60, 180, 0, 0}, noteFont());
+  c.lblMaxAmp = namedLabel(limits, "lblMaxAmp", "30", {420, 180, 495, 255});
+  label(limits, "A", {1020, 180, 0, 0}, valueFont());
+  c.txtMaxAmp = textBox(limits, "txtMaxAmp", "30.000", {1380, 120, 915, 330});
+  label(limits, "A", {2460, 180, 0, 0}, valueFont());
+  label(limits, "Max", {60, 540, 0, 0}, noteFont());
+  c.lblMaxPower = namedLabel(limits, "lblMaxPower", "300", {420, 540, 495, 255});
+  label(limits, "W", {1020, 540, 0, 0}, valueFont());
+  c.txtMaxPower = textBox(limits, "txtMaxPower", "300.0", {1380, 480, 915, 330});
+  label(limits, "W", {2460, 540, 0, 0}, valueFont());
+
+  rowCaption(p, "試験モード：", {300, 1860, 1650, 225});
+  QGroupBox* mode = group(p, {2040, 1560, 2835, 735});
+  c.optTestMode[0] = option(mode, "optTestMode0", "CC Mode", {120, 180, 1095, 255}, dialog->font());
+  c.optTestMode[1] = option(mode, "optTestMode1", "CR Mode", {120, 420, 1095, 255}, dialog->font());
+  c.optTestMode[0]->setChecked(true);
+  c.txtTestData = textBox(mode, "txtTestData", "500.00", {1380, 240, 915, 330});
+  c.lblTestSymbol = namedLabel(mode, "lblTestSymbol", "A", {2400, 300, 240, 225});
+
+  rowCaption(p, "作動終止電圧：", {300, 2460, 1650, 225});
+  QGroupBox* endVolt = group(p, {2040, 2220, 2835, 615});
+  c.txtEndVolt = textBox(endVolt, "txtEndVolt", "000.000", {1260, 180, 1035, 330});
+  label(endVolt, "V", {2460, 240, 0, 0}, valueFont());
+  return c;
+}
+
+CommonPage buildCommonPage(QWidget* dialog) {
+  CommonPage c{};
+  c.fraComm = page(dialog, "fraComm", {5220, 360, 5060, 2835});
+  QWidget* p = c.fraComm;
+
+  rowCaption(p, "COMポート：", {180, 120, 1740, 225});
+  QGroupBox* port = group(p, {2040, -60, 2835, 495});
+  label(port, "COM", {180, 180, 720, 225}, valueFont(), Qt::AlignRight | Qt::AlignVCenter);
+  c.txtComPort = textBox(port, "txtComPort", "1", {1080, 120, 795, 330});
+
+  rowCaption(p, "ボーレート：", {210, 540, 1740, 225});
+  QGroupBox* baud = group(p, {2040, 360, 2835, 495});
+  c.cboBaudRate = list(baud, "cboBaudRate", {240, 120, 1215, 315});
+  label(baud, "bps", {1620, 180, 0, 0}, valueFont());
+
+  rowCaption(p, "アドレス：", {480, 1020, 1470, 225});
+  QGroupBox* addresses = group(p, {2040, 780, 2835, 1155});
+  static constexpr const char* kChannelNames[kChannelCount] = {"CH1", "CH2", "CH3", "CH4"};
+  for (int ch = 0; ch < kChannelCount; ++ch) {
+    const int left = ch % 2 == 0 ? 0 : 1380;
+    const int top = ch < 2 ? 0 : 360;
+    label(addresses, kChannelNames[ch], {60 + left, 240 + top, 0, 0}, valueFont());
+    c.txtAddress[static_cast<std::size_t>(ch)] =
+        textBox(addresses, QStringLiteral("txtAddress%1").arg(ch), "0", {720 + left, 180 + top, 615, 330});
+  }
+  label(addresses, "(入力範囲 0-254)", {660, 900, 1500, 195}, noteFont(), Qt::AlignCenter);
+
+  rowCaption(p, "通信間隔：", {180, 2040, 1800, 225});
+  QGroupBox* comTime = group(p, {2040, 1860, 2835, 495});
+  c.txtComTime = textBox(comTime, "txtComTime", "250", {420, 120, 1275, 330});
+  label(comTime, "msec", {1920, 180, 0, 0}, valueFont());
+
+  rowCaption(p, "ファイル保存周期：", {180, 2460, 1800, 225});
+  QGroupBox* sample = group(p, {2040, 2280, 2835, 495});
+  c.txtSampleTime = textBox(sample, "txtSampleTime", "1", {420, 120, 1275, 330});
+  label(sample, "sec", {1920, 180, 0, 0}, valueFont());
+  return c;
+}
+
+}  // namespace kelvora

@@ -1,0 +1,91 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "core/requests.h"
+#include "device/transactions.h"
+#include "poll/poll_scheduler.h"
+#include "support/fake_views.h"
+#include "support/scripted_prompter.h"
+#include "support/scripted_serial_link.h"
+#include "support/virtual_time.h"
+
+namespace kelvora {
+
+// Four cooperating loads at addresses 1..4 (CH1..CH4) on a scripted line, the real
+// device link, tmrCom on virtual time at 100 ms and the scheduler wired as the
+// window wires it.
+class PollFixture : public ::testing::Test {
+ protected:
+  static constexpr std::int32_t kComTime = 100;
+
+  PollFixture() {
+    state.Tables.fill();
+    state.Comm.ComPort = 1;
+    state.Comm.BaudIndex = 1;
+    state.Comm.ComTime = kComTime;
+    for (int ch = 0; ch < kChannelCount; ++ch) {
+      ChannelSetting& s = setting(ch);
+      s.Address = static_cast<std::int16_t>(ch + 1);
+      s.ControlPC = kTrue;
+      s.MaxAmp = 30;
+      s.MaxPower = 150;
+      s.TestMode = 1;
+      s.TestData = 5;
+      loads.load(ch + 1);
+    }
+    auto answer = loads.responder();
+    serial.setResponder([this, answer](const test::ScriptedSerialLink::Bytes& frame) {
+      frames.push_back({frame[1] - 1, frame[2]});
+      if (frame[2] == 0x91 && duringNextRead) time.after(5, std::exchange(duringNextRead, nullptr));
+      return answer(frame);
+    });
+    chkUse.onClick = [this](int ch) { poll.onUseClick(ch); };
+    tmrCom->setHandler([this] { poll.onTick(); });
+  }
+
+  ChannelSetting& setting(int ch) { return state.Setting[static_cast<std::size_t>(ch)]; }
+  ChannelRun& run(int ch) { return state.Run[static_cast<std::size_t>(ch)]; }
+  test::VirtualLoads::Load& loadOf(int ch) { return loads.load(ch + 1); }
+
+  // Checks the boxes, answering "yes" to the question of the first one.
+  void switchOn(std::initializer_list<int> channels) {
+    if (!tmrCom->enabled()) prompter.answer(true);
+    for (int ch : channels) chkUse.setValue(ch, 1);
+  }
+
+  // Runs virtual time until tmrCom has ticked n more times.
+  void ticks(int n) {
+    for (int i = 0; i < n; ++i) {
+      ASSERT_NE(tmrCom->nextDue(), INT64_MAX) << "tmrCom does not tick";
+      time.runUntil(tmrCom->nextDue());
+    }
+  }
+
+  // Channel and command of every frame written, in order; cleared after reading.
+  std::vector<std::pair<int, int>> takeFrames() { return std::exchange(frames, {}); }
+
+  test::VirtualTime time;
+  State state;
+  test::ScriptedSerialLink serial{time};
+  test::VirtualLoads loads;
+  test::FakeTrafficList traffic;
+  DeviceLink link{state, serial, time, time, traffic};
+  std::unique_ptr<test::VirtualTimer> tmrCom = time.makeTimer();
+  test::ScriptedPrompter prompter;
+  test::FakeCheckBoxes chkUse;
+  PollScheduler poll{state, link, *tmrCom, prompter, chkUse};
+  // Runs 5 ms into the next status read, while it waits for the reply.
+  std::function<void()> duringNextRead;
+  std::vector<std::pair<int, int>> frames;
+};
+
+inline constexpr int kSetting = 0x90;
+inline constexpr int kStatus = 0x91;
+inline constexpr int kControl = 0x92;
+
+}  // namespace kelvora

@@ -1,0 +1,192 @@
+#include "poll/poll_scheduler.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "poll_fixture.h"
+
+namespace kelvora {
+namespace {
+
+using Frames = std::vector<std::pair<int, int>>;
+
+std::vector<int> channelsOf(const Frames& frames) {
+  std::vector<int> out;
+  for (const auto& f : frames) out.push_back(f.first);
+  return out;
+}
+
+struct RotationCase {
+  std::string name;
+  std::vector<int> on;
+  int ticks;
+  std::vector<int> served;
+  friend void PrintTo(const RotationCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class RotationTest : public PollFixture, public ::testing::WithParamInterface<RotationCase> {};
+
+TEST_P(RotationTest, ChannelsThatAreOnTakeTurnsOnePerTick) {
+  const RotationCase& c = GetParam();
+  prompter.answer(true);
+  for (int ch : c.on) chkUse.setValue(ch, 1);
+  ticks(c.ticks);
+  EXPECT_EQ(channelsOf(takeFrames()), c.served);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rotation, RotationTest,
+                         ::testing::Values(RotationCase{"Ch2AndCh4", {1, 3}, 6, {1, 3, 1, 3, 1, 3}},
+                                           RotationCase{"OnlyCh4", {3}, 3, {3, 3, 3}},
+                                           RotationCase{"AllFour", {0, 1, 2, 3}, 5, {0, 1, 2, 3, 0}}),
+                         [](const auto& info) { return info.param.name; });
+
+
+class PollSchedulerTest : public PollFixture {};
+
+TEST_F(PollSchedulerTest, RequestsGoFirstThenTheRotationGoesOnAfterThatChannel) {
+  switchOn({0, 1, 2});
+  ticks(1);
+  requestSettingPush(state, 2);
+  ticks(5);
+  EXPECT_EQ(takeFrames(), (Frames{{0, kStatus}, {2, kControl}, {2, kSetting}, {2, kStatus}, {0, kStatus}, {1, kStatus}}));
+  EXPECT_EQ(run(2).SettingPending, kFalse);
+}
+
+TEST_F(PollSchedulerTest, LowerChannelsRequestIsServedFirst) {
+  switchOn({0, 1, 2, 3});
+  requestControlPush(state, 2, true);
+  requestControlPush(state, 1, true);
+  ticks(5);
+  EXPECT_EQ(takeFrames(), (Frames{{1, kControl}, {1, kStatus}, {2, kControl}, {2, kStatus}, {3, kStatus}}));
+  EXPECT_TRUE(loadOf(1).loadOn);
+  EXPECT_TRUE(loadOf(2).loadOn);
+}
+
+TEST_F(PollSchedulerTest, RequestOnAChannelThatIsOffWaitsUntilItIsSwitchedOn) {
+  switchOn({0});
+  requestSettingPush(state, 1);
+  ticks(2);
+  EXPECT_EQ(channelsOf(takeFrames()), (std::vector<int>{0, 0}));
+  EXPECT_EQ(run(1).SettingPending, kTrue);
+  chkUse.setValue(1, 1);
+  ticks(3);
+  EXPECT_EQ(takeFrames(), (Frames{{1, kControl}, {1, kSetting}, {1, kStatus}}));
+  EXPECT_EQ(prompter.boxes.size(), 1u);
+}
+
+TEST_F(PollSchedulerTest, UncheckingDiscardsRequestsAndKeepsErrorCounts) {
+  switchOn({0, 1});
+  requestSettingPush(state, 1);
+  requestControlPush(state, 1, true);
+  run(1).EndReached = kTrue;
+  run(1).RetryCount = 5;
+  run(1).ComError = 2;
+  chkUse.setValue(1, 0);
+  EXPECT_EQ(setting(1).UseCom, kFalse);
+  EXPECT_EQ(run(1).SettingPending, kFalse);
+  EXPECT_EQ(run(1).ControlPending, kFalse);
+  EXPECT_EQ(run(1).EndReached, kFalse);
+  EXPECT_EQ(run(1).RetryCount, 5);
+  EXPECT_EQ(run(1).ComError, 2);
+  ticks(3);
+  EXPECT_EQ(channelsOf(takeFrames()), (std::vector<int>{0, 0, 0}));
+}
+
+TEST_F(PollSchedulerTest, FirstChannelAsksOnceConfiguresThePortAndStartsTheTimer) {
+  prompter.answer(true);
+  chkUse.setValue(0, 1);
+  ASSERT_EQ(prompter.boxes.size(), 1u);
+  EXPECT_TRUE(prompter.boxes[0].question);
+  EXPECT_EQ(prompter.boxes[0].text, "''通信を開始しますか？ ''");
+  EXPECT_EQ(prompter.boxes[0].caption, "確認画面");
+  ASSERT_EQ(serial.configureCalls.size(), 1u);
+  EXPECT_EQ(serial.configureCalls[0].port, 1);
+  EXPECT_EQ(serial.configureCalls[0].text, "9600,n,8,1");
+  EXPECT_EQ(serial.opens, 0);
+  EXPECT_TRUE(tmrCom->enabled());
+  EXPECT_EQ(tmrCom->interval(), kComTime);
+
+  chkUse.setValue(2, 1);  // joins without a question or a new port setup
+  EXPECT_EQ(prompter.boxes.size(), 1u);
+  EXPECT_EQ(serial.configureCalls.size(), 1u);
+  ticks(2);
+  EXPECT_EQ(channelsOf(takeFrames()), (std::vector<int>{0, 2}));
+
+  chkUse.setValue(0, 0);
+  EXPECT_TRUE(tmrCom->enabled());
+  ticks(2);
+  EXPECT_EQ(channelsOf(takeFrames()), (std::vector<int>{2, 2}));
+  chkUse.setValue(2, 0);
+  EXPECT_FALSE(tmrCom->enabled());
+}
+
+TEST_F(PollSchedulerTest, AnsweringNoUnchecksTheBoxAndLeavesTheTimerOff) {
+  requestSettingPush(state, 0);
+  prompter.answer(false);
+  chkUse.setValue(0, 1);
+  EXPECT_EQ(prompter.boxes.size(), 1u);
+  EXPECT_EQ(chkUse.value(0), 0);
+  EXPECT_EQ(setting(0).UseCom, kFalse);
+  EXPECT_EQ(run(0).SettingPending, kFalse);
+  EXPECT_FALSE(tmrCom->enabled());
+  EXPECT_TRUE(serial.configureCalls.empty());
+  time.runFor(10 * kComTime);
+  EXPECT_TRUE(takeFrames().empty());
+}
+
+TEST_F(PollSchedulerTest, ComTimeOutsideTheSettingsRange) {
+  struct Case {
+    std::int32_t comTime;
+    std::int32_t interval;
+  };
+  for (const Case& c : {Case{250, 250}, Case{65535, 65535}, Case{70000, 65535}, Case{0, 0}, Case{-5, 0}}) {
+    state.Comm.ComTime = c.comTime;
+    switchOn({0});
+    EXPECT_EQ(tmrCom->interval(), c.interval) << c.comTime;
+    const int before = tmrCom->fired();
+    time.runFor(70000);
+    EXPECT_EQ(tmrCom->fired() > before, c.interval > 0) << c.comTime;
+    chkUse.setValue(0, 0);
+  }
+}
+
+TEST_F(PollSchedulerTest, TickDuringAStatusWaitReturnsAtOnce) {
+  switchOn({0, 1});
+  duringNextRead = [this] {
+    requestSettingPush(state, 1);
+    poll.onTick();
+  };
+  ticks(1);
+  EXPECT_EQ(takeFrames(), (Frames{{0, kStatus}}));
+  EXPECT_EQ(state.Stage.StageAddress, 1);
+  EXPECT_EQ(state.SeqStep, 0);
+  EXPECT_EQ(state.TickBusy, kFalse);
+  ticks(1);
+  EXPECT_EQ(takeFrames(), (Frames{{1, kControl}}));
+}
+
+TEST_F(PollSchedulerTest, LastChannelOffDuringATickStopsTheTimerAndTheStepFinishes) {
+  switchOn({0, 1});
+  duringNextRead = [this] {
+    chkUse.setValue(0, 0);
+    chkUse.setValue(1, 0);
+  };
+  ticks(1);
+  EXPECT_FALSE(tmrCom->enabled());
+  EXPECT_EQ(state.TickBusy, kFalse);
+  EXPECT_EQ(state.Status[0].pvVolt, 12.0);
+  EXPECT_EQ(state.ComChannel, 1);
+}
+
+TEST_F(PollSchedulerTest, TickWithEveryChannelOffServesNothing) {
+  switchOn({0});
+  setting(0).UseCom = kFalse;  // changed behind the switch's back
+  poll.onTick();
+  EXPECT_TRUE(takeFrames().empty());
+  EXPECT_EQ(state.TickBusy, kFalse);
+}
+
+}  // namespace
+}  // namespace kelvora

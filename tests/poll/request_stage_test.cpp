@@ -1,0 +1,64 @@
+#include "poll/request_stage.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace kelvora {
+namespace {
+
+struct StageCase {
+  std::string name;
+  double maxAmp, maxPower;
+  std::int16_t mode;
+  double data;
+  std::int32_t stagedMaxAmp, stagedMaxPower, stagedData;
+  friend void PrintTo(const StageCase& c, std::ostream* os) { *os << c.name; }
+};
+
+constexpr std::int32_t kEarlier = 4321;  // StageData left by an earlier channel
+
+class RequestStageTest : public ::testing::TestWithParam<StageCase> {};
+
+TEST_P(RequestStageTest, StagesDeviceUnitsRoundedHalfToEvenAndClampedToTheField) {
+  const StageCase& c = GetParam();
+  State state;
+  state.Stage.StageData = kEarlier;
+  ChannelSetting& s = state.Setting[2];
+  s.Address = 7;
+  s.ControlPC = kTrue;
+  s.MaxAmp = c.maxAmp;
+  s.MaxPower = c.maxPower;
+  s.TestMode = c.mode;
+  s.TestData = c.data;
+  state.Run[2].LoadRequest = kTrue;
+  subRequest_Stage(state, 2);
+  const RequestStage& st = state.Stage;
+  EXPECT_EQ(st.StageAddress, 7);
+  EXPECT_EQ(st.StagePC, kTrue);
+  EXPECT_EQ(st.StageLoad, kTrue);
+  EXPECT_EQ(st.StageMode, c.mode);
+  EXPECT_EQ(st.StageMaxAmp, c.stagedMaxAmp);
+  EXPECT_EQ(st.StageMaxPower, c.stagedMaxPower);
+  EXPECT_EQ(st.StageData, c.stagedData);
+}
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+INSTANTIATE_TEST_SUITE_P(
+    Staging, RequestStageTest,
+    ::testing::Values(StageCase{"CcSetpointInMilliamps", 1.5, 0.25, 1, 2.5, 1500, 2, 2500},
+                      StageCase{"CrSetpointInCentiohms", 30, 0.75, 3, 10.25, 30000, 8, 1025},
+                      StageCase{"CpSetpointInDeciwatts", 30, 150, 2, 12.25, 30000, 1500, 122},
+                      StageCase{"UnknownModeKeepsEarlierSetpoint", 0, 0, 0, 9, 0, 0, kEarlier},
+                      StageCase{"ModeFourKeepsEarlierSetpoint", 0, 0, 4, 9, 0, 0, kEarlier},
+                      StageCase{"AboveTheFieldClampsToItsTop", 70, 7000, 3, 1000, 65535, 65535, 65535},
+                      StageCase{"BeyondThe32BitRangeClampsToo", 1e300, -1e300, 1, 1e12, 65535, 0, 65535},
+                      StageCase{"NegativeClampsToZero", -1, -0.5, 1, -0.001, 0, 0, 0},
+                      StageCase{"NotANumberStagesZero", kNaN, kNaN, 1, kNaN, 0, 0, 0}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace kelvora

@@ -1,0 +1,228 @@
+#include "poll/sequencer.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "poll_fixture.h"
+
+namespace kelvora {
+namespace {
+
+using Frames = std::vector<std::pair<int, int>>;
+
+std::vector<int> commandsOf(const Frames& frames) {
+  std::vector<int> out;
+  for (const auto& f : frames) out.push_back(f.second);
+  return out;
+}
+
+// CH1 on, polled every tick.
+class SequencerTest : public PollFixture {
+ protected:
+  SequencerTest() { switchOn({0}); }
+};
+
+TEST_F(SequencerTest, SettingsThenControlPushWithACooperatingLoad) {
+  requestSettingPush(state, 0);
+  requestControlPush(state, 0, true);
+  struct Step {
+    int command;
+    Flag settingPending, controlPending;
+  };
+  for (const Step& step : {Step{kControl, kTrue, kTrue}, Step{kSetting, kTrue, kTrue}, Step{kStatus, kFalse, kTrue},
+                           Step{kControl, kFalse, kTrue}, Step{kStatus, kFalse, kFalse}, Step{kStatus, kFalse, kFalse}}) {
+    ticks(1);
+    EXPECT_EQ(commandsOf(takeFrames()), std::vector<int>{step.command});
+    EXPECT_EQ(run(0).SettingPending, step.settingPending);
+    EXPECT_EQ(run(0).ControlPending, step.controlPending);
+  }
+  EXPECT_EQ(loadOf(0).maxAmpMa, 30000);
+  EXPECT_EQ(loadOf(0).maxPowerDeciW, 1500);
+  EXPECT_EQ(loadOf(0).ccMa, 5000);
+  EXPECT_EQ(state.Status[0].MaxAmp, 30.0);
+  EXPECT_EQ(state.Status[0].TestData, 5.0);
+  EXPECT_EQ(state.Status[0].PCControl, kTrue);
+  EXPECT_EQ(state.Status[0].LoadOn, kTrue);
+  EXPECT_EQ(state.SeqStep, 0);
+}
+
+// The load ignores every frame and reports PC control with the load off and none
+// of the staged settings.
+struct ReadBackCase {
+  std::string name;
+  bool settingsPush;  // else a control push switching the load on
+  Flag controlPC;
+  bool accepted;
+  friend void PrintTo(const ReadBackCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ReadBackTest : public SequencerTest, public ::testing::WithParamInterface<ReadBackCase> {};
+
+TEST_P(ReadBackTest, PcPushMustMatchWhileLocalPushIsTakenAsItComes) {
+  const ReadBackCase& c = GetParam();
+  setting(0).ControlPC = c.controlPC;
+  loadOf(0).ignoreFrames = true;
+  loadOf(0).pc = true;
+  loadOf(0).voltMv = 11500;
+  c.settingsPush ? requestSettingPush(state, 0) : requestControlPush(state, 0, true);
+  ticks(c.settingsPush ? 3 : 2);
+  const Flag pending = c.settingsPush ? run(0).SettingPending : run(0).ControlPending;
+  EXPECT_EQ(pending, c.accepted ? kFalse : kTrue);
+  EXPECT_EQ(run(0).RetryCount, c.accepted ? 0 : 1);
+  EXPECT_EQ(state.Status[0].pvVolt, c.accepted ? 11.5 : 0.0);
+  EXPECT_EQ(state.SeqStep, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(ReadBack, ReadBackTest,
+                         ::testing::Values(ReadBackCase{"SettingsPcMismatch", true, kTrue, false},
+                                           ReadBackCase{"SettingsLocal", true, kFalse, true},
+                                           ReadBackCase{"SettingsFlagHoldingOneIsNotPc", true, 1, true},
+                                           ReadBackCase{"ControlPcLoadStillOff", false, kTrue, false},
+                                           ReadBackCase{"ControlLocal", false, kFalse, true}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(SequencerTest, MismatchRepeatsWithoutEndTakingEveryTick) {
+  chkUse.setValue(1, 1);
+  loadOf(0).ignoreFrames = true;
+  requestSettingPush(state, 0);
+  for (int attempt = 1; attempt <= 5; ++attempt) {
+    ticks(3);
+    EXPECT_EQ(takeFrames(), (Frames{{0, kControl}, {0, kSetting}, {0, kStatus}})) << attempt;
+    EXPECT_EQ(run(0).RetryCount, attempt);
+    EXPECT_EQ(run(0).ComError, attempt >= 4 ? kComMismatch : 0) << attempt;
+    EXPECT_EQ(run(0).SettingPending, kTrue);
+  }
+  EXPECT_EQ(state.Status[0].pvVolt, 0.0);
+  loadOf(0).ignoreFrames = false;
+  ticks(4);
+  EXPECT_EQ(takeFrames(), (Frames{{0, kControl}, {0, kSetting}, {0, kStatus}, {1, kStatus}}));
+  EXPECT_EQ(run(0).ComError, 0);
+}
+
+TEST_F(SequencerTest, StagedValuesBeyondTheFieldsAreComparedAsClamped) {
+  setting(0).MaxAmp = 70;       // 70000 mA does not fit the field
+  setting(0).TestData = -1;     // nor does a negative setpoint
+  requestSettingPush(state, 0);
+  ticks(3);
+  EXPECT_EQ(loadOf(0).maxAmpMa, 65535);
+  EXPECT_EQ(loadOf(0).ccMa, 0);
+  EXPECT_EQ(run(0).SettingPending, kFalse);
+  EXPECT_EQ(run(0).RetryCount, 0);
+}
+
+struct TransportCase {
+  bool failOpen;  // else the load is silent
+  std::int16_t code;
+};
+
+TEST_F(SequencerTest, FailingPollsSetTheCodeFromTheFourthAndOneGoodReplyClearsIt) {
+  for (const TransportCase& c : {TransportCase{false, kComNoReply}, TransportCase{true, kComPortFailed}}) {
+    serial.failOpen = c.failOpen;
+    loadOf(0).silent = !c.failOpen;
+    for (int poll = 1; poll <= 5; ++poll) {
+      ticks(1);
+      EXPECT_EQ(run(0).ComError, poll >= 4 ? c.code : 0) << c.code << " poll " << poll;
+    }
+    EXPECT_EQ(run(0).RetryCount, 5);
+    serial.failOpen = false;
+    loadOf(0).silent = false;
+    ticks(1);
+    EXPECT_EQ(run(0).RetryCount, 0);
+    EXPECT_EQ(run(0).ComError, 0);
+    EXPECT_EQ(state.Status[0].pvVolt, 12.0);
+    state.Status[0].pvVolt = 0;
+  }
+}
+
+TEST_F(SequencerTest, PushIsGivenUpWhenTimedOutReadsBringTheCountAboveThree) {
+  struct Case {
+    int failedPollsBefore;
+    int attempts;  // read-backs until the push is given up
+  };
+  for (const Case& c : {Case{0, 4}, Case{3, 1}}) {
+    run(0).RetryCount = 0;
+    run(0).ComError = 0;
+    loadOf(0).silent = true;
+    ticks(c.failedPollsBefore);
+    EXPECT_EQ(run(0).ComError, 0);
+    requestSettingPush(state, 0);
+    for (int attempt = 1; attempt <= c.attempts; ++attempt) {
+      EXPECT_EQ(run(0).SettingPending, kTrue) << attempt;
+      ticks(3);
+    }
+    EXPECT_EQ(run(0).SettingPending, kFalse) << c.failedPollsBefore;
+    EXPECT_EQ(run(0).ComError, kComNoReply);
+    EXPECT_EQ(run(0).RetryCount, 4);
+    takeFrames();
+    ticks(1);
+    EXPECT_EQ(takeFrames(), (Frames{{0, kStatus}}));  // back to plain polls
+  }
+}
+
+TEST_F(SequencerTest, LeftOverStepTwoAtTheStartOfAControlPushSendsNothingThatTick) {
+  state.SeqStep = 2;
+  requestControlPush(state, 0, true);
+  ticks(1);
+  EXPECT_TRUE(takeFrames().empty());
+  EXPECT_EQ(state.SeqStep, 0);
+  ticks(2);
+  EXPECT_EQ(takeFrames(), (Frames{{0, kControl}, {0, kStatus}}));
+  EXPECT_EQ(run(0).ControlPending, kFalse);
+}
+
+TEST_F(SequencerTest, RetryCountStopsAtTheTopOfItsRangeAndPollingGoesOn) {
+  run(0).RetryCount = std::numeric_limits<std::int16_t>::max();
+  loadOf(0).silent = true;
+  ticks(2);
+  EXPECT_EQ(run(0).RetryCount, std::numeric_limits<std::int16_t>::max());
+  EXPECT_EQ(run(0).ComError, kComNoReply);
+  EXPECT_EQ(takeFrames(), (Frames{{0, kStatus}, {0, kStatus}}));
+}
+
+// A request made while the read-back of an earlier push waits for its reply is
+// not cleared by that read-back; everything else the read-back does still happens.
+TEST_F(SequencerTest, SettingsAppliedDuringTheReadBackStayPending) {
+  requestSettingPush(state, 0);
+  ticks(2);
+  duringNextRead = [this] {
+    setting(0).MaxAmp = 12;
+    requestSettingPush(state, 0);
+  };
+  ticks(1);
+  EXPECT_EQ(run(0).SettingPending, kTrue);
+  EXPECT_EQ(run(0).RetryCount, 0);
+  EXPECT_EQ(state.Status[0].MaxAmp, 30.0);  // the reply was still committed
+  ticks(3);
+  EXPECT_EQ(loadOf(0).maxAmpMa, 12000);
+  EXPECT_EQ(run(0).SettingPending, kFalse);
+}
+
+TEST_F(SequencerTest, TestEndedDuringTheReadBackOfItsStartSwitchesTheLoadOffAfterwards) {
+  requestControlPush(state, 0, true);
+  ticks(1);
+  duringNextRead = [this] { requestControlPush(state, 0, false); };
+  ticks(1);
+  EXPECT_TRUE(loadOf(0).loadOn);
+  EXPECT_EQ(run(0).ControlPending, kTrue);
+  ticks(2);
+  EXPECT_FALSE(loadOf(0).loadOn);
+  EXPECT_EQ(run(0).ControlPending, kFalse);
+  EXPECT_EQ(state.Status[0].LoadOn, kFalse);
+}
+
+TEST_F(SequencerTest, RequestDuringAReadBackThatGivesUpStaysPending) {
+  run(0).RetryCount = 3;
+  loadOf(0).silent = true;
+  requestControlPush(state, 0, true);
+  ticks(1);
+  duringNextRead = [this] { requestControlPush(state, 0, false); };
+  ticks(1);
+  EXPECT_EQ(run(0).ComError, kComNoReply);
+  EXPECT_EQ(run(0).ControlPending, kTrue);
+}
+
+}  // namespace
+}  // namespace kelvora

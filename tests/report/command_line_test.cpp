@@ -1,0 +1,56 @@
+#include "report/core/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace kelvora::report {
+namespace {
+
+struct ArgsCase {
+  std::vector<std::string> args;
+  std::vector<std::string> files;
+  bool json;
+  std::string plot;
+  const char* error;
+  friend std::ostream& operator<<(std::ostream& os, const ArgsCase& c) {
+    for (const auto& a : c.args) os << a << ' ';
+    return os;
+  }
+};
+
+class CommandLineCases : public ::testing::TestWithParam<ArgsCase> {};
+
+TEST_P(CommandLineCases, ReadsFilesAndOptions) {
+  const ArgsCase& c = GetParam();
+  const CommandLine parsed = parseCommandLine(c.args);
+  EXPECT_EQ(parsed.error, c.error);
+  if (!parsed.error.empty()) return;
+  EXPECT_EQ(parsed.options.files, c.files);
+  EXPECT_EQ(parsed.options.json, c.json);
+  EXPECT_EQ(parsed.options.plotPath, c.plot);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Args, CommandLineCases,
+    ::testing::Values(ArgsCase{{"a.csv", "b.csv"}, {"a.csv", "b.csv"}, false, "", ""},
+                      ArgsCase{{"--json", "a.csv", "--plot", "out.png"}, {"a.csv"}, true, "out.png", ""},
+                      ArgsCase{{"--plot=out.SVG", "a.csv"}, {"a.csv"}, false, "out.SVG", ""},
+                      ArgsCase{{"--", "--json", "-"}, {"--json", "-"}, false, "", ""},
+                      ArgsCase{{}, {}, false, "", "no sample file given"},
+                      ArgsCase{{"a.csv", "--plot"}, {}, false, "", "--plot needs an output file"},
+                      ArgsCase{{"a.csv", "--plot", "out.jpg"}, {}, false, "", "--plot needs an output file ending in .png or .svg"},
+                      ArgsCase{{"a.csv", "--plot=.png"}, {}, false, "", "--plot needs an output file ending in .png or .svg"},
+                      ArgsCase{{"a.csv", "--jsn"}, {}, false, "", "unknown option --jsn"}));
+
+TEST(CommandLine, HelpNeedsNoFileAndPlotFormatFollowsTheName) {
+  const CommandLine help = parseCommandLine({"--help"});
+  EXPECT_TRUE(help.options.help);
+  EXPECT_EQ(help.error, "");
+  EXPECT_EQ(parseCommandLine({"-h"}).options.help, true);
+  EXPECT_EQ(parseCommandLine({"a.csv", "--plot", "x.Png"}).options.plotFormat, PlotFormat::Png);
+  EXPECT_EQ(parseCommandLine({"a.csv", "--plot", "x.svg"}).options.plotFormat, PlotFormat::Svg);
+}
+
+}  // namespace
+}  // namespace kelvora::report

@@ -1,0 +1,96 @@
+#include "plot_chart.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QSvgRenderer>
+
+#include <filesystem>
+
+#include "core/numbers.h"
+#include "sample_files.h"
+
+namespace kelvora::report::test {
+namespace {
+
+std::vector<CurvePoint> discharge(double amps, double capacityAh) {
+  std::vector<CurvePoint> points;
+  const double seconds = capacityAh / amps * 3600;
+  for (double t = 0; t <= seconds; t += 60) points.push_back({t, 12.6 - 2.6 * t / seconds, amps});
+  return points;
+}
+
+// Pixels of the plot area whose colour is near the given one (the curves are
+// antialiased, so each line has a core of its own colour).
+int pixelsNear(const QImage& image, QRgb colour) {
+  int count = 0;
+  for (int y = kPlotHeight / 8; y < kPlotHeight * 7 / 8; ++y)
+    for (int x = kPlotWidth / 8; x < kPlotWidth * 7 / 8; ++x) {
+      const QRgb p = image.pixel(x, y);
+      if (std::abs(qRed(p) - qRed(colour)) + std::abs(qGreen(p) - qGreen(colour)) +
+              std::abs(qBlue(p) - qBlue(colour)) < 40)
+        ++count;
+    }
+  return count;
+}
+
+class Plot : public SampleFiles {};
+
+TEST_F(Plot, PngShowsEachFileInItsOwnColourOnTheFullImage) {
+  const std::vector<PlotCurve> curves = {{"cell1", discharge(2.0, 2.2)}, {"cell2", discharge(1.5, 1.8)}};
+  std::string error;
+  ASSERT_TRUE(writePlot(curves, path("out.png"), PlotFormat::Png, error)) << error;
+
+  QImage image;
+  ASSERT_TRUE(image.load(QString::fromStdString(path("out.png")), "PNG"));
+  EXPECT_EQ(image.size(), QSize(kPlotWidth, kPlotHeight));
+  EXPECT_GT(pixelsNear(image, 0x1f77b4), 500);  // first file
+  EXPECT_GT(pixelsNear(image, 0xd62728), 500);  // second file
+  EXPECT_EQ(pixelsNear(image, 0x2ca02c), 0);    // third colour, no third file
+}
+
+TEST_F(Plot, SvgIsAPictureOfTheSameSize) {
+  std::string error;
+  ASSERT_TRUE(writePlot({{"cell1", discharge(2.0, 2.2)}}, path("out.svg"), PlotFormat::Svg, error)) << error;
+  QSvgRenderer svg(QString::fromStdString(path("out.svg")));
+  ASSERT_TRUE(svg.isValid());
+  EXPECT_EQ(svg.viewBox(), QRect(0, 0, kPlotWidth, kPlotHeight));
+}
+
+TEST_F(Plot, AnUnwritablePathFailsWithAReason) {
+  std::string error;
+  EXPECT_FALSE(writePlot({{"cell1", discharge(2.0, 2.2)}}, path("missing/out.png"), PlotFormat::Png, error));
+  EXPECT_EQ(error.rfind("cannot be written", 0), 0u) << error;
+}
+
+// The real program, without display or platform settings, as a user runs it.
+TEST_F(Plot, TheProgramPlotsWithoutADisplayAndReportsAForeignFile) {
+  std::vector<std::string> lines;
+  for (int minute = 0; minute < 60; ++minute) {
+    const std::string mm = (minute < 10 ? "0" : "") + std::to_string(minute);
+    lines.push_back(dataLine("2024/05/01", "10:" + mm + ":00", minute == 0 ? "0" : "0:" + mm + ":00",
+                             formatNumber(12.6 - minute * 0.04, Pattern::Fixed3), "2.000"));
+  }
+  const std::string good = writeSampleFile("cell1.csv", lines);
+  const std::string foreign = writeBytes("notes.csv", "hello\r\n");
+
+  QProcess process;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(name);
+  process.setProcessEnvironment(env);
+  process.start(QString(KELVORA_BIN_DIR) + "/kelvora-report",
+                {QString::fromStdString(good), QString::fromStdString(foreign), "--plot",
+                 QString::fromStdString(path("out.png"))});
+  ASSERT_TRUE(process.waitForFinished(30000)) << "build/bin/kelvora-report missing? " << process.errorString().toStdString();
+  EXPECT_EQ(process.exitCode(), 1);
+  EXPECT_NE(process.readAllStandardOutput().indexOf("capacity      1.967 Ah"), -1);
+  EXPECT_NE(process.readAllStandardError().indexOf("notes.csv: is not a Kelvora sample file"), -1);
+  QImage image;
+  ASSERT_TRUE(image.load(QString::fromStdString(path("out.png"))));
+  EXPECT_EQ(image.size(), QSize(kPlotWidth, kPlotHeight));
+}
+
+}  // namespace
+}  // namespace kelvora::report::test

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <sstream>
+
+#include "report/core/report_json.h"
+#include "report/core/report_text.h"
+
+namespace kelvora::report {
+namespace {
+
+FileReport twoAlarmReport() {
+  FileSummary s;
+  s.start = "2024/05/01 23:30:00";
+  s.end = "2024/05/02 00:31:10";
+  s.durationSec = 3670;
+  s.capacityAh = 2.0385;  // rounds half away from zero
+  s.energyWh = 23.7771;
+  s.meanAmps = 2;
+  s.startVolts = 12.6;
+  s.finalVolts = 9.9435;
+  s.minVolts = 9.9;
+  s.endVoltage = 10;
+  s.endVoltageReached = true;
+  s.alarms[10] = {9, "2024/05/01 23:46:50"};
+  s.alarms[99] = {1, "2024/05/01 23:50:00"};
+  s.lines = 368;
+  return {"cellA.csv", s, {}, 2};
+}
+
+TEST(TextReport, ShowsEveryFigureWithItsUnit) {
+  std::ostringstream out;
+  writeTextReport(out, twoAlarmReport());
+  EXPECT_EQ(out.str(),
+            "cellA.csv\n"
+            "  start         2024/05/01 23:30:00\n"
+            "  end           2024/05/02 00:31:10\n"
+            "  duration      1:01:10\n"
+            "  capacity      2.039 Ah\n"
+            "  energy        23.777 Wh\n"
+            "  mean current  2.000 A\n"
+            "  voltage       start 12.600 V, final 9.944 V, minimum 9.900 V\n"
+            "  end voltage   10.000 V, reached\n"
+            "  alarms        10 OverHeat, 9 lines, first at 2024/05/01 23:46:50\n"
+            "                99 -, 1 line, first at 2024/05/01 23:50:00\n"
+            "  lines         368 read, 2 skipped\n");
+}
+
+TEST(TextReport, AFileWithoutUsableLinesSaysSo) {
+  std::ostringstream out;
+  writeTextReport(out, {"other.csv", std::nullopt, {}, 7});
+  EXPECT_EQ(out.str(), "other.csv\n  error         no usable line (7 skipped)\n");
+}
+
+TEST(DurationText, WritesHoursWithoutLimitAndTwoDigitMinutesAndSeconds) {
+  EXPECT_EQ(durationText(0), "0:00:00");
+  EXPECT_EQ(durationText(59), "0:00:59");
+  EXPECT_EQ(durationText(3725), "1:02:05");
+  EXPECT_EQ(durationText(360000), "100:00:00");
+}
+
+TEST(JsonReport, IsValidJsonWithTheSameFigures) {
+  std::ostringstream out;
+  FileReport failed{"bad \"name\"\\\xFF\n.csv", std::nullopt, {}, 3};
+  writeJsonReport(out, {twoAlarmReport(), failed});
+  QJsonParseError error{};
+  const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(out.str()), &error);
+  ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString() << "\n" << out.str();
+  const QJsonArray files = doc.object()["files"].toArray();
+  ASSERT_EQ(files.size(), 2);
+
+  const QJsonObject a = files[0].toObject();
+  EXPECT_EQ(a["file"].toString(), "cellA.csv");
+  EXPECT_EQ(a["start"].toString(), "2024-05-01T23:30:00");
+  EXPECT_EQ(a["end"].toString(), "2024-05-02T00:31:10");
+  EXPECT_EQ(a["duration_s"].toInt(), 3670);
+  EXPECT_EQ(a["duration"].toString(), "1:01:10");
+  EXPECT_DOUBLE_EQ(a["capacity_ah"].toDouble(), 2.039);
+  EXPECT_DOUBLE_EQ(a["energy_wh"].toDouble(), 23.777);
+  EXPECT_DOUBLE_EQ(a["voltage_final_v"].toDouble(), 9.944);
+  EXPECT_TRUE(a["end_voltage_reached"].toBool());
+  const QJsonArray alarms = a["alarms"].toArray();
+  ASSERT_EQ(alarms.size(), 2);
+  EXPECT_EQ(alarms[0].toObject()["code"].toInt(), 10);
+  EXPECT_EQ(alarms[0].toObject()["text"].toString(), "OverHeat");
+  EXPECT_EQ(alarms[0].toObject()["first"].toString(), "2024-05-01T23:46:50");
+  EXPECT_EQ(a["lines_skipped"].toInt(), 2);
+
+  const QJsonObject b = files[1].toObject();
+  EXPECT_EQ(b["file"].toString(), QString::fromUtf8("bad \"name\"\\\uFFFD\n.csv"));
+  EXPECT_EQ(b["error"].toString(), "no usable line");
+  EXPECT_FALSE(b.contains("capacity_ah"));
+}
+
+TEST(JsonString, KeepsUtf8AndReplacesBrokenBytes) {
+  EXPECT_EQ(jsonString("日付 Ω"), "\"日付 Ω\"");
+  EXPECT_EQ(jsonString("\x93\xFA"), "\"\\ufffd\\ufffd\"");      // CP932 bytes of 日
+  EXPECT_EQ(jsonString("\xE6\x97"), "\"\\ufffd\\ufffd\"");      // a cut UTF-8 sequence
+  EXPECT_EQ(jsonString("\xED\xA0\x80"), "\"\\ufffd\\ufffd\\ufffd\"");  // a surrogate
+  EXPECT_EQ(jsonString(std::string("\t\0", 2)), "\"\\u0009\\u0000\"");
+}
+
+TEST(JsonReport, NoFilesGiveAnEmptyList) {
+  std::ostringstream out;
+  writeJsonReport(out, {});
+  EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(out.str())).object()["files"].toArray().size(), 0);
+}
+
+}  // namespace
+}  // namespace kelvora::report

@@ -1,0 +1,269 @@
+#include <ostream>
+
+#include "settings_dialog_fixture.h"
+
+namespace kelvora::test {
+namespace {
+
+// --- Each box's check when the operator leaves it ---------------------------
+
+struct BoxCase {
+  const char* box;
+  const char* typed;
+  const char* shown;
+  std::int16_t model = 1;     // 0 "3710A", 1 "3711A"
+  std::int16_t testMode = 1;  // 1 CC, 3 CR
+  std::array<std::int16_t, kChannelCount> addresses{1, 2, 3, 4};
+  friend std::ostream& operator<<(std::ostream& os, const BoxCase& c) {
+    return os << c.box << " \"" << c.typed << "\" -> \"" << c.shown << '"';
+  }
+};
+
+class BoxLeft : public SettingsDialogTest, public ::testing::WithParamInterface<BoxCase> {};
+
+TEST_P(BoxLeft, IsLimitedAndRewrittenInItsPattern) {
+  const BoxCase& c = GetParam();
+  setting(0).UseModel = c.model;
+  setting(0).TestMode = c.testMode;
+  for (int ch = 0; ch < kChannelCount; ++ch) setting(ch).Address = c.addresses[static_cast<std::size_t>(ch)];
+  open(0);
+  typeAndLeave(QString::fromLatin1(c.box), QString::fromLatin1(c.typed));
+  EXPECT_EQ(text(QString::fromLatin1(c.box)).toStdString(), c.shown);
+  EXPECT_TRUE(prompter.boxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, BoxLeft,
+    ::testing::Values(
+        BoxCase{"txtMaxAmp", "abc", "0.000"}, BoxCase{"txtMaxAmp", "31", "30.000"},
+        BoxCase{"txtMaxAmp", "12.3456", "12.346"}, BoxCase{"txtMaxAmp", "-5", "0.000"},
+        BoxCase{"txtMaxPower", "200", "150.0", 0}, BoxCase{"txtMaxPower", "200", "200.0", 1},
+        BoxCase{"txtMaxPower", "400", "300.0", 1}, BoxCase{"txtTestData", "25", "25.000"},
+        BoxCase{"txtTestData", "31", "30.000"}, BoxCase{"txtTestData", "600", "500.00", 1, 3},
+        BoxCase{"txtTestData", "12.5", "12.50", 1, 3}, BoxCase{"txtEndVolt", "400", "360.000"},
+        BoxCase{"txtEndVolt", "volts", "0.000"}, BoxCase{"txtSampleTime", "0", "1"},
+        BoxCase{"txtSampleTime", "1.5", "2"}, BoxCase{"txtSampleTime", "5000", "3600"},
+        BoxCase{"txtComTime", "0", "1"}, BoxCase{"txtComTime", "70000", "65535"},
+        BoxCase{"txtComTime", "40000", "40000"}, BoxCase{"txtComPort", "0", "1"},
+        BoxCase{"txtComPort", "17", "16"}, BoxCase{"txtComPort", "2.5", "2"}, BoxCase{"txtComPort", "3.5", "4"},
+        BoxCase{"txtComPort", "99999999999999999999", "16"},
+        // Address uniqueness: compared as typed, then rounded and limited.
+        BoxCase{"txtAddress3", "5", "8", 1, 1, {5, 6, 7, 9}},
+        BoxCase{"txtAddress1", "253", "0", 1, 1, {253, 9, 1, 2}},
+        BoxCase{"txtAddress1", "253", "2", 1, 1, {253, 9, 0, 1}},
+        BoxCase{"txtAddress1", "254", "254", 1, 1, {1, 2, 3, 4}},
+        BoxCase{"txtAddress1", "07", "7", 1, 1, {7, 2, 3, 4}},
+        BoxCase{"txtAddress1", "300", "254", 1, 1, {254, 2, 3, 4}},
+        BoxCase{"txtAddress1", "2.5", "2", 1, 1, {2, 9, 3, 4}}));
+
+// --- Checks that follow other controls --------------------------------------
+
+TEST_F(SettingsDialogTest, ModelChangeLimitsThePowerOnlyDownwards) {
+  setting(0).UseModel = 1;
+  open(0);
+  EXPECT_EQ(text("txtMaxPower"), "300.0");
+  EXPECT_EQ(labelText("lblMaxPower"), "300");
+  list("cboUseModel")->setCurrentIndex(0);
+  EXPECT_EQ(text("txtMaxPower"), "150.0");
+  EXPECT_EQ(labelText("lblMaxPower"), "150");
+  EXPECT_EQ(labelText("lblMaxAmp"), "30");
+  list("cboUseModel")->setCurrentIndex(1);
+  EXPECT_EQ(text("txtMaxPower"), "150.0");
+  EXPECT_EQ(labelText("lblMaxPower"), "300");
+}
+
+TEST_F(SettingsDialogTest, LeavingTheMaxCurrentRechecksTheCcSetpointAgainstTheBoxText) {
+  open(0);
+  typeAndLeave("txtTestData", "25");
+  EXPECT_EQ(text("txtTestData"), "25.000");
+  typeAndLeave("txtMaxAmp", "10");
+  EXPECT_EQ(text("txtMaxAmp"), "10.000");
+  EXPECT_EQ(text("txtTestData"), "10.000");
+}
+
+TEST_F(SettingsDialogTest, SwitchingFromCrToCcLimitsTheSetpointAndChangesTheUnit) {
+  setting(0).TestMode = 3;
+  setting(0).TestData = 250;
+  open(0);
+  EXPECT_TRUE(option("optTestMode1")->isChecked());
+  EXPECT_EQ(text("txtTestData"), "250.00");
+  EXPECT_EQ(labelText("lblTestSymbol"), "Ω");
+  click(option("optTestMode0"));
+  EXPECT_EQ(text("txtTestData"), "30.000");
+  EXPECT_EQ(labelText("lblTestSymbol"), "A");
+}
+
+TEST_F(SettingsDialogTest, TheBoxOwnContextMenuDoesNotCountAsLeavingIt) {
+  open(0);
+  typeInto("txtMaxAmp", "31");
+  QFocusEvent toMenu(QEvent::FocusOut, Qt::PopupFocusReason);
+  QApplication::sendEvent(box("txtMaxAmp"), &toMenu);
+  EXPECT_EQ(text("txtMaxAmp"), "31");
+}
+
+// --- Opening -----------------------------------------------------------------
+
+TEST_F(SettingsDialogTest, FirstRunShowsTheLowerBoundsAndLocal) {
+  state = State{};
+  state.Tables.fill();
+  state.Comm.ComPort = 1;  // start-up's repair
+  open(0);
+  EXPECT_EQ(list("cboUseModel")->currentText(), "3710A");
+  EXPECT_EQ(text("txtMaxAmp"), "0.000");
+  EXPECT_EQ(text("txtMaxPower"), "0.0");
+  EXPECT_TRUE(option("optTestMode0")->isChecked());
+  EXPECT_EQ(text("txtTestData"), "0.000");
+  EXPECT_EQ(text("txtEndVolt"), "0.000");
+  EXPECT_EQ(text("txtComPort"), "1");
+  EXPECT_EQ(list("cboBaudRate")->currentText(), "4800");
+  for (int ch = 0; ch < kChannelCount; ++ch) EXPECT_EQ(text(QStringLiteral("txtAddress%1").arg(ch)), "0");
+  EXPECT_EQ(text("txtComTime"), "1");
+  EXPECT_EQ(text("txtSampleTime"), "1");
+  EXPECT_TRUE(option("optControl0")->isChecked());
+  EXPECT_FALSE(option("optControl1")->isChecked());
+}
+
+TEST_F(SettingsDialogTest, OpeningFromCh3ShowsCh3) {
+  setting(2).MaxAmp = 12.5;
+  setting(2).EndVolt = 2.75;
+  open(2);
+  EXPECT_EQ(state.DialogChannel, 2);
+  EXPECT_EQ(dialog.windowTitle(), "CH3 設定画面");
+  EXPECT_EQ(text("txtMaxAmp"), "12.500");
+  EXPECT_EQ(text("txtEndVolt"), "2.750");
+}
+
+TEST_F(SettingsDialogTest, SettingsButtonsDoNothingWhileOpen) {
+  open(0);
+  typeAndLeave("txtMaxAmp", "7");
+  dialog.openFor(1);
+  EXPECT_EQ(state.DialogChannel, 0);
+  EXPECT_EQ(dialog.windowTitle(), "CH1 設定画面");
+  EXPECT_EQ(text("txtMaxAmp"), "7.000");
+  click(button("cmdCancel"));
+  EXPECT_FALSE(dialog.isOpen());
+  open(1);
+  EXPECT_EQ(state.DialogChannel, 1);
+}
+
+TEST_F(SettingsDialogTest, AChannelOutsideTheFourIsIgnored) {
+  dialog.openFor(4);
+  dialog.openFor(-1);
+  EXPECT_FALSE(dialog.isOpen());
+  EXPECT_EQ(state.DialogChannel, 0);
+}
+
+TEST_F(SettingsDialogTest, EveryOpeningStartsFromTheRecordsAndTheDesignSelections) {
+  setting(0).UseModel = 0;
+  setting(1).UseModel = 0;
+  open(0);  // CH1 under PC control, switched to CR below
+  click(option("optTestMode1"));
+  typeAndLeave("txtMaxAmp", "9");
+  showPageOf(box("txtComTime"));
+  click(button("cmdCancel"));
+
+  setting(1).ControlPC = kFalse;
+  setting(1).TestMode = 0;  // no mode: the design "CC Mode"
+  setting(1).MaxPower = 123.45;
+  open(1);
+  EXPECT_TRUE(option("optControl0")->isChecked());
+  EXPECT_TRUE(option("optTestMode0")->isChecked());
+  EXPECT_EQ(labelText("lblTestSymbol"), "A");
+  EXPECT_EQ(text("txtMaxAmp"), "30.000");
+  // The model selection of this opening ran the checks although the list held
+  // the same model before.
+  EXPECT_EQ(text("txtMaxPower"), "123.5");
+  EXPECT_EQ(tabs()->currentIndex(), 0);
+  EXPECT_TRUE(find<QWidget>("fraStd")->isVisible());
+  EXPECT_FALSE(find<QWidget>("fraComm")->isVisible());
+}
+
+TEST_F(SettingsDialogTest, StoredPositionsWithoutAListEntryShowNoSelectionAndAreKept) {
+  setting(0).UseModel = 5;
+  state.Comm.BaudIndex = 7;
+  open(0);
+  EXPECT_EQ(list("cboUseModel")->currentIndex(), -1);
+  EXPECT_EQ(list("cboBaudRate")->currentIndex(), -1);
+  EXPECT_EQ(labelText("lblMaxPower"), "0");
+  EXPECT_EQ(text("txtMaxPower"), "0.0");  // no model, no power
+  applyAnswering(true);
+  EXPECT_EQ(setting(0).UseModel, 5);
+  EXPECT_EQ(state.Comm.BaudIndex, 7);
+}
+
+TEST_F(SettingsDialogTest, TabsSwitchThePages) {
+  open(0);
+  QWidget* std = find<QWidget>("fraStd");
+  QWidget* comm = find<QWidget>("fraComm");
+  EXPECT_EQ(comm->x(), 0);
+  showPageOf(box("txtComPort"));
+  EXPECT_FALSE(std->isVisible());
+  EXPECT_TRUE(comm->isVisible());
+  showPageOf(box("txtMaxAmp"));
+  EXPECT_TRUE(std->isVisible());
+  EXPECT_FALSE(comm->isVisible());
+}
+
+// --- Enabling ----------------------------------------------------------------
+
+TEST_F(SettingsDialogTest, LocalDisablesTheLimitsSetpointAndModes) {
+  setting(0).ControlPC = kFalse;
+  open(0);
+  for (const char* name : {"txtMaxAmp", "txtMaxPower", "txtTestData"}) EXPECT_FALSE(box(name)->isEnabled()) << name;
+  EXPECT_FALSE(option("optTestMode0")->isEnabled());
+  EXPECT_FALSE(option("optTestMode1")->isEnabled());
+  EXPECT_TRUE(box("txtEndVolt")->isEnabled());
+  EXPECT_TRUE(list("cboUseModel")->isEnabled());
+  click(option("optControl1"));
+  for (const char* name : {"txtMaxAmp", "txtMaxPower", "txtTestData"}) EXPECT_TRUE(box(name)->isEnabled()) << name;
+  EXPECT_TRUE(option("optTestMode0")->isEnabled());
+}
+
+TEST_F(SettingsDialogTest, TestsAndCommunicationDisableTheCommonBoxesTheyConcern) {
+  run(2).Testing = kTrue;
+  setting(3).UseCom = kTrue;
+  open(0);
+  for (int ch = 0; ch < kChannelCount; ++ch)
+    EXPECT_EQ(box(QStringLiteral("txtAddress%1").arg(ch))->isEnabled(), ch != 2) << ch;
+  EXPECT_FALSE(box("txtComPort")->isEnabled());
+  EXPECT_FALSE(list("cboBaudRate")->isEnabled());
+  EXPECT_FALSE(box("txtComTime")->isEnabled());
+  EXPECT_TRUE(box("txtSampleTime")->isEnabled());
+  // Another channel's test leaves this channel's modes enabled.
+  EXPECT_TRUE(option("optTestMode0")->isEnabled());
+}
+
+// --- Keys and the close box ---------------------------------------------------
+
+TEST_F(SettingsDialogTest, EnterAndEscapeNeitherApplyNorClose) {
+  open(0);
+  QPushButton* change = button("cmdChange");
+  change->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(change, Qt::Key_Return);
+  QTest::keyClick(change, Qt::Key_Enter);
+  QTest::keyClick(&dialog, Qt::Key_Escape);
+  typeInto("txtEndVolt", "4");
+  QTest::keyClick(box("txtEndVolt"), Qt::Key_Return);
+  QTest::keyClick(box("txtEndVolt"), Qt::Key_Escape);
+  EXPECT_TRUE(dialog.isOpen());
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_TRUE(prompter.boxes.empty());
+}
+
+TEST_F(SettingsDialogTest, CancelAndTheCloseBoxWriteNothing) {
+  const State before = state;
+  open(0);
+  typeAndLeave("txtMaxAmp", "7");
+  click(button("cmdCancel"));
+  EXPECT_FALSE(dialog.isVisible());
+  open(0);
+  typeAndLeave("txtEndVolt", "7");
+  dialog.close();  // the title bar's close box
+  EXPECT_FALSE(dialog.isOpen());
+  EXPECT_EQ(fields(setting(0)), fields(before.Setting[0]));
+  EXPECT_EQ(run(0).SettingPending, kFalse);
+  EXPECT_TRUE(prompter.boxes.empty());
+}
+
+}  // namespace
+}  // namespace kelvora::test

@@ -1,0 +1,44 @@
+#pragma once
+#include <cstdint>
+#include <istream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelvora::report {
+
+// Splits a byte stream into lines ended by LF, dropping a CR before it, while
+// holding at most one line: a line longer than the limit is flagged and the rest
+// of it is skipped unread, so a file without line ends costs no more memory than
+// a short line.
+class LineReader {
+ public:
+  struct Line {
+    std::string_view text;  // valid until the next call of next()
+    std::uint64_t number = 0;  // 1 for the first line
+    bool ended = false;     // false for a last line that stops without LF
+    bool tooLong = false;   // text holds only the first maxLength bytes
+  };
+
+  explicit LineReader(std::istream& in, std::size_t maxLength = 4096);
+
+  // The next line; false once the stream is used up or a read failed.
+  bool next(Line& line);
+  // True when the stream reported a read error rather than its end.
+  bool failed() const { return failed_; }
+
+ private:
+  bool refill();
+  Line finish(std::string_view text, bool ended, bool overflow);
+
+  std::istream& in_;
+  std::size_t maxLength_;
+  std::vector<char> buffer_;
+  std::size_t pos_ = 0;
+  std::size_t end_ = 0;
+  std::string pending_;  // a line that crosses the end of the buffer
+  std::uint64_t number_ = 0;
+  bool failed_ = false;
+};
+
+}  // namespace kelvora::report

@@ -1,0 +1,139 @@
+#include "report/core/report_json.h"
+
+#include <cstdint>
+#include <utility>
+
+#include "core/numbers.h"
+#include "report/core/alarm_text.h"
+#include "report/core/report_text.h"
+
+namespace kelvora::report {
+namespace {
+
+// Length of the well-formed UTF-8 sequence at the start of text, 0 if there is none.
+std::size_t utf8SequenceLength(std::string_view text) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  std::size_t length = 0;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;  // allowed range of the second byte
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;   // no overlong forms
+    if (lead == 0xED) high = 0x9F;  // no surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+  } else {
+    return 0;
+  }
+  if (text.size() < length || byte(1) < low || byte(1) > high) return 0;
+  for (std::size_t i = 2; i < length; ++i)
+    if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+  return length;
+}
+
+std::string isoTime(const std::string& stamp) {
+  // "YYYY/MM/DD hh:mm:ss" -> "YYYY-MM-DDThh:mm:ss"
+  std::string iso = stamp;
+  for (char& c : iso) {
+    if (c == '/') c = '-';
+    if (c == ' ') c = 'T';
+  }
+  return jsonString(iso);
+}
+
+std::string whole(std::uint64_t value) { return formatNumber(static_cast<std::int64_t>(value), Pattern::Whole); }
+std::string fixed3(double value) { return formatNumber(value, Pattern::Fixed3); }
+
+using Fields = std::vector<std::pair<std::string_view, std::string>>;
+
+void writeObject(std::ostream& out, const Fields& fields, std::string_view indent) {
+  out << "{\n";
+  for (std::size_t i = 0; i < fields.size(); ++i)
+    out << indent << "  " << jsonString(fields[i].first) << ": " << fields[i].second
+        << (i + 1 < fields.size() ? ",\n" : "\n");
+  out << indent << '}';
+}
+
+std::string alarmsArray(const FileSummary& s) {
+  std::string text = "[";
+  for (const auto& [code, seen] : s.alarms) {
+    if (text.size() > 1) text += ", ";
+    text += "{\"code\": " + formatNumber(static_cast<std::int64_t>(code), Pattern::Whole) +
+            ", \"text\": " + jsonString(alarmText(code)) + ", \"lines\": " + whole(seen.lines) +
+            ", \"first\": " + isoTime(seen.first) + "}";
+  }
+  return text + "]";
+}
+
+Fields fieldsOf(const FileReport& report) {
+  Fields fields{{"file", jsonString(report.path)}};
+  if (!report.summary) {
+    fields.emplace_back("error", jsonString("no usable line"));
+    fields.emplace_back("lines_skipped", whole(report.skippedLines));
+    return fields;
+  }
+  const FileSummary& s = *report.summary;
+  fields.insert(fields.end(), {
+      {"start", isoTime(s.start)},
+      {"end", isoTime(s.end)},
+      {"duration_s", whole(static_cast<std::uint64_t>(s.durationSec))},
+      {"duration", jsonString(durationText(s.durationSec))},
+      {"capacity_ah", fixed3(s.capacityAh)},
+      {"energy_wh", fixed3(s.energyWh)},
+      {"mean_current_a", fixed3(s.meanAmps)},
+      {"voltage_start_v", fixed3(s.startVolts)},
+      {"voltage_final_v", fixed3(s.finalVolts)},
+      {"voltage_min_v", fixed3(s.minVolts)},
+      {"end_voltage_v", fixed3(s.endVoltage)},
+      {"end_voltage_reached", s.endVoltageReached ? "true" : "false"},
+      {"alarms", alarmsArray(s)},
+      {"lines_read", whole(s.lines)},
+      {"lines_skipped", whole(report.skippedLines)},
+  });
+  return fields;
+}
+
+}  // namespace
+
+std::string jsonString(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out = "\"";
+  while (!text.empty()) {
+    const std::size_t length = utf8SequenceLength(text);
+    const char c = text[0];
+    if (length == 0) {
+      out += "\\ufffd";
+      text.remove_prefix(1);
+      continue;
+    }
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      out += "\\u00";
+      out += kHex[(c >> 4) & 0xF];
+      out += kHex[c & 0xF];
+    } else {
+      out.append(text.substr(0, length));
+    }
+    text.remove_prefix(length);
+  }
+  return out + '"';
+}
+
+void writeJsonReport(std::ostream& out, const std::vector<FileReport>& reports) {
+  out << "{\n  \"files\": [";
+  for (std::size_t i = 0; i < reports.size(); ++i) {
+    out << (i == 0 ? "\n    " : ",\n    ");
+    writeObject(out, fieldsOf(reports[i]), "    ");
+  }
+  out << (reports.empty() ? "]\n}\n" : "\n  ]\n}\n");
+}
+
+}  // namespace kelvora::report

@@ -1,0 +1,19 @@
+#pragma once
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "report/core/sample_file.h"
+
+namespace kelvora::report {
+
+// A JSON string literal of text. Bytes that are not UTF-8 (a file name can hold
+// any) become U+FFFD, so the output is always valid JSON.
+std::string jsonString(std::string_view text);
+
+// {"files": [...]} with one object per file, the figures of writeTextReport;
+// times as ISO 8601 local times "YYYY-MM-DDThh:mm:ss".
+void writeJsonReport(std::ostream& out, const std::vector<FileReport>& reports);
+
+}  // namespace kelvora::report

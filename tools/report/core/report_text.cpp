@@ -1,0 +1,54 @@
+#include "report/core/report_text.h"
+
+#include <string_view>
+
+#include "core/numbers.h"
+#include "report/core/alarm_text.h"
+
+namespace kelvora::report {
+namespace {
+
+std::string whole(std::int64_t value) { return formatNumber(value, Pattern::Whole); }
+std::string count(std::uint64_t value) { return whole(static_cast<std::int64_t>(value)); }
+std::string lines(std::uint64_t value) { return count(value) + (value == 1 ? " line" : " lines"); }
+std::string volts(double value) { return formatNumber(value, Pattern::Fixed3) + " V"; }
+
+void row(std::ostream& out, std::string_view label, std::string_view value) {
+  constexpr std::size_t kLabelWidth = 14;
+  out << "  " << label << std::string(kLabelWidth - label.size(), ' ') << value << '\n';
+}
+
+}  // namespace
+
+std::string durationText(std::int64_t seconds) {
+  return whole(seconds / 3600) + ':' + formatNumber(seconds % 3600 / 60, Pattern::Digits2) + ':' +
+         formatNumber(seconds % 60, Pattern::Digits2);
+}
+
+void writeTextReport(std::ostream& out, const FileReport& report) {
+  out << report.path << '\n';
+  if (!report.summary) {
+    row(out, "error", "no usable line (" + count(report.skippedLines) + " skipped)");
+    return;
+  }
+  const FileSummary& s = *report.summary;
+  row(out, "start", s.start);
+  row(out, "end", s.end);
+  row(out, "duration", durationText(s.durationSec));
+  row(out, "capacity", formatNumber(s.capacityAh, Pattern::Fixed3) + " Ah");
+  row(out, "energy", formatNumber(s.energyWh, Pattern::Fixed3) + " Wh");
+  row(out, "mean current", formatNumber(s.meanAmps, Pattern::Fixed3) + " A");
+  row(out, "voltage",
+      "start " + volts(s.startVolts) + ", final " + volts(s.finalVolts) + ", minimum " + volts(s.minVolts));
+  row(out, "end voltage", volts(s.endVoltage) + (s.endVoltageReached ? ", reached" : ", not reached"));
+  if (s.alarms.empty()) row(out, "alarms", "none");
+  std::string_view label = "alarms";
+  for (const auto& [code, seen] : s.alarms) {
+    row(out, label,
+        whole(code) + " " + std::string(alarmText(code)) + ", " + lines(seen.lines) + ", first at " + seen.first);
+    label = "";
+  }
+  row(out, "lines", count(s.lines) + " read, " + count(report.skippedLines) + " skipped");
+}
+
+}  // namespace kelvora::report

@@ -1,0 +1,13 @@
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "plot_chart.h"
+#include "report/core/command_line.h"
+#include "report/core/run_report.h"
+
+int main(int argc, char** argv) {
+  using namespace kelvora::report;
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  return runReport(parseCommandLine(args), std::cout, std::cerr, writePlot);
+}
