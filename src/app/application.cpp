@@ -2,12 +2,15 @@
 
 #include <QPushButton>
 
+#include "app/forwarding_prompter.h"
 #include "app/window_timers.h"
 #include "device/transactions.h"
 #include "files/system_data.h"
+#include "poll/poll_scheduler.h"
 #include "ui/lamp_refresh.h"
 #include "ui/main_window.h"
 #include "ui/panel_refresh.h"
+#include "ui/settings_dialog.h"
 #include "ui/window_views.h"
 
 namespace kelvora {
@@ -32,9 +35,18 @@ struct Application::Parts {
         timers(platform),
         settings(state, *prompter, folder),
         link(state, platform.serial(), platform.pump(), platform.clock(), views.traffic),
+        poll(state, link, *timers.tmrCom, *prompter, views.use),
+        dialog(state, dialogPrompter, &window),
+        dialogBoxes(platform.makePrompter(dialog)),
         panels{PanelRefresh(state, window.panel(0), 0), PanelRefresh(state, window.panel(1), 1),
                PanelRefresh(state, window.panel(2), 2), PanelRefresh(state, window.panel(3), 3)},
-        lamp(state, window) {}
+        lamp(state, window) {
+    dialogPrompter.setTarget(dialogBoxes.get());
+    views.use.setClickHandler([this](int ch) { poll.onUseClick(ch); });
+    timers.tmrCom->setHandler([this] { poll.onTick(); });
+    for (int ch = 0; ch < kChannelCount; ++ch)
+      QObject::connect(window.panel(ch).cmdSetting, &QPushButton::clicked, &window, [this, ch] { dialog.openFor(ch); });
+  }
 
   MainWindow window;
   WindowViews views;
@@ -42,6 +54,10 @@ struct Application::Parts {
   WindowTimers timers;
   SystemData settings;
   DeviceLink link;
+  PollScheduler poll;
+  ForwardingPrompter dialogPrompter;
+  SettingsDialog dialog;
+  std::unique_ptr<Prompter> dialogBoxes;
   std::array<PanelRefresh, kChannelCount> panels;
   LampRefresh lamp;
 };
@@ -74,10 +90,18 @@ bool Application::start() {
 }
 
 void Application::restoreSwitches() {
+  // A channel counts as communicating only once its box is ticked. Holding the
+  // switches not yet restored off keeps a "no" for one channel from asking again
+  // on behalf of a later channel whose box is still to come.
+  std::array<Flag, kChannelCount> useCom{};
+  for (std::size_t ch = 0; ch < useCom.size(); ++ch) {
+    useCom[ch] = state_.Setting[ch].UseCom;
+    if (isTrue(useCom[ch])) state_.Setting[ch].UseCom = kFalse;
+  }
   for (int ch = 0; ch < kChannelCount; ++ch) {
-    const ChannelSetting& setting = state_.Setting[static_cast<std::size_t>(ch)];
-    if (auto use = boxValueOf(setting.UseCom)) parts_->views.use.setValue(ch, *use);
-    if (auto sync = boxValueOf(setting.Sync)) parts_->views.sync.setValue(ch, *sync);
+    const std::size_t i = static_cast<std::size_t>(ch);
+    if (auto use = boxValueOf(useCom[i])) parts_->views.use.setValue(ch, *use);
+    if (auto sync = boxValueOf(state_.Setting[i].Sync)) parts_->views.sync.setValue(ch, *sync);
   }
 }
 
@@ -104,6 +128,7 @@ void Application::closeHandling() {
   if (closing_) return;
   closing_ = true;
   parts_->settings.fnc_SystemData_Save();
+  parts_->dialog.closeWithoutApplying();
   WindowTimers& t = parts_->timers;
   for (Timer* timer : {t.tmrCom.get(), t.tmrgState.get(), t.tmrSecond.get()}) timer->setEnabled(false);
   for (auto& timer : t.tmrState) timer->setEnabled(false);

@@ -1,6 +1,7 @@
 #pragma once
 #include <QLockFile>
 #include <memory>
+#include <vector>
 
 #include "app/platform_services.h"
 #include "support/scripted_prompter.h"
@@ -37,11 +38,14 @@ class VirtualPlatform : public PlatformServices {
   EventPump& pump() override { return time; }
   SerialLink& serial() override { return link; }
   std::unique_ptr<Timer> makeTimer() override { return time.makeTimer(); }
+  // Every window's boxes go to the one scripted prompter; owners records the
+  // window of each.
   std::unique_ptr<Prompter> makePrompter(QWidget& owner) override;
 
   VirtualTime time;
   ScriptedPrompter prompter;
   AbsentSerialLink link;
+  std::vector<QWidget*> owners;
 
  private:
   std::unique_ptr<QLockFile> lock_;
