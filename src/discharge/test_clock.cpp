@@ -1,0 +1,79 @@
+#include "discharge/test_clock.h"
+
+#include <string>
+
+#include "core/clock_helpers.h"
+#include "core/numbers.h"
+#include "discharge/elapsed_format.h"
+
+namespace kelvora {
+
+TestClock::TestClock(State& state, const Clock& clock, SecondMarkerView& markers, SampleLog& samples,
+                     TestControl& control, Timer& tmrSecond, std::array<Timer*, kChannelCount> tmrDelay)
+    : state_(state),
+      clock_(clock),
+      markers_(markers),
+      samples_(samples),
+      control_(control),
+      tmrSecond_(tmrSecond),
+      tmrDelay_(tmrDelay) {
+  tmrSecond_.setInterval(kTickMs);
+  tmrSecond_.setHandler([this] { onSecondTick(); });
+  for (int c = 0; c < kChannelCount; ++c) {
+    // The period is set once here and never again: setting it on an armed
+    // confirmation would restart its countdown.
+    tmrDelay_[c]->setEnabled(false);
+    tmrDelay_[c]->setInterval(kConfirmMs);
+    tmrDelay_[c]->setHandler([this, c] { onConfirmFire(c); });
+  }
+}
+
+TestClock::~TestClock() {
+  tmrSecond_.setHandler(nullptr);
+  for (Timer* t : tmrDelay_) t->setHandler(nullptr);
+}
+
+void TestClock::start() { tmrSecond_.setEnabled(true); }
+
+std::int32_t TestClock::samplePeriod() const {
+  const std::int32_t period = state_.Comm.SampleTime;
+  return period > 0 ? period : 1;
+}
+
+bool TestClock::belowEndVolt(int channel) const {
+  return state_.Setting[channel].EndVolt > state_.Status[channel].pvVolt;
+}
+
+void TestClock::onSecondTick() {
+  for (int c = 0; c < kChannelCount; ++c) {
+    if (state_.Run[c].Testing == kTrue) stepChannel(c);
+  }
+}
+
+void TestClock::stepChannel(int channel) {
+  const std::string second = formatNumber(std::int64_t{clock_.localNow().second}, Pattern::Whole);
+  if (markers_.text(channel) != second) {
+    markers_.setText(channel, second);
+    onSecondMarkerChange(channel);
+  }
+  if (fncTimer_DaySec(state_, clock_) % samplePeriod() == 0) samples_.subSample_Save(channel);
+  // Enabling an armed confirmation keeps its countdown, so it fires one second
+  // after the first tick that saw the voltage below.
+  if (belowEndVolt(channel)) tmrDelay_[channel]->setEnabled(true);
+}
+
+void TestClock::onSecondMarkerChange(int channel) {
+  ChannelRun& run = state_.Run[channel];
+  if (run.Testing != kTrue) return;
+  ++run.ElapsedSec;
+  run.ElapsedText = fncElapsed_Format(run.ElapsedSec);
+}
+
+void TestClock::onConfirmFire(int channel) {
+  tmrDelay_[channel]->setEnabled(false);
+  if (state_.Run[channel].Testing != kTrue || !belowEndVolt(channel)) return;
+  control_.subTest_End(channel);
+  state_.Run[channel].EndReached = kTrue;
+}
+
+}  // namespace kelvora

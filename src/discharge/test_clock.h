@@ -1,0 +1,54 @@
+#pragma once
+#include <array>
+
+#include "core/clock.h"
+#include "core/state.h"
+#include "core/timer.h"
+#include "core/views.h"
+#include "discharge/test_control.h"
+#include "files/sample_log.h"
+
+namespace kelvora {
+
+// The test clock: every 500 ms it counts the elapsed seconds of each running
+// test, triggers its sample lines and watches its voltage against the end
+// voltage. A voltage below the end voltage arms a one-second confirmation; if it
+// is still below when that fires, the test ends as by its end button.
+//
+// The constructor sets the timers' periods and handlers; start() starts the clock.
+class TestClock {
+ public:
+  static constexpr std::int32_t kTickMs = 500;
+  static constexpr std::int32_t kConfirmMs = 1000;
+
+  TestClock(State& state, const Clock& clock, SecondMarkerView& markers, SampleLog& samples,
+            TestControl& control, Timer& tmrSecond, std::array<Timer*, kChannelCount> tmrDelay);
+  ~TestClock();
+  TestClock(const TestClock&) = delete;
+  TestClock& operator=(const TestClock&) = delete;
+
+  void start();
+
+  // tmrSecond: one clock step for every running channel.
+  void onSecondTick();
+  // lblSecondCheck changed: one elapsed second for a running test.
+  void onSecondMarkerChange(int channel);
+  // tmrDelay fired: ends the test when its voltage is still below the end voltage.
+  void onConfirmFire(int channel);
+
+ private:
+  void stepChannel(int channel);
+  bool belowEndVolt(int channel) const;
+  // SampleTime as the trigger's period; a setting of 0 or below acts as 1.
+  std::int32_t samplePeriod() const;
+
+  State& state_;
+  const Clock& clock_;
+  SecondMarkerView& markers_;
+  SampleLog& samples_;
+  TestControl& control_;
+  Timer& tmrSecond_;
+  std::array<Timer*, kChannelCount> tmrDelay_;
+};
+
+}  // namespace kelvora

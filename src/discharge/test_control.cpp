@@ -1,0 +1,90 @@
+#include "discharge/test_control.h"
+
+#include <string>
+
+#include "core/numbers.h"
+#include "core/requests.h"
+
+namespace kelvora {
+namespace {
+
+std::string channelName(int channel) { return "CH" + formatNumber(std::int64_t{channel} + 1, Pattern::Whole); }
+
+}  // namespace
+
+TestControl::TestControl(State& state, Prompter& prompter, FileNameBoxView& fileNames, SampleLog& samples)
+    : state_(state), prompter_(prompter), fileNames_(fileNames), samples_(samples) {}
+
+bool TestControl::followsChannel1(int channel) const {
+  const ChannelSetting& setting = state_.Setting[channel];
+  return setting.UseCom == kTrue && setting.Sync == kTrue;
+}
+
+bool TestControl::confirmStart(int channel) {
+  const std::string name = fileNames_.text(channel);
+  if (name.empty()) {
+    prompter_.showMessage(channelName(channel) + " :ファイル名を入力してください。", kQuestionCaption);
+    return false;
+  }
+  state_.Run[channel].FileName = name;
+  return prompter_.askYesNo("''" + channelName(channel) + " の試験を開始しますか？ ''", kQuestionCaption);
+}
+
+bool TestControl::askEnd(int channel) {
+  return prompter_.askYesNo("''" + channelName(channel) + " の試験を終了しますか？ ''", kQuestionCaption);
+}
+
+void TestControl::endByHand(int channel) {
+  subTest_End(channel);
+  state_.Run[channel].EndReached = kFalse;
+}
+
+void TestControl::onStartClick(int channel) {
+  if (state_.Run[channel].Testing == kTrue) return;
+  if (!confirmStart(channel)) return;
+  subTest_Start(channel);
+  if (channel != 0) return;
+  // Each follower is checked before its question only: earlier answers and the
+  // clock running while a box is open do not change who was offered.
+  for (int k = 1; k < kChannelCount; ++k) {
+    if (!followsChannel1(k) || state_.Run[k].Testing != kFalse) continue;
+    if (confirmStart(k)) subTest_Start(k);
+  }
+}
+
+void TestControl::onEndClick(int channel) {
+  if (state_.Run[channel].Testing == kFalse) return;
+  if (askEnd(channel)) endByHand(channel);
+  if (channel != 0) return;
+  for (int k = 1; k < kChannelCount; ++k) {
+    if (!followsChannel1(k) || state_.Run[k].Testing != kTrue) continue;
+    if (askEnd(k)) endByHand(k);
+  }
+}
+
+void TestControl::onSyncClick(int channel, int boxValue) {
+  if (boxValue == 1) state_.Setting[channel].Sync = kTrue;
+  if (boxValue == 0) state_.Setting[channel].Sync = kFalse;
+}
+
+void TestControl::subTest_Start(int channel) {
+  ChannelRun& run = state_.Run[channel];
+  run.EndReached = kFalse;
+  run.ElapsedSec = 0;
+  run.ElapsedText = "0";
+  run.FileMade = kFalse;
+  samples_.subSample_Save(channel);
+  fileNames_.setEnabled(channel, false);
+  if (state_.Status[channel].PCControl == kTrue) requestControlPush(state_, channel, true);
+  // Set last, so the clock does not count or sample the test before its first line.
+  run.Testing = kTrue;
+}
+
+void TestControl::subTest_End(int channel) {
+  state_.Run[channel].Testing = kFalse;
+  samples_.subSample_Save(channel);
+  fileNames_.setEnabled(channel, true);
+  if (state_.Status[channel].PCControl == kTrue) requestControlPush(state_, channel, false);
+}
+
+}  // namespace kelvora

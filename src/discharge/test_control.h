@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/prompter.h"
+#include "core/state.h"
+#include "core/views.h"
+#include "files/sample_log.h"
+
+namespace kelvora {
+
+// Starting and ending discharge tests, per channel and as a group behind CH1.
+// The window routes its cmdStart, cmdEnd and chkSync arrays here; the end-voltage
+// watch calls subTest_End. Channels are 0..3.
+class TestControl {
+ public:
+  TestControl(State& state, Prompter& prompter, FileNameBoxView& fileNames, SampleLog& samples);
+  TestControl(const TestControl&) = delete;
+  TestControl& operator=(const TestControl&) = delete;
+
+  // cmdStart: asks, starts; CH1 then offers every following channel in turn.
+  void onStartClick(int channel);
+  // cmdEnd: asks, ends; CH1 then offers every following running channel,
+  // whatever the answer to its own question.
+  void onEndClick(int channel);
+  // chkSync: 1 ticked, 0 unticked, 2 grayed (leaves Sync as it is).
+  void onSyncClick(int channel, int boxValue);
+
+  // Start and end without questions.
+  void subTest_Start(int channel);
+  void subTest_End(int channel);
+
+ private:
+  // Copies a non-empty name box into FileName and asks the start question;
+  // an empty box gets its message instead. True when the operator said yes.
+  bool confirmStart(int channel);
+  bool askEnd(int channel);
+  // subTest_End from a button: a test ended by hand has not reached its end voltage.
+  void endByHand(int channel);
+  bool followsChannel1(int channel) const;
+
+  State& state_;
+  Prompter& prompter_;
+  FileNameBoxView& fileNames_;
+  SampleLog& samples_;
+};
+
+}  // namespace kelvora

@@ -1,0 +1,260 @@
+#include "discharge/test_control.h"
+
+#include <gtest/gtest.h>
+
+#include "discharge_rig.h"
+
+namespace kelvora::test {
+namespace {
+
+using Texts = std::vector<std::string>;
+using Flags = std::array<Flag, kChannelCount>;
+
+const std::string kStart1 = "''CH1 の試験を開始しますか？ ''";
+const std::string kStart2 = "''CH2 の試験を開始しますか？ ''";
+const std::string kStart3 = "''CH3 の試験を開始しますか？ ''";
+const std::string kStart4 = "''CH4 の試験を開始しますか？ ''";
+const std::string kEnd1 = "''CH1 の試験を終了しますか？ ''";
+const std::string kEnd2 = "''CH2 の試験を終了しますか？ ''";
+const std::string kEnd4 = "''CH4 の試験を終了しますか？ ''";
+const std::string kNoName1 = "CH1 :ファイル名を入力してください。";
+const std::string kNoName2 = "CH2 :ファイル名を入力してください。";
+
+class TestFlows : public ::testing::Test {
+ protected:
+  Flags testing() const {
+    Flags out{};
+    for (int c = 0; c < kChannelCount; ++c) out[c] = rig.state.Run[c].Testing;
+    return out;
+  }
+  // CH1 leads; the given channels follow it with communication on.
+  void group(std::initializer_list<int> followers) {
+    rig.readyChannel(0, "lead");
+    for (int c : followers) {
+      rig.readyChannel(c, "ch" + std::string(1, static_cast<char>('1' + c)));
+      rig.follow(c);
+    }
+  }
+
+  DischargeRig rig;
+};
+
+TEST_F(TestFlows, StartOnARunningChannelOrEndOnAnIdleOneShowsNoBox) {
+  rig.readyChannel(1, "run");
+  rig.control.onEndClick(1);
+  EXPECT_TRUE(rig.prompter.boxes.empty());
+
+  rig.control.subTest_Start(1);
+  rig.control.onStartClick(1);
+  EXPECT_TRUE(rig.prompter.boxes.empty());
+}
+
+TEST_F(TestFlows, BoxesCarryTheConfirmationCaptionAndOnlyQuestionsAreQuestions) {
+  rig.readyChannel(0, "");
+  rig.control.onStartClick(0);
+  rig.names.texts[0] = "lead";
+  rig.prompter.answers({true, true});
+  rig.control.onStartClick(0);
+  rig.control.onEndClick(0);
+
+  ASSERT_EQ(rig.prompter.boxes.size(), 3u);
+  EXPECT_FALSE(rig.prompter.boxes[0].question);
+  EXPECT_TRUE(rig.prompter.boxes[1].question);
+  EXPECT_TRUE(rig.prompter.boxes[2].question);
+  for (const auto& box : rig.prompter.boxes) EXPECT_EQ(box.caption, "確認画面");
+  EXPECT_EQ(rig.prompter.texts(), (Texts{kNoName1, kStart1, kEnd1}));
+}
+
+TEST_F(TestFlows, Ch1WithoutAFileNameShowsOnlyItsMessageAndChangesNothing) {
+  group({1});
+  rig.names.texts[0] = "";
+  rig.prompter.answers({true, true});
+  rig.control.onStartClick(0);
+
+  EXPECT_EQ(rig.prompter.texts(), (Texts{kNoName1}));
+  EXPECT_EQ(testing(), (Flags{kFalse, kFalse, kFalse, kFalse}));
+  EXPECT_EQ(rig.state.Run[1].FileName, "");
+}
+
+TEST_F(TestFlows, Ch1StartDeclinedOffersNoFollower) {
+  group({1, 2});
+  rig.prompter.answer(false);
+  rig.control.onStartClick(0);
+
+  EXPECT_EQ(rig.prompter.texts(), (Texts{kStart1}));
+  EXPECT_EQ(testing(), (Flags{kFalse, kFalse, kFalse, kFalse}));
+  EXPECT_TRUE(std::filesystem::is_empty(rig.folder));
+  EXPECT_TRUE(rig.names.enabled[0]);
+}
+
+TEST_F(TestFlows, GroupStartOffersOnlyFollowersWithCommunicationOnThatAreIdle) {
+  group({1, 2, 3});
+  rig.state.Setting[2].UseCom = kFalse;
+  rig.control.subTest_Start(3);
+  rig.prompter.answers({true, true});
+  rig.control.onStartClick(0);
+
+  EXPECT_EQ(rig.prompter.texts(), (Texts{kStart1, kStart2}));
+  EXPECT_EQ(testing(), (Flags{kTrue, kTrue, kFalse, kTrue}));
+}
+
+TEST_F(TestFlows, GroupStartGoesOnPastAFollowerWithoutNameOrConsent) {
+  group({1, 2, 3});
+  rig.names.texts[1] = "";
+  rig.prompter.answers({true, false, true});
+  rig.control.onStartClick(0);
+
+  EXPECT_EQ(rig.prompter.texts(), (Texts{kStart1, kNoName2, kStart3, kStart4}));
+  EXPECT_EQ(testing(), (Flags{kTrue, kFalse, kFalse, kTrue}));
+  EXPECT_EQ(rig.state.Run[2].FileName, "ch3");  // copied before its question
+}
+
+TEST_F(TestFlows, ANameOfSpacesIsNotEmpty) {
+  rig.readyChannel(1, "   ");
+  rig.prompter.answer(true);
+  rig.control.onStartClick(1);
+
+  EXPECT_EQ(rig.prompter.texts(), (Texts{kStart2}));
+  EXPECT_EQ(rig.state.Run[1].Testing, kTrue);
+  EXPECT_EQ(rig.state.Run[1].FileName, "   ");
+}
+
+TEST_F(TestFlows, StartedFollowersRunWhileLaterQuestionsAreOpen) {
+  group({1, 2});
+  rig.clock.start();
+  std::int32_t ch2SecondsDuringCh3Question = -1;
+  rig.prompter.whileOpen = [&](const ScriptedPrompter::Box& box) {
+    if (box.text != kStart3) return;
+    rig.time.runFor(3000);
+    ch2SecondsDuringCh3Question = rig.state.Run[1].ElapsedSec;
+  };
+  rig.prompter.answers({true, true, true});
+  rig.control.onStartClick(0);
+
+  EXPECT_EQ(ch2SecondsDuringCh3Question, 4);  // seconds 5 to 8 counted while the box was open
+  EXPECT_GE(rig.csvLines(1).size(), 4u);  // header, start line and samples taken meanwhile
+  EXPECT_EQ(testing(), (Flags{kTrue, kTrue, kTrue, kFalse}));
+}
+
+TEST_F(TestFlows, GroupEndAsksEveryRunningFollowerEvenWhenCh1EndIsDeclined) {
+  group({1, 2, 3});
+  for (int c : {0, 1, 3}) rig.control.subTest_Start(c);
+  rig.prompter.answers({false, true, false});
+  rig.control.onEndClick(0);
+
+  EXPECT_EQ(rig.prompter.texts(), (Texts{kEnd1, kEnd2, kEnd4}));
+  EXPECT_EQ(testing(), (Flags{kTrue, kFalse, kFalse, kTrue}));
+}
+
+TEST_F(TestFlows, FollowerEndButtonEndsOnlyThatChannel) {
+  group({1, 2});
+  for (int c : {0, 1, 2}) rig.control.subTest_Start(c);
+  rig.prompter.answer(true);
+  rig.control.onEndClick(1);
+
+  EXPECT_EQ(rig.prompter.texts(), (Texts{kEnd2}));
+  EXPECT_EQ(testing(), (Flags{kTrue, kFalse, kTrue, kFalse}));
+}
+
+TEST_F(TestFlows, StartResetsTheRunAndWritesTheFirstLineWithElapsedZero) {
+  rig.readyChannel(0, "run");
+  ChannelRun& run = rig.state.Run[0];
+  run.EndReached = kTrue;
+  run.ElapsedSec = 99;
+  run.ElapsedText = "0:01:39";
+  run.FileMade = kTrue;
+  rig.prompter.answer(true);
+  rig.control.onStartClick(0);
+
+  EXPECT_EQ(run.Testing, kTrue);
+  EXPECT_EQ(run.EndReached, kFalse);
+  EXPECT_EQ(run.ElapsedSec, 0);
+  EXPECT_EQ(run.ElapsedText, "0");
+  EXPECT_EQ(run.FileName, "run");
+  EXPECT_FALSE(rig.names.enabled[0]);
+  EXPECT_EQ(rig.csvLines(0).size(), 2u);
+  EXPECT_EQ(rig.csvColumn(0, 2), (Texts{"0"}));
+
+  rig.prompter.answer(true);
+  rig.control.onEndClick(0);
+  EXPECT_EQ(run.Testing, kFalse);
+  EXPECT_TRUE(rig.names.enabled[0]);
+}
+
+// Only a load under PC control is switched by the program.
+class LoadRequests : public TestFlows, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LoadRequests, StartAndEndAskForTheLoadOnlyUnderPcControl) {
+  const bool pc = GetParam();
+  rig.readyChannel(2, "load", pc);
+  ChannelRun& run = rig.state.Run[2];
+  rig.control.subTest_Start(2);
+  EXPECT_EQ(run.Testing, kTrue);
+  EXPECT_EQ(run.FileMade, kTrue);  // sampled either way
+  EXPECT_EQ(run.ControlPending, toFlag(pc));
+  EXPECT_EQ(run.LoadRequest, toFlag(pc));
+
+  run.ControlPending = kFalse;  // the sequencer took the push
+  run.LoadRequest = kTrue;
+  rig.control.subTest_End(2);
+  EXPECT_EQ(run.ControlPending, toFlag(pc));
+  EXPECT_EQ(run.LoadRequest, toFlag(!pc));  // under local control left as it was
+  // Counted, so a read-back of an earlier push in flight does not clear them.
+  EXPECT_EQ(rig.state.Requests[2].Control, pc ? 2u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(PcAndLocal, LoadRequests, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Pc" : "Local"; });
+
+TEST_F(TestFlows, TestThatEndedItselfDuringItsEndQuestionIsEndedAgainOnYes) {
+  rig.readyChannel(0, "dip");
+  rig.state.Setting[0].EndVolt = 5.0;  // pvVolt still 0: ends a second after start
+  rig.clock.start();
+  rig.control.subTest_Start(0);
+  Flag endReachedWhileOpen = kFalse;
+  rig.prompter.whileOpen = [&](const ScriptedPrompter::Box&) {
+    rig.time.runFor(3000);
+    endReachedWhileOpen = rig.state.Run[0].EndReached;
+    rig.state.Run[0].ControlPending = kFalse;  // the sequencer pushed the load off
+  };
+  rig.prompter.answer(true);
+  rig.control.onEndClick(0);
+
+  EXPECT_EQ(endReachedWhileOpen, kTrue);
+  EXPECT_EQ(rig.state.Run[0].EndReached, kFalse);
+  EXPECT_EQ(rig.state.Run[0].ControlPending, kTrue);
+  EXPECT_EQ(rig.state.Run[0].LoadRequest, kFalse);
+  // Start 10:00:05, a sample at :06 (the automatic end fell into the same second),
+  // and the second end at :08 writes one more.
+  EXPECT_EQ(rig.csvColumn(0, 1), (Texts{"10:00:05", "10:00:06", "10:00:08"}));
+}
+
+struct SyncCase {
+  const char* name;
+  Flag before;
+  int boxValue;
+  Flag after;
+};
+void PrintTo(const SyncCase& c, std::ostream* os) { *os << c.name; }
+
+class SyncBox : public TestFlows, public ::testing::WithParamInterface<SyncCase> {};
+
+TEST_P(SyncBox, CopiesTickedAndUntickedAndLeavesGrayedAlone) {
+  const SyncCase& c = GetParam();
+  FakeCheckBoxes chkSync;
+  chkSync.values[2] = c.boxValue == 1 ? 0 : 1;
+  chkSync.onClick = [&](int ch) { rig.control.onSyncClick(ch, chkSync.value(ch)); };
+  rig.state.Setting[2].Sync = c.before;
+  chkSync.setValue(2, c.boxValue);
+  EXPECT_EQ(rig.state.Setting[2].Sync, c.after);
+  EXPECT_EQ(rig.state.Setting[1].Sync, kFalse);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, SyncBox,
+                         ::testing::Values(SyncCase{"Ticked", kFalse, 1, kTrue}, SyncCase{"Unticked", kTrue, 0, kFalse},
+                                           SyncCase{"GrayedKeepsTrue", kTrue, 2, kTrue},
+                                           SyncCase{"GrayedKeepsFalse", kFalse, 2, kFalse}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace kelvora::test
