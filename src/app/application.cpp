@@ -1,10 +1,15 @@
 #include "app/application.h"
 
 #include <QPushButton>
+#include <array>
+#include <optional>
 
 #include "app/forwarding_prompter.h"
 #include "app/window_timers.h"
 #include "device/transactions.h"
+#include "discharge/test_clock.h"
+#include "discharge/test_control.h"
+#include "files/sample_log.h"
 #include "files/system_data.h"
 #include "poll/poll_scheduler.h"
 #include "ui/lamp_refresh.h"
@@ -17,7 +22,6 @@ namespace kelvora {
 
 namespace {
 constexpr std::int32_t kDisplayMs = 100;
-constexpr std::int32_t kSecondMs = 500;
 
 // The box value that shows a flag; nothing for a flag that is neither true nor false.
 std::optional<int> boxValueOf(Flag flag) {
@@ -36,6 +40,9 @@ struct Application::Parts {
         settings(state, *prompter, folder),
         link(state, platform.serial(), platform.pump(), platform.clock(), views.traffic),
         poll(state, link, *timers.tmrCom, *prompter, views.use),
+        samples(state, platform.clock(), *prompter, folder),
+        tests(state, *prompter, views.fileNames, samples),
+        testClock(state, platform.clock(), views.seconds, samples, tests, *timers.tmrSecond, timers.delays()),
         dialog(state, dialogPrompter, &window),
         dialogBoxes(platform.makePrompter(dialog)),
         panels{PanelRefresh(state, window.panel(0), 0), PanelRefresh(state, window.panel(1), 1),
@@ -43,9 +50,14 @@ struct Application::Parts {
         lamp(state, window) {
     dialogPrompter.setTarget(dialogBoxes.get());
     views.use.setClickHandler([this](int ch) { poll.onUseClick(ch); });
+    views.sync.setClickHandler([this](int ch) { tests.onSyncClick(ch, views.sync.value(ch)); });
     timers.tmrCom->setHandler([this] { poll.onTick(); });
-    for (int ch = 0; ch < kChannelCount; ++ch)
-      QObject::connect(window.panel(ch).cmdSetting, &QPushButton::clicked, &window, [this, ch] { dialog.openFor(ch); });
+    for (int ch = 0; ch < kChannelCount; ++ch) {
+      const ChannelPanel& panel = window.panel(ch);
+      QObject::connect(panel.cmdStart, &QPushButton::clicked, &window, [this, ch] { tests.onStartClick(ch); });
+      QObject::connect(panel.cmdEnd, &QPushButton::clicked, &window, [this, ch] { tests.onEndClick(ch); });
+      QObject::connect(panel.cmdSetting, &QPushButton::clicked, &window, [this, ch] { dialog.openFor(ch); });
+    }
   }
 
   MainWindow window;
@@ -55,6 +67,9 @@ struct Application::Parts {
   SystemData settings;
   DeviceLink link;
   PollScheduler poll;
+  SampleLog samples;
+  TestControl tests;
+  TestClock testClock;
   ForwardingPrompter dialogPrompter;
   SettingsDialog dialog;
   std::unique_ptr<Prompter> dialogBoxes;
@@ -116,8 +131,7 @@ void Application::startDisplayTimers() {
   t.tmrgState->setHandler([this] { parts_->lamp.onTimer(); });
   t.tmrgState->setInterval(kDisplayMs);
   t.tmrgState->setEnabled(true);
-  t.tmrSecond->setInterval(kSecondMs);
-  t.tmrSecond->setEnabled(true);
+  parts_->testClock.start();
 }
 
 void Application::requestClose() {

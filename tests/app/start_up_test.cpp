@@ -110,8 +110,9 @@ TEST_F(StartUp, Ch1SyncFromTheFileStaysTrueBehindItsHiddenBox) {
 TEST_F(StartUp, CloseWritesTheSettingsAsTheyStandThen) {
   folder.write("dsetSystem.ini", settingsLine("4", {kF, kF, kF, kF}, {kF, kF, kF, kF}));
   ASSERT_TRUE(app.start());
-  app.state().Setting[3].Sync = kTrue;  // as the sync box would
-  app.state().Comm.ComTime = 500;
+  app.window().panel(3).chkSync->click();
+  EXPECT_TRUE(isTrue(app.state().Setting[3].Sync));
+  app.state().Comm.ComTime = 500;  // as an applied dialog would
   app.requestClose();
   std::string expected = settingsLine("4", {kF, kF, kF, kF}, {kF, kF, kF, kT});
   expected.replace(expected.find(",250,"), 5, ",500,");
