@@ -96,7 +96,8 @@ void SettingsDialog::connectHandlers() {
       if (selected) onTestModeSelected();
     });
 
-  auto* focusOut = new FocusOutFilter(this);
+  focusOut_ = new FocusOutFilter(this);
+  FocusOutFilter* focusOut = focusOut_;
   focusOut->watch(std_.txtMaxAmp, [this] {
     subMaxAmp_Check();
     subTestData_Check();
@@ -116,6 +117,8 @@ void SettingsDialog::connectHandlers() {
   connect(cmdChange_, &QPushButton::clicked, this, [this] { apply(); });
   connect(cmdCancel_, &QPushButton::clicked, this, [this] { close(); });
 }
+
+SettingsDialog::~SettingsDialog() { delete focusOut_; }
 
 void SettingsDialog::openFor(int channel) {
   if (open_ || channel < 0 || channel >= kChannelCount) return;

@@ -11,6 +11,7 @@ class QTabBar;
 namespace kelvora {
 
 struct SettingEntries;
+class FocusOutFilter;
 
 // The modeless settings dialog frmSetting of one channel: its own settings on
 // page 1, the settings common to all channels on page 2. Every box is limited to
@@ -23,6 +24,9 @@ class SettingsDialog : public QWidget {
  public:
   // owner: the main window, which the dialog stays above and is centred on.
   SettingsDialog(State& state, Prompter& prompter, QWidget* owner);
+  // Drops the focus-out checks first: destroying the boxes moves the focus, and
+  // a check must never run on a dialog that is half destroyed.
+  ~SettingsDialog() override;
 
   // The click of channel `channel`'s "設定" button (0..3): loads the dialog for
   // that channel and shows it. Does nothing while the dialog is open.
@@ -68,6 +72,7 @@ class SettingsDialog : public QWidget {
   CommonPage comm_;
   QPushButton* cmdChange_;
   QPushButton* cmdCancel_;
+  FocusOutFilter* focusOut_ = nullptr;
   // Power limit of the model selected in the dialog; bound of the max-power check.
   double ModelMaxPower_ = 0;
   bool open_ = false;

@@ -1,0 +1,22 @@
+#pragma once
+#include <QLockFile>
+#include <QString>
+
+namespace kelvora {
+
+// Keeps a second copy of the program from running on the same program folder:
+// a lock file there, held for the life of this object. A lock left by a copy
+// that died is taken over.
+class InstanceLock {
+ public:
+  explicit InstanceLock(const QString& programFolder,
+                        const QString& fileName = QStringLiteral("kelvora.lock"));
+  // False while another living process holds the lock.
+  bool tryLock();
+  bool isLocked() const { return file_.isLocked(); }
+
+ private:
+  QLockFile file_;
+};
+
+}  // namespace kelvora

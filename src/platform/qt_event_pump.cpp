@@ -1,0 +1,36 @@
+#include "platform/qt_event_pump.h"
+
+#include <QAbstractEventDispatcher>
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <limits>
+#include <thread>
+
+namespace kelvora {
+
+void QtEventPump::pumpOnce(std::int64_t deadlineMs) {
+  const std::int64_t remaining = deadlineMs - clock_.steadyMs();
+  QAbstractEventDispatcher* dispatcher = QThread::currentThread()->eventDispatcher();
+  if (dispatcher == nullptr) {
+    // No event loop on this thread, so no event can arrive: only the deadline can
+    // end the wait, and returning early would make the caller spin.
+    if (remaining > 0) std::this_thread::sleep_for(std::chrono::milliseconds(remaining));
+    return;
+  }
+  if (remaining <= 0) {
+    dispatcher->processEvents(QEventLoop::AllEvents);
+    return;
+  }
+  // The dispatcher blocks until some event source is ready; this timer is the
+  // source that ends the sleep at the deadline. It lives on this frame, so a
+  // nested pump inside a handler keeps its own deadline and leaves ours alone.
+  QTimer wake;
+  wake.setSingleShot(true);
+  wake.setTimerType(Qt::PreciseTimer);
+  wake.start(static_cast<int>(std::min<std::int64_t>(remaining, std::numeric_limits<int>::max())));
+  dispatcher->processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+}  // namespace kelvora

@@ -1,0 +1,40 @@
+#pragma once
+#include <QSerialPort>
+#include <QString>
+#include <optional>
+
+#include "device/serial_link.h"
+#include "platform/line_settings.h"
+
+namespace kelvora {
+
+// The serial port over QSerialPort. The device behind "COMn" is looked up at every
+// open (serialPortPath), so a link that appears or moves while the port is closed
+// is found at the next transaction.
+class QtSerialLink : public SerialLink {
+ public:
+  // programFolder: where a COMn file or link stands in for the port.
+  explicit QtSerialLink(QString programFolder);
+  ~QtSerialLink() override;
+
+  void configure(int portNumber, const std::string& settingsText) override;
+  bool isOpen() const override;
+  bool open() override;
+  void close() override;
+  bool write(const std::vector<std::uint8_t>& bytes) override;
+  std::size_t bytesWaiting() override;
+  std::vector<std::uint8_t> readAll() override;
+
+ private:
+  void drainOutput();
+  void closeFailedPort();
+
+  QString programFolder_;
+  int portNumber_ = 0;
+  std::optional<LineSettings> settings_;
+  QSerialPort port_;
+  std::uint64_t openCount_ = 0;
+  bool closePending_ = false;
+};
+
+}  // namespace kelvora

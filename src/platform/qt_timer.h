@@ -1,0 +1,38 @@
+#pragma once
+#include <QBasicTimer>
+#include <QObject>
+
+#include "core/timer.h"
+
+namespace kelvora {
+
+// A Qt timer with the desktop-timer rules that QTimer lacks: an interval of 0 never
+// ticks, enabling an enabled timer keeps its countdown, a new interval restarts
+// the countdown of an enabled timer, and a tick that comes while the handler is
+// still running (pumping events inside) is dropped.
+class QtTimer : public QObject, public Timer {
+  Q_OBJECT
+
+ public:
+  explicit QtTimer(QObject* parent = nullptr) : QObject(parent) {}
+
+  void setInterval(std::int32_t ms) override;
+  std::int32_t interval() const override { return interval_; }
+  void setEnabled(bool on) override;
+  bool enabled() const override { return enabled_; }
+  void setHandler(std::function<void()> handler) override { handler_ = std::move(handler); }
+
+ protected:
+  void timerEvent(QTimerEvent* event) override;
+
+ private:
+  void restartCountdown();
+
+  QBasicTimer ticker_;
+  std::int32_t interval_ = 0;
+  bool enabled_ = false;
+  bool running_ = false;
+  std::function<void()> handler_;
+};
+
+}  // namespace kelvora

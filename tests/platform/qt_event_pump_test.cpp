@@ -1,0 +1,65 @@
+#include "platform/qt_event_pump.h"
+
+#include <gtest/gtest.h>
+
+#include <QTimer>
+#include <thread>
+
+#include "loadsim_rig.h"
+#include "platform/qt_clock.h"
+
+namespace kelvora {
+namespace {
+
+using EventPumpTest = test::LoadSimRig;
+
+TEST_F(EventPumpTest, PendingEventRunsAndEndsTheWaitLongBeforeTheDeadline) {
+  bool ran = false;
+  QTimer::singleShot(0, [&] { ran = true; });
+  const std::int64_t deadline = clock_.steadyMs() + 60000;
+  for (int guard = 0; guard < 100 && !ran; ++guard) pump_.pumpOnce(deadline);
+  EXPECT_TRUE(ran);
+  EXPECT_LT(clock_.steadyMs(), deadline);
+}
+
+TEST_F(EventPumpTest, PastDeadlineStillRunsWhatIsPending) {
+  bool ran = false;
+  QTimer::singleShot(0, [&] { ran = true; });
+  for (int guard = 0; guard < 100 && !ran; ++guard) pump_.pumpOnce(clock_.steadyMs() - 1);
+  EXPECT_TRUE(ran);
+}
+
+TEST_F(EventPumpTest, SerialBytesWakeTheSleepingPump) {
+  // The reply comes 100 ms after the request: a pump that spun instead of
+  // sleeping would be called many thousands of times meanwhile.
+  startLoads({"--load", "1,delay=100"});
+  ASSERT_TRUE(link_.open());
+  ASSERT_TRUE(link_.write(frame(1, 0x91)));
+  const std::int64_t deadline = clock_.steadyMs() + test::LoadSimProcess::kHangGuardMs;
+  int calls = 0;
+  while (link_.bytesWaiting() < 26 && clock_.steadyMs() < deadline) {
+    pump_.pumpOnce(deadline);
+    ++calls;
+  }
+  EXPECT_EQ(link_.bytesWaiting(), 26u);
+  EXPECT_LT(calls, 50);
+}
+
+TEST_F(EventPumpTest, ThreadWithoutEventLoopSleepsToTheDeadline) {
+  std::int64_t before = 0;
+  std::int64_t after = 0;
+  std::int64_t deadline = 0;
+  std::thread worker([&] {
+    QtClock clock;
+    QtEventPump pump(clock);
+    before = clock.steadyMs();
+    deadline = before + 20;
+    pump.pumpOnce(deadline);
+    after = clock.steadyMs();
+  });
+  worker.join();
+  EXPECT_GE(after, deadline);
+}
+
+}  // namespace
+}  // namespace kelvora

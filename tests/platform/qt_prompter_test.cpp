@@ -1,0 +1,117 @@
+#include "platform/qt_prompter.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "qt_test_env.h"
+
+namespace kelvora {
+namespace {
+
+// What the operator sees in the open box, and what they do with it.
+struct SeenBox {
+  bool found = false;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QString caption;
+  QString text;
+  QStringList buttons;
+  QString defaultButton;
+  QWidget* parent = nullptr;
+};
+
+class QtPrompterTest : public ::testing::Test {
+ protected:
+
+  // Once the box is open: records it, then acts on it.
+  static void whenOpen(SeenBox& seen, std::function<void(QMessageBox&)> act) {
+    QTimer::singleShot(0, [&seen, act = std::move(act)] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr) return;
+      seen.found = true;
+      seen.icon = box->icon();
+      seen.caption = box->windowTitle();
+      seen.text = box->text();
+      for (QAbstractButton* b : box->buttons()) seen.buttons << b->text();
+      seen.defaultButton = box->defaultButton() != nullptr ? box->defaultButton()->text() : QString();
+      seen.parent = box->parentWidget();
+      act(*box);
+    });
+  }
+  static std::function<void(QMessageBox&)> click(const QString& caption) {
+    return [caption](QMessageBox& box) {
+      for (QAbstractButton* b : box.buttons())
+        if (b->text() == caption) QTest::mouseClick(b, Qt::LeftButton);
+    };
+  }
+
+  QApplication& app_ = test::qtApp();  // before any widget
+  QWidget owner_;
+  QtPrompter prompter_{&owner_};
+};
+
+TEST_F(QtPrompterTest, QuestionShowsTheBoxOfTheOwnerWithYesAsDefault) {
+  SeenBox seen;
+  whenOpen(seen, click(QStringLiteral("はい")));
+  EXPECT_TRUE(prompter_.askYesNo("''通信を開始しますか？ ''", kQuestionCaption));
+  ASSERT_TRUE(seen.found);
+  EXPECT_EQ(seen.icon, QMessageBox::Question);
+  EXPECT_EQ(seen.caption, QStringLiteral("確認画面"));
+  EXPECT_EQ(seen.text, QStringLiteral("''通信を開始しますか？ ''"));
+  EXPECT_EQ(seen.buttons.size(), 2);
+  EXPECT_TRUE(seen.buttons.contains(QStringLiteral("はい")));
+  EXPECT_TRUE(seen.buttons.contains(QStringLiteral("いいえ")));
+  EXPECT_EQ(seen.defaultButton, QStringLiteral("はい"));
+  EXPECT_EQ(seen.parent, &owner_);
+}
+
+TEST_F(QtPrompterTest, OnlyYesCountsAsConsent) {
+  struct Case {
+    const char* what;
+    std::function<void(QMessageBox&)> act;
+    bool consent;
+  };
+  const Case cases[] = {
+      {"yes", click(QStringLiteral("はい")), true},
+      {"no", click(QStringLiteral("いいえ")), false},
+      {"escape", [](QMessageBox& b) { QTest::keyClick(&b, Qt::Key_Escape); }, false},
+      {"enter takes the default", [](QMessageBox& b) { QTest::keyClick(&b, Qt::Key_Return); }, true},
+      {"window closed", [](QMessageBox& b) { b.close(); }, false},
+  };
+  for (const Case& c : cases) {
+    SeenBox seen;
+    whenOpen(seen, c.act);
+    EXPECT_EQ(prompter_.askYesNo("q", "c"), c.consent) << c.what;
+    EXPECT_TRUE(seen.found) << c.what;
+  }
+}
+
+TEST_F(QtPrompterTest, MessageHasOnlyOkAndNoIcon) {
+  SeenBox seen;
+  whenOpen(seen, click(QStringLiteral("OK")));
+  prompter_.showMessage("Error : fnc_SystemData_Save", kAppTitle);
+  ASSERT_TRUE(seen.found);
+  EXPECT_EQ(seen.icon, QMessageBox::NoIcon);
+  EXPECT_EQ(seen.caption, QStringLiteral("Kelvora"));
+  EXPECT_EQ(seen.text, QStringLiteral("Error : fnc_SystemData_Save"));
+  EXPECT_EQ(seen.buttons, QStringList{QStringLiteral("OK")});
+  EXPECT_EQ(seen.parent, &owner_);
+}
+
+TEST_F(QtPrompterTest, OwnerDestroyedWhileTheBoxIsOpenIsNoConsent) {
+  auto* owner = new QWidget;
+  QtPrompter prompter(owner);
+  SeenBox seen;
+  whenOpen(seen, [owner](QMessageBox&) { delete owner; });
+  EXPECT_FALSE(prompter.askYesNo("q", "c"));
+  EXPECT_TRUE(seen.found);
+}
+
+}  // namespace
+}  // namespace kelvora

@@ -1,0 +1,130 @@
+// The Qt adapters under the device transactions, against kelvora-loadsim.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+#include "core/state.h"
+#include "device/frame_decode.h"
+#include "device/transactions.h"
+#include "loadsim_rig.h"
+#include "support/fake_views.h"
+
+namespace kelvora {
+namespace {
+
+class RealStackTest : public test::LoadSimRig {
+ protected:
+  void SetUp() override {
+    LoadSimRig::SetUp();
+    state_.Tables.fill();
+    state_.Comm.ComPort = kPort;
+    state_.Comm.BaudIndex = 1;  // 9600
+    device_.subCOM_PortConfig();
+  }
+  void stage(std::int16_t address) { state_.Stage.StageAddress = address; }
+
+  State state_;
+  test::FakeTrafficList traffic_;
+  DeviceLink device_{state_, link_, pump_, clock_, traffic_};
+};
+
+TEST_F(RealStackTest, StatusRoundTripIsDecoded) {
+  startLoads({"--load", "2,pc=1,on=1,mode=cc,cc=2.5,maxamp=5,maxpower=100,resistance=0.05,full=12.6"});
+  stage(2);
+  ASSERT_EQ(device_.fncCOM_StatusRead(), kComOk);
+  const DeviceReply& r = state_.Reply;
+  EXPECT_EQ(r.RawAmp, 2500);
+  EXPECT_EQ(r.RawVolt, 12475);  // 12.6 V less 2.5 A through 0.05 ohm
+  EXPECT_EQ(r.RawMaxAmp, 5000);
+  EXPECT_EQ(r.RawMaxPower, 1000);
+  EXPECT_EQ(r.RawPC, kTrue);
+  EXPECT_EQ(r.RawLoad, kTrue);
+  EXPECT_EQ(r.RawMode, 1);
+  EXPECT_EQ(r.RawData, 2500);
+  EXPECT_EQ(traffic_.count(), 6);  // a Send block and an Rsv block
+  EXPECT_FALSE(link_.isOpen());
+  EXPECT_EQ(state_.PortBusy, kFalse);
+
+  subStatus_Store(state_, 0);
+  EXPECT_DOUBLE_EQ(state_.Status[0].pvVolt, 12.475);
+  EXPECT_DOUBLE_EQ(state_.Status[0].pvAmp, 2.5);
+}
+
+TEST_F(RealStackTest, SettingsPushIsReadBackEqual) {
+  startLoads({"--load", "1"});
+  state_.Stage = RequestStage{1, kFalse, kTrue, 10000, 1500, 3, 1025};
+  ASSERT_EQ(device_.fncCOM_ControlSend(), kComOk);
+  ASSERT_EQ(device_.fncCOM_SettingSend(), kComOk);
+  ASSERT_EQ(device_.fncCOM_StatusRead(), kComOk);
+  const DeviceReply& r = state_.Reply;
+  EXPECT_EQ(r.RawMaxAmp, 10000);
+  EXPECT_EQ(r.RawMaxPower, 1500);
+  EXPECT_EQ(r.RawMode, 3);
+  EXPECT_EQ(r.RawData, 1025);
+  EXPECT_EQ(r.RawCRData, 1025);
+  EXPECT_EQ(r.RawPC, kTrue);
+  EXPECT_EQ(r.RawLoad, kFalse);
+}
+
+TEST_F(RealStackTest, MissingPortGivesOneToEveryTransaction) {
+  // COM15 stands for an emulator that died and left its link.
+  ASSERT_TRUE(QFile::link(folder_->filePath("gone"), folder_->filePath("COM15")));
+  state_.Comm.ComPort = 15;
+  device_.subCOM_PortConfig();
+  stage(1);
+  EXPECT_EQ(device_.fncCOM_StatusRead(), kComPortFailed);
+  EXPECT_EQ(device_.fncCOM_SettingSend(), kComPortFailed);
+  EXPECT_EQ(device_.fncCOM_ControlSend(), kComPortFailed);
+  EXPECT_EQ(traffic_.count(), 0);
+  EXPECT_EQ(state_.PortBusy, kFalse);
+}
+
+TEST_F(RealStackTest, NoCompleteReplyGivesTwoAfterTheWait) {
+  for (const char* fault : {"silent=1", "short=1"}) {
+    startLoads({"--load", std::string("1,") + fault});
+    stage(1);
+    state_.Reply = DeviceReply{};
+    EXPECT_EQ(device_.fncCOM_StatusRead(), kComNoReply) << fault;
+    EXPECT_EQ(state_.Reply.RawVolt, 0) << fault;
+    EXPECT_FALSE(link_.isOpen());
+    sim_.reset();
+  }
+}
+
+TEST_F(RealStackTest, LateReplyToAnEarlierRequestNeverReachesTheNext) {
+  startLoads({"--load", "1,delay=700", "--events"});
+  stage(1);
+  ASSERT_EQ(device_.fncCOM_StatusRead(), kComNoReply);
+  // The answer comes after the port closed; the next answer differs from it.
+  ASSERT_TRUE(sim_->takeLine("reply 1 26"));
+  ASSERT_TRUE(sim_->command("set 1 delay=0,flags=overheat"));
+
+  ASSERT_EQ(device_.fncCOM_StatusRead(), kComOk);
+  EXPECT_EQ(state_.Reply.RawOverHeat, kTrue);
+  // The Rsv line (second entry from the top) holds exactly one reply.
+  const std::string& rsv = traffic_.entries.at(1);
+  ASSERT_NE(rsv.find("Rsv"), std::string::npos);
+  EXPECT_EQ(rsv.substr(rsv.rfind('\t') + 1).size(), 26u * 3);
+}
+
+TEST_F(RealStackTest, LineThatVanishesMidRunAndComesBack) {
+  startLoads({"--load", "1,delay=300"});
+  stage(1);
+  // The line goes away while the transaction waits for the reply.
+  QTimer::singleShot(50, [this] { ASSERT_TRUE(sim_->command("vanish")); });
+  EXPECT_EQ(device_.fncCOM_StatusRead(), kComNoReply);
+  EXPECT_FALSE(link_.isOpen());
+  EXPECT_EQ(state_.PortBusy, kFalse);
+
+  if (!QFileInfo::exists("/dev/ttyUSB15") && !QFileInfo::exists("/dev/ttyS15"))
+    EXPECT_EQ(device_.fncCOM_StatusRead(), kComPortFailed);
+
+  ASSERT_TRUE(sim_->command("return"));
+  ASSERT_TRUE(sim_->command("delay 1 0"));
+  EXPECT_EQ(device_.fncCOM_StatusRead(), kComOk);
+}
+
+}  // namespace
+}  // namespace kelvora

@@ -1,0 +1,52 @@
+#pragma once
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "loadsim/battery.h"
+#include "loadsim/faults.h"
+#include "loadsim/load_frame.h"
+
+namespace kelvora::loadsim {
+
+inline constexpr std::uint8_t kModeCC = 1;
+inline constexpr std::uint8_t kModeCP = 2;
+inline constexpr std::uint8_t kModeCR = 3;
+
+// The current flowing and the voltage at the terminals.
+struct OperatingPoint {
+  double amps = 0;
+  double volts = 0;
+};
+
+// One electronic load with its battery. Limits and setpoints are kept in device
+// units, as the frames carry them.
+struct Load {
+  std::uint8_t address = 1;
+  bool pcControl = false;
+  bool loadOn = false;
+  std::uint8_t mode = kModeCC;
+  std::uint16_t maxAmp = 30000;  // mA
+  std::uint16_t maxPower = 1500;  // 0.1 W
+  std::uint16_t ccData = 0;      // mA
+  std::uint16_t cpData = 0;      // 0.1 W
+  std::uint16_t crData = 0;      // 0.01 ohm
+  Battery battery;
+  Faults faults;
+
+  void takeSettings(const SettingsRequest& request);
+  void takeControl(const ControlRequest& request);
+
+  // What the load draws now: the setpoint of its mode (V/R in CR, P/V in CP),
+  // held under the current and power limits; nothing while it is off.
+  OperatingPoint operatingPoint() const;
+  // Lets `seconds` of real time pass at the present draw.
+  void run(double seconds);
+
+  StatusFields status() const;
+  // The bytes this load sends for a status request after its faults; empty when
+  // it stays silent.
+  std::vector<std::uint8_t> statusReply(std::mt19937& random) const;
+};
+
+}  // namespace kelvora::loadsim

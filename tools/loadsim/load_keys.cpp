@@ -1,0 +1,275 @@
+#include "loadsim/load_keys.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+
+#include "core/numbers.h"
+
+namespace kelvora::loadsim {
+namespace {
+
+std::optional<double> toDouble(std::string_view text) {
+  double value = 0;
+  if (!parseDecimal(text, value) || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+std::optional<std::int64_t> toInteger(std::string_view text) {
+  std::int64_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto res = std::from_chars(text.data(), end, value);
+  if (text.empty() || res.ec != std::errc{} || res.ptr != end) return std::nullopt;
+  return value;
+}
+
+std::optional<bool> toSwitch(std::string_view text) {
+  if (text == "1" || text == "on") return true;
+  if (text == "0" || text == "off") return false;
+  return std::nullopt;
+}
+
+std::string showDouble(double v) { return formatNumber(v, Pattern::Fixed3); }
+std::string showInteger(std::int64_t v) { return formatNumber(v, Pattern::Whole); }
+std::string showSwitch(bool b) { return b ? "1" : "0"; }
+
+// A device-unit word from an engineering value: value * scale, 0..65535.
+bool toWord(std::string_view text, double scale, std::uint16_t& out) {
+  const auto v = toDouble(text);
+  if (!v || *v < 0) return false;
+  const std::int64_t units = roundHalfEvenInt64(*v * scale);
+  if (units > 0xFFFF) return false;
+  out = static_cast<std::uint16_t>(units);
+  return true;
+}
+
+bool toPositive(std::string_view text, double& out) {
+  const auto v = toDouble(text);
+  if (!v || *v <= 0) return false;
+  out = *v;
+  return true;
+}
+
+bool toNonNegative(std::string_view text, double& out) {
+  const auto v = toDouble(text);
+  if (!v || *v < 0) return false;
+  out = *v;
+  return true;
+}
+
+bool toSwitchField(std::string_view text, bool& out) {
+  const auto v = toSwitch(text);
+  if (!v) return false;
+  out = *v;
+  return true;
+}
+
+struct FlagName {
+  std::string_view name;
+  std::uint8_t bit;
+};
+constexpr std::array<FlagName, 4> kFlagNames{{{"wrongvolt", kFlagWrongVolt},
+                                              {"overheat", kFlagOverHeat},
+                                              {"overvolt", kFlagOverVolt},
+                                              {"overpower", kFlagOverPower}}};
+
+// "none" or names joined by '+', such as "overheat+overvolt".
+bool toFlags(std::string_view text, std::uint8_t& out) {
+  if (text == "none") {
+    out = 0;
+    return true;
+  }
+  std::uint8_t flags = 0;
+  while (!text.empty()) {
+    const std::size_t plus = text.find('+');
+    const std::string_view name = text.substr(0, plus);
+    bool known = false;
+    for (const FlagName& f : kFlagNames) {
+      if (f.name == name) {
+        flags |= f.bit;
+        known = true;
+      }
+    }
+    if (!known) return false;
+    text = plus == std::string_view::npos ? std::string_view{} : text.substr(plus + 1);
+    if (plus != std::string_view::npos && text.empty()) return false;
+  }
+  if (flags == 0) return false;
+  out = flags;
+  return true;
+}
+
+std::string showFlags(std::uint8_t flags) {
+  std::string text;
+  for (const FlagName& f : kFlagNames) {
+    if ((flags & f.bit) == 0) continue;
+    if (!text.empty()) text += '+';
+    text += f.name;
+  }
+  return text.empty() ? "none" : text;
+}
+
+bool toMode(std::string_view text, std::uint8_t& out) {
+  if (text == "cc" || text == "1") out = kModeCC;
+  else if (text == "cp" || text == "2") out = kModeCP;
+  else if (text == "cr" || text == "3") out = kModeCR;
+  else return false;
+  return true;
+}
+
+std::string showMode(std::uint8_t mode) {
+  if (mode == kModeCC) return "cc";
+  if (mode == kModeCP) return "cp";
+  if (mode == kModeCR) return "cr";
+  return showInteger(mode);
+}
+
+struct Key {
+  std::string_view name;
+  std::string_view help;
+  bool (*set)(Load&, std::string_view);
+  std::string (*show)(const Load&);
+};
+
+const std::array<Key, 20> kKeys{{
+    {"capacity", "battery capacity, Ah (> 0)",
+     [](Load& l, std::string_view v) { return toPositive(v, l.battery.capacityAh); },
+     [](const Load& l) { return showDouble(l.battery.capacityAh); }},
+    {"full", "open-circuit voltage when full, V",
+     [](Load& l, std::string_view v) { return toNonNegative(v, l.battery.fullVolt); },
+     [](const Load& l) { return showDouble(l.battery.fullVolt); }},
+    {"empty", "open-circuit voltage when empty, V",
+     [](Load& l, std::string_view v) { return toNonNegative(v, l.battery.emptyVolt); },
+     [](const Load& l) { return showDouble(l.battery.emptyVolt); }},
+    {"resistance", "internal resistance, ohm",
+     [](Load& l, std::string_view v) { return toNonNegative(v, l.battery.resistanceOhm); },
+     [](const Load& l) { return showDouble(l.battery.resistanceOhm); }},
+    {"speedup", "the charge runs out this many times faster than real time (> 0)",
+     [](Load& l, std::string_view v) { return toPositive(v, l.battery.speedup); },
+     [](const Load& l) { return showDouble(l.battery.speedup); }},
+    {"soc", "state of charge, 0 (empty) to 1 (full)",
+     [](Load& l, std::string_view v) {
+       const auto x = toDouble(v);
+       if (!x || *x < 0 || *x > 1) return false;
+       l.battery.stateOfCharge = *x;
+       return true;
+     },
+     [](const Load& l) { return showDouble(l.battery.stateOfCharge); }},
+    {"pc", "under PC control, 0 or 1",
+     [](Load& l, std::string_view v) { return toSwitchField(v, l.pcControl); },
+     [](const Load& l) { return showSwitch(l.pcControl); }},
+    {"on", "load switched on, 0 or 1",
+     [](Load& l, std::string_view v) { return toSwitchField(v, l.loadOn); },
+     [](const Load& l) { return showSwitch(l.loadOn); }},
+    {"mode", "cc, cp or cr",
+     [](Load& l, std::string_view v) { return toMode(v, l.mode); },
+     [](const Load& l) { return showMode(l.mode); }},
+    {"cc", "CC setpoint, A",
+     [](Load& l, std::string_view v) { return toWord(v, 1000, l.ccData); },
+     [](const Load& l) { return showDouble(l.ccData / 1000.0); }},
+    {"cp", "CP setpoint, W",
+     [](Load& l, std::string_view v) { return toWord(v, 10, l.cpData); },
+     [](const Load& l) { return showDouble(l.cpData / 10.0); }},
+    {"cr", "CR setpoint, ohm",
+     [](Load& l, std::string_view v) { return toWord(v, 100, l.crData); },
+     [](const Load& l) { return showDouble(l.crData / 100.0); }},
+    {"maxamp", "current limit, A",
+     [](Load& l, std::string_view v) { return toWord(v, 1000, l.maxAmp); },
+     [](const Load& l) { return showDouble(l.maxAmp / 1000.0); }},
+    {"maxpower", "power limit, W",
+     [](Load& l, std::string_view v) { return toWord(v, 10, l.maxPower); },
+     [](const Load& l) { return showDouble(l.maxPower / 10.0); }},
+    {"silent", "never answer a status request, 0 or 1",
+     [](Load& l, std::string_view v) { return toSwitchField(v, l.faults.silent); },
+     [](const Load& l) { return showSwitch(l.faults.silent); }},
+    {"delay", "extra delay before each reply, ms",
+     [](Load& l, std::string_view v) {
+       const auto ms = toInteger(v);
+       if (!ms || *ms < 0 || *ms > 3600000) return false;
+       l.faults.delayMs = static_cast<std::int32_t>(*ms);
+       return true;
+     },
+     [](const Load& l) { return showInteger(l.faults.delayMs); }},
+    {"short", "answer with 25 bytes only, 0 or 1",
+     [](Load& l, std::string_view v) { return toSwitchField(v, l.faults.shortReply); },
+     [](const Load& l) { return showSwitch(l.faults.shortReply); }},
+    {"garbage", "answer with this many random bytes (26 to 4096; 0 off)",
+     [](Load& l, std::string_view v) {
+       const auto n = toInteger(v);
+       if (!n || (*n != 0 && (*n < static_cast<std::int64_t>(kFrameSize) || *n > 4096))) return false;
+       l.faults.garbageBytes = static_cast<std::int32_t>(*n);
+       return true;
+     },
+     [](const Load& l) { return showInteger(l.faults.garbageBytes); }},
+    {"ignore-settings", "settings frames have no effect, 0 or 1",
+     [](Load& l, std::string_view v) { return toSwitchField(v, l.faults.ignoreSettings); },
+     [](const Load& l) { return showSwitch(l.faults.ignoreSettings); }},
+    {"flags", "status flags always reported: none, or wrongvolt, overheat, overvolt, overpower joined by +",
+     [](Load& l, std::string_view v) { return toFlags(v, l.faults.forcedFlags); },
+     [](const Load& l) { return showFlags(l.faults.forcedFlags); }},
+}};
+
+const Key* findKey(std::string_view name) {
+  for (const Key& k : kKeys)
+    if (k.name == name) return &k;
+  return nullptr;
+}
+
+}  // namespace
+
+bool isLoadKey(std::string_view key) { return findKey(key) != nullptr; }
+
+bool setLoadKey(Load& load, std::string_view key, std::string_view value, std::string& error) {
+  const Key* k = findKey(key);
+  if (k == nullptr) {
+    error = "unknown key '" + std::string(key) + "'";
+    return false;
+  }
+  // Work on a copy so that a refused value changes nothing.
+  Load changed = load;
+  if (!k->set(changed, value)) {
+    error = "bad value '" + std::string(value) + "' for " + std::string(key) + " (" + std::string(k->help) + ")";
+    return false;
+  }
+  load = changed;
+  return true;
+}
+
+bool setLoadKeys(Load& load, std::string_view pairs, std::string& error) {
+  Load changed = load;
+  while (!pairs.empty()) {
+    const std::size_t comma = pairs.find(',');
+    const std::string_view pair = pairs.substr(0, comma);
+    const std::size_t eq = pair.find('=');
+    if (eq == std::string_view::npos) {
+      error = "expected key=value, got '" + std::string(pair) + "'";
+      return false;
+    }
+    if (!setLoadKey(changed, pair.substr(0, eq), pair.substr(eq + 1), error)) return false;
+    pairs = comma == std::string_view::npos ? std::string_view{} : pairs.substr(comma + 1);
+  }
+  load = changed;
+  return true;
+}
+
+std::string describeLoad(const Load& load) {
+  std::string text;
+  for (const Key& k : kKeys) {
+    text += std::string(k.name) + "=" + k.show(load) + " ";
+  }
+  const OperatingPoint p = load.operatingPoint();
+  text += "volt=" + showDouble(p.volts) + " amp=" + showDouble(p.amps);
+  return text;
+}
+
+std::string loadKeyHelp() {
+  std::string text;
+  for (const Key& k : kKeys) {
+    std::string name(k.name);
+    name.resize(18, ' ');
+    text += "  " + name + std::string(k.help) + "\n";
+  }
+  return text;
+}
+
+}  // namespace kelvora::loadsim

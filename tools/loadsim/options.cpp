@@ -1,0 +1,142 @@
+#include "loadsim/options.h"
+
+#include <charconv>
+
+#include "loadsim/load_keys.h"
+
+namespace kelvora::loadsim {
+namespace {
+
+bool toUnsigned(const std::string& text, std::uint32_t& out) {
+  const char* end = text.data() + text.size();
+  const auto res = std::from_chars(text.data(), end, out);
+  return !text.empty() && res.ec == std::errc{} && res.ptr == end;
+}
+
+// "ADDR" or "ADDR,key=value,...".
+bool parseLoadSpec(const std::string& spec, Load& load, std::string& error) {
+  const std::size_t comma = spec.find(',');
+  std::uint32_t address = 0;
+  if (!toUnsigned(spec.substr(0, comma), address) || address > 254) {
+    error = "--load needs an address 0 to 254 first, got '" + spec + "'";
+    return false;
+  }
+  load.address = static_cast<std::uint8_t>(address);
+  if (comma == std::string::npos) return true;
+  return setLoadKeys(load, std::string_view(spec).substr(comma + 1), error);
+}
+
+bool addLoad(const std::string& spec, Options& options, std::string& error) {
+  Load load;
+  if (!parseLoadSpec(spec, load, error)) return false;
+  if (options.loads.size() == kMaxLoads) {
+    error = "at most four loads";
+    return false;
+  }
+  for (const Load& other : options.loads) {
+    if (other.address == load.address) {
+      error = "two loads at one address";
+      return false;
+    }
+  }
+  options.loads.push_back(load);
+  return true;
+}
+
+}  // namespace
+
+bool parseOptions(const std::vector<std::string>& args, Options& options, std::string& error) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--help" || arg == "-h") {
+      options.help = true;
+      return true;
+    }
+    if (arg == "--events") {
+      options.events = true;
+      continue;
+    }
+    if (arg == "--quit-on-stdin-eof") {
+      options.quitOnStdinEof = true;
+      continue;
+    }
+    if (i + 1 == args.size()) {
+      error = "unknown option or missing value: " + arg;
+      return false;
+    }
+    const std::string& value = args[++i];
+    std::uint32_t number = 0;
+    if (arg == "--link") {
+      options.linkPath = value;
+    } else if (arg == "--baud") {
+      if (!toUnsigned(value, number) || number > 4000000) {
+        error = "--baud needs a speed in bit/s (0 for none)";
+        return false;
+      }
+      options.baud = static_cast<std::int32_t>(number);
+    } else if (arg == "--seed") {
+      if (!toUnsigned(value, number)) {
+        error = "--seed needs a whole number";
+        return false;
+      }
+      options.seed = number;
+    } else if (arg == "--load") {
+      if (!addLoad(value, options, error)) return false;
+    } else {
+      error = "unknown option: " + arg;
+      return false;
+    }
+  }
+  if (options.linkPath.empty()) {
+    error = "--link PATH is required";
+    return false;
+  }
+  if (options.loads.empty()) options.loads.push_back(Load{});
+  return true;
+}
+
+std::string usageText() {
+  return "Usage: kelvora-loadsim --link PATH [options]\n"
+         "\n"
+         "Emulates up to four electronic loads (3710A/3711A) on one pseudo-terminal whose\n"
+         "slave device is linked at PATH (for example build/bin/COM1, which Kelvora opens\n"
+         "as port COM1). The link is removed on exit (SIGTERM, SIGINT, SIGHUP, 'quit').\n"
+         "Prints 'ready PATH' once the link exists.\n"
+         "\n"
+         "Options:\n"
+         "  --link PATH           where to link the pseudo-terminal (required)\n"
+         "  --load ADDR[,K=V...]  a load at address ADDR (0 to 254) with the keys below;\n"
+         "                        repeat for up to four loads (default: one load at 1)\n"
+         "  --baud RATE           emulate the line time of RATE bit/s, 10 bits a byte\n"
+         "                        (default 0: replies go out at once)\n"
+         "  --seed N              seed of the random bytes of garbage replies (default 1)\n"
+         "  --events              print 'frame ADDR KIND' and 'reply ADDR BYTES' lines\n"
+         "  --quit-on-stdin-eof   quit when standard input ends (for test harnesses)\n"
+         "  --help                this text\n"
+         "\n"
+         "Load keys (engineering units; switches take 0/1 or off/on):\n" +
+         loadKeyHelp() +
+         "A load starts Local, off, in CC with setpoints 0, limits 30 A and 150 W, on a\n"
+         "full 10 Ah battery of 12.6 V full, 10.0 V empty, 0.05 ohm, speedup 1.\n"
+         "\n"
+         "A load takes settings (0x90: current limit, power limit, mode, setpoint) and\n"
+         "control frames (0x92: PC control, load on) silently and answers status requests\n"
+         "(0x91) to its address with a 26-byte reply. While on, it draws the CC current,\n"
+         "V/R in CR or P/V in CP, held under its current and power limits; the battery's\n"
+         "open-circuit voltage falls from full to empty with the charge drawn, and the\n"
+         "measured voltage is that less current times internal resistance.\n"
+         "\n"
+         "Commands on standard input, one a line; each answers 'ok' or 'error TEXT':\n"
+         "  KEY ADDR VALUE        set one load key, e.g. 'silent 1 on', 'delay 2 700',\n"
+         "                        'flags 1 overheat+overvolt', 'soc 3 0.1'\n"
+         "  set ADDR K=V[,K=V]    set several keys at once\n"
+         "  show ADDR             print 'load ADDR K=V ...' with every key and the\n"
+         "                        measured volt and amp\n"
+         "  events on|off         print frame and reply lines, or stop\n"
+         "  vanish                close the pseudo-terminal and remove the link\n"
+         "  return                open a new pseudo-terminal and link it again\n"
+         "                        (prints 'ready PATH')\n"
+         "  quit                  remove the link and exit\n";
+}
+
+}  // namespace kelvora::loadsim
