@@ -1,7 +1,8 @@
 // The whole program with its window shown, four channels polling at ComTime 250
 // and 9600 baud against kelvora-loadsim, for 60 s (or the seconds given):
 // the CPU time of this process as a share of the wall time. Prints one line.
-//   bench_idle_cpu [SECONDS]
+//   idle_cpu [SECONDS]
+// The window is drawn on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -60,6 +61,7 @@ bool startLoadsim(QProcess& sim, const QString& link) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication qt(argc, argv);
   QApplication::setStyle(QStringLiteral("Fusion"));
   const int seconds = argc > 1 ? std::stoi(argv[1]) : 60;
@@ -69,7 +71,7 @@ int main(int argc, char** argv) {
   QProcess sim;
   if (!dir.isValid() || !writeSettings(folderDir.filePath(QStringLiteral("dsetSystem.ini"))) ||
       !startLoadsim(sim, folderDir.filePath(QStringLiteral("COM1")))) {
-    std::fputs("bench_idle_cpu: could not set up the program folder and the emulator\n", stderr);
+    std::fputs("idle_cpu: could not set up the program folder and the emulator\n", stderr);
     return 1;
   }
 
