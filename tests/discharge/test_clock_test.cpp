@@ -144,6 +144,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {"10:00:03", "10:00:04", "10:00:05", "10:00:06"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(ClockRun, ASampleCarriesTheCountOfItsOwnTick) {
+  startChannel(0);  // 10:00:05.250, the start line carries "0"
+  rig.clock.start();
+  rig.time.runUntil(3000);  // ticks on seconds 5, 6, 6, 7, 7, 8
+  EXPECT_EQ(rig.csvColumn(0, 2), (Texts{"0", "0:00:02", "0:00:03", "0:00:04"}));
+}
+
 struct VoltCase {
   const char* name;
   double endVolt;

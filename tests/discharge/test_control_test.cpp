@@ -229,6 +229,74 @@ TEST_F(TestFlows, TestThatEndedItselfDuringItsEndQuestionIsEndedAgainOnYes) {
   EXPECT_EQ(rig.csvColumn(0, 1), (Texts{"10:00:05", "10:00:06", "10:00:08"}));
 }
 
+TEST_F(TestFlows, StartInTheSecondOfThePreviousLastLineWritesNoStartLine) {
+  rig.readyChannel(0, "run");
+  rig.prompter.answers({true, true, true});
+  rig.control.onStartClick(0);  // 10:00:05
+  rig.time.runFor(1000);
+  rig.control.onEndClick(0);    // the last line at 10:00:06
+  rig.control.onStartClick(0);  // the same second: the gate holds the start line back
+
+  EXPECT_EQ(rig.state.Run[0].Testing, kTrue);
+  EXPECT_EQ(rig.state.Run[0].FileMade, kFalse);
+  EXPECT_FALSE(std::filesystem::exists(rig.folder / "run_001.csv"));
+  EXPECT_EQ(rig.csvColumn(0, 1), (Texts{"10:00:05", "10:00:06"}));
+
+  rig.clock.start();
+  rig.time.runFor(1000);  // ticks at 10:00:06.750 and 10:00:07.250
+  EXPECT_EQ(rig.state.Run[0].FileName, "run_001");
+  const Texts lines = rig.csvLines(0);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].substr(0, 7), "日付,");  // a new file, header first
+  EXPECT_EQ(rig.csvColumn(0, 1), (Texts{"10:00:07"}));
+}
+
+// The error box of a refused start or end line keeps the event loop, and so the
+// clock, running: the test must not be clocked before its first line or after
+// its last one.
+struct LineBoxCase {
+  const char* name;
+  bool starting;
+};
+void PrintTo(const LineBoxCase& c, std::ostream* os) { *os << c.name; }
+
+class ClockDuringLineBox : public TestFlows, public ::testing::WithParamInterface<LineBoxCase> {};
+
+TEST_P(ClockDuringLineBox, CountsNothingWhileTheFirstOrLastLineIsReported) {
+  const LineBoxCase& c = GetParam();
+  rig.readyChannel(0, "run");
+  rig.state.Run[0].FileName = "run";
+  rig.clock.start();
+  if (!c.starting) {
+    rig.control.subTest_Start(0);
+    rig.time.runFor(2800);  // 10:00:08.050, a second not sampled yet
+  }
+  const std::int32_t countBefore = c.starting ? 0 : rig.state.Run[0].ElapsedSec;
+  rig.state.Run[0].FileName = "sub/run";  // refused: the line's error box opens
+  Flag testingInBox = 1;
+  std::int32_t countInBox = -1;
+  rig.prompter.whileOpen = [&](const ScriptedPrompter::Box&) {
+    rig.time.runFor(3000);
+    testingInBox = rig.state.Run[0].Testing;
+    countInBox = rig.state.Run[0].ElapsedSec;
+  };
+  if (c.starting) {
+    rig.control.subTest_Start(0);
+  } else {
+    rig.control.subTest_End(0);
+  }
+
+  ASSERT_EQ(rig.prompter.texts(), (Texts{"Error : fncCSV_SampleData_Save"}));
+  EXPECT_EQ(testingInBox, kFalse);
+  EXPECT_EQ(countInBox, countBefore);
+  EXPECT_EQ(rig.state.Run[0].Testing, toFlag(c.starting));
+}
+
+INSTANTIATE_TEST_SUITE_P(StartAndEnd, ClockDuringLineBox,
+                         ::testing::Values(LineBoxCase{"StartSetsTestingLast", true},
+                                           LineBoxCase{"EndClearsTestingFirst", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct SyncCase {
   const char* name;
   Flag before;

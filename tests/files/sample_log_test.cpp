@@ -15,6 +15,7 @@ namespace kelvora {
 namespace {
 namespace fs = std::filesystem;
 using test::fileBytes;
+using test::splitCommas;
 using test::fileNamesIn;
 
 const std::string kHeaderUtf8 =
@@ -22,17 +23,6 @@ const std::string kHeaderUtf8 =
 const std::string kError = "Error : fncCSV_SampleData_Save";
 const std::string kAbsoluteName = KELVORA_TEST_TMP "/files/outside";
 
-std::vector<std::string> fields(const std::string& line) {
-  std::vector<std::string> out(1);
-  for (char c : line) {
-    if (c == ',') {
-      out.emplace_back();
-    } else {
-      out.back() += c;
-    }
-  }
-  return out;
-}
 
 // One program folder with a fresh state; the virtual clock starts at
 // 2026-12-22 09:00:00 UTC, 18:00:00 local time.
@@ -113,7 +103,7 @@ TEST_P(SampleLineTest, ModeSetpointLoadAndAlarmColumns) {
   state.Status[2].TestData = c.setpoint;
   state.Status[2].LoadOn = c.loadOn;
   state.Run[2].AlarmCode = c.alarm;
-  const auto f = fields(log.fncCSV_SampleData_Line(2));
+  const auto f = splitCommas(log.fncCSV_SampleData_Line(2));
   ASSERT_EQ(f.size(), 12u);
   EXPECT_EQ(f[5], c.modeText);
   EXPECT_EQ(f[6], c.setpointText);

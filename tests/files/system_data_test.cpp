@@ -16,6 +16,7 @@ namespace kelvora {
 namespace {
 namespace fs = std::filesystem;
 using test::fileBytes;
+using test::splitCommas;
 using test::fileNamesIn;
 
 // The settings of the example: model 0, 30 A, 300 W, local control, mode 1,
@@ -25,17 +26,6 @@ const std::string kExample =
     "0,0,0,0,30,30,30,30,300,300,300,300,#FALSE#,#FALSE#,#FALSE#,#FALSE#,1,1,1,1,2.5,2.5,2.5,2.5,"
     "10.5,10.5,10.5,10.5,1,1,0,1,2,3,1,250,#TRUE#,#FALSE#,#FALSE#,#FALSE#,#FALSE#,#FALSE#,#FALSE#,#FALSE#";
 
-std::vector<std::string> split(const std::string& line) {
-  std::vector<std::string> out(1);
-  for (char c : line) {
-    if (c == ',') {
-      out.emplace_back();
-    } else {
-      out.back() += c;
-    }
-  }
-  return out;
-}
 
 std::string join(const std::vector<std::string>& values, const std::string& separator = ",") {
   std::string out;
@@ -142,14 +132,14 @@ class SettingsValueReadTest : public SystemDataTest, public ::testing::WithParam
 
 TEST_P(SettingsValueReadTest, TakesTheValueOrFailsAtItKeepingWhatCameBefore) {
   const ValueCase& c = GetParam();
-  std::vector<std::string> values = split(kExample);
+  std::vector<std::string> values = splitCommas(kExample);
   const auto at = static_cast<std::size_t>(c.position - 1);
   values[at] = c.text;
   writeIni(join(values) + "\r\n");
 
   data.fnc_SystemData_Read();
 
-  std::vector<std::string> expected = split(kExample);
+  std::vector<std::string> expected = splitCommas(kExample);
   if (c.readsAs) {
     expected[at] = *c.readsAs;
     EXPECT_TRUE(prompter.boxes.empty());
@@ -178,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ValueCase{21, "1.2.3", std::nullopt}, ValueCase{1, "5 5", std::nullopt}));
 
 TEST_F(SystemDataTest, FortyThreeValuesAreTakenWithTheMessageAndTheLastKeepsItsStart) {
-  std::vector<std::string> values = split(kExample);
+  std::vector<std::string> values = splitCommas(kExample);
   std::fill(values.begin() + 40, values.end(), "#TRUE#");
   values.pop_back();
   writeIni(join(values) + "\r\n");
@@ -207,9 +197,9 @@ TEST_P(SettingsLayoutTest, ReadsAsTheOneLineExample) {
 INSTANTIATE_TEST_SUITE_P(
     Layouts, SettingsLayoutTest,
     ::testing::Values(LayoutCase{"one line", kExample + "\r\n"}, LayoutCase{"no line end", kExample},
-                      LayoutCase{"a value per line", join(split(kExample), "\r\n") + "\r\n"},
+                      LayoutCase{"a value per line", join(splitCommas(kExample), "\r\n") + "\r\n"},
                       LayoutCase{"lines ending in commas, LF and blank lines",
-                                 join(split(kExample), ",\n\n") + "\n"},
+                                 join(splitCommas(kExample), ",\n\n") + "\n"},
                       LayoutCase{"a 45th value", kExample + ",not a value\r\nmore\r\n"}));
 
 TEST_F(SystemDataTest, MissingFileChangesNothingAndShowsNothing) {

@@ -23,6 +23,19 @@ inline std::filesystem::path freshTestFolder() {
   return folder;
 }
 
+// The fields of one comma-separated line, empty ones included.
+inline std::vector<std::string> splitCommas(const std::string& line) {
+  std::vector<std::string> out(1);
+  for (char c : line) {
+    if (c == ',') {
+      out.emplace_back();
+    } else {
+      out.back() += c;
+    }
+  }
+  return out;
+}
+
 inline std::string fileBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -1,0 +1,153 @@
+#include "app/application.h"
+
+#include <QPushButton>
+#include <array>
+#include <optional>
+
+#include "app/forwarding_prompter.h"
+#include "app/window_timers.h"
+#include "device/transactions.h"
+#include "discharge/test_clock.h"
+#include "discharge/test_control.h"
+#include "files/sample_log.h"
+#include "files/system_data.h"
+#include "poll/poll_scheduler.h"
+#include "ui/lamp_refresh.h"
+#include "ui/main_window.h"
+#include "ui/panel_refresh.h"
+#include "ui/settings_dialog.h"
+#include "ui/window_views.h"
+
+namespace kelvora {
+
+namespace {
+constexpr std::int32_t kDisplayMs = 100;
+
+// The box value that shows a flag; nothing for a flag that is neither true nor false.
+std::optional<int> boxValueOf(Flag flag) {
+  if (isTrue(flag)) return 1;
+  if (isFalse(flag)) return 0;
+  return std::nullopt;
+}
+}  // namespace
+
+struct Application::Parts {
+  Parts(PlatformServices& platform, State& state, const std::filesystem::path& folder)
+      : window(),
+        views(window),
+        prompter(platform.makePrompter(window)),
+        timers(platform),
+        settings(state, *prompter, folder),
+        link(state, platform.serial(), platform.pump(), platform.clock(), views.traffic),
+        poll(state, link, *timers.tmrCom, *prompter, views.use),
+        samples(state, platform.clock(), *prompter, folder),
+        tests(state, *prompter, views.fileNames, samples),
+        testClock(state, platform.clock(), views.seconds, samples, tests, *timers.tmrSecond, timers.delays()),
+        dialog(state, dialogPrompter, &window),
+        dialogBoxes(platform.makePrompter(dialog)),
+        panels{PanelRefresh(state, window.panel(0), 0), PanelRefresh(state, window.panel(1), 1),
+               PanelRefresh(state, window.panel(2), 2), PanelRefresh(state, window.panel(3), 3)},
+        lamp(state, window) {
+    dialogPrompter.setTarget(dialogBoxes.get());
+    views.use.setClickHandler([this](int ch) { poll.onUseClick(ch); });
+    views.sync.setClickHandler([this](int ch) { tests.onSyncClick(ch, views.sync.value(ch)); });
+    timers.tmrCom->setHandler([this] { poll.onTick(); });
+    for (int ch = 0; ch < kChannelCount; ++ch) {
+      const ChannelPanel& panel = window.panel(ch);
+      QObject::connect(panel.cmdStart, &QPushButton::clicked, &window, [this, ch] { tests.onStartClick(ch); });
+      QObject::connect(panel.cmdEnd, &QPushButton::clicked, &window, [this, ch] { tests.onEndClick(ch); });
+      QObject::connect(panel.cmdSetting, &QPushButton::clicked, &window, [this, ch] { dialog.openFor(ch); });
+    }
+  }
+
+  MainWindow window;
+  WindowViews views;
+  std::unique_ptr<Prompter> prompter;
+  WindowTimers timers;
+  SystemData settings;
+  DeviceLink link;
+  PollScheduler poll;
+  SampleLog samples;
+  TestControl tests;
+  TestClock testClock;
+  ForwardingPrompter dialogPrompter;
+  SettingsDialog dialog;
+  std::unique_ptr<Prompter> dialogBoxes;
+  std::array<PanelRefresh, kChannelCount> panels;
+  LampRefresh lamp;
+};
+
+Application::Application(PlatformServices& platform, std::filesystem::path programFolder)
+    : platform_(platform), folder_(std::move(programFolder)) {}
+
+Application::~Application() = default;
+
+MainWindow& Application::window() { return parts_->window; }
+
+bool Application::start() {
+  if (!platform_.claimSingleInstance(folder_)) return false;
+  state_.Tables.fill();
+  parts_ = std::make_unique<Parts>(platform_, state_, folder_);
+  Parts& p = *parts_;
+  p.window.setCloseHandler([this] { closeHandling(); });
+
+  // CH1 leads the group and has no sync box of its own.
+  p.views.sync.setValue(0, 0);
+  p.window.panel(0).chkSync->hide();
+  state_.Setting[0].Sync = kFalse;
+
+  p.settings.fnc_SystemData_Read();
+  restoreSwitches();
+  if (state_.Comm.ComPort < 1 || state_.Comm.ComPort > 16) state_.Comm.ComPort = 1;
+  startDisplayTimers();
+  p.window.show();
+  return true;
+}
+
+void Application::restoreSwitches() {
+  // A channel counts as communicating only once its box is ticked. Holding the
+  // switches not yet restored off keeps a "no" for one channel from asking again
+  // on behalf of a later channel whose box is still to come.
+  std::array<Flag, kChannelCount> useCom{};
+  for (std::size_t ch = 0; ch < useCom.size(); ++ch) {
+    useCom[ch] = state_.Setting[ch].UseCom;
+    if (isTrue(useCom[ch])) state_.Setting[ch].UseCom = kFalse;
+  }
+  for (int ch = 0; ch < kChannelCount; ++ch) {
+    const std::size_t i = static_cast<std::size_t>(ch);
+    if (auto use = boxValueOf(useCom[i])) parts_->views.use.setValue(ch, *use);
+    if (auto sync = boxValueOf(state_.Setting[i].Sync)) parts_->views.sync.setValue(ch, *sync);
+  }
+}
+
+void Application::startDisplayTimers() {
+  WindowTimers& t = parts_->timers;
+  for (int ch = 0; ch < kChannelCount; ++ch) {
+    Timer& timer = *t.tmrState[static_cast<std::size_t>(ch)];
+    timer.setHandler([this, ch] { parts_->panels[static_cast<std::size_t>(ch)].onTimer(); });
+    timer.setInterval(kDisplayMs);
+    timer.setEnabled(true);
+  }
+  t.tmrgState->setHandler([this] { parts_->lamp.onTimer(); });
+  t.tmrgState->setInterval(kDisplayMs);
+  t.tmrgState->setEnabled(true);
+  parts_->testClock.start();
+}
+
+void Application::requestClose() {
+  if (parts_) parts_->window.close();
+}
+
+void Application::closeHandling() {
+  if (closing_) return;
+  closing_ = true;
+  parts_->settings.fnc_SystemData_Save();
+  parts_->dialog.closeWithoutApplying();
+  WindowTimers& t = parts_->timers;
+  for (Timer* timer : {t.tmrCom.get(), t.tmrgState.get(), t.tmrSecond.get()}) timer->setEnabled(false);
+  for (auto& timer : t.tmrState) timer->setEnabled(false);
+  for (auto& timer : t.tmrDelay) timer->setEnabled(false);
+  if (onExit_) onExit_();
+}
+
+}  // namespace kelvora

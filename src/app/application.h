@@ -1,0 +1,50 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "app/platform_services.h"
+#include "core/state.h"
+
+namespace kelvora {
+
+class MainWindow;
+
+// The program: its state, the main window and every part that works on them,
+// wired as the window's load (start) and close handling describe.
+class Application {
+ public:
+  Application(PlatformServices& platform, std::filesystem::path programFolder);
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  // Start-up, ending with the window shown. False when another copy runs: then
+  // nothing was read, asked, shown or written.
+  bool start();
+
+  // Runs once the close handling has written the settings; main() ends the
+  // event loop here.
+  void setExitHandler(std::function<void()> handler) { onExit_ = std::move(handler); }
+  // A request to close the main window from outside it (the close signals);
+  // runs the same close handling as the window's close box.
+  void requestClose();
+
+  State& state() { return state_; }
+  MainWindow& window();
+
+ private:
+  struct Parts;
+  void restoreSwitches();
+  void startDisplayTimers();
+  void closeHandling();
+
+  PlatformServices& platform_;
+  std::filesystem::path folder_;
+  State state_;
+  std::unique_ptr<Parts> parts_;  // made by start() once this copy runs alone
+  std::function<void()> onExit_;
+  bool closing_ = false;
+};
+
+}  // namespace kelvora

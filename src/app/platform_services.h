@@ -1,0 +1,31 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+
+#include "core/clock.h"
+#include "core/event_pump.h"
+#include "core/prompter.h"
+#include "core/timer.h"
+#include "device/serial_link.h"
+
+class QWidget;
+
+namespace kelvora {
+
+// What the program takes from the platform. main() hands in the Qt adapters;
+// tests hand in virtual time, scripted boxes or the same Qt adapters.
+class PlatformServices {
+ public:
+  virtual ~PlatformServices() = default;
+  // Claims the program folder for this copy; false while another copy holds it.
+  // The claim lasts as long as the services.
+  virtual bool claimSingleInstance(const std::filesystem::path& programFolder) = 0;
+  virtual const Clock& clock() = 0;
+  virtual EventPump& pump() = 0;
+  virtual SerialLink& serial() = 0;
+  virtual std::unique_ptr<Timer> makeTimer() = 0;
+  // Message boxes owned by a window.
+  virtual std::unique_ptr<Prompter> makePrompter(QWidget& owner) = 0;
+};
+
+}  // namespace kelvora

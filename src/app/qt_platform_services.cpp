@@ -1,0 +1,28 @@
+#include "app/qt_platform_services.h"
+
+#include <QString>
+
+#include "platform/qt_prompter.h"
+#include "platform/qt_timer.h"
+
+namespace kelvora {
+
+namespace {
+QString qtPath(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+}  // namespace
+
+QtPlatformServices::QtPlatformServices(const std::filesystem::path& programFolder)
+    : serial_(qtPath(programFolder)) {}
+
+bool QtPlatformServices::claimSingleInstance(const std::filesystem::path& programFolder) {
+  lock_ = std::make_unique<InstanceLock>(qtPath(programFolder));
+  return lock_->tryLock();
+}
+
+std::unique_ptr<Timer> QtPlatformServices::makeTimer() { return std::make_unique<QtTimer>(); }
+
+std::unique_ptr<Prompter> QtPlatformServices::makePrompter(QWidget& owner) {
+  return std::make_unique<QtPrompter>(&owner);
+}
+
+}  // namespace kelvora

@@ -1,0 +1,15 @@
+#include "app/unattended_services.h"
+
+namespace kelvora {
+
+namespace {
+class YesPrompter : public Prompter {
+ public:
+  bool askYesNo(const std::string&, const std::string&) override { return true; }
+  void showMessage(const std::string&, const std::string&) override {}
+};
+}  // namespace
+
+std::unique_ptr<Prompter> UnattendedServices::makePrompter(QWidget&) { return std::make_unique<YesPrompter>(); }
+
+}  // namespace kelvora

@@ -1,0 +1,20 @@
+#pragma once
+#include <cstdint>
+
+#include "core/records.h"
+
+namespace kelvora {
+
+// The alarm code of a channel: its communication error when there is one,
+// otherwise the status flag of highest rank (OverHeat 10, OverVolt 11,
+// OverPower 12, WrongVolt 13), otherwise 0.
+std::int16_t alarmCodeOf(const DeviceStatus& status, std::int16_t comError);
+
+struct AlarmLook {
+  const char* caption;
+  bool red;  // red background, otherwise the face colour
+};
+// Caption and colour of the alarm field for a code; "-" on face for unknown codes.
+AlarmLook alarmLookOf(std::int16_t code);
+
+}  // namespace kelvora

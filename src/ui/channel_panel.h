@@ -1,0 +1,45 @@
+#pragma once
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace kelvora {
+
+// The controls of one channel's panel, laid out on the main window: CH1 top left,
+// CH2 top right, CH3 bottom left, CH4 bottom right. The window owns the widgets.
+struct ChannelPanel {
+  ChannelPanel(QWidget& window, int channel);
+
+  QCheckBox* chkUse;
+  QLabel* lblTitle;
+  QLabel* lblUseModel;
+  QPushButton* cmdSetting;
+  QLineEdit* txtFileName;
+  QLabel* lblControl;
+  QLabel* lblTestMode;
+  QLabel* lblTestData;
+  QLabel* lblTestSymbol;
+  QLabel* lblpvVolt;
+  QLabel* lblEndVolt;
+  QLabel* lblpvAmp;
+  QLabel* lblpvOhm;
+  QLabel* lblpvWat;
+  QLabel* lblLoadState;
+  QLabel* lblAlarm;
+  QLabel* lblTime;
+  QPushButton* chkSync;  // drawn as a toggle button
+  QPushButton* cmdStart;
+  QPushButton* cmdEnd;
+  QLabel* lblTestFinish;
+};
+
+// Offsets of a channel's panel from CH1's, in twips.
+inline constexpr int kPanelStepX = 5400;
+inline constexpr int kPanelStepY = 4260;
+inline int panelLeft(int channel) { return (channel % 2) * kPanelStepX; }
+inline int panelTop(int channel) { return (channel / 2) * kPanelStepY; }
+
+}  // namespace kelvora

@@ -1,0 +1,26 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+
+#include "core/state.h"
+
+namespace kelvora {
+
+class MainWindow;
+
+// The 100 ms redraw of the communication lamp and the two counters (tmrgState):
+// the lamp is lit while a poll tick runs; the counters show the sequencer step
+// and the poll cursor.
+class LampRefresh {
+ public:
+  LampRefresh(const State& state, MainWindow& window);
+  void onTimer();
+
+ private:
+  const State& state_;
+  MainWindow& window_;
+  std::optional<std::int16_t> shownStep_;     // none until the first refresh
+  std::optional<std::int16_t> shownChannel_;
+};
+
+}  // namespace kelvora

@@ -1,0 +1,50 @@
+#pragma once
+#include <array>
+#include <functional>
+
+#include <QWidget>
+
+#include "core/state.h"
+#include "ui/channel_panel.h"
+
+class QLabel;
+class QListWidget;
+
+namespace kelvora {
+
+// frmMain: the program's only permanent window, four channel panels and, below
+// them, the communication lamp, the counters, the second markers and the traffic
+// list. It has a fixed size; the part from 8820 twips down lies below its lower
+// edge and is not seen, but works all the same.
+class MainWindow : public QWidget {
+ public:
+  MainWindow();
+
+  ChannelPanel& panel(int channel) { return panels_.at(static_cast<std::size_t>(channel)); }
+
+  QWidget* shpComStatus;
+  QLabel* lblComCH;
+  QLabel* lblComStep;
+  std::array<QLabel*, kChannelCount> lblSecondCheck;
+  QListWidget* lstComData;
+
+  // Runs for every request to close the window, whatever its cause; the close is
+  // never refused.
+  void setCloseHandler(std::function<void()> handler) { onClose_ = std::move(handler); }
+
+  // The size of the client area that goes with the window's outer size of
+  // 10785 x 9225 twips (caption and top frame 435 twips, the other frames 45).
+  static constexpr int kClientWidthTwips = 10785 - 2 * 45;
+  static constexpr int kClientHeightTwips = 9225 - 435 - 45;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  static std::array<ChannelPanel, kChannelCount> makePanels(QWidget& window);
+
+  std::array<ChannelPanel, kChannelCount> panels_;
+  std::function<void()> onClose_;
+};
+
+}  // namespace kelvora

@@ -1,0 +1,138 @@
+#include "ui/panel_refresh.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include "ui/alarm_codes.h"
+#include "ui/window_style.h"
+
+namespace kelvora {
+
+namespace {
+constexpr std::string_view kBlank = "-";
+
+template <typename Table>
+std::string_view entryOrBlank(const Table& table, long index) {
+  const std::string* entry = tableEntry(table, index);
+  return entry != nullptr ? std::string_view(*entry) : kBlank;
+}
+}  // namespace
+
+PanelRefresh::PanelRefresh(State& state, ChannelPanel& panel, int channel)
+    : state_(state),
+      panel_(panel),
+      ch_(static_cast<std::size_t>(channel)),
+      face_(colour::face()),
+      greyText_(colour::greyText()),
+      buttonText_(colour::buttonText()),
+      useModel_(panel.lblUseModel),
+      control_(panel.lblControl),
+      testMode_(panel.lblTestMode),
+      testData_(panel.lblTestData),
+      testSymbol_(panel.lblTestSymbol),
+      pvVolt_(panel.lblpvVolt),
+      endVolt_(panel.lblEndVolt),
+      pvAmp_(panel.lblpvAmp),
+      pvWat_(panel.lblpvWat),
+      pvOhm_(panel.lblpvOhm),
+      loadState_(panel.lblLoadState),
+      alarm_(panel.lblAlarm),
+      time_(panel.lblTime) {}
+
+void PanelRefresh::onTimer() {
+  if (isTrue(state_.Setting[ch_].UseCom))
+    subChannel_Display();
+  else
+    subChannel_Blank();
+}
+
+void PanelRefresh::subChannel_Display() {
+  const ChannelSetting& setting = state_.Setting[ch_];
+  const ChannelRun& run = state_.Run[ch_];
+  const DeviceStatus& status = state_.Status[ch_];
+  const TextTables& tables = state_.Tables;
+
+  subSyncCheck_State(kTrue);
+  subTestButton_State(isFalse(setting.Sync) ? kTrue : kFalse, run.Testing);
+  useModel_.setText(entryOrBlank(tables.ModelName, setting.UseModel));
+  if (isFalse(status.PCControl)) control_.setText("Local");
+  if (isTrue(status.PCControl)) control_.setText("PC");
+  testMode_.setText(entryOrBlank(tables.ModeName, status.TestMode));
+  switch (status.TestMode) {
+    case 1: testData_.setNumber(status.TestData, Pattern::Fixed3); break;
+    case 2: testData_.setNumber(status.TestData, Pattern::Fixed1); break;
+    case 3: testData_.setNumber(status.TestData, Pattern::Fixed2); break;
+    default: break;  // an unknown mode keeps the last setpoint shown
+  }
+  testSymbol_.setText(entryOrBlank(tables.UnitSymbol, status.TestMode));
+  pvVolt_.setNumber(status.pvVolt, Pattern::Fixed3);
+  endVolt_.setNumber(setting.EndVolt, Pattern::Fixed3);
+  pvAmp_.setNumber(status.pvAmp, Pattern::Fixed3);
+  pvWat_.setNumber(status.pvWat, Pattern::Fixed1);
+  pvOhm_.setNumber(status.pvOhm, Pattern::Fixed2);
+  if (isTrue(status.LoadOn)) subLoadState_Display(1);
+  if (isFalse(status.LoadOn)) subLoadState_Display(0);
+  subAlarm_Display(kTrue);
+  time_.setText(run.ElapsedText);
+  if (isTrue(run.EndReached)) setShownIfChanged(*panel_.lblTestFinish, true);
+  if (isFalse(run.EndReached)) setShownIfChanged(*panel_.lblTestFinish, false);
+}
+
+void PanelRefresh::subChannel_Blank() {
+  subSyncCheck_State(kFalse);
+  subTestButton_State(kFalse, state_.Run[ch_].Testing);
+  for (ShownLabel* field :
+       {&control_, &useModel_, &testMode_, &testData_, &testSymbol_, &pvVolt_, &endVolt_, &pvAmp_, &pvWat_, &pvOhm_})
+    field->setText(kBlank);
+  subLoadState_Display(2);
+  subAlarm_Display(kFalse);
+  time_.setText(kBlank);
+  setShownIfChanged(*panel_.lblTestFinish, false);
+}
+
+void PanelRefresh::subLoadState_Display(std::int16_t loadState) {
+  switch (loadState) {
+    case 0: loadState_.setText("OFF"); break;
+    case 1: loadState_.setText("ON"); break;
+    default: loadState_.setText(kBlank); break;
+  }
+  setColourIfChanged(*panel_.lblLoadState, QPalette::Window, loadState == 1 ? colour::kRed : face_);
+}
+
+void PanelRefresh::subAlarm_Display(Flag show) {
+  const std::int16_t code = alarmCodeOf(state_.Status[ch_], state_.Run[ch_].ComError);
+  state_.Run[ch_].AlarmCode = code;
+  const AlarmLook look = isFalse(show) ? AlarmLook{"-", false} : alarmLookOf(code);
+  alarm_.setText(look.caption);
+  setColourIfChanged(*panel_.lblAlarm, QPalette::Window, look.red ? colour::kRed : face_);
+}
+
+void PanelRefresh::subTestButton_State(Flag enable, Flag testing) {
+  QPushButton& start = *panel_.cmdStart;
+  QPushButton& end = *panel_.cmdEnd;
+  if (isFalse(enable)) {
+    setEnabledIfChanged(start, false);
+    setEnabledIfChanged(end, false);
+  } else if (isTrue(enable) && isTrue(testing)) {
+    setEnabledIfChanged(start, false);
+    setEnabledIfChanged(end, true);
+  } else if (isTrue(enable) && isFalse(testing)) {
+    setEnabledIfChanged(start, true);
+    setEnabledIfChanged(end, false);
+  }
+  setColourIfChanged(start, QPalette::Button, isTrue(testing) ? colour::kRed : face_);
+  setColourIfChanged(end, QPalette::Button, face_);
+}
+
+void PanelRefresh::subSyncCheck_State(Flag enable) {
+  QPushButton& box = *panel_.chkSync;
+  if (isFalse(enable)) {
+    setColourIfChanged(box, QPalette::ButtonText, greyText_);
+    setEnabledIfChanged(box, false);
+  } else if (isTrue(enable)) {
+    setColourIfChanged(box, QPalette::ButtonText, buttonText_);
+    setEnabledIfChanged(box, true);
+  }
+}
+
+}  // namespace kelvora

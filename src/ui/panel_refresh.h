@@ -1,0 +1,43 @@
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include <QColor>
+
+#include "core/flag.h"
+#include "core/state.h"
+#include "ui/channel_panel.h"
+#include "ui/widget_updates.h"
+
+namespace kelvora {
+
+// The 100 ms redraw of one channel's panel from the state (tmrState): in full
+// while the channel communicates, blanked otherwise. It writes one value back,
+// the channel's AlarmCode.
+class PanelRefresh {
+ public:
+  PanelRefresh(State& state, ChannelPanel& panel, int channel);
+
+  void onTimer();
+  void subChannel_Display();
+  void subChannel_Blank();
+
+ private:
+  void subLoadState_Display(std::int16_t loadState);
+  void subAlarm_Display(Flag show);
+  void subTestButton_State(Flag enable, Flag testing);
+  void subSyncCheck_State(Flag enable);
+
+  State& state_;
+  ChannelPanel& panel_;
+  std::size_t ch_;
+  QColor face_;
+  QColor greyText_;
+  QColor buttonText_;
+
+  ShownLabel useModel_, control_, testMode_, testData_, testSymbol_;
+  ShownLabel pvVolt_, endVolt_, pvAmp_, pvWat_, pvOhm_;
+  ShownLabel loadState_, alarm_, time_;
+};
+
+}  // namespace kelvora

@@ -1,0 +1,39 @@
+#pragma once
+#include <QColor>
+#include <QWidget>
+
+namespace kelvora {
+
+// An etched outline without fill: a grey 2-pixel outline with a white 1-pixel
+// outline on the same rectangle. Mouse clicks pass through to what lies below.
+class EtchedFrame : public QWidget {
+ public:
+  explicit EtchedFrame(QWidget* parent);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
+// A filled circle without border (the communication lamp).
+class CircleShape : public QWidget {
+ public:
+  CircleShape(QWidget* parent, QColor fill);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QColor fill_;
+};
+
+// A straight line: a widget filled with the window text colour, as thick as it is
+// narrow.
+class LineShape : public QWidget {
+ public:
+  explicit LineShape(QWidget* parent);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
+}  // namespace kelvora

@@ -1,0 +1,99 @@
+#include "ui/window_views.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "ui/main_window.h"
+
+namespace kelvora {
+
+namespace {
+template <typename Member>
+auto fromPanels(MainWindow& window, Member member) {
+  std::array<std::remove_reference_t<decltype(window.panel(0).*member)>, kChannelCount> out{};
+  for (int ch = 0; ch < kChannelCount; ++ch) out[static_cast<std::size_t>(ch)] = window.panel(ch).*member;
+  return out;
+}
+
+template <typename Buttons>
+std::array<QAbstractButton*, kChannelCount> asButtons(const Buttons& buttons) {
+  std::array<QAbstractButton*, kChannelCount> out{};
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] = buttons[i];
+  return out;
+}
+}  // namespace
+
+int TrafficList::count() const { return list_.count(); }
+void TrafficList::clear() { list_.clear(); }
+void TrafficList::insertAtTop(const std::string& entry) { list_.insertItem(0, QString::fromStdString(entry)); }
+
+CheckBoxArray::CheckBoxArray(std::array<QAbstractButton*, kChannelCount> boxes) : boxes_(boxes) {
+  for (int ch = 0; ch < kChannelCount; ++ch) {
+    QAbstractButton* b = boxes_[static_cast<std::size_t>(ch)];
+    // A check box may be grayed, which `toggled` does not report.
+    if (auto* check = qobject_cast<QCheckBox*>(b))
+      QObject::connect(check, &QCheckBox::stateChanged, check, [this, ch] { clicked(ch); });
+    else
+      QObject::connect(b, &QAbstractButton::toggled, b, [this, ch] { clicked(ch); });
+  }
+}
+
+void CheckBoxArray::clicked(int channel) {
+  if (onClick_) onClick_(channel);
+}
+
+int CheckBoxArray::value(int channel) const {
+  const QAbstractButton& b = box(channel);
+  if (const auto* check = qobject_cast<const QCheckBox*>(&b)) {
+    switch (check->checkState()) {
+      case Qt::Unchecked: return 0;
+      case Qt::Checked: return 1;
+      case Qt::PartiallyChecked: return 2;
+    }
+  }
+  return b.isChecked() ? 1 : 0;
+}
+
+void CheckBoxArray::setValue(int channel, int value) {
+  if (value < 0 || value > 2 || value == this->value(channel)) return;
+  QAbstractButton& b = box(channel);
+  auto* check = qobject_cast<QCheckBox*>(&b);
+  if (check == nullptr) {
+    if (value != 2) b.setChecked(value == 1);  // a toggle button has no grayed state
+    return;
+  }
+  // Grayed only while set so from code: the operator's clicks go between ticked
+  // and unticked.
+  if (value != 2) check->setTristate(false);
+  check->setCheckState(value == 0 ? Qt::Unchecked : value == 1 ? Qt::Checked : Qt::PartiallyChecked);
+}
+
+std::string FileNameBoxes::text(int channel) const {
+  return boxes_.at(static_cast<std::size_t>(channel))->text().toStdString();
+}
+
+void FileNameBoxes::setEnabled(int channel, bool enabled) {
+  boxes_.at(static_cast<std::size_t>(channel))->setEnabled(enabled);
+}
+
+std::string SecondMarkers::text(int channel) const {
+  return labels_.at(static_cast<std::size_t>(channel))->text().toStdString();
+}
+
+void SecondMarkers::setText(int channel, const std::string& text) {
+  QLabel& label = *labels_.at(static_cast<std::size_t>(channel));
+  const QString next = QString::fromStdString(text);
+  if (label.text() != next) label.setText(next);
+}
+
+WindowViews::WindowViews(MainWindow& window)
+    : traffic(*window.lstComData),
+      use(asButtons(fromPanels(window, &ChannelPanel::chkUse))),
+      sync(asButtons(fromPanels(window, &ChannelPanel::chkSync))),
+      fileNames(fromPanels(window, &ChannelPanel::txtFileName)),
+      seconds(window.lblSecondCheck) {}
+
+}  // namespace kelvora

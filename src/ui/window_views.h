@@ -1,0 +1,80 @@
+#pragma once
+#include <array>
+#include <functional>
+
+#include "core/state.h"
+#include "core/views.h"
+
+class QAbstractButton;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+
+namespace kelvora {
+
+class MainWindow;
+
+// The traffic list lstComData.
+class TrafficList : public TrafficListView {
+ public:
+  explicit TrafficList(QListWidget& list) : list_(list) {}
+  int count() const override;
+  void clear() override;
+  void insertAtTop(const std::string& entry) override;
+
+ private:
+  QListWidget& list_;
+};
+
+// The four boxes of chkUse (check boxes) or chkSync (toggle buttons). The click
+// handling runs on every change of a box, by the operator's click or from code,
+// and may run again inside itself when it changes its own box.
+class CheckBoxArray : public CheckBoxArrayView {
+ public:
+  explicit CheckBoxArray(std::array<QAbstractButton*, kChannelCount> boxes);
+  void setClickHandler(std::function<void(int channel)> handler) { onClick_ = std::move(handler); }
+
+  int value(int channel) const override;
+  void setValue(int channel, int value) override;
+
+ private:
+  QAbstractButton& box(int channel) const { return *boxes_.at(static_cast<std::size_t>(channel)); }
+  void clicked(int channel);
+
+  std::array<QAbstractButton*, kChannelCount> boxes_;
+  std::function<void(int)> onClick_;
+};
+
+// The file name boxes txtFileName.
+class FileNameBoxes : public FileNameBoxView {
+ public:
+  explicit FileNameBoxes(std::array<QLineEdit*, kChannelCount> boxes) : boxes_(boxes) {}
+  std::string text(int channel) const override;
+  void setEnabled(int channel, bool enabled) override;
+
+ private:
+  std::array<QLineEdit*, kChannelCount> boxes_;
+};
+
+// The hidden second markers lblSecondCheck.
+class SecondMarkers : public SecondMarkerView {
+ public:
+  explicit SecondMarkers(std::array<QLabel*, kChannelCount> labels) : labels_(labels) {}
+  std::string text(int channel) const override;
+  void setText(int channel, const std::string& text) override;
+
+ private:
+  std::array<QLabel*, kChannelCount> labels_;
+};
+
+// The views of one main window, bound to its controls.
+struct WindowViews {
+  explicit WindowViews(MainWindow& window);
+  TrafficList traffic;
+  CheckBoxArray use;
+  CheckBoxArray sync;
+  FileNameBoxes fileNames;
+  SecondMarkers seconds;
+};
+
+}  // namespace kelvora

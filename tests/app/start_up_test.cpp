@@ -1,0 +1,131 @@
+// Start-up and shutdown of the whole program on virtual time, in a fresh
+// program folder per test.
+#include <QCheckBox>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include "app/application.h"
+#include "program_folder.h"
+#include "ui/main_window.h"
+#include "virtual_platform.h"
+
+namespace kelvora {
+namespace {
+
+constexpr const char* kT = "#TRUE#";
+constexpr const char* kF = "#FALSE#";
+
+// A dsetSystem.ini line: four 3711A channels at 10 A, 200 W, PC control, CC 2.5 A,
+// end voltage 10.5, addresses 0 to 3, 9600 baud, 1 s samples, 250 ms polls; the
+// port and the two switches of each channel as given.
+std::string settingsLine(const std::string& comPort, std::array<const char*, 4> useCom,
+                         std::array<const char*, 4> sync) {
+  std::string line = "1,1,1,1,10,10,10,10,200,200,200,200,#TRUE#,#TRUE#,#TRUE#,#TRUE#,1,1,1,1,2.5,2.5,2.5,2.5,"
+                     "10.5,10.5,10.5,10.5," +
+                     comPort + ",1,0,1,2,3,1,250";
+  for (const char* f : useCom) line += std::string(",") + f;
+  for (const char* f : sync) line += std::string(",") + f;
+  return line + "\r\n";
+}
+
+class StartUp : public ::testing::Test {
+ protected:
+  StartUp() { app.setExitHandler([this] { ++exits; }); }
+
+  test::ProgramFolder folder;
+  test::VirtualPlatform platform;
+  Application app{platform, folder.path()};
+  int exits = 0;
+};
+
+TEST_F(StartUp, FirstRunWithoutSettingsAsksNothingAndCloseWritesTheZeros) {
+  ASSERT_TRUE(app.start());
+  EXPECT_TRUE(platform.prompter.boxes.empty());
+  EXPECT_EQ(app.state().Comm.ComPort, 1);
+  EXPECT_FALSE(app.window().panel(0).chkUse->isChecked());
+  app.requestClose();
+  EXPECT_EQ(folder.read("dsetSystem.ini"),
+            "0,0,0,0,0,0,0,0,0,0,0,0,#FALSE#,#FALSE#,#FALSE#,#FALSE#,0,0,0,0,0,0,0,0,0,0,0,0,1,0,0,0,0,0,0,0,"
+            "#FALSE#,#FALSE#,#FALSE#,#FALSE#,#FALSE#,#FALSE#,#FALSE#,#FALSE#\r\n");
+  EXPECT_TRUE(platform.prompter.boxes.empty());
+}
+
+TEST_F(StartUp, ShowsTheWindowWithCh1SyncBoxHidden) {
+  ASSERT_TRUE(app.start());
+  EXPECT_TRUE(app.window().isVisible());
+  EXPECT_TRUE(app.window().panel(0).chkSync->isHidden());
+  EXPECT_FALSE(app.window().panel(1).chkSync->isHidden());
+}
+
+TEST_F(StartUp, DisplayTimersRedrawFromTheirFirstPeriod) {
+  ASSERT_TRUE(app.start());
+  EXPECT_FALSE(app.window().shpComStatus->isHidden());
+  platform.time.runFor(100);
+  EXPECT_TRUE(app.window().shpComStatus->isHidden());
+  EXPECT_FALSE(app.window().panel(2).cmdStart->isEnabled());
+}
+
+TEST_F(StartUp, SecondCopyEndsWithoutTouchingAnything) {
+  const std::string settings = settingsLine("3", {kF, kT, kF, kF}, {kF, kF, kF, kF});
+  folder.write("dsetSystem.ini", settings);
+  platform.prompter.answer(true);
+  ASSERT_TRUE(app.start());
+  app.state().Comm.ComPort = 9;  // a change the second copy must not save
+
+  test::VirtualPlatform secondPlatform;
+  Application second{secondPlatform, folder.path()};
+  int secondExits = 0;
+  second.setExitHandler([&] { ++secondExits; });
+  EXPECT_FALSE(second.start());
+  second.requestClose();
+  EXPECT_TRUE(secondPlatform.prompter.boxes.empty());
+  EXPECT_EQ(secondExits, 0);
+  EXPECT_EQ(folder.read("dsetSystem.ini"), settings);
+}
+
+TEST_F(StartUp, PortOutsideOneToSixteenBecomesOne) {
+  for (const char* port : {"0", "17", "-2"}) {
+    test::ProgramFolder own(port);
+    own.write("dsetSystem.ini", settingsLine(port, {kF, kF, kF, kF}, {kF, kF, kF, kF}));
+    test::VirtualPlatform p;
+    Application a{p, own.path()};
+    ASSERT_TRUE(a.start());
+    EXPECT_EQ(a.state().Comm.ComPort, 1) << port;
+  }
+  folder.write("dsetSystem.ini", settingsLine("16", {kF, kF, kF, kF}, {kF, kF, kF, kF}));
+  ASSERT_TRUE(app.start());
+  EXPECT_EQ(app.state().Comm.ComPort, 16);
+}
+
+TEST_F(StartUp, Ch1SyncFromTheFileStaysTrueBehindItsHiddenBox) {
+  folder.write("dsetSystem.ini", settingsLine("1", {kF, kF, kF, kF}, {kT, kF, kT, kF}));
+  ASSERT_TRUE(app.start());
+  EXPECT_TRUE(isTrue(app.state().Setting[0].Sync));
+  EXPECT_TRUE(app.window().panel(0).chkSync->isChecked());
+  EXPECT_TRUE(app.window().panel(0).chkSync->isHidden());
+  EXPECT_TRUE(app.window().panel(2).chkSync->isChecked());
+  EXPECT_FALSE(app.window().panel(1).chkSync->isChecked());
+}
+
+TEST_F(StartUp, CloseWritesTheSettingsAsTheyStandThen) {
+  folder.write("dsetSystem.ini", settingsLine("4", {kF, kF, kF, kF}, {kF, kF, kF, kF}));
+  ASSERT_TRUE(app.start());
+  app.window().panel(3).chkSync->click();
+  EXPECT_TRUE(isTrue(app.state().Setting[3].Sync));
+  app.state().Comm.ComTime = 500;  // as an applied dialog would
+  app.requestClose();
+  std::string expected = settingsLine("4", {kF, kF, kF, kF}, {kF, kF, kF, kT});
+  expected.replace(expected.find(",250,"), 5, ",500,");
+  EXPECT_EQ(folder.read("dsetSystem.ini"), expected);
+}
+
+TEST_F(StartUp, CloseRunsOnceAndEndsTheProgram) {
+  ASSERT_TRUE(app.start());
+  app.requestClose();
+  app.requestClose();
+  EXPECT_EQ(exits, 1);
+  EXPECT_FALSE(app.window().isVisible());
+}
+
+}  // namespace
+}  // namespace kelvora

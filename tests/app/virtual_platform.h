@@ -1,0 +1,54 @@
+#pragma once
+#include <QLockFile>
+#include <memory>
+#include <vector>
+
+#include "app/platform_services.h"
+#include "support/scripted_prompter.h"
+#include "support/virtual_time.h"
+
+namespace kelvora::test {
+
+// A serial link with no port behind it: every open fails.
+class AbsentSerialLink : public SerialLink {
+ public:
+  void configure(int portNumber, const std::string& settingsText) override {
+    port = portNumber;
+    settings = settingsText;
+    ++configured;
+  }
+  bool isOpen() const override { return false; }
+  bool open() override { return false; }
+  void close() override {}
+  bool write(const std::vector<std::uint8_t>&) override { return false; }
+  std::size_t bytesWaiting() override { return 0; }
+  std::vector<std::uint8_t> readAll() override { return {}; }
+
+  int port = 0;
+  std::string settings;
+  int configured = 0;
+};
+
+// The program on virtual time with scripted boxes; the single-instance claim is
+// a real lock file in the program folder.
+class VirtualPlatform : public PlatformServices {
+ public:
+  bool claimSingleInstance(const std::filesystem::path& folder) override;
+  const Clock& clock() override { return time; }
+  EventPump& pump() override { return time; }
+  SerialLink& serial() override { return link; }
+  std::unique_ptr<Timer> makeTimer() override { return time.makeTimer(); }
+  // Every window's boxes go to the one scripted prompter; owners records the
+  // window of each.
+  std::unique_ptr<Prompter> makePrompter(QWidget& owner) override;
+
+  VirtualTime time;
+  ScriptedPrompter prompter;
+  AbsentSerialLink link;
+  std::vector<QWidget*> owners;
+
+ private:
+  std::unique_ptr<QLockFile> lock_;
+};
+
+}  // namespace kelvora::test

@@ -1,0 +1,253 @@
+// The 100 ms panel redraw: full and blanked panels, the alarm field and the
+// enabling of the test buttons and the sync box.
+#include <QLabel>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include "ui/main_window.h"
+#include "ui/panel_refresh.h"
+#include "ui/window_style.h"
+
+namespace kelvora {
+namespace {
+
+QString textOf(const QLabel* label) { return label->text(); }
+QColor background(const QWidget* w, QPalette::ColorRole role) { return w->palette().color(QPalette::Active, role); }
+
+class PanelRefreshTest : public ::testing::Test {
+ protected:
+  static constexpr int kCh = 2;
+  PanelRefreshTest() {
+    state.Tables.fill();
+    state.Setting[kCh].UseCom = kTrue;
+  }
+  ChannelPanel& panel() { return window.panel(kCh); }
+  DeviceStatus& status() { return state.Status[kCh]; }
+  ChannelRun& run() { return state.Run[kCh]; }
+
+  State state;
+  MainWindow window;
+  PanelRefresh refresh{state, window.panel(kCh), kCh};
+};
+
+TEST_F(PanelRefreshTest, ChannelNotYetAnsweredShowsZeros) {
+  state.Setting[kCh].EndVolt = 10.5;
+  refresh.onTimer();
+  const ChannelPanel& p = panel();
+  EXPECT_EQ(textOf(p.lblUseModel), "3710A");
+  EXPECT_EQ(textOf(p.lblControl), "Local");
+  EXPECT_EQ(textOf(p.lblTestMode), "-");
+  EXPECT_EQ(textOf(p.lblTestData), "-");  // no mode: keeps its text
+  EXPECT_EQ(textOf(p.lblTestSymbol), "-");
+  EXPECT_EQ(textOf(p.lblpvVolt), "0.000");
+  EXPECT_EQ(textOf(p.lblEndVolt), "10.500");
+  EXPECT_EQ(textOf(p.lblpvAmp), "0.000");
+  EXPECT_EQ(textOf(p.lblpvWat), "0.0");
+  EXPECT_EQ(textOf(p.lblpvOhm), "0.00");
+  EXPECT_EQ(textOf(p.lblLoadState), "OFF");
+  EXPECT_EQ(textOf(p.lblAlarm), "None");
+  EXPECT_EQ(background(p.lblAlarm, QPalette::Window), colour::face());
+}
+
+TEST_F(PanelRefreshTest, FullPanelShowsWhatTheLoadReports) {
+  state.Setting[kCh].UseModel = 1;
+  status() = DeviceStatus{};
+  status().pvVolt = 12.3455;
+  status().pvAmp = 2.0005;
+  status().pvWat = 24.65;
+  status().pvOhm = 6.175;
+  status().PCControl = kTrue;
+  status().LoadOn = kTrue;
+  status().TestMode = 3;
+  status().TestData = 10.255;
+  run().ElapsedText = "1:02:05";
+  refresh.onTimer();
+  const ChannelPanel& p = panel();
+  EXPECT_EQ(textOf(p.lblUseModel), "3711A");
+  EXPECT_EQ(textOf(p.lblControl), "PC");
+  EXPECT_EQ(textOf(p.lblTestMode), "CR");
+  EXPECT_EQ(textOf(p.lblTestData), "10.26");
+  EXPECT_EQ(textOf(p.lblTestSymbol), "Ω");
+  EXPECT_EQ(textOf(p.lblpvVolt), "12.346");
+  EXPECT_EQ(textOf(p.lblpvAmp), "2.001");
+  EXPECT_EQ(textOf(p.lblpvWat), "24.7");
+  EXPECT_EQ(textOf(p.lblpvOhm), "6.18");
+  EXPECT_EQ(textOf(p.lblLoadState), "ON");
+  EXPECT_EQ(background(p.lblLoadState, QPalette::Window), colour::kRed);
+  EXPECT_EQ(textOf(p.lblTime), "1:02:05");
+}
+
+struct SetpointCase {
+  std::int16_t mode;
+  const char* text;
+  const char* unit;
+};
+
+class SetpointPattern : public PanelRefreshTest, public ::testing::WithParamInterface<SetpointCase> {};
+
+TEST_P(SetpointPattern, FollowsTheReportedMode) {
+  status().TestMode = GetParam().mode;
+  status().TestData = 2.25;
+  refresh.onTimer();
+  EXPECT_EQ(textOf(panel().lblTestData), GetParam().text);
+  EXPECT_EQ(textOf(panel().lblTestSymbol), GetParam().unit);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, SetpointPattern,
+                         ::testing::Values(SetpointCase{1, "2.250", "A"}, SetpointCase{2, "2.3", "W"},
+                                           SetpointCase{3, "2.25", "Ω"}));
+
+TEST_F(PanelRefreshTest, ValuesOutsideTheTablesShowDashAndKeepTheSetpoint) {
+  status().TestMode = 1;
+  status().TestData = 1.5;
+  refresh.onTimer();
+  status().TestMode = 9;
+  status().TestData = 7;
+  state.Setting[kCh].UseModel = -3;
+  refresh.onTimer();
+  EXPECT_EQ(textOf(panel().lblTestMode), "-");
+  EXPECT_EQ(textOf(panel().lblTestSymbol), "-");
+  EXPECT_EQ(textOf(panel().lblTestData), "1.500");
+  EXPECT_EQ(textOf(panel().lblUseModel), "-");
+}
+
+TEST_F(PanelRefreshTest, FlagsHoldingNeitherTrueNorFalseLeaveTheirFieldsAlone) {
+  status().PCControl = kTrue;
+  status().LoadOn = kTrue;
+  refresh.onTimer();
+  status().PCControl = 1;
+  status().LoadOn = 1;
+  refresh.onTimer();
+  EXPECT_EQ(textOf(panel().lblControl), "PC");
+  EXPECT_EQ(textOf(panel().lblLoadState), "ON");
+}
+
+struct AlarmCase {
+  std::int16_t comError;
+  bool overHeat, overVolt, overPower, wrongVolt;
+  std::int16_t code;
+  const char* caption;
+};
+
+class AlarmField : public PanelRefreshTest, public ::testing::WithParamInterface<AlarmCase> {};
+
+TEST_P(AlarmField, ShowsTheHighestRankingAlarm) {
+  const AlarmCase& c = GetParam();
+  run().ComError = c.comError;
+  status().OverHeat = toFlag(c.overHeat);
+  status().OverVolt = toFlag(c.overVolt);
+  status().OverPower = toFlag(c.overPower);
+  status().WrongVolt = toFlag(c.wrongVolt);
+  refresh.onTimer();
+  EXPECT_EQ(run().AlarmCode, c.code);
+  EXPECT_EQ(textOf(panel().lblAlarm), c.caption);
+  const bool known = std::string_view(c.caption) != "-";
+  EXPECT_EQ(background(panel().lblAlarm, QPalette::Window), c.code != 0 && known ? colour::kRed : colour::face());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, AlarmField,
+    ::testing::Values(AlarmCase{0, false, false, false, false, 0, "None"},
+                      AlarmCase{1, false, false, false, false, 1, "COM Err 1"},
+                      AlarmCase{2, true, false, false, false, 2, "COM Err 2"},
+                      AlarmCase{3, false, false, false, true, 3, "COM Err 3"},
+                      AlarmCase{0, true, false, false, true, 10, "OverHeat"},
+                      AlarmCase{0, false, true, true, true, 11, "OverVolt"},
+                      AlarmCase{0, false, false, true, true, 12, "OverPower"},
+                      AlarmCase{0, false, false, false, true, 13, "WrongVolt"},
+                      AlarmCase{7, true, false, false, false, 7, "-"}));
+
+TEST_F(PanelRefreshTest, BlankPanelShowsDashesButKeepsTheAlarmCode) {
+  status().pvVolt = 3;
+  status().LoadOn = kTrue;
+  status().OverVolt = kTrue;
+  run().EndReached = kTrue;
+  run().ElapsedText = "0:00:05";
+  refresh.onTimer();
+  ASSERT_FALSE(panel().lblTestFinish->isHidden());
+
+  state.Setting[kCh].UseCom = kFalse;
+  refresh.onTimer();
+  const ChannelPanel& p = panel();
+  for (const QLabel* field : {p.lblControl, p.lblUseModel, p.lblTestMode, p.lblTestData, p.lblTestSymbol,
+                              p.lblpvVolt, p.lblEndVolt, p.lblpvAmp, p.lblpvWat, p.lblpvOhm, p.lblLoadState,
+                              p.lblAlarm, p.lblTime})
+    EXPECT_EQ(textOf(field), "-") << field->geometry().x();
+  EXPECT_EQ(background(p.lblLoadState, QPalette::Window), colour::face());
+  EXPECT_EQ(background(p.lblAlarm, QPalette::Window), colour::face());
+  EXPECT_EQ(run().AlarmCode, 11);
+  EXPECT_TRUE(p.lblTestFinish->isHidden());
+}
+
+TEST_F(PanelRefreshTest, EndBannerFollowsEndReached) {
+  run().EndReached = kTrue;
+  refresh.onTimer();
+  EXPECT_FALSE(panel().lblTestFinish->isHidden());
+  run().EndReached = kFalse;
+  refresh.onTimer();
+  EXPECT_TRUE(panel().lblTestFinish->isHidden());
+}
+
+struct ButtonCase {
+  Flag useCom, sync, testing;
+  bool startEnabled, endEnabled, startRed, syncEnabled;
+};
+
+class TestButtons : public PanelRefreshTest, public ::testing::WithParamInterface<ButtonCase> {};
+
+TEST_P(TestButtons, FollowCommunicationSyncAndTesting) {
+  const ButtonCase& c = GetParam();
+  state.Setting[kCh].UseCom = c.useCom;
+  state.Setting[kCh].Sync = c.sync;
+  run().Testing = c.testing;
+  refresh.onTimer();
+  const ChannelPanel& p = panel();
+  EXPECT_EQ(p.cmdStart->isEnabled(), c.startEnabled);
+  EXPECT_EQ(p.cmdEnd->isEnabled(), c.endEnabled);
+  EXPECT_EQ(background(p.cmdStart, QPalette::Button), c.startRed ? colour::kRed : colour::face());
+  EXPECT_EQ(p.cmdStart->palette().color(QPalette::Disabled, QPalette::Button),
+            c.startRed ? colour::kRed : colour::face());
+  EXPECT_EQ(background(p.cmdEnd, QPalette::Button), colour::face());
+  EXPECT_EQ(p.chkSync->isEnabled(), c.syncEnabled);
+  EXPECT_EQ(background(p.chkSync, QPalette::ButtonText), c.syncEnabled ? colour::buttonText() : colour::greyText());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, TestButtons,
+                         ::testing::Values(
+                             // communication on, not following CH1
+                             ButtonCase{kTrue, kFalse, kFalse, true, false, false, true},
+                             ButtonCase{kTrue, kFalse, kTrue, false, true, true, true},
+                             // following CH1: both disabled, red while its test runs
+                             ButtonCase{kTrue, kTrue, kFalse, false, false, false, true},
+                             ButtonCase{kTrue, kTrue, kTrue, false, false, true, true},
+                             // communication off, even while a test runs
+                             ButtonCase{kFalse, kFalse, kTrue, false, false, true, false},
+                             ButtonCase{kFalse, kFalse, kFalse, false, false, false, false}));
+
+TEST_F(PanelRefreshTest, TestingHoldingNeitherTrueNorFalseLeavesTheButtonsAlone) {
+  run().Testing = kTrue;
+  refresh.onTimer();
+  run().Testing = 1;
+  refresh.onTimer();
+  EXPECT_FALSE(panel().cmdStart->isEnabled());
+  EXPECT_TRUE(panel().cmdEnd->isEnabled());
+  EXPECT_EQ(background(panel().cmdStart, QPalette::Button), colour::face());
+}
+
+// The refresh runs ten times a second; an unchanged value must not be written
+// again (the label keeps a text put there behind the refresh's back).
+TEST_F(PanelRefreshTest, UnchangedValuesAreNotWrittenAgain) {
+  status().pvVolt = 4.2;
+  refresh.onTimer();
+  panel().lblpvVolt->setText("untouched");
+  panel().lblAlarm->setText("untouched");
+  refresh.onTimer();
+  EXPECT_EQ(textOf(panel().lblpvVolt), "untouched");
+  EXPECT_EQ(textOf(panel().lblAlarm), "untouched");
+  status().pvVolt = 4.1;
+  refresh.onTimer();
+  EXPECT_EQ(textOf(panel().lblpvVolt), "4.100");
+}
+
+}  // namespace
+}  // namespace kelvora

@@ -1,0 +1,71 @@
+// The main window is laid out from twips through one conversion; these pin a
+// few controls of different panels and the parts below the quadrants.
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include "ui/main_window.h"
+
+namespace kelvora {
+namespace {
+
+class MainWindowLayout : public ::testing::Test {
+ protected:
+  MainWindow window;
+};
+
+TEST_F(MainWindowLayout, HasTheFixedClientSizeAndCaption) {
+  ASSERT_EQ(window.logicalDpiX(), 96);  // the figures below are for 96 DPI
+  EXPECT_EQ(window.size(), QSize(713, 583));
+  EXPECT_EQ(window.minimumSize(), window.maximumSize());
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Kelvora Ver.1.0.3"));
+  EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_FALSE(window.windowFlags() & Qt::WindowMinimizeButtonHint);
+}
+
+TEST_F(MainWindowLayout, PlacesPanelsInTheirQuadrants) {
+  EXPECT_EQ(window.panel(0).chkUse->geometry(), QRect(8, 12, 73, 17));
+  EXPECT_EQ(window.panel(1).txtFileName->geometry(), QRect((1320 + 5400) / 15, 40, 209, 21));
+  EXPECT_EQ(window.panel(2).lblAlarm->geometry(), QRect(232, (2700 + 4260) / 15, 109, 21));
+  EXPECT_EQ(window.panel(3).cmdStart->geometry(), QRect(468, 536, 81, 25));
+  EXPECT_EQ(window.panel(3).lblTestFinish->geometry(), QRect(644, 536, 59, 23));
+}
+
+TEST_F(MainWindowLayout, PlacesTheControlsBelowTheQuadrants) {
+  EXPECT_EQ(window.shpComStatus->geometry(), QRect(8, 568, 13, 13));
+  EXPECT_EQ(window.lblSecondCheck[2]->geometry(), QRect(200, 588, 53, 13));
+  EXPECT_EQ(window.lstComData->geometry(), QRect(4, 604, 701, 100));
+  // Counters are sized to their text, from their place.
+  EXPECT_EQ(window.lblComStep->pos(), QPoint(36, 588));
+}
+
+TEST_F(MainWindowLayout, StartsWithTheInitialTexts) {
+  const ChannelPanel& p = window.panel(2);
+  EXPECT_EQ(p.lblTitle->text(), QStringLiteral("CH3"));
+  EXPECT_EQ(p.chkUse->text(), QStringLiteral("通信開始"));
+  EXPECT_EQ(p.chkSync->text(), QStringLiteral("連動"));
+  EXPECT_TRUE(p.chkSync->isCheckable());
+  for (QLabel* field : {p.lblUseModel, p.lblControl, p.lblpvVolt, p.lblAlarm, p.lblTime})
+    EXPECT_EQ(field->text(), QStringLiteral("-"));
+  EXPECT_TRUE(p.txtFileName->text().isEmpty());
+  EXPECT_TRUE(p.lblTestFinish->isHidden());
+  EXPECT_EQ(p.lblTestFinish->text(), QStringLiteral(" 終止電圧 到達"));
+  EXPECT_EQ(window.lblComCH->text(), QStringLiteral("000"));
+  EXPECT_EQ(window.lblSecondCheck[3]->text(), QStringLiteral("0"));
+  EXPECT_EQ(window.lstComData->count(), 0);
+}
+
+TEST_F(MainWindowLayout, CloseRequestRunsTheHandlerAndCloses) {
+  int closes = 0;
+  window.setCloseHandler([&] { ++closes; });
+  window.show();
+  EXPECT_TRUE(window.close());
+  EXPECT_EQ(closes, 1);
+  EXPECT_FALSE(window.isVisible());
+}
+
+}  // namespace
+}  // namespace kelvora
