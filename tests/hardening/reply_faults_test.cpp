@@ -7,22 +7,11 @@
 
 #include "core/requests.h"
 #include "files/sample_log.h"
+#include "files/temp_folder.h"
 #include "poll_rig.h"
 
 namespace kelvora {
 namespace {
-
-std::vector<std::string> fields(const std::string& line) {
-  std::vector<std::string> out(1);
-  for (char c : line) {
-    if (c == ',') {
-      out.emplace_back();
-    } else {
-      out.back() += c;
-    }
-  }
-  return out;
-}
 
 // A fresh answer of the load at address 1 as the emulator starts it: off, full
 // battery of 12.6 V, limits 30 A and 150 W.
@@ -100,7 +89,7 @@ TEST_P(AcceptedReplyTest, IsDecodedAndCommittedAndLeavesNothingForTheNextPoll) {
     // All bytes waiting at the moment of the read are logged.
     EXPECT_GE(newestReplySize(), 26) << poll;
     EXPECT_LE(newestReplySize(), c.bytesSent) << poll;
-    EXPECT_EQ(fields(samples.fncCSV_SampleData_Line(0)).size(), 12u);
+    EXPECT_EQ(test::splitCommas(samples.fncCSV_SampleData_Line(0)).size(), 12u);
   }
   EXPECT_FALSE(link_.isOpen());
   EXPECT_EQ(state_.PortBusy, kFalse);
