@@ -64,6 +64,19 @@ TEST_F(PollSchedulerTest, LowerChannelsRequestIsServedFirst) {
   EXPECT_TRUE(loadOf(2).loadOn);
 }
 
+TEST_F(PollSchedulerTest, LowerChannelsPushTakesOverTheStepAndTheInterruptedOneStartsAgain) {
+  switchOn({0, 2});
+  requestSettingPush(state, 2);
+  ticks(1);
+  requestSettingPush(state, 0);
+  ticks(5);
+  EXPECT_EQ(takeFrames(), (Frames{{2, kControl}, {0, kSetting}, {0, kStatus}, {2, kControl}, {2, kSetting},
+                                  {2, kStatus}}));
+  EXPECT_EQ(run(0).SettingPending, kFalse);
+  EXPECT_EQ(run(2).SettingPending, kFalse);
+  EXPECT_EQ(loadOf(0).controlFrames, 0);
+}
+
 TEST_F(PollSchedulerTest, RequestOnAChannelThatIsOffWaitsUntilItIsSwitchedOn) {
   switchOn({0});
   requestSettingPush(state, 1);
