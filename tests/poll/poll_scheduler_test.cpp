@@ -193,6 +193,20 @@ TEST_F(PollSchedulerTest, LastChannelOffDuringATickStopsTheTimerAndTheStepFinish
   EXPECT_EQ(state.ComChannel, 1);
 }
 
+// A UseCom holding 1 (only an edited settings file holds one) is neither on nor off:
+// the rotation stops only at a 0, while pending pushes and the timer need a -1.
+TEST_F(PollSchedulerTest, UseComHoldingOneIsPolledInTurnButNeitherServedFirstNorKeepsTheTimer) {
+  switchOn({0});
+  setting(2).UseCom = 1;
+  requestSettingPush(state, 2);
+  ticks(4);
+  // CH3's push begins on each of its turns and CH1's poll in between sets it back.
+  EXPECT_EQ(takeFrames(), (Frames{{0, kStatus}, {2, kControl}, {0, kStatus}, {2, kControl}}));
+  EXPECT_EQ(run(2).SettingPending, kTrue);
+  chkUse.setValue(0, 0);
+  EXPECT_FALSE(tmrCom->enabled());
+}
+
 TEST_F(PollSchedulerTest, TickWithEveryChannelOffServesNothing) {
   switchOn({0});
   setting(0).UseCom = kFalse;  // changed behind the switch's back
