@@ -288,5 +288,22 @@ TEST_F(SequencerTest, RequestDuringAReadBackThatGivesUpStaysPending) {
   EXPECT_EQ(run(0).ControlPending, kTrue);
 }
 
+// A Local push is taken whatever the load reports, so a request made between its
+// first frame and its read-back is kept apart by the request count alone: the
+// newer values must still reach the load.
+TEST_F(SequencerTest, LocalSettingsAppliedBetweenThePushFramesStillReachTheLoad) {
+  setting(0).ControlPC = kFalse;
+  requestSettingPush(state, 0);
+  ticks(2);  // control frame, settings frame with the old limit
+  setting(0).MaxAmp = 12;
+  requestSettingPush(state, 0);
+  ticks(1);  // read-back
+  EXPECT_EQ(loadOf(0).maxAmpMa, 30000);
+  EXPECT_EQ(run(0).SettingPending, kTrue);
+  ticks(3);
+  EXPECT_EQ(loadOf(0).maxAmpMa, 12000);
+  EXPECT_EQ(run(0).SettingPending, kFalse);
+}
+
 }  // namespace
 }  // namespace kelvora
