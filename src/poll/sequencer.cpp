@@ -26,6 +26,7 @@ void Sequencer::subCOM_Sequence(int ch) {
 void Sequencer::settingsStep(int ch) {
   switch (state_.SeqStep) {
     case 0:
+      notePushStart(ch, Push::Settings);
       link_.fncCOM_ControlSend();
       state_.SeqStep = 1;
       return;
@@ -45,6 +46,7 @@ void Sequencer::settingsStep(int ch) {
 void Sequencer::controlStep(int ch) {
   switch (state_.SeqStep) {
     case 0:
+      notePushStart(ch, Push::Control);
       link_.fncCOM_ControlSend();
       state_.SeqStep = 1;
       return;
@@ -67,11 +69,17 @@ void Sequencer::statusPoll(int ch) {
   accept(ch);
 }
 
-// The read pumps events for up to 500 ms, and a request made meanwhile must outlive
-// this read-back, which checks only the values staged before it: the request count
-// is noted first and the pending flag is cleared only if it has not moved.
+// A request made after a push sent its first frame must outlive the push, whose
+// frames carried the older values: a Local push is taken whatever the load reports,
+// and the read pumps events for up to 500 ms. So the request count is noted when
+// the push starts (or at the read-back, for a push entered at a step another
+// channel left), and the pending flag is cleared only if the count has not moved.
+void Sequencer::notePushStart(int ch, Push push) { pushStart(ch, push) = {true, requestCount(ch, push)}; }
+
 void Sequencer::readBack(int ch, Push push) {
-  const std::uint32_t noted = requestCount(ch, push);
+  PushStart& start = pushStart(ch, push);
+  const std::uint32_t noted = start.noted ? start.count : requestCount(ch, push);
+  start = {};
   const std::int16_t code = link_.fncCOM_StatusRead();
   state_.SeqStep = 0;
   ChannelRun& run = state_.Run[static_cast<std::size_t>(ch)];
@@ -116,6 +124,10 @@ void Sequencer::endPush(int ch, Push push, std::uint32_t noted) {
   if (requestCount(ch, push) != noted) return;
   ChannelRun& run = state_.Run[static_cast<std::size_t>(ch)];
   (push == Push::Settings ? run.SettingPending : run.ControlPending) = kFalse;
+}
+
+Sequencer::PushStart& Sequencer::pushStart(int ch, Push push) {
+  return pushStarts_[static_cast<std::size_t>(ch)][push == Push::Settings ? 0 : 1];
 }
 
 std::uint32_t Sequencer::requestCount(int ch, Push push) const {

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 
 #include "core/state.h"
@@ -22,10 +23,16 @@ class Sequencer {
 
  private:
   enum class Push { Settings, Control };
+  // The request count of a push as its first frame went out.
+  struct PushStart {
+    bool noted = false;
+    std::uint32_t count = 0;
+  };
 
   void settingsStep(int ch);
   void controlStep(int ch);
   void statusPoll(int ch);
+  void notePushStart(int ch, Push push);
   void readBack(int ch, Push push);
   bool readBackMatches(Push push) const;
   // Counts one failure; true when the count is now above 3 and `code` was stored.
@@ -35,8 +42,11 @@ class Sequencer {
   void endPush(int ch, Push push, std::uint32_t noted);
   std::uint32_t requestCount(int ch, Push push) const;
 
+  PushStart& pushStart(int ch, Push push);
+
   State& state_;
   DeviceLink& link_;
+  std::array<std::array<PushStart, 2>, kChannelCount> pushStarts_{};
 };
 
 }  // namespace kelvora

@@ -1,6 +1,7 @@
 // Start-up and shutdown of the whole program on virtual time, in a fresh
 // program folder per test.
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -117,6 +118,35 @@ TEST_F(StartUp, CloseWritesTheSettingsAsTheyStandThen) {
   std::string expected = settingsLine("4", {kF, kF, kF, kF}, {kF, kF, kF, kT});
   expected.replace(expected.find(",250,"), 5, ",500,");
   EXPECT_EQ(folder.read("dsetSystem.ini"), expected);
+}
+
+TEST_F(StartUp, ClosingWhileATestRunsLeavesItRunningAndWritesNothingMore) {
+  folder.write("dsetSystem.ini", settingsLine("1", {kT, kF, kF, kF}, {kF, kF, kF, kF}));
+  platform.prompter.answers({true, true});  // communication, then the test start
+  ASSERT_TRUE(app.start());
+  app.state().Setting[0].EndVolt = 0;  // as an applied dialog would: the test runs on
+  platform.time.runFor(100);
+  ChannelPanel& ch1 = app.window().panel(0);
+  ch1.txtFileName->setText(QStringLiteral("running"));
+  ASSERT_TRUE(ch1.cmdStart->isEnabled());
+  ch1.cmdStart->click();
+  ASSERT_TRUE(isTrue(app.state().Run[0].Testing));
+  platform.time.runFor(3000);
+  const std::string samples = folder.read("running.csv");
+  ASSERT_FALSE(samples.empty());
+  const std::int32_t elapsed = app.state().Run[0].ElapsedSec;
+  EXPECT_TRUE(ch1.chkSync->isHidden());
+
+  app.requestClose();
+  std::string saved = settingsLine("1", {kT, kF, kF, kF}, {kF, kF, kF, kF});
+  saved.replace(saved.find(",10.5,10.5,10.5,10.5,"), 21, ",0,10.5,10.5,10.5,");
+  EXPECT_EQ(folder.read("dsetSystem.ini"), saved);
+  EXPECT_TRUE(isTrue(app.state().Run[0].Testing));
+  EXPECT_EQ(app.state().Run[0].ControlPending, kFalse);
+  platform.time.runFor(5000);
+  EXPECT_EQ(folder.read("running.csv"), samples);
+  EXPECT_EQ(app.state().Run[0].ElapsedSec, elapsed);
+  EXPECT_EQ(exits, 1);
 }
 
 TEST_F(StartUp, CloseRunsOnceAndEndsTheProgram) {

@@ -64,6 +64,19 @@ TEST_F(PollSchedulerTest, LowerChannelsRequestIsServedFirst) {
   EXPECT_TRUE(loadOf(2).loadOn);
 }
 
+TEST_F(PollSchedulerTest, LowerChannelsPushTakesOverTheStepAndTheInterruptedOneStartsAgain) {
+  switchOn({0, 2});
+  requestSettingPush(state, 2);
+  ticks(1);
+  requestSettingPush(state, 0);
+  ticks(5);
+  EXPECT_EQ(takeFrames(), (Frames{{2, kControl}, {0, kSetting}, {0, kStatus}, {2, kControl}, {2, kSetting},
+                                  {2, kStatus}}));
+  EXPECT_EQ(run(0).SettingPending, kFalse);
+  EXPECT_EQ(run(2).SettingPending, kFalse);
+  EXPECT_EQ(loadOf(0).controlFrames, 0);
+}
+
 TEST_F(PollSchedulerTest, RequestOnAChannelThatIsOffWaitsUntilItIsSwitchedOn) {
   switchOn({0});
   requestSettingPush(state, 1);
@@ -178,6 +191,20 @@ TEST_F(PollSchedulerTest, LastChannelOffDuringATickStopsTheTimerAndTheStepFinish
   EXPECT_EQ(state.TickBusy, kFalse);
   EXPECT_EQ(state.Status[0].pvVolt, 12.0);
   EXPECT_EQ(state.ComChannel, 1);
+}
+
+// A UseCom holding 1 (only an edited settings file holds one) is neither on nor off:
+// the rotation stops only at a 0, while pending pushes and the timer need a -1.
+TEST_F(PollSchedulerTest, UseComHoldingOneIsPolledInTurnButNeitherServedFirstNorKeepsTheTimer) {
+  switchOn({0});
+  setting(2).UseCom = 1;
+  requestSettingPush(state, 2);
+  ticks(4);
+  // CH3's push begins on each of its turns and CH1's poll in between sets it back.
+  EXPECT_EQ(takeFrames(), (Frames{{0, kStatus}, {2, kControl}, {0, kStatus}, {2, kControl}}));
+  EXPECT_EQ(run(2).SettingPending, kTrue);
+  chkUse.setValue(0, 0);
+  EXPECT_FALSE(tmrCom->enabled());
 }
 
 TEST_F(PollSchedulerTest, TickWithEveryChannelOffServesNothing) {

@@ -173,6 +173,70 @@ TEST_F(SequencerTest, LeftOverStepTwoAtTheStartOfAControlPushSendsNothingThatTic
   EXPECT_EQ(run(0).ControlPending, kFalse);
 }
 
+// SeqStep is one value for the whole program, so a push can begin at whatever step
+// another channel's push left behind. The load has taken nothing yet, so a read-back
+// under PC control does not match.
+enum class Branch { Poll, Settings, Control };
+constexpr std::int16_t kNoRead = -99;
+
+struct EntryStepCase {
+  std::string name;
+  Branch branch;
+  Flag controlPC;
+  std::int16_t entry;
+  Frames sent;          // this tick
+  std::int16_t during;  // SeqStep while the status read waits, kNoRead without one
+  std::int16_t after;
+  Flag pendingAfter;
+  Frames next;  // the tick after
+  friend void PrintTo(const EntryStepCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class EntryStepTest : public SequencerTest, public ::testing::WithParamInterface<EntryStepCase> {};
+
+TEST_P(EntryStepTest, EachBranchGoesOnFromTheStepItFinds) {
+  const EntryStepCase& c = GetParam();
+  setting(0).ControlPC = c.controlPC;
+  state.SeqStep = c.entry;
+  if (c.branch == Branch::Settings) requestSettingPush(state, 0);
+  if (c.branch == Branch::Control) requestControlPush(state, 0, true);
+  std::int16_t during = kNoRead;
+  duringNextRead = [&] { during = state.SeqStep; };
+  ticks(1);
+  EXPECT_EQ(takeFrames(), c.sent);
+  EXPECT_EQ(during, c.during);
+  EXPECT_EQ(state.SeqStep, c.after);
+  const Flag pending = c.branch == Branch::Settings ? run(0).SettingPending : run(0).ControlPending;
+  EXPECT_EQ(pending, c.pendingAfter);
+  duringNextRead = nullptr;
+  ticks(1);
+  EXPECT_EQ(takeFrames(), c.next);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EntrySteps, EntryStepTest,
+    ::testing::Values(
+        EntryStepCase{"SettingsAt0", Branch::Settings, kTrue, 0, {{0, kControl}}, kNoRead, 1, kTrue, {{0, kSetting}}},
+        EntryStepCase{"SettingsAt1SendsNoControlFirst", Branch::Settings, kTrue, 1, {{0, kSetting}}, kNoRead, 2, kTrue,
+                      {{0, kStatus}}},
+        EntryStepCase{"SettingsAt2ReadsBackAtOnce", Branch::Settings, kTrue, 2, {{0, kStatus}}, 2, 0, kTrue,
+                      {{0, kControl}}},
+        EntryStepCase{"SettingsAt2LocalCountsAsDone", Branch::Settings, kFalse, 2, {{0, kStatus}}, 2, 0, kFalse,
+                      {{0, kStatus}}},
+        EntryStepCase{"SettingsAt3SendsNothing", Branch::Settings, kTrue, 3, {}, kNoRead, 0, kTrue, {{0, kControl}}},
+        EntryStepCase{"SettingsAtMinus1SendsNothing", Branch::Settings, kTrue, -1, {}, kNoRead, 0, kTrue,
+                      {{0, kControl}}},
+        EntryStepCase{"ControlAt0", Branch::Control, kTrue, 0, {{0, kControl}}, kNoRead, 1, kTrue, {{0, kStatus}}},
+        EntryStepCase{"ControlAt1ReadsBackAtOnce", Branch::Control, kTrue, 1, {{0, kStatus}}, 1, 0, kTrue,
+                      {{0, kControl}}},
+        EntryStepCase{"ControlAt1LocalCountsAsDone", Branch::Control, kFalse, 1, {{0, kStatus}}, 1, 0, kFalse,
+                      {{0, kStatus}}},
+        EntryStepCase{"ControlAtMinus1SendsNothing", Branch::Control, kTrue, -1, {}, kNoRead, 0, kTrue,
+                      {{0, kControl}}},
+        EntryStepCase{"PollClearsTheStepBeforeItsRead", Branch::Poll, kTrue, 2, {{0, kStatus}}, 0, 0, kFalse,
+                      {{0, kStatus}}}),
+    [](const auto& info) { return info.param.name; });
+
 TEST_F(SequencerTest, RetryCountStopsAtTheTopOfItsRangeAndPollingGoesOn) {
   run(0).RetryCount = std::numeric_limits<std::int16_t>::max();
   loadOf(0).silent = true;
@@ -222,6 +286,23 @@ TEST_F(SequencerTest, RequestDuringAReadBackThatGivesUpStaysPending) {
   ticks(1);
   EXPECT_EQ(run(0).ComError, kComNoReply);
   EXPECT_EQ(run(0).ControlPending, kTrue);
+}
+
+// A Local push is taken whatever the load reports, so a request made between its
+// first frame and its read-back is kept apart by the request count alone: the
+// newer values must still reach the load.
+TEST_F(SequencerTest, LocalSettingsAppliedBetweenThePushFramesStillReachTheLoad) {
+  setting(0).ControlPC = kFalse;
+  requestSettingPush(state, 0);
+  ticks(2);  // control frame, settings frame with the old limit
+  setting(0).MaxAmp = 12;
+  requestSettingPush(state, 0);
+  ticks(1);  // read-back
+  EXPECT_EQ(loadOf(0).maxAmpMa, 30000);
+  EXPECT_EQ(run(0).SettingPending, kTrue);
+  ticks(3);
+  EXPECT_EQ(loadOf(0).maxAmpMa, 12000);
+  EXPECT_EQ(run(0).SettingPending, kFalse);
 }
 
 }  // namespace
