@@ -1,4 +1,4 @@
-// One QApplication for the whole ui test executable, made before the first test
+// One QApplication for a whole widget test executable, made before the first test
 // and destroyed after the last one.
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@ class QtAppEnvironment : public ::testing::Environment {
   void SetUp() override {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
-    static char name[] = "app_tests";
+    static char name[] = "kelvora_tests";
     static char* argv[] = {name, nullptr};
     app_ = std::make_unique<QApplication>(argc, argv);
   }
