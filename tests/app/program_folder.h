@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "support/test_folder.h"
+
 namespace kelvora::test {
 
 // A fresh program folder per test under the build's scratch area, removed after.
@@ -14,13 +16,7 @@ class ProgramFolder {
  public:
   // suffix tells apart several folders of one test.
   explicit ProgramFolder(const std::string& suffix = "") {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name =
-        std::string(info->test_suite_name()) + "." + info->name() + suffix + "." + std::to_string(::getpid());
-    std::replace(name.begin(), name.end(), '/', '_');  // parameterised names hold slashes
-    path_ = std::filesystem::path(KELVORA_TEST_TMP) / "app" / name;
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
+    path_ = freshTestFolder("app", suffix + "." + std::to_string(::getpid()));
   }
   ~ProgramFolder() {
     std::error_code ignored;

@@ -7,20 +7,10 @@
 #include <sstream>
 
 #include "files/text_encoding.h"
+#include "support/test_folder.h"
 
 namespace kelvora::test {
 namespace {
-
-std::filesystem::path freshFolder() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string(info->test_suite_name()) + "." + info->name();
-  for (char& ch : name)
-    if (ch == '/') ch = '_';
-  const std::filesystem::path folder = std::filesystem::path(KELVORA_TEST_TMP) / "discharge" / name;
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  return folder;
-}
 
 std::array<Timer*, kChannelCount> pointers(const std::array<std::unique_ptr<VirtualTimer>, kChannelCount>& timers) {
   std::array<Timer*, kChannelCount> out{};
@@ -50,7 +40,7 @@ DischargeRig::DischargeRig(std::int64_t utcStartMs, int localOffsetMinutes)
     : time(utcStartMs, localOffsetMinutes),
       tmrSecond(time.makeTimer()),
       tmrDelay{time.makeTimer(), time.makeTimer(), time.makeTimer(), time.makeTimer()},
-      folder(freshFolder()),
+      folder(freshTestFolder("discharge")),
       log(state, time, prompter, folder),
       control(state, prompter, names, log),
       clock(state, time, markers, log, control, *tmrSecond, pointers(tmrDelay)) {

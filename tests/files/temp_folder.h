@@ -8,20 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "support/test_folder.h"
+
 namespace kelvora::test {
 
-// An empty folder of the test's own under the build's scratch area, made anew
-// for every test so that parallel test processes never share files.
-inline std::filesystem::path freshTestFolder() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string(info->test_suite_name()) + "." + info->name();
-  for (char& c : name)
-    if (c == '/') c = '_';
-  const std::filesystem::path folder = std::filesystem::path(KELVORA_TEST_TMP) / "files" / name;
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  return folder;
-}
+// The files room's own scratch folder for the running test.
+inline std::filesystem::path freshTestFolder() { return freshTestFolder("files"); }
 
 // The fields of one comma-separated line, empty ones included.
 inline std::vector<std::string> splitCommas(const std::string& line) {

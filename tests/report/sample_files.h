@@ -8,6 +8,7 @@
 
 #include "files/text_encoding.h"
 #include "report/core/sample_line.h"
+#include "support/test_folder.h"
 
 namespace kelvora::report::test {
 
@@ -24,10 +25,7 @@ inline std::string dataLine(const std::string& date, const std::string& clock, c
 class SampleFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder_ = std::filesystem::path(KELVORA_TEST_TMP) / "report" / info->test_suite_name() / info->name();
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
+    folder_ = kelvora::test::freshTestFolder("report");
   }
 
   std::string path(const std::string& name) const { return (folder_ / name).string(); }

@@ -1,0 +1,24 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+namespace kelvora::test {
+
+// An empty folder of the running test's own under the build's scratch area,
+// KELVORA_TEST_TMP/<area>/<suite>.<test><suffix>, made anew for every test so that
+// parallel test processes never share files. suffix tells apart several folders
+// of one test.
+inline std::filesystem::path freshTestFolder(const std::string& area, const std::string& suffix = "") {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string(info->test_suite_name()) + "." + info->name() + suffix;
+  std::replace(name.begin(), name.end(), '/', '_');  // parameterised names hold slashes
+  const std::filesystem::path folder = std::filesystem::path(KELVORA_TEST_TMP) / area / name;
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+}  // namespace kelvora::test
