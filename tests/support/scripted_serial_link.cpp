@@ -1,6 +1,9 @@
 #include "support/scripted_serial_link.h"
 
+#include <algorithm>
 #include <string_view>
+
+#include "loadsim/load_frame.h"
 
 namespace kelvora::test {
 namespace {
@@ -11,13 +14,6 @@ bool isLineSettingsText(std::string_view text) {
   for (char c : text.substr(0, text.size() - kTail.size()))
     if (c < '0' || c > '9') return false;
   return true;
-}
-
-int word(const ScriptedSerialLink::Bytes& f, std::size_t first) { return f[first] + 256 * f[first + 1]; }
-
-void putWord(ScriptedSerialLink::Bytes& f, std::size_t first, std::int32_t value) {
-  f[first] = static_cast<std::uint8_t>(value & 0xFF);
-  f[first + 1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
 }
 
 }  // namespace
@@ -65,59 +61,60 @@ ScriptedSerialLink::Responder VirtualLoads::responder() {
   return [this](const ScriptedSerialLink::Bytes& frame) { return answer(frame); };
 }
 
-std::vector<ScriptedSerialLink::Chunk> VirtualLoads::answer(const ScriptedSerialLink::Bytes& frame) {
-  if (frame.size() != 26 || frame[0] != 0xAA) return {};
-  const auto it = loads_.find(frame[1]);
+// The loads speak the emulator's side of the protocol, through its codec.
+std::vector<ScriptedSerialLink::Chunk> VirtualLoads::answer(const ScriptedSerialLink::Bytes& bytes) {
+  if (bytes.size() != loadsim::kFrameSize || bytes[0] != loadsim::kHeader) return {};
+  const auto it = loads_.find(bytes[1]);
   if (it == loads_.end()) return {};
+  loadsim::Frame frame;
+  std::copy(bytes.begin(), bytes.end(), frame.begin());
   Load& load = it->second;
   switch (frame[2]) {
-    case 0x91:
+    case loadsim::kCmdStatus:
       ++load.statusRequests;
       if (load.silent) return {};
       if (load.beforeReply) load.beforeReply(load);
       return {{load.replyDelayMs, statusReply(frame[1], load)}};
-    case 0x90:
+    case loadsim::kCmdSetting: {
       ++load.settingFrames;
       if (load.ignoreFrames) return {};
-      load.maxAmpMa = word(frame, 3);
-      load.maxPowerDeciW = word(frame, 5);
-      load.mode = frame[8];
-      if (load.mode == 1) load.ccMa = word(frame, 9);
-      if (load.mode == 2) load.cpDeciW = word(frame, 9);
-      if (load.mode == 3) load.crCenti = word(frame, 9);
+      const loadsim::SettingsRequest settings = loadsim::decodeSettings(frame);
+      load.maxAmpMa = settings.maxAmp;
+      load.maxPowerDeciW = settings.maxPower;
+      load.mode = settings.mode;
+      if (load.mode == 1) load.ccMa = settings.data;
+      if (load.mode == 2) load.cpDeciW = settings.data;
+      if (load.mode == 3) load.crCenti = settings.data;
       return {};
-    case 0x92:
+    }
+    case loadsim::kCmdControl: {
       ++load.controlFrames;
       if (load.ignoreFrames) return {};
-      load.loadOn = (frame[3] & 0x01) != 0;
-      load.pc = (frame[3] & 0x02) != 0;
+      const loadsim::ControlRequest control = loadsim::decodeControl(frame);
+      load.loadOn = control.loadOn;
+      load.pc = control.pcControl;
       return {};
+    }
     default:
       return {};
   }
 }
 
 ScriptedSerialLink::Bytes VirtualLoads::statusReply(int address, const Load& load) {
-  ScriptedSerialLink::Bytes f(26, 0);
-  f[0] = 0xAA;
-  f[1] = static_cast<std::uint8_t>(address);
-  f[2] = 0x91;
-  putWord(f, 3, load.ampMa);
-  putWord(f, 5, load.voltMv & 0xFFFF);
-  putWord(f, 7, (load.voltMv >> 16) & 0xFFFF);
-  putWord(f, 9, load.wattDeciW);
-  putWord(f, 11, load.maxAmpMa);
-  putWord(f, 13, load.maxPowerDeciW);
-  putWord(f, 15, load.ohmCenti);
-  f[17] = static_cast<std::uint8_t>((load.pc ? 0x01 : 0) | (load.loadOn ? 0x02 : 0) | (load.alarmBits & 0x3C));
-  f[18] = load.mode;
-  putWord(f, 19, load.ccMa);
-  putWord(f, 21, load.cpDeciW);
-  putWord(f, 23, load.crCenti);
-  int sum = 0;
-  for (std::size_t i = 0; i < 25; ++i) sum += f[i];
-  f[25] = static_cast<std::uint8_t>(sum % 256);
-  return f;
+  loadsim::StatusFields f;
+  f.amp = static_cast<std::uint16_t>(load.ampMa);
+  f.volt = static_cast<std::uint32_t>(load.voltMv);
+  f.wat = static_cast<std::uint16_t>(load.wattDeciW);
+  f.maxAmp = static_cast<std::uint16_t>(load.maxAmpMa);
+  f.maxPower = static_cast<std::uint16_t>(load.maxPowerDeciW);
+  f.ohm = static_cast<std::uint16_t>(load.ohmCenti);
+  f.statusByte = static_cast<std::uint8_t>((load.pc ? 0x01 : 0) | (load.loadOn ? 0x02 : 0) | (load.alarmBits & 0x3C));
+  f.mode = load.mode;
+  f.ccData = static_cast<std::uint16_t>(load.ccMa);
+  f.cpData = static_cast<std::uint16_t>(load.cpDeciW);
+  f.crData = static_cast<std::uint16_t>(load.crCenti);
+  const loadsim::Frame frame = loadsim::encodeStatusReply(static_cast<std::uint8_t>(address), f);
+  return ScriptedSerialLink::Bytes(frame.begin(), frame.end());
 }
 
 }  // namespace kelvora::test
