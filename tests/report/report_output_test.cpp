@@ -13,7 +13,7 @@ namespace kelvora::report {
 namespace {
 
 FileReport twoAlarmReport() {
-  FileSummary s;
+  RunSummary s;
   s.start = "2024/05/01 23:30:00";
   s.end = "2024/05/02 00:31:10";
   s.durationSec = 3670;

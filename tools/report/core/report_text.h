@@ -3,7 +3,7 @@
 #include <ostream>
 #include <string>
 
-#include "report/core/sample_file.h"
+#include "results/sample_file.h"
 
 namespace kelvora::report {
 
@@ -11,6 +11,6 @@ namespace kelvora::report {
 std::string durationText(std::int64_t seconds);
 
 // The summary of one file as a block of labelled lines.
-void writeTextReport(std::ostream& out, const FileReport& report);
+void writeTextReport(std::ostream& out, const results::FileReport& report);
 
 }  // namespace kelvora::report

@@ -1,4 +1,4 @@
-#include "report/core/sample_file.h"
+#include "results/sample_file.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "sample_files.h"
 
-namespace kelvora::report::test {
+namespace kelvora::results::test {
 namespace {
 
 using namespace std::string_literals;
@@ -32,7 +32,7 @@ TEST_P(Integration, IntegratesTrapezoidsOverTheRealTimeBetweenLines) {
   const FileReport report = readSampleFile(writeSampleFile("run.csv", c.lines), false, err);
   ASSERT_TRUE(report.summary) << err.str();
   EXPECT_EQ(err.str(), "");
-  const FileSummary& s = *report.summary;
+  const RunSummary& s = *report.summary;
   EXPECT_NEAR(s.capacityAh, c.capacityAh, 1e-9);
   EXPECT_NEAR(s.energyWh, c.energyWh, 1e-9);
   EXPECT_EQ(s.durationSec, c.durationSec);
@@ -169,7 +169,7 @@ TEST_F(SampleFileRead, KeepsVoltagesEndVoltageAndAlarms) {
                                   dataLine("2024/05/01", "10:00:30", "0:00:30", "9.990", "2.000", "10")}),
       true, err);
   ASSERT_TRUE(report.summary);
-  const FileSummary& s = *report.summary;
+  const RunSummary& s = *report.summary;
   EXPECT_DOUBLE_EQ(s.startVolts, 12.6);
   EXPECT_DOUBLE_EQ(s.finalVolts, 9.99);
   EXPECT_DOUBLE_EQ(s.minVolts, 9.5);
@@ -207,4 +207,4 @@ TEST_F(SampleFileRead, OneLineGivesItsCurrentAsTheMean) {
 }
 
 }  // namespace
-}  // namespace kelvora::report::test
+}  // namespace kelvora::results::test

@@ -1,10 +1,10 @@
-#include "report/core/axis_ticks.h"
+#include "results/axis_ticks.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
-namespace kelvora::report {
+namespace kelvora::results {
 namespace {
 
 std::vector<std::string> labels(const std::vector<AxisTick>& ticks) {
@@ -29,4 +29,4 @@ TEST(AxisTicks, AFlatOrBrokenRangeStillGivesAnAxis) {
 }
 
 }  // namespace
-}  // namespace kelvora::report
+}  // namespace kelvora::results

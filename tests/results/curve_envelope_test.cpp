@@ -1,8 +1,8 @@
-#include "report/core/curve.h"
+#include "results/curve_envelope.h"
 
 #include <gtest/gtest.h>
 
-namespace kelvora::report {
+namespace kelvora::results {
 namespace {
 
 std::vector<CurvePoint> thinned(int count, std::size_t limit) {
@@ -31,4 +31,4 @@ TEST(CurveBuffer, AMillionPointsAreThinnedEvenlyToTheLimitWithFirstAndLast) {
 }
 
 }  // namespace
-}  // namespace kelvora::report
+}  // namespace kelvora::results

@@ -1,4 +1,4 @@
-#include "report/core/sample_line.h"
+#include "results/sample_line.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "sample_files.h"
 
-namespace kelvora::report::test {
+namespace kelvora::results::test {
 namespace {
 
 TEST(SampleLine, ReadsTheColumnsTheReportUses) {
@@ -82,4 +82,4 @@ TEST(SampleHeader, IsTheTwelveColumnNamesJoinedByCommas) {
 }
 
 }  // namespace
-}  // namespace kelvora::report::test
+}  // namespace kelvora::results::test

@@ -1,9 +1,9 @@
-#include "report/core/summary.h"
+#include "results/run_summary.h"
 
 #include <algorithm>
 #include <limits>
 
-namespace kelvora::report {
+namespace kelvora::results {
 namespace {
 
 // "YYYY/MM/DD hh:mm:ss" into a string whose buffer is reused from line to line.
@@ -48,8 +48,8 @@ Interval SummaryBuilder::add(const Sample& sample) {
   return interval;
 }
 
-FileSummary SummaryBuilder::finish() const {
-  FileSummary s = summary_;
+RunSummary SummaryBuilder::finish() const {
+  RunSummary s = summary_;
   if (s.lines == 0) return s;
   s.end = lastStamp_;
   s.capacityAh = ampSeconds_ / 3600;
@@ -62,4 +62,4 @@ FileSummary SummaryBuilder::finish() const {
   return s;
 }
 
-}  // namespace kelvora::report
+}  // namespace kelvora::results

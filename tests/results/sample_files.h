@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "files/text_encoding.h"
-#include "report/core/sample_line.h"
+#include "results/sample_line.h"
 #include "support/test_folder.h"
 
-namespace kelvora::report::test {
+namespace kelvora::results::test {
 
 // A data line as Kelvora writes it, in UTF-8 (it is all ASCII).
 inline std::string dataLine(const std::string& date, const std::string& clock, const std::string& elapsed,
@@ -46,4 +46,4 @@ class SampleFiles : public ::testing::Test {
   std::filesystem::path folder_;
 };
 
-}  // namespace kelvora::report::test
+}  // namespace kelvora::results::test
