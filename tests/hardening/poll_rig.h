@@ -3,6 +3,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/state.h"
 #include "device/transactions.h"
@@ -22,6 +24,21 @@ class WatchedTrafficList : public FakeTrafficList {
     if (onEntry) onEntry(entry);
   }
   std::function<void(const std::string&)> onEntry;
+};
+
+// The address byte of every frame sent, in order.
+class SentAddresses {
+ public:
+  explicit SentAddresses(WatchedTrafficList& traffic) {
+    traffic.onEntry = [this](const std::string& entry) {
+      if (entry.find("\tSend\t") == std::string::npos) return;
+      addresses_.push_back(std::stoi(entry.substr(entry.rfind('\t') + 4, 2), nullptr, 16));
+    };
+  }
+  std::vector<int> take() { return std::exchange(addresses_, {}); }
+
+ private:
+  std::vector<int> addresses_;
 };
 
 // The poll stack as the window wires it (device link, poll scheduler, tmrCom as a
