@@ -64,6 +64,16 @@ class PollRig : public LoadSimRig {
     for (int ch : channels) chkUse_.setValue(ch, 1);
   }
 
+  // Channel ch under PC control at 10 A, 100 W, CC 2 A.
+  void usePcSettings(int ch) {
+    ChannelSetting& s = state_.Setting[static_cast<std::size_t>(ch)];
+    s.ControlPC = kTrue;
+    s.MaxAmp = 10;
+    s.MaxPower = 100;
+    s.TestMode = 1;
+    s.TestData = 2;
+  }
+
   // One poll tick, as tmrCom gives it.
   void tick() { poll_.onTick(); }
 

@@ -24,18 +24,6 @@ struct OneWrongField {
 
 class OneWrongFieldTest : public test::PollRig, public ::testing::WithParamInterface<OneWrongField> {
  protected:
-  // CH1 under PC control at 10 A, 100 W, CC 2 A, against a load that misreports;
-  // CH2 cooperates and waits its turn.
-  void SetUp() override {
-    PollRig::SetUp();
-    ChannelSetting& s = state_.Setting[0];
-    s.ControlPC = kTrue;
-    s.MaxAmp = 10;
-    s.MaxPower = 100;
-    s.TestMode = 1;
-    s.TestData = 2;
-  }
-
   void request(Push push) {
     if (push == Push::Settings) requestSettingPush(state_, 0);
     else requestControlPush(state_, 0, true);  // a test start switching the load on
@@ -60,7 +48,9 @@ class OneWrongFieldTest : public test::PollRig, public ::testing::WithParamInter
 
 TEST_P(OneWrongFieldTest, IsRepeatedWithComErr3FromTheFourthTryUntilTheLoadReportsIt) {
   const OneWrongField& c = GetParam();
+  // CH1's load misreports; CH2's cooperates and waits its turn.
   startLoads({"--load", std::string("1,misreport=") + c.misreport, "--load", "2"});
+  usePcSettings(0);
   switchOn({0, 1});
   test::SentAddresses sent(traffic_);
   request(c.push);

@@ -109,12 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Replies, AcceptedReplyTest,
 
 TEST_F(ReplyFaultTest, LoadThatIgnoresSettingsGetsThePushRepeatedWithComErr3FromTheFourthTry) {
   startLoads({"--load", "1,ignore-settings=1", "--load", "2"});
-  ChannelSetting& s = state_.Setting[0];
-  s.ControlPC = kTrue;
-  s.MaxAmp = 10;
-  s.MaxPower = 100;
-  s.TestMode = 1;
-  s.TestData = 2;
+  usePcSettings(0);
   switchOn({0, 1});
   test::SentAddresses sent(traffic_);
   requestSettingPush(state_, 0);
