@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/state.h"
-#include "discharge/test_clock.h"
-#include "discharge/test_control.h"
+#include "discharge/discharge_clock.h"
+#include "discharge/discharge_control.h"
 #include "files/sample_log.h"
 #include "support/fake_views.h"
 #include "support/scripted_prompter.h"
@@ -41,8 +41,8 @@ struct DischargeRig {
   std::array<std::unique_ptr<VirtualTimer>, kChannelCount> tmrDelay;
   std::filesystem::path folder;
   SampleLog log;
-  TestControl control;
-  TestClock clock;
+  DischargeControl control;
+  DischargeClock clock;
 };
 
 }  // namespace kelvora::test

@@ -1,4 +1,4 @@
-#include "discharge/test_control.h"
+#include "discharge/discharge_control.h"
 
 #include <gtest/gtest.h>
 

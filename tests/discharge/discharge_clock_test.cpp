@@ -1,4 +1,4 @@
-#include "discharge/test_clock.h"
+#include "discharge/discharge_clock.h"
 
 #include <gtest/gtest.h>
 
