@@ -116,25 +116,25 @@ std::vector<LinePoint> CurveEnvelope::lineInColumns(Quantity quantity, double fr
   long long column = 0;
   bool open = false;
   for (const CurveBucket& b : buckets_) {
+    // A bucket wider than a column draws its own points, which are exact there;
+    // a narrower one joins the column it starts in, less than a pixel off.
+    const bool wide = b.lastAt - b.firstAt > perColumn;
     const long long first = columnOf(b.firstAt);
-    if (open && first != column) {
+    if (open && (wide || first != column)) {
       appendLine(joined, spanIn(joined, quantity), line);
       open = false;
     }
-    if (columnOf(b.lastAt) != first) {
-      // A bucket wider than a column draws its own points, which are exact there.
+    if (wide) {
       appendLine(b, spanIn(b, quantity), line);
-      continue;
-    }
-    if (!open) {
+    } else if (!open) {
       joined = b;
       column = first;
       open = true;
-      continue;
+    } else {
+      joined.lastAt = b.lastAt;
+      join(joined.volts, b.volts);
+      join(joined.amps, b.amps);
     }
-    joined.lastAt = b.lastAt;
-    join(joined.volts, b.volts);
-    join(joined.amps, b.amps);
   }
   if (open) appendLine(joined, spanIn(joined, quantity), line);
   return line;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "core/numbers.h"
+
 namespace kelvora::results {
 namespace {
 
@@ -16,6 +18,11 @@ std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {
 }
 
 }  // namespace
+
+std::string durationText(std::int64_t seconds) {
+  return formatNumber(seconds / 3600, Pattern::Whole) + ':' + formatNumber(seconds % 3600 / 60, Pattern::Digits2) + ':' +
+         formatNumber(seconds % 60, Pattern::Digits2);
+}
 
 Interval SummaryBuilder::add(const Sample& sample) {
   Interval interval = Interval::First;

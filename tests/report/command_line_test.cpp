@@ -41,7 +41,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ArgsCase{{"a.csv", "--plot"}, {}, false, "", "--plot needs an output file"},
                       ArgsCase{{"a.csv", "--plot", "out.jpg"}, {}, false, "", "--plot needs an output file ending in .png or .svg"},
                       ArgsCase{{"a.csv", "--plot=.png"}, {}, false, "", "--plot needs an output file ending in .png or .svg"},
-                      ArgsCase{{"a.csv", "--jsn"}, {}, false, "", "unknown option --jsn"}));
+                      ArgsCase{{"a.csv", "--jsn"}, {}, false, "", "unknown option --jsn"},
+                      ArgsCase{{"a.csv", "--pdf"}, {}, false, "", "--pdf needs an output file"},
+                      ArgsCase{{"a.csv", "--pdf", "cert.png"}, {}, false, "", "--pdf needs an output file ending in .pdf"},
+                      ArgsCase{{"a.csv", "--plotx=a.png"}, {}, false, "", "unknown option --plotx=a.png"}));
 
 TEST(CommandLine, HelpNeedsNoFileAndPlotFormatFollowsTheName) {
   const CommandLine help = parseCommandLine({"--help"});
@@ -50,6 +53,8 @@ TEST(CommandLine, HelpNeedsNoFileAndPlotFormatFollowsTheName) {
   EXPECT_EQ(parseCommandLine({"-h"}).options.help, true);
   EXPECT_EQ(parseCommandLine({"a.csv", "--plot", "x.Png"}).options.plotFormat, PlotFormat::Png);
   EXPECT_EQ(parseCommandLine({"a.csv", "--plot", "x.svg"}).options.plotFormat, PlotFormat::Svg);
+  EXPECT_EQ(parseCommandLine({"a.csv", "--pdf", "cert.PDF"}).options.pdfPath, "cert.PDF");
+  EXPECT_EQ(parseCommandLine({"--pdf=c.pdf", "a.csv"}).options.pdfPath, "c.pdf");
 }
 
 }  // namespace

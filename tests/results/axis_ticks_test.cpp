@@ -28,5 +28,33 @@ TEST(AxisTicks, AFlatOrBrokenRangeStillGivesAnAxis) {
   EXPECT_LT(broken.front().value, broken.back().value);
 }
 
+TEST(AxisTicks, AxesOfAOneLineOrFlatRunStandUpright) {
+  // One line: no time has passed and, before the load is on, no current flows.
+  EXPECT_EQ(labels(axisTicks(0, 0, true)).front(), "0.0");
+  EXPECT_EQ(axisTicks(0, 0, true).back().value, 1.0);
+  EXPECT_EQ(axisTicks(0, 0, true).front().value, 0.0);
+  // A flat current starts from zero and shows its value inside the axis.
+  const auto amps = axisTicks(2, 2, true);
+  EXPECT_EQ(amps.front().value, 0.0);
+  EXPECT_GT(amps.back().value, 2.0);
+  // A flat voltage gets half a volt each side, not a span around zero.
+  const auto volts = axisTicks(12.6, 12.6, false);
+  EXPECT_GE(volts.front().value, 12.0);
+  EXPECT_LT(volts.back().value, 13.3);
+  // A span keeps its curve off the frame.
+  const auto span = axisTicks(10, 12, false);
+  EXPECT_LT(span.front().value, 10);
+  EXPECT_GT(span.back().value, 12);
+}
+
+TEST(TimeUnit, FollowsTheLengthShown) {
+  EXPECT_STREQ(timeUnitFor(0).symbol, "s");
+  EXPECT_STREQ(timeUnitFor(120).symbol, "s");
+  EXPECT_STREQ(timeUnitFor(121).symbol, "min");
+  EXPECT_STREQ(timeUnitFor(7200).symbol, "min");
+  EXPECT_STREQ(timeUnitFor(7201).symbol, "h");
+  EXPECT_EQ(timeUnitFor(360000).seconds, 3600);
+}
+
 }  // namespace
 }  // namespace kelvora::results

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "files/text_encoding.h"
-#include "results/sample_line.h"
+#include "files/sample_format.h"
 #include "support/test_folder.h"
 
 namespace kelvora::results::test {
@@ -25,7 +25,7 @@ inline std::string dataLine(const std::string& date, const std::string& clock, c
 class SampleFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = kelvora::test::freshTestFolder("report");
+    folder_ = kelvora::test::freshTestFolder("results");
   }
 
   std::string path(const std::string& name) const { return (folder_ / name).string(); }

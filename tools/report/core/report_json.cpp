@@ -83,7 +83,7 @@ Fields fieldsOf(const results::FileReport& report) {
       {"start", isoTime(s.start)},
       {"end", isoTime(s.end)},
       {"duration_s", whole(static_cast<std::uint64_t>(s.durationSec))},
-      {"duration", jsonString(durationText(s.durationSec))},
+      {"duration", jsonString(results::durationText(s.durationSec))},
       {"capacity_ah", formatRoundTrip(s.capacityAh)},
       {"energy_wh", formatRoundTrip(s.energyWh)},
       {"energy_from", jsonString("voltage x current of each line")},

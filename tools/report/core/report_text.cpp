@@ -22,11 +22,6 @@ void row(std::ostream& out, std::string_view label, std::string_view value) {
 
 }  // namespace
 
-std::string durationText(std::int64_t seconds) {
-  return whole(seconds / 3600) + ':' + formatNumber(seconds % 3600 / 60, Pattern::Digits2) + ':' +
-         formatNumber(seconds % 60, Pattern::Digits2);
-}
-
 void writeTextReport(std::ostream& out, const results::FileReport& report) {
   out << report.path << '\n';
   if (!report.summary) {
@@ -36,7 +31,7 @@ void writeTextReport(std::ostream& out, const results::FileReport& report) {
   const results::RunSummary& s = *report.summary;
   row(out, "start", s.start);
   row(out, "end", s.end);
-  row(out, "duration", durationText(s.durationSec));
+  row(out, "duration", results::durationText(s.durationSec));
   row(out, "capacity", significant(s.capacityAh) + " Ah");
   row(out, "energy", significant(s.energyWh) + " Wh, from V x I of each line");
   row(out, "mean current", formatNumber(s.meanAmps, Pattern::Fixed3) + " A");
