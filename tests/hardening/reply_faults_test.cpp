@@ -7,8 +7,8 @@
 
 #include "core/requests.h"
 #include "files/sample_log.h"
-#include "files/temp_folder.h"
 #include "poll_rig.h"
+#include "support/text_lines.h"
 
 namespace kelvora {
 namespace {
@@ -81,7 +81,7 @@ TEST_P(AcceptedReplyTest, IsDecodedAndCommittedAndLeavesNothingForTheNextPoll) {
   const AcceptedReply& c = GetParam();
   startLoads({"--load", std::string("1,") + c.keys});
   switchOn({0});
-  SampleLog samples(state_, clock_, prompter_, folder_->path().toStdString());
+  SampleLog samples(state_, clock_, prompter_, folder_.path().toStdString());
   for (int poll = 1; poll <= 3; ++poll) {
     tick();
     EXPECT_EQ(run(0).RetryCount, 0) << poll;
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(Replies, AcceptedReplyTest,
 // The address byte of every frame sent, in order.
 class SentAddresses {
  public:
-  explicit SentAddresses(test::WatchedTrafficList& traffic) {
+  explicit SentAddresses(test::FakeTrafficList& traffic) {
     traffic.onEntry = [this](const std::string& entry) {
       if (entry.find("\tSend\t") == std::string::npos) return;
       addresses_.push_back(std::stoi(entry.substr(entry.rfind('\t') + 4, 2), nullptr, 16));

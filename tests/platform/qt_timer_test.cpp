@@ -7,7 +7,6 @@
 #include <QTimer>
 #include <QTimerEvent>
 
-#include "qt_test_env.h"
 
 namespace kelvora {
 namespace {
@@ -15,8 +14,6 @@ namespace {
 // Looks at the timer through the event dispatcher, as Qt itself sees it.
 class QtTimerTest : public ::testing::Test {
  protected:
-  void SetUp() override { test::qtApp(); }
-
   static QAbstractEventDispatcher* dispatcher() { return QAbstractEventDispatcher::instance(); }
   static bool counting(QtTimer& t) { return !dispatcher()->registeredTimers(&t).isEmpty(); }
   static int timerId(QtTimer& t) {
