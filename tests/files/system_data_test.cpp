@@ -47,7 +47,7 @@ class SystemDataTest : public ::testing::Test {
   fs::path ini() const { return folder / "dsetSystem.ini"; }
   void writeIni(const std::string& bytes) { test::writeBytes(ini(), bytes); }
   std::vector<std::string> boxTexts() const {
-    for (const auto& box : prompter.boxes) EXPECT_EQ(box.caption, kAppTitle);
+    for (const auto& box : prompter.boxes) EXPECT_EQ(box.caption, "Kelvora");
     return prompter.texts();
   }
 

@@ -3,6 +3,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/loadsim_rig.h"
 #include "platform/qt_timer.h"
@@ -10,6 +12,21 @@
 #include "support/scripted_prompter.h"
 
 namespace kelvora::test {
+
+// The address byte of every frame sent, in order.
+class SentAddresses {
+ public:
+  explicit SentAddresses(FakeTrafficList& traffic) {
+    traffic.onEntry = [this](const std::string& entry) {
+      if (entry.find("\tSend\t") == std::string::npos) return;
+      addresses_.push_back(std::stoi(entry.substr(entry.rfind('\t') + 4, 2), nullptr, 16));
+    };
+  }
+  std::vector<int> take() { return std::exchange(addresses_, {}); }
+
+ private:
+  std::vector<int> addresses_;
+};
 
 // The poll stack as the window wires it (device link, poll scheduler, tmrCom as a
 // QtTimer) on the real serial adapter and event pump, against kelvora-loadsim on
@@ -30,6 +47,16 @@ class PollRig : public DeviceRig {
     state_.Comm.ComTime = comTimeMs;
     prompter_.answer(true);
     for (int ch : channels) chkUse_.setValue(ch, 1);
+  }
+
+  // Channel ch under PC control at 10 A, 100 W, CC 2 A.
+  void usePcSettings(int ch) {
+    ChannelSetting& s = state_.Setting[static_cast<std::size_t>(ch)];
+    s.ControlPC = kTrue;
+    s.MaxAmp = 10;
+    s.MaxPower = 100;
+    s.TestMode = 1;
+    s.TestData = 2;
   }
 
   // One poll tick, as tmrCom gives it.

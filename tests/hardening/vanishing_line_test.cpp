@@ -56,8 +56,8 @@ TEST_F(VanishingLineTest, CodesComeAfterTheFourthFailureAndClearOnTheFirstGoodRe
   onNextSend_ = [this] { ASSERT_TRUE(sim_->command("vanish")); };
   const std::size_t vanished = records_.size();
   ASSERT_TRUE(pumpUntil([this] { return both([](const ChannelRun& r) { return r.RetryCount >= 8; }); }));
-  EXPECT_EQ(run(0).ComError, kComPortFailed);
-  EXPECT_EQ(run(1).ComError, kComPortFailed);
+  EXPECT_EQ(run(0).ComError, 1);
+  EXPECT_EQ(run(1).ComError, 1);
   for (int ch : {0, 1}) {
     const std::vector<TickRecord> failing = recordsOf(ch, vanished);
     // The first poll may still have had its reply.

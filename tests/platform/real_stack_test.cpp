@@ -23,7 +23,7 @@ class RealStackTest : public test::DeviceRig {
 TEST_F(RealStackTest, StatusRoundTripIsDecoded) {
   startLoads({"--load", "2,pc=1,on=1,mode=cc,cc=2.5,maxamp=5,maxpower=100,resistance=0.05,full=12.6"});
   stage(2);
-  ASSERT_EQ(device_.fncCOM_StatusRead(), kComOk);
+  ASSERT_EQ(device_.fncCOM_StatusRead(), 0);
   const DeviceReply& r = state_.Reply;
   EXPECT_EQ(r.RawAmp, 2500);
   EXPECT_EQ(r.RawVolt, 12475);  // 12.6 V less 2.5 A through 0.05 ohm
@@ -45,9 +45,9 @@ TEST_F(RealStackTest, StatusRoundTripIsDecoded) {
 TEST_F(RealStackTest, SettingsPushIsReadBackEqual) {
   startLoads({"--load", "1"});
   state_.Stage = RequestStage{1, kFalse, kTrue, 10000, 1500, 3, 1025};
-  ASSERT_EQ(device_.fncCOM_ControlSend(), kComOk);
-  ASSERT_EQ(device_.fncCOM_SettingSend(), kComOk);
-  ASSERT_EQ(device_.fncCOM_StatusRead(), kComOk);
+  ASSERT_EQ(device_.fncCOM_ControlSend(), 0);
+  ASSERT_EQ(device_.fncCOM_SettingSend(), 0);
+  ASSERT_EQ(device_.fncCOM_StatusRead(), 0);
   const DeviceReply& r = state_.Reply;
   EXPECT_EQ(r.RawMaxAmp, 10000);
   EXPECT_EQ(r.RawMaxPower, 1500);
@@ -64,9 +64,9 @@ TEST_F(RealStackTest, MissingPortGivesOneToEveryTransaction) {
   state_.Comm.ComPort = 15;
   device_.subCOM_PortConfig();
   stage(1);
-  EXPECT_EQ(device_.fncCOM_StatusRead(), kComPortFailed);
-  EXPECT_EQ(device_.fncCOM_SettingSend(), kComPortFailed);
-  EXPECT_EQ(device_.fncCOM_ControlSend(), kComPortFailed);
+  EXPECT_EQ(device_.fncCOM_StatusRead(), 1);
+  EXPECT_EQ(device_.fncCOM_SettingSend(), 1);
+  EXPECT_EQ(device_.fncCOM_ControlSend(), 1);
   EXPECT_EQ(traffic_.count(), 0);
   EXPECT_EQ(state_.PortBusy, kFalse);
 }
@@ -76,7 +76,7 @@ TEST_F(RealStackTest, NoCompleteReplyGivesTwoAfterTheWait) {
     startLoads({"--load", std::string("1,") + fault});
     stage(1);
     state_.Reply = DeviceReply{};
-    EXPECT_EQ(device_.fncCOM_StatusRead(), kComNoReply) << fault;
+    EXPECT_EQ(device_.fncCOM_StatusRead(), 2) << fault;
     EXPECT_EQ(state_.Reply.RawVolt, 0) << fault;
     EXPECT_FALSE(link_.isOpen());
     sim_.reset();
@@ -86,12 +86,12 @@ TEST_F(RealStackTest, NoCompleteReplyGivesTwoAfterTheWait) {
 TEST_F(RealStackTest, LateReplyToAnEarlierRequestNeverReachesTheNext) {
   startLoads({"--load", "1,delay=700", "--events"});
   stage(1);
-  ASSERT_EQ(device_.fncCOM_StatusRead(), kComNoReply);
+  ASSERT_EQ(device_.fncCOM_StatusRead(), 2);
   // The answer comes after the port closed; the next answer differs from it.
   ASSERT_TRUE(sim_->takeLine("reply 1 26"));
   ASSERT_TRUE(sim_->command("set 1 delay=0,flags=overheat"));
 
-  ASSERT_EQ(device_.fncCOM_StatusRead(), kComOk);
+  ASSERT_EQ(device_.fncCOM_StatusRead(), 0);
   EXPECT_EQ(state_.Reply.RawOverHeat, kTrue);
   // The Rsv line (second entry from the top) holds exactly one reply.
   const std::string& rsv = traffic_.entries.at(1);
@@ -105,15 +105,15 @@ TEST_F(RealStackTest, LineThatVanishesMidRunAndComesBack) {
   stage(1);
   // The line goes away while the transaction waits for the reply.
   QTimer::singleShot(50, [this] { ASSERT_TRUE(sim_->command("vanish")); });
-  EXPECT_EQ(device_.fncCOM_StatusRead(), kComNoReply);
+  EXPECT_EQ(device_.fncCOM_StatusRead(), 2);
   EXPECT_FALSE(link_.isOpen());
   EXPECT_EQ(state_.PortBusy, kFalse);
 
-  EXPECT_EQ(device_.fncCOM_StatusRead(), kComPortFailed);
+  EXPECT_EQ(device_.fncCOM_StatusRead(), 1);
 
   ASSERT_TRUE(sim_->command("return"));
   ASSERT_TRUE(sim_->command("delay 1 0"));
-  EXPECT_EQ(device_.fncCOM_StatusRead(), kComOk);
+  EXPECT_EQ(device_.fncCOM_StatusRead(), 0);
 }
 
 }  // namespace
