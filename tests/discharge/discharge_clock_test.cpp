@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "discharge/elapsed_format.h"
-#include "discharge_rig.h"
+#include "support/discharge_rig.h"
 
 namespace kelvora::test {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "discharge_rig.h"
+#include "support/discharge_rig.h"
 
 namespace kelvora::test {
 namespace {

@@ -5,11 +5,13 @@
 #include <ostream>
 
 #include "core/numbers.h"
-#include "file_size_limit.h"
 #include "files/text_encoding.h"
+#include "support/file_bytes.h"
+#include "support/file_size_limit.h"
+#include "support/scratch_folder.h"
 #include "support/scripted_prompter.h"
+#include "support/text_lines.h"
 #include "support/virtual_time.h"
-#include "temp_folder.h"
 
 namespace kelvora {
 namespace {
@@ -46,7 +48,7 @@ class SampleLogTest : public ::testing::Test {
   }
   void touch(const std::string& name) { test::writeBytes(folder / name, ""); }
 
-  fs::path folder = test::freshTestFolder();
+  fs::path folder = test::freshTestFolder("files");
   test::VirtualTime time;
   test::ScriptedPrompter prompter;
   State state;

@@ -7,10 +7,12 @@
 #include <optional>
 #include <ostream>
 
-#include "file_size_limit.h"
 #include "files/settings_values.h"
+#include "support/file_bytes.h"
+#include "support/file_size_limit.h"
+#include "support/scratch_folder.h"
 #include "support/scripted_prompter.h"
-#include "temp_folder.h"
+#include "support/text_lines.h"
 
 namespace kelvora {
 namespace {
@@ -49,7 +51,7 @@ class SystemDataTest : public ::testing::Test {
     return prompter.texts();
   }
 
-  fs::path folder = test::freshTestFolder();
+  fs::path folder = test::freshTestFolder("files");
   test::ScriptedPrompter prompter;
   State state;
   SystemData data{state, prompter, folder};

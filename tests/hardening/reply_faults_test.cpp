@@ -6,8 +6,8 @@
 
 #include "core/requests.h"
 #include "files/sample_log.h"
-#include "files/temp_folder.h"
 #include "poll_rig.h"
+#include "support/text_lines.h"
 
 namespace kelvora {
 namespace {
@@ -80,7 +80,7 @@ TEST_P(AcceptedReplyTest, IsDecodedAndCommittedAndLeavesNothingForTheNextPoll) {
   const AcceptedReply& c = GetParam();
   startLoads({"--load", std::string("1,") + c.keys});
   switchOn({0});
-  SampleLog samples(state_, clock_, prompter_, folder_->path().toStdString());
+  SampleLog samples(state_, clock_, prompter_, folder_.path().toStdString());
   for (int poll = 1; poll <= 3; ++poll) {
     tick();
     EXPECT_EQ(run(0).RetryCount, 0) << poll;

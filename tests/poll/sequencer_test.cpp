@@ -11,14 +11,6 @@
 namespace kelvora {
 namespace {
 
-using Frames = std::vector<std::pair<int, int>>;
-
-std::vector<int> commandsOf(const Frames& frames) {
-  std::vector<int> out;
-  for (const auto& f : frames) out.push_back(f.second);
-  return out;
-}
-
 // CH1 on, polled every tick.
 class SequencerTest : public PollFixture {
  protected:

@@ -13,7 +13,7 @@
 #include "results/sample_file.h"
 #include "results/sample_line.h"
 #include "support/scripted_prompter.h"
-#include "support/test_folder.h"
+#include "support/scratch_folder.h"
 #include "support/virtual_time.h"
 
 namespace kelvora::results {

@@ -20,7 +20,11 @@ namespace kelvora::test {
 // into a fresh folder of its own. Local time is UTC here unless asked otherwise,
 // so the CSV time column shows the second of the day the sample gate uses.
 struct DischargeRig {
-  explicit DischargeRig(std::int64_t utcStartMs = VirtualTime::utcMs(2026, 12, 22, 10, 0, 5, 250),
+  static inline const std::int64_t kStartMs = VirtualTime::utcMs(2026, 12, 22, 10, 0, 5, 250);
+
+  explicit DischargeRig(std::int64_t utcStartMs = kStartMs, int localOffsetMinutes = 0);
+  // The same writing into a program folder the test made itself.
+  explicit DischargeRig(std::filesystem::path programFolder, std::int64_t utcStartMs = kStartMs,
                         int localOffsetMinutes = 0);
 
   // Communication on, a file name and the control the load reports.
