@@ -121,6 +121,15 @@ TEST_F(Plot, TheCertificateHasAComparisonPageAndOnePagePerFile) {
   QFile one(QString::fromStdString(path("one.pdf")));
   ASSERT_TRUE(one.open(QIODevice::ReadOnly));
   EXPECT_EQ(pdfPages(one.readAll()), 1);  // a single file needs no comparison
+  // Sixty cells: the comparison table goes on over a second page.
+  std::vector<DrawnFile> many;
+  for (int i = 0; i < 60; ++i) many.push_back(discharge("cell" + std::to_string(i), 2.0, 1.0 + i * 0.01));
+  ASSERT_TRUE(writeCertificate(many, path("many.pdf"), error)) << error;
+  QFile manyPdf(QString::fromStdString(path("many.pdf")));
+  ASSERT_TRUE(manyPdf.open(QIODevice::ReadOnly));
+  const int manyPages = pdfPages(manyPdf.readAll());
+  EXPECT_GE(manyPages, 62);
+  EXPECT_LE(manyPages, 63);
   EXPECT_FALSE(writeCertificate(files, path("missing/cert.pdf"), error));
   EXPECT_EQ(error.rfind("cannot be written", 0), 0u) << error;
 }

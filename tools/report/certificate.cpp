@@ -2,18 +2,18 @@
 
 #include <QBuffer>
 #include <QDateTime>
-#include <QFile>
 #include <QFontMetricsF>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 #include "core/load_tables.h"
 #include "core/numbers.h"
-#include "offscreen_app.h"
+#include "drawing_output.h"
 #include "plot_chart.h"
 #include "ui/dialog_font.h"
 
@@ -42,6 +42,10 @@ class Pages {
   }
 
   const QRectF& page() const { return page_; }
+  // Where the content of a page starts, below its title.
+  double contentTop() const {
+    return page_.top() + QFontMetricsF(gothicFont(15, true), &writer_).height() + dots(14);
+  }
   double y() const { return y_; }
   void skip(double height) { y_ += height; }
   double left() const { return page_.left(); }
@@ -57,10 +61,9 @@ class Pages {
     painter_.setFont(gothicFont(8, false));
     painter_.drawText(QRectF(page_.left(), y_, page_.width(), h), Qt::AlignRight | Qt::AlignVCenter,
                       QStringLiteral("作成 %1").arg(QDateTime::currentDateTime().toString("yyyy/MM/dd hh:mm")));
-    y_ += h + dots(4);
     painter_.setPen(QPen(Qt::black, dots(1)));
-    painter_.drawLine(QPointF(page_.left(), y_), QPointF(page_.right(), y_));
-    y_ += dots(10);
+    painter_.drawLine(QPointF(page_.left(), y_ + h + dots(4)), QPointF(page_.right(), y_ + h + dots(4)));
+    y_ = contentTop();
     // The footer.
     painter_.setFont(gothicFont(8, false));
     const double fh = QFontMetricsF(painter_.font(), &writer_).height();
@@ -120,10 +123,38 @@ QString reachedText(const RunSummary& s) {
   return s.endVoltageReached ? QStringLiteral("到達") : QStringLiteral("未到達");
 }
 
-// The comparison page: every file by capacity, largest first, with its
+constexpr double kTablePoints = 9;
+double tableRowHeight() { return dots(kTablePoints * 1.6); }
+
+// How the comparison is laid out on its pages: the table rows on each page,
+// the chart below the last rows when it has room, else on a page of its own.
+struct ComparisonLayout {
+  std::vector<std::size_t> rowsOnPage;
+  bool chartOnOwnPage = false;
+  int pages() const { return static_cast<int>(rowsOnPage.size()) + (chartOnOwnPage ? 1 : 0); }
+};
+
+ComparisonLayout layoutComparison(std::size_t rows, double top, double bottom) {
+  const double rowHeight = tableRowHeight();
+  const double minChart = (bottom - top) * 0.5;
+  const double note = rowHeight + dots(10);
+  const auto fit = [&](double height) { return static_cast<std::size_t>(std::max(1.0, std::floor(height / rowHeight) - 1)); };
+  ComparisonLayout layout;
+  std::size_t left = rows;
+  while (left > 0) {
+    const std::size_t n = std::min(left, fit(bottom - top - note));
+    layout.rowsOnPage.push_back(n);
+    left -= n;
+  }
+  const double lastTable = rowHeight * static_cast<double>(layout.rowsOnPage.back() + 1) + note;
+  layout.chartOnOwnPage = bottom - top - lastTable < minChart;
+  return layout;
+}
+
+// The comparison pages: every file by capacity, largest first, with its
 // deviation from the mean, and all curves on one chart.
-void drawComparison(QPainter& p, Pages& pages, const std::vector<DrawnFile>& files) {
-  pages.begin(QStringLiteral("放電試験成績書　セル比較（%1 セル）").arg(files.size()));
+void drawComparison(QPainter& p, Pages& pages, const std::vector<DrawnFile>& files, const ComparisonLayout& layout) {
+  const QString title = QStringLiteral("放電試験成績書　セル比較（%1 セル）").arg(files.size());
   std::vector<std::size_t> order(files.size());
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(),
@@ -150,15 +181,23 @@ void drawComparison(QPainter& p, Pages& pages, const std::vector<DrawnFile>& fil
                     significant(f.summary.energyWh), text(results::durationText(f.summary.durationSec)),
                     reachedText(f.summary)});
   }
-  p.setFont(gothicFont(9, false));
-  const double rowHeight = QFontMetricsF(p.font(), p.device()).height() * 1.6;
-  drawTable(p, QRectF(pages.left(), pages.y(), pages.page().width(), rowHeight * static_cast<double>(rows.size() + 1)),
-            columns, rows, rowHeight);
-  pages.skip(rowHeight * static_cast<double>(rows.size() + 1) + dots(4));
+  const double rowHeight = tableRowHeight();
+  std::size_t next = 0;
+  for (const std::size_t count : layout.rowsOnPage) {
+    pages.begin(title);
+    p.setFont(gothicFont(kTablePoints, false));
+    const std::vector<std::vector<QString>> pageRows(rows.begin() + static_cast<std::ptrdiff_t>(next),
+                                                     rows.begin() + static_cast<std::ptrdiff_t>(next + count));
+    next += count;
+    drawTable(p, QRectF(pages.left(), pages.y(), pages.page().width(), rowHeight * static_cast<double>(count + 1)), columns,
+              pageRows, rowHeight);
+    pages.skip(rowHeight * static_cast<double>(count + 1) + dots(4));
+  }
   p.drawText(QRectF(pages.left(), pages.y(), pages.page().width(), rowHeight), Qt::AlignRight | Qt::AlignVCenter,
              QStringLiteral("平均容量 %1 Ah　（容量 [Ah] と 電力量 [Wh] は各行の 測定電圧 × 測定電流 を時間で積分）")
                  .arg(significant(mean)));
   pages.skip(rowHeight + dots(10));
+  if (layout.chartOnOwnPage) pages.begin(title);
   const QRectF chart(pages.left(), pages.y(), pages.page().width(), pages.bottom() - pages.y());
   paintCurveChart(p, chart, chartRunsOf(files), ChartLook{8, 1.2, true});
 }
@@ -226,19 +265,14 @@ bool draw(const std::vector<DrawnFile>& files, const std::string& path, std::str
     }
     painter.setRenderHint(QPainter::Antialiasing);
     const bool comparison = files.size() > 1;
-    Pages pages(writer, painter, static_cast<int>(files.size()) + (comparison ? 1 : 0));
-    if (comparison) drawComparison(painter, pages, files);
+    Pages probe(writer, painter, 0);
+    const ComparisonLayout layout = layoutComparison(files.size(), probe.contentTop(), probe.bottom());
+    Pages pages(writer, painter, static_cast<int>(files.size()) + (comparison ? layout.pages() : 0));
+    if (comparison) drawComparison(painter, pages, files, layout);
     for (std::size_t i = 0; i < files.size(); ++i) drawFilePage(painter, pages, files[i], i);
     painter.end();
   }
-  const QByteArray& bytes = buffer.data();
-  QFile file(QString::fromStdString(path));
-  if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-      file.write(bytes) != bytes.size() || !file.flush()) {
-    error = "cannot be written: " + file.errorString().toStdString();
-    return false;
-  }
-  return true;
+  return writeDrawing(path, buffer.data(), error);
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
 #include "plot_chart.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QSvgGenerator>
 
-#include "offscreen_app.h"
+#include "drawing_output.h"
 
 namespace kelvora::report {
 namespace {
@@ -41,14 +40,7 @@ QByteArray encode(const std::vector<ChartRun>& runs, PlotFormat format) {
 }
 
 bool draw(const std::vector<DrawnFile>& files, const std::string& path, PlotFormat format, std::string& error) {
-  const QByteArray bytes = encode(chartRunsOf(files), format);
-  QFile file(QString::fromStdString(path));
-  if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-      file.write(bytes) != bytes.size() || !file.flush()) {
-    error = "cannot be written: " + file.errorString().toStdString();
-    return false;
-  }
-  return true;
+  return writeDrawing(path, encode(chartRunsOf(files), format), error);
 }
 
 }  // namespace

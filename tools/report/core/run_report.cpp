@@ -24,7 +24,7 @@ std::vector<DrawnFile> drawnFiles(std::vector<FileReport>& reports) {
 
 // Writes one drawing; false after naming the reason on err.
 template <typename Draw>
-bool writeDrawing(const std::string& path, const std::vector<DrawnFile>& files, std::ostream& err, Draw draw) {
+bool makeDrawing(const std::string& path, const std::vector<DrawnFile>& files, std::ostream& err, Draw draw) {
   std::string why;
   if (files.empty()) {
     err << path << ": not written, no file had a usable line\n";
@@ -72,12 +72,12 @@ int runReport(const CommandLine& commandLine, std::ostream& out, std::ostream& e
 
   const std::vector<DrawnFile> files = drawnFiles(reports);
   if (!options.plotPath.empty() &&
-      !writeDrawing(options.plotPath, files, err, [&](std::string& why) {
+      !makeDrawing(options.plotPath, files, err, [&](std::string& why) {
         return drawers.plot(files, options.plotPath, options.plotFormat, why);
       }))
     status = kExitFailed;
   if (!options.pdfPath.empty() &&
-      !writeDrawing(options.pdfPath, files, err,
+      !makeDrawing(options.pdfPath, files, err,
                     [&](std::string& why) { return drawers.certificate(files, options.pdfPath, why); }))
     status = kExitFailed;
   return status;

@@ -1,5 +1,8 @@
 #pragma once
+#include <QByteArray>
+
 #include <functional>
+#include <string>
 
 namespace kelvora::report {
 
@@ -7,5 +10,9 @@ namespace kelvora::report {
 // on the offscreen platform unless a display is set, so the report draws on a
 // machine without a display.
 bool withApplication(const std::function<bool()>& draw);
+
+// Writes a finished drawing to path, replacing what is there; false and a
+// reason when nothing was drawn or the file cannot be written whole.
+bool writeDrawing(const std::string& path, const QByteArray& bytes, std::string& error);
 
 }  // namespace kelvora::report

@@ -1,6 +1,7 @@
-#include "offscreen_app.h"
+#include "drawing_output.h"
 
 #include <QApplication>
+#include <QFile>
 
 namespace kelvora::report {
 namespace {
@@ -21,6 +22,16 @@ bool withApplication(const std::function<bool()>& draw) {
   char* argv[] = {name, nullptr};
   QApplication app(argc, argv);
   return draw();
+}
+
+bool writeDrawing(const std::string& path, const QByteArray& bytes, std::string& error) {
+  QFile file(QString::fromStdString(path));
+  if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+      file.write(bytes) != bytes.size() || !file.flush()) {
+    error = "cannot be written: " + file.errorString().toStdString();
+    return false;
+  }
+  return true;
 }
 
 }  // namespace kelvora::report
