@@ -48,8 +48,9 @@ class CurveEnvelope {
  public:
   static constexpr std::size_t kDefaultBuckets = 4096;
 
+  CurveEnvelope() : CurveEnvelope(kDefaultBuckets) {}
   // bucketCount is rounded up to an even number of at least two.
-  explicit CurveEnvelope(std::size_t bucketCount = kDefaultBuckets);
+  explicit CurveEnvelope(std::size_t bucketCount);
 
   void add(const CurvePoint& point);
   void clear();
