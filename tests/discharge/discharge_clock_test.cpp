@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "discharge/elapsed_format.h"
+#include "support/case_names.h"
 #include "support/discharge_rig.h"
 
 namespace kelvora::test {
@@ -72,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CountCase{"MarkerOnAnotherSecond", "0", 3725, "1:02:05"},
                       // The marker already shows second 5: the first count comes with second 6.
                       CountCase{"MarkerAlreadyOnTheCurrentSecond", "5", 3724, "1:02:04"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::RowName());
 
 struct GapCase {
   const char* name;
@@ -100,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GapCase{"TwoSecondsMissesSecond8", 2000, 5000, 5},
                       // Back on second 7 a minute later: the same text, no count.
                       GapCase{"OneMinuteCountsNothing", 60000, 63000, 4}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::RowName());
 
 struct SampleCase {
   const char* name;
@@ -142,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"10:00:03", "10:00:04", "10:00:05", "10:00:06"}},
         SampleCase{"NegativeActsAsOne", VirtualTime::utcMs(2026, 12, 22, 10, 0, 3, 250), -5, 3000,
                    {"10:00:03", "10:00:04", "10:00:05", "10:00:06"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::RowName());
 
 TEST_F(ClockRun, ASampleCarriesTheCountOfItsOwnTick) {
   startChannel(0);  // 10:00:05.250, the start line carries "0"
@@ -175,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(Readings, EndVoltage,
                                            VoltCase{"JustBelow", 10.0, 9.999, true},
                                            VoltCase{"NoReplyYet", 5.0, 0.0, true},
                                            VoltCase{"EndVoltZero", 0.0, 0.0, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test::RowName());
 
 TEST_F(ClockRun, StayingBelowEndsOnceOneSecondAfterTheFirstTickThatSawIt) {
   startChannel(0, 10.0, 9.0);

@@ -14,12 +14,9 @@
 #include "support/scripted_prompter.h"
 #include "support/text_lines.h"
 
-namespace kelvora {
+namespace kelvora::test {
 namespace {
 namespace fs = std::filesystem;
-using test::fileBytes;
-using test::splitCommas;
-using test::fileNamesIn;
 
 // The settings of the example: model 0, 30 A, 300 W, local control, mode 1,
 // setpoint 2.5 and end voltage 10.5 on all four channels; COM1, baud index 1,
@@ -290,4 +287,4 @@ TEST_F(SystemDataTest, MissingFolderShowsTheSaveMessageAndMakesNothing) {
 }
 
 }  // namespace
-}  // namespace kelvora
+}  // namespace kelvora::test

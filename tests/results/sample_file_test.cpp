@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "results/sample_files.h"
+#include "support/case_names.h"
 
 namespace kelvora::results::test {
 namespace {
@@ -84,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                         {dataLine("2024/02/28", "12:00:00", "0", "10.000", "0.500"),
                          dataLine("2024/03/01", "12:00:00", "48:00:00", "10.000", "0.500")},
                         24.0, 240.0, 48 * 3600, "2024/02/28 12:00:00", "2024/03/01 12:00:00"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    kelvora::test::RowName());
 
 class SampleFileRead : public SampleFiles {};
 

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "results/sample_files.h"
+#include "support/case_names.h"
 
 namespace kelvora::results::test {
 namespace {
@@ -28,6 +29,7 @@ TEST(SampleLine, ReadsTheColumnsTheReportUses) {
 }
 
 struct LineCase {
+  const char* name;
   std::string line;
   const char* why;  // empty for a line that is read
   friend std::ostream& operator<<(std::ostream& os, const LineCase& c) { return os << c.line; }
@@ -48,44 +50,45 @@ const std::string kGood = "2024/05/01,10:00:00,0:00:10,12.000,10.000,CC,2.000,2.
 INSTANTIATE_TEST_SUITE_P(
     Lines, SampleLineCases,
     ::testing::Values(
-        LineCase{kGood, ""},
-        LineCase{"2024/02/29,23:59:59,0,12.000,10.000,CP,12.3,2.000,6.00,24.0,,13", ""},
-        LineCase{"2024/05/01,10:00:00,0,0.000,10.000,?,,0.000,0.00,0.0,OFF,0", ""},  // unknown mode taken
-        LineCase{"2024/05/01,10:00:00,0,12.000,10.000,CC,2.000,-2.000,6.00,24.0,ON,0",
+        LineCase{"Good", kGood, ""},
+        LineCase{"LeapDayCpNoLoadFlag", "2024/02/29,23:59:59,0,12.000,10.000,CP,12.3,2.000,6.00,24.0,,13", ""},
+        LineCase{"UnknownMode", "2024/05/01,10:00:00,0,0.000,10.000,?,,0.000,0.00,0.0,OFF,0", ""},  // unknown mode taken
+        LineCase{"NegativeAmps", "2024/05/01,10:00:00,0,12.000,10.000,CC,2.000,-2.000,6.00,24.0,ON,0",
                  "column 8 (測定電流) holds -2.000, which no load can report (0 to 65.535); the line is left out"},
-        LineCase{"2024/05/01,10:00:00,0,12.000,10.000,CC,2.000,99999999.999,6.00,24.0,ON,0",
+        LineCase{"HugeAmps", "2024/05/01,10:00:00,0,12.000,10.000,CC,2.000,99999999.999,6.00,24.0,ON,0",
                  "column 8 (測定電流) holds 99999999.999, which no load can report (0 to 65.535); the line is left out"},
-        LineCase{"2024/05/01,10:00:00,0,-0.001,10.000,CC,2.000,2.000,6.00,24.0,ON,0",
+        LineCase{"NegativeVolts", "2024/05/01,10:00:00,0,-0.001,10.000,CC,2.000,2.000,6.00,24.0,ON,0",
                  "column 4 (測定電圧) holds -0.001, which no load can report (0 to 2147483.647); the line is left out"},
-        LineCase{"2024/05/01,10:00:00,0,12.000,10.000,CC,2.000,2.000,655.36,24.0,ON,0",
+        LineCase{"OhmsAboveTwoBytes", "2024/05/01,10:00:00,0,12.000,10.000,CC,2.000,2.000,655.36,24.0,ON,0",
                  "column 9 (測定抵抗) holds 655.36, which no load can report (0 to 655.35); the line is left out"},
-        LineCase{"2024/05/01,10:00:00,0,12.000,10.000,CC,2.000,2.000,6.00,6553.6,ON,0",
+        LineCase{"WattsAboveTwoBytes", "2024/05/01,10:00:00,0,12.000,10.000,CC,2.000,2.000,6.00,6553.6,ON,0",
                  "column 10 (測定電力) holds 6553.6, which no load can report (0 to 6553.5); the line is left out"},
-        LineCase{"2024/05/01,10:00:00,0,2147483.647,10.000,CC,2.000,65.535,655.35,6553.5,ON,0", ""},  // the largest readings
-        LineCase{kGood + ",", "13 columns instead of 12"},
-        LineCase{kGood.substr(0, kGood.rfind(',')), "11 columns instead of 12"},
-        LineCase{"", "1 column instead of 12"},
-        LineCase{"2023/02/29" + kGood.substr(10), "column 1 (日付) is no calendar date"},
-        LineCase{"2024/13/01" + kGood.substr(10), "column 1 (日付) is no calendar date"},
-        LineCase{"24/05/01" + kGood.substr(10), "column 1 (日付) is not YYYY/MM/DD"},
-        LineCase{"2024-05-01" + kGood.substr(10), "column 1 (日付) is not YYYY/MM/DD"},
-        LineCase{"2024/05/01,24:00:00" + kGood.substr(19), "column 2 (時間) is no time of day"},
-        LineCase{"2024/05/01,9:00:00" + kGood.substr(19), "column 2 (時間) is not hh:mm:ss"},
-        LineCase{"2024/05/01,10:00:00,0:60:00" + kGood.substr(27), "column 3 (経過時間) is not h:mm:ss"},
-        LineCase{"2024/05/01,10:00:00,1:2:03" + kGood.substr(27), "column 3 (経過時間) is not h:mm:ss"},
-        LineCase{"2024/05/01,10:00:00,1234567890:00:00" + kGood.substr(27), "column 3 (経過時間) is not h:mm:ss"},
-        LineCase{"2024/05/01,10:00:00,0:00:10,1e3" + kGood.substr(34), "column 4 (測定電圧) is no number in range"},
-        LineCase{"2024/05/01,10:00:00,0:00:10,2000000000" + kGood.substr(34), "column 4 (測定電圧) is no number in range"},
-        LineCase{"2024/05/01,10:00:00,0:00:10,12.000,10.000,CC,x,2.000,6.00,24.0,ON,0",
+        LineCase{"LargestReadings", "2024/05/01,10:00:00,0,2147483.647,10.000,CC,2.000,65.535,655.35,6553.5,ON,0", ""},
+        LineCase{"ThirteenColumns", kGood + ",", "13 columns instead of 12"},
+        LineCase{"ElevenColumns", kGood.substr(0, kGood.rfind(',')), "11 columns instead of 12"},
+        LineCase{"EmptyLine", "", "1 column instead of 12"},
+        LineCase{"NoLeapDay", "2023/02/29" + kGood.substr(10), "column 1 (日付) is no calendar date"},
+        LineCase{"Month13", "2024/13/01" + kGood.substr(10), "column 1 (日付) is no calendar date"},
+        LineCase{"TwoDigitYear", "24/05/01" + kGood.substr(10), "column 1 (日付) is not YYYY/MM/DD"},
+        LineCase{"DashedDate", "2024-05-01" + kGood.substr(10), "column 1 (日付) is not YYYY/MM/DD"},
+        LineCase{"Hour24", "2024/05/01,24:00:00" + kGood.substr(19), "column 2 (時間) is no time of day"},
+        LineCase{"OneDigitHour", "2024/05/01,9:00:00" + kGood.substr(19), "column 2 (時間) is not hh:mm:ss"},
+        LineCase{"Minute60", "2024/05/01,10:00:00,0:60:00" + kGood.substr(27), "column 3 (経過時間) is not h:mm:ss"},
+        LineCase{"OneDigitMinute", "2024/05/01,10:00:00,1:2:03" + kGood.substr(27), "column 3 (経過時間) is not h:mm:ss"},
+        LineCase{"HugeElapsed", "2024/05/01,10:00:00,1234567890:00:00" + kGood.substr(27), "column 3 (経過時間) is not h:mm:ss"},
+        LineCase{"VoltsExponent", "2024/05/01,10:00:00,0:00:10,1e3" + kGood.substr(34), "column 4 (測定電圧) is no number in range"},
+        LineCase{"VoltsOutOfRange", "2024/05/01,10:00:00,0:00:10,2000000000" + kGood.substr(34), "column 4 (測定電圧) is no number in range"},
+        LineCase{"SetpointLetters", "2024/05/01,10:00:00,0:00:10,12.000,10.000,CC,x,2.000,6.00,24.0,ON,0",
                  "column 7 (モード設定値) is neither empty nor a number in range"},
-        LineCase{"2024/05/01,10:00:00,0:00:10,12.000,10.000,CC,2.000,,6.00,24.0,ON,0",
+        LineCase{"AmpsEmpty", "2024/05/01,10:00:00,0:00:10,12.000,10.000,CC,2.000,,6.00,24.0,ON,0",
                  "column 8 (測定電流) is no number in range"},
-        LineCase{"2024/05/01,10:00:00,0:00:10,12.000,10.000,CC,2.000,2.000,6.00,nan,ON,0",
+        LineCase{"WattsNan", "2024/05/01,10:00:00,0:00:10,12.000,10.000,CC,2.000,2.000,6.00,nan,ON,0",
                  "column 10 (測定電力) is no number in range"},
-        LineCase{kGood.substr(0, kGood.size() - 4) + "on,0", "column 11 (Loadフラグ) is not ON, OFF or empty"},
-        LineCase{kGood.substr(0, kGood.size() - 1) + "32768", "column 12 (アラーム) is not a 16-bit whole number"},
-        LineCase{kGood.substr(0, kGood.size() - 1) + "1.5", "column 12 (アラーム) is not a 16-bit whole number"},
-        LineCase{kGood.substr(0, kGood.size() - 1), "column 12 (アラーム) is not a 16-bit whole number"}));
+        LineCase{"LoadFlagLowercase", kGood.substr(0, kGood.size() - 4) + "on,0", "column 11 (Loadフラグ) is not ON, OFF or empty"},
+        LineCase{"Alarm32768", kGood.substr(0, kGood.size() - 1) + "32768", "column 12 (アラーム) is not a 16-bit whole number"},
+        LineCase{"AlarmFraction", kGood.substr(0, kGood.size() - 1) + "1.5", "column 12 (アラーム) is not a 16-bit whole number"},
+        LineCase{"AlarmEmpty", kGood.substr(0, kGood.size() - 1), "column 12 (アラーム) is not a 16-bit whole number"}),
+    kelvora::test::RowName());
 
 TEST(SampleHeader, IsTheTwelveColumnNamesJoinedByCommas) {
   EXPECT_EQ(sampleHeader(),
