@@ -12,6 +12,7 @@ namespace {
 using Texts = std::vector<std::string>;
 
 struct FormatCase {
+  const char* name;
   std::int32_t seconds;
   const char* text;
 };
@@ -24,9 +25,10 @@ TEST_P(ElapsedFormat, WritesHoursWithoutLimitThenTwoDigitMinutesAndSeconds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ElapsedFormat,
-                         ::testing::Values(FormatCase{0, "0:00:00"}, FormatCase{59, "0:00:59"},
-                                           FormatCase{3599, "0:59:59"}, FormatCase{3600, "1:00:00"},
-                                           FormatCase{3725, "1:02:05"}, FormatCase{360000, "100:00:00"}));
+                         ::testing::Values(FormatCase{"Zero", 0, "0:00:00"}, FormatCase{"Seconds", 59, "0:00:59"},
+                                           FormatCase{"LastSecondOfTheHour", 3599, "0:59:59"}, FormatCase{"OneHour", 3600, "1:00:00"},
+                                           FormatCase{"HoursMinutesSeconds", 3725, "1:02:05"}, FormatCase{"HundredHours", 360000, "100:00:00"}),
+    test::RowName());
 
 // The rig starts at 10:00:05.250 UTC; the clock ticks at steady 500, 1000, ...
 // so the first tick sees second 5 and every later second is seen twice.
