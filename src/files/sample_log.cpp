@@ -66,8 +66,11 @@ void SampleLog::fncCSV_SampleData_Save(std::string& fileName, int channel) {
     }
     if (fncFile_LineAppend(csvPath(baseName), sampleHeader()) != 0) return showError();
     run.FileMade = kTrue;
+    if (sink_) sink_->sampleFileStarted(channel, fileName);
   }
-  if (fncFile_LineAppend(csvPath(baseName), fncCSV_SampleData_Line(channel)) != 0) showError();
+  const std::string line = fncCSV_SampleData_Line(channel);
+  if (fncFile_LineAppend(csvPath(baseName), line) != 0) return showError();
+  if (sink_) sink_->sampleLineWritten(channel, line);
 }
 
 std::string SampleLog::fncCSV_SampleData_Line(int channel) const {

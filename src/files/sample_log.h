@@ -6,6 +6,7 @@
 #include "core/clock.h"
 #include "core/prompter.h"
 #include "core/state.h"
+#include "files/sample_sink.h"
 
 namespace kelvora {
 
@@ -13,6 +14,9 @@ namespace kelvora {
 class SampleLog {
  public:
   SampleLog(State& state, const Clock& clock, Prompter& prompter, std::filesystem::path programFolder);
+
+  // Where each file made and each line written is told; none by default.
+  void setSink(SampleSink* sink) { sink_ = sink; }
 
   // The sample gate: at most one line per channel per second of the (UTC) day.
   void subSample_Save(int channel);
@@ -35,6 +39,7 @@ class SampleLog {
   const Clock& clock_;
   Prompter& prompter_;
   std::filesystem::path folder_;
+  SampleSink* sink_ = nullptr;
 };
 
 }  // namespace kelvora
