@@ -15,7 +15,7 @@
 namespace kelvora {
 namespace {
 
-const ChartLook kWindowLook{9, 1.5, true};
+const ChartLook kWindowLook{9, 1, true};
 
 enum Column { kState, kElapsed, kCapacity, kEnergy, kMeanAmps, kStartVolts, kMinVolts, kNowVolts, kEndVolts, kColumns };
 
@@ -53,7 +53,6 @@ GraphChart::GraphChart(const results::LiveRuns& runs, QWidget* parent) : QWidget
 void GraphChart::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), Qt::white);
-  painter.setRenderHint(QPainter::Antialiasing);
   std::vector<ChartRun> runs;
   for (int ch = 0; ch < kChannelCount; ++ch) {
     const results::RunFigures& figures = runs_.figures(ch);
