@@ -8,6 +8,7 @@
 #include <QMenuBar>
 
 #include "ui/dialog_font.h"
+#include "ui/label_fit.h"
 #include "ui/shapes.h"
 #include "ui/twips.h"
 #include "ui/window_style.h"
@@ -28,6 +29,7 @@ QLabel* counter(QWidget& window, QColor colour, int left) {
   p.setColor(QPalette::WindowText, colour);
   lbl->setPalette(p);
   lbl->adjustSize();
+  fitTextToLabel(*lbl);
   return lbl;
 }
 }  // namespace
