@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
   std::int64_t wallMs = 0;
   int redrawsStart = 0;
   int redraws = 0;
-  if (!qEnvironmentVariableIsSet("NOGRAPH")) app.window().actGraph->trigger();
+  app.window().actGraph->trigger();
   QTimer::singleShot(kWarmUpMs / 2, &app.window(), [&] {
     // Every load has been polled: a test on each channel, a sample a second.
     for (int ch = 0; ch < kelvora::kChannelCount; ++ch) {
