@@ -61,8 +61,15 @@ TEST_P(PresetTest, FallsAtLeastThreeTimesFasterInTheLastTenthThanInTheMiddleHalf
 
 TEST_P(PresetTest, CollapsesPastEmptyToZeroAndThenGivesNoCurrent) {
   const PresetCase& c = GetParam();
-  EXPECT_NEAR(ocvAt(c, kDrainedCharge / 2), c.empty / 2, 1e-9);
+  const double half = ocvAt(c, kDrainedCharge / 2);
+  EXPECT_LT(half, c.empty);
+  EXPECT_GT(half, 0);
+  // Over the charge below empty it falls far faster than over the last tenth above.
+  EXPECT_GT(c.empty / -kDrainedCharge, 3 * (ocvAt(c, 0.1) - c.empty) / 0.1);
   EXPECT_EQ(ocvAt(c, kDrainedCharge), 0.0);
+  for (int i = 0; i < 30; ++i) {
+    EXPECT_LT(ocvAt(c, kDrainedCharge * (i + 1) / 30), ocvAt(c, kDrainedCharge * i / 30)) << i;
+  }
 
   // Through the emulator's own stepping: 2 A for far longer than the charge lasts.
   Load l = loadOn(c, 2.0);

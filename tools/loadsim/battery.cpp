@@ -20,10 +20,15 @@ void Battery::setCells(int count) {
   cells = count;
 }
 
+// Past empty the voltage goes on falling at the curve's slope there and then
+// collapses ever faster, reaching 0 when the charge below empty is out.
 double Battery::openCircuitVolt() const {
   const ChemistryPreset& preset = presetOf(chemistry);
   if (preset.hasCurve() && stateOfCharge < 0) {
-    return std::max(0.0, emptyVolt * (1 - stateOfCharge / kDrainedCharge));
+    const double below = std::min(stateOfCharge / kDrainedCharge, 1.0);  // 0 at empty, 1 drained
+    const double slopeDrop = (fullVolt - emptyVolt) * emptySlopeFraction(preset) * -kDrainedCharge;
+    const double steady = std::clamp(slopeDrop, 0.0, emptyVolt);
+    return std::max(0.0, emptyVolt - steady * below - (emptyVolt - steady) * below * below * below);
   }
   return std::max(0.0, emptyVolt + (fullVolt - emptyVolt) * curveFraction(preset, stateOfCharge));
 }

@@ -6,7 +6,7 @@ namespace kelvora::loadsim {
 
 // A battery of a preset chemistry holds this much charge below empty, as a share
 // of its capacity; over it the voltage collapses to 0.
-inline constexpr double kDrainedCharge = -0.02;
+inline constexpr double kDrainedCharge = -0.05;
 
 // A battery on one load: its open-circuit voltage follows its chemistry's curve
 // (or a straight line) from full to empty with the state of charge, and an

@@ -80,18 +80,49 @@ const ChemistryPreset& presetOf(Chemistry chemistry) {
   return kPresets.front();
 }
 
-double curveFraction(const ChemistryPreset& preset, double stateOfCharge) {
+namespace {
+
+// The curve's slope at point i, from the slopes of its neighbouring segments
+// (Fritsch-Butland), so that the interpolation between points rises as the
+// points do and bends smoothly instead of kinking at each of them.
+double slopeAt(std::span<const CurvePoint> c, std::size_t i) {
+  const auto secant = [&c](std::size_t k) {
+    return (c[k + 1].cellVolt - c[k].cellVolt) / (c[k + 1].stateOfCharge - c[k].stateOfCharge);
+  };
+  if (i == 0) return secant(0);
+  if (i + 1 == c.size()) return secant(i - 1);
+  const double d0 = secant(i - 1);
+  const double d1 = secant(i);
+  if (d0 * d1 <= 0) return 0;
+  const double h0 = c[i].stateOfCharge - c[i - 1].stateOfCharge;
+  const double h1 = c[i + 1].stateOfCharge - c[i].stateOfCharge;
+  return 3 * (h0 + h1) / ((2 * h1 + h0) / d0 + (h1 + 2 * h0) / d1);
+}
+
+double cellVoltAt(const ChemistryPreset& preset, double stateOfCharge) {
+  const std::span<const CurvePoint> c = preset.curve;
   const double soc = std::clamp(stateOfCharge, 0.0, 1.0);
-  if (!preset.hasCurve()) return soc;
-  const auto above = std::find_if(preset.curve.begin(), preset.curve.end(),
-                                  [soc](const CurvePoint& p) { return p.stateOfCharge >= soc; });
-  double cellVolt = above->cellVolt;
-  if (above != preset.curve.begin() && above->stateOfCharge > soc) {
-    const CurvePoint& below = *(above - 1);
-    const double t = (soc - below.stateOfCharge) / (above->stateOfCharge - below.stateOfCharge);
-    cellVolt = below.cellVolt + t * (above->cellVolt - below.cellVolt);
-  }
-  return (cellVolt - preset.cellEmptyVolt()) / (preset.cellFullVolt() - preset.cellEmptyVolt());
+  std::size_t i = 0;
+  while (i + 2 < c.size() && c[i + 1].stateOfCharge < soc) ++i;
+  const double h = c[i + 1].stateOfCharge - c[i].stateOfCharge;
+  const double t = (soc - c[i].stateOfCharge) / h;
+  const double t2 = t * t;
+  const double t3 = t2 * t;
+  return (2 * t3 - 3 * t2 + 1) * c[i].cellVolt + (t3 - 2 * t2 + t) * h * slopeAt(c, i) +
+         (-2 * t3 + 3 * t2) * c[i + 1].cellVolt + (t3 - t2) * h * slopeAt(c, i + 1);
+}
+
+}  // namespace
+
+double emptySlopeFraction(const ChemistryPreset& preset) {
+  if (!preset.hasCurve()) return 1;
+  return slopeAt(preset.curve, 0) / (preset.cellFullVolt() - preset.cellEmptyVolt());
+}
+
+double curveFraction(const ChemistryPreset& preset, double stateOfCharge) {
+  if (!preset.hasCurve()) return std::clamp(stateOfCharge, 0.0, 1.0);
+  return (cellVoltAt(preset, stateOfCharge) - preset.cellEmptyVolt()) /
+         (preset.cellFullVolt() - preset.cellEmptyVolt());
 }
 
 std::string chemistryHelp() {

@@ -31,8 +31,10 @@ std::span<const ChemistryPreset> chemistryPresets();
 const ChemistryPreset& presetOf(Chemistry chemistry);
 
 // Where between the empty (0) and the full (1) voltage the open-circuit voltage
-// of a state of charge 0..1 lies, interpolated in the curve.
+// of a state of charge 0..1 lies, interpolated smoothly through the curve.
 double curveFraction(const ChemistryPreset& preset, double stateOfCharge);
+// The slope of curveFraction at empty, per unit of state of charge.
+double emptySlopeFraction(const ChemistryPreset& preset);
 
 // One line per preset with its cell's voltage range, for the help text.
 std::string chemistryHelp();

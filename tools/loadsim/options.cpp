@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "core/numbers.h"
+#include "loadsim/battery.h"
 #include "loadsim/chemistry.h"
 #include "loadsim/load_keys.h"
 
@@ -131,7 +133,8 @@ std::string usageText() {
          "open-circuit voltage falls from full to empty with the charge drawn, along the\n"
          "chemistry's curve: a long plateau, then a knee in the last tenth. The capacity\n"
          "is the charge from full to empty; past empty a preset battery collapses to 0 V\n"
-         "within another 2 % of it (a linear one holds at empty). The measured voltage is\n"
+         "within another " + formatNumber(-kDrainedCharge * 100, Pattern::Whole) +
+         " % of it (a linear one holds at empty). The measured voltage is\n"
          "the open-circuit voltage less current times internal resistance; once the\n"
          "current falls it climbs back with the recovery time constant (battery time,\n"
          "so speedup shortens it too).\n"
