@@ -43,7 +43,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ArgsCase{"PlotWithoutFile", {"a.csv", "--plot"}, {}, false, "", "--plot needs an output file"},
                       ArgsCase{"PlotJpg", {"a.csv", "--plot", "out.jpg"}, {}, false, "", "--plot needs an output file ending in .png or .svg"},
                       ArgsCase{"PlotOnlyExtension", {"a.csv", "--plot=.png"}, {}, false, "", "--plot needs an output file ending in .png or .svg"},
-                      ArgsCase{"UnknownOption", {"a.csv", "--jsn"}, {}, false, "", "unknown option --jsn"}),
+                      ArgsCase{"UnknownOption", {"a.csv", "--jsn"}, {}, false, "", "unknown option --jsn"},
+                      ArgsCase{"PdfWithoutFile", {"a.csv", "--pdf"}, {}, false, "", "--pdf needs an output file"},
+                      ArgsCase{"PdfPng", {"a.csv", "--pdf", "cert.png"}, {}, false, "", "--pdf needs an output file ending in .pdf"},
+                      ArgsCase{"OptionThatOnlyStartsLikePlot", {"a.csv", "--plotx=a.png"}, {}, false, "", "unknown option --plotx=a.png"}),
     kelvora::test::RowName());
 
 TEST(CommandLine, HelpNeedsNoFileAndPlotFormatFollowsTheName) {
@@ -53,6 +56,8 @@ TEST(CommandLine, HelpNeedsNoFileAndPlotFormatFollowsTheName) {
   EXPECT_EQ(parseCommandLine({"-h"}).options.help, true);
   EXPECT_EQ(parseCommandLine({"a.csv", "--plot", "x.Png"}).options.plotFormat, PlotFormat::Png);
   EXPECT_EQ(parseCommandLine({"a.csv", "--plot", "x.svg"}).options.plotFormat, PlotFormat::Svg);
+  EXPECT_EQ(parseCommandLine({"a.csv", "--pdf", "cert.PDF"}).options.pdfPath, "cert.PDF");
+  EXPECT_EQ(parseCommandLine({"--pdf=c.pdf", "a.csv"}).options.pdfPath, "c.pdf");
 }
 
 }  // namespace

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "report/core/sample_line.h"
+#include "files/sample_format.h"
 #include "support/file_bytes.h"
 #include "support/scratch_folder.h"
 #include "support/text_lines.h"
 
-namespace kelvora::report::test {
+namespace kelvora::results::test {
 
 // A data line as Kelvora writes it, in UTF-8 (it is all ASCII).
 inline std::string dataLine(const std::string& date, const std::string& clock, const std::string& elapsed,
@@ -25,7 +25,7 @@ inline std::string dataLine(const std::string& date, const std::string& clock, c
 class SampleFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = kelvora::test::freshTestFolder("report");
+    folder_ = kelvora::test::freshTestFolder("results");
   }
 
   std::string path(const std::string& name) const { return (folder_ / name).string(); }
@@ -45,4 +45,4 @@ class SampleFiles : public ::testing::Test {
   std::filesystem::path folder_;
 };
 
-}  // namespace kelvora::report::test
+}  // namespace kelvora::results::test

@@ -1,10 +1,10 @@
-#include "report/core/problem_log.h"
+#include "results/problem_log.h"
 
 #include <utility>
 
 #include "core/numbers.h"
 
-namespace kelvora::report {
+namespace kelvora::results {
 
 ProblemLog::ProblemLog(std::ostream& err, std::string file, std::size_t shownLimit)
     : err_(err), file_(std::move(file)), shownLimit_(shownLimit) {}
@@ -22,4 +22,4 @@ void ProblemLog::finish() {
   err_ << file_ << ": " << formatNumber(hidden, Pattern::Whole) << " more line problems not shown\n";
 }
 
-}  // namespace kelvora::report
+}  // namespace kelvora::results

@@ -1,9 +1,11 @@
-#include "report/core/summary.h"
+#include "results/run_summary.h"
 
 #include <algorithm>
 #include <limits>
 
-namespace kelvora::report {
+#include "core/numbers.h"
+
+namespace kelvora::results {
 namespace {
 
 // "YYYY/MM/DD hh:mm:ss" into a string whose buffer is reused from line to line.
@@ -16,6 +18,11 @@ std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {
 }
 
 }  // namespace
+
+std::string durationText(std::int64_t seconds) {
+  return formatNumber(seconds / 3600, Pattern::Whole) + ':' + formatNumber(seconds % 3600 / 60, Pattern::Digits2) + ':' +
+         formatNumber(seconds % 60, Pattern::Digits2);
+}
 
 Interval SummaryBuilder::add(const Sample& sample) {
   Interval interval = Interval::First;
@@ -48,8 +55,8 @@ Interval SummaryBuilder::add(const Sample& sample) {
   return interval;
 }
 
-FileSummary SummaryBuilder::finish() const {
-  FileSummary s = summary_;
+RunSummary SummaryBuilder::finish() const {
+  RunSummary s = summary_;
   if (s.lines == 0) return s;
   s.end = lastStamp_;
   s.capacityAh = ampSeconds_ / 3600;
@@ -62,4 +69,4 @@ FileSummary SummaryBuilder::finish() const {
   return s;
 }
 
-}  // namespace kelvora::report
+}  // namespace kelvora::results

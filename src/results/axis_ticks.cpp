@@ -1,11 +1,11 @@
-#include "report/core/axis_ticks.h"
+#include "results/axis_ticks.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "core/numbers.h"
 
-namespace kelvora::report {
+namespace kelvora::results {
 namespace {
 
 // The finest step the labels can tell apart with their three decimals.
@@ -47,4 +47,25 @@ std::vector<AxisTick> niceTicks(double low, double high, int wanted) {
   return ticks;
 }
 
-}  // namespace kelvora::report
+std::vector<AxisTick> axisTicks(double low, double high, bool fromZero, int wanted) {
+  if (!std::isfinite(low) || !std::isfinite(high)) low = high = 0;
+  if (low > high) std::swap(low, high);
+  const bool flat = high - low < 1e-9 * std::max(1.0, std::fabs(high));
+  if (fromZero && low >= 0) {
+    low = 0;
+    high = flat ? std::max(high, 0.0) + (high > 0 ? 0.5 : 1.0) : high + (high - low) * 0.02;
+  } else if (!flat) {
+    const double room = (high - low) * 0.02;
+    low -= room;
+    high += room;
+  }
+  return niceTicks(low, high, wanted);
+}
+
+TimeUnit timeUnitFor(double longestSeconds) {
+  if (longestSeconds > 2 * 3600) return {3600, "h"};
+  if (longestSeconds > 120) return {60, "min"};
+  return {1, "s"};
+}
+
+}  // namespace kelvora::results

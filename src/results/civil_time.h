@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-namespace kelvora::report {
+namespace kelvora::results {
 
 // A local date and time as the sample files write it, without a time zone.
 struct CivilTime {
@@ -22,4 +22,4 @@ bool isTimeOfDay(int hour, int minute, int second);
 // two lines are then real time across gaps, midnight and month and year ends.
 std::int64_t secondsSinceEpoch(const CivilTime& t);
 
-}  // namespace kelvora::report
+}  // namespace kelvora::results

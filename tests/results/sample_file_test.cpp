@@ -1,4 +1,4 @@
-#include "report/core/sample_file.h"
+#include "results/sample_file.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <ostream>
 #include <sstream>
 
-#include "sample_files.h"
+#include "results/sample_files.h"
 #include "support/case_names.h"
 
-namespace kelvora::report::test {
+namespace kelvora::results::test {
 namespace {
 
 using namespace std::string_literals;
@@ -33,7 +33,7 @@ TEST_P(Integration, IntegratesTrapezoidsOverTheRealTimeBetweenLines) {
   const FileReport report = readSampleFile(writeSampleFile("run.csv", c.lines), false, err);
   ASSERT_TRUE(report.summary) << err.str();
   EXPECT_EQ(err.str(), "");
-  const FileSummary& s = *report.summary;
+  const RunSummary& s = *report.summary;
   EXPECT_NEAR(s.capacityAh, c.capacityAh, 1e-9);
   EXPECT_NEAR(s.energyWh, c.energyWh, 1e-9);
   EXPECT_EQ(s.durationSec, c.durationSec);
@@ -118,20 +118,59 @@ TEST_F(SampleFileRead, AForeignFileHasNoSummary) {
   EXPECT_EQ(err.str(), path("other.csv") + ": is not a Kelvora sample file (its first line is not the sample header)\n");
 }
 
-TEST_F(SampleFileRead, MissingEmptyAndHeaderOnlyFilesHaveNoSummary) {
+TEST_F(SampleFileRead, EachKindOfFileThatIsNoSampleFileGetsItsOwnMessage) {
+  const std::string utf8Lines = sampleHeader() + "\r\n" + dataLine("2024/05/01", "10:00:00", "0", "12.000", "2.000") + "\r\n";
+  std::filesystem::create_directories(path("folder.csv"));
   const struct {
     std::string file;
     std::string message;
   } cases[] = {
-      {path("absent.csv"), "cannot be opened"},
-      {writeBytes("empty.csv", ""), "is not a Kelvora sample file (its first line is not the sample header)"},
-      {writeSampleFile("header.csv", {}), "has no usable line"},
+      {path("absent.csv"), "cannot be opened: there is no such file"},
+      {path("folder.csv"), "is a folder, not a sample file"},
+      {"/dev/zero", "is not a regular file (a device, a pipe or a socket); only sample files are read"},
+      {writeBytes("empty.csv", ""), "is empty"},
+      {writeSampleFile("header.csv", {}), "has its header but no data line"},
+      {writeSampleFile("bad.csv", {"x,y"}), "has no usable line"},
+      {writeBytes("utf8.csv", utf8Lines),
+       "is a sample file saved again as UTF-8; Kelvora writes and reads them in Shift_JIS (CP932): use the file as Kelvora wrote it"},
+      {writeBytes("bom.csv", "\xEF\xBB\xBF" + utf8Lines),
+       "is a sample file saved again as UTF-8 with a byte-order mark; Kelvora writes and reads them in Shift_JIS (CP932): use the file as Kelvora wrote it"},
+      {writeBytes("foreign.csv", "Date,Time,Volts\r\n"), "is not a Kelvora sample file (its first line is not the sample header)"},
   };
   for (const auto& c : cases) {
     std::ostringstream err;
     EXPECT_FALSE(readSampleFile(c.file, false, err).summary) << c.file;
-    EXPECT_EQ(err.str(), c.file + ": " + c.message + "\n");
+    // The last message names the file; a file with bad lines names them before.
+    EXPECT_TRUE(err.str().ends_with(c.file + ": " + c.message + "\n")) << err.str();
   }
+}
+
+TEST_F(SampleFileRead, AHugeFirstLineWithoutLineEndIsRefusedAfterItsFirstKilobyte) {
+  // A regular file that is all one line: the reader gives up once the line is
+  // longer than any header could be, without reading the rest.
+  const std::string file = writeBytes("one_line.csv", std::string(8 << 20, 'x'));
+  std::ostringstream err;
+  EXPECT_FALSE(readSampleFile(file, false, err).summary);
+  EXPECT_EQ(err.str(), file + ": is not a Kelvora sample file (its first line is not the sample header)\n");
+}
+
+TEST_F(SampleFileRead, ReadingsNoLoadCanReportAreNamedByLineAndLeftOutOfTheFigures) {
+  std::ostringstream err;
+  const FileReport report = readSampleFile(
+      writeSampleFile("run.csv", {dataLine("2024/05/01", "10:00:00", "0", "12.000", "2.000"),
+                                  dataLine("2024/05/01", "10:30:00", "0:30:00", "12.000", "-1.000"),
+                                  dataLine("2024/05/01", "10:40:00", "0:40:00", "12.000", "99999999.999"),
+                                  dataLine("2024/05/01", "11:00:00", "1:00:00", "11.000", "2.000")}),
+      true, err);
+  ASSERT_TRUE(report.summary);
+  EXPECT_NEAR(report.summary->capacityAh, 2.0, 1e-12);
+  EXPECT_EQ(report.summary->lines, 2u);
+  EXPECT_EQ(report.skippedLines, 2u);
+  EXPECT_EQ(report.curve.samples(), 2u);
+  const std::string file = path("run.csv");
+  EXPECT_EQ(err.str(),
+            file + ":3: column 8 (測定電流) holds -1.000, which no load can report (0 to 65.535); the line is left out\n" +
+                file + ":4: column 8 (測定電流) holds 99999999.999, which no load can report (0 to 65.535); the line is left out\n");
 }
 
 TEST_F(SampleFileRead, AFloodOfBadLinesIsCutShortOnTheErrorStream) {
@@ -170,7 +209,7 @@ TEST_F(SampleFileRead, KeepsVoltagesEndVoltageAndAlarms) {
                                   dataLine("2024/05/01", "10:00:30", "0:00:30", "9.990", "2.000", "10")}),
       true, err);
   ASSERT_TRUE(report.summary);
-  const FileSummary& s = *report.summary;
+  const RunSummary& s = *report.summary;
   EXPECT_DOUBLE_EQ(s.startVolts, 12.6);
   EXPECT_DOUBLE_EQ(s.finalVolts, 9.99);
   EXPECT_DOUBLE_EQ(s.minVolts, 9.5);
@@ -180,9 +219,10 @@ TEST_F(SampleFileRead, KeepsVoltagesEndVoltageAndAlarms) {
   EXPECT_EQ(s.alarms.at(10).lines, 2u);
   EXPECT_EQ(s.alarms.at(10).first, "2024/05/01 10:00:10");
   EXPECT_EQ(s.alarms.at(2).lines, 1u);
-  ASSERT_EQ(report.curve.size(), 4u);
-  EXPECT_DOUBLE_EQ(report.curve[3].seconds, 30);
-  EXPECT_DOUBLE_EQ(report.curve[3].volts, 9.99);
+  const std::vector<LinePoint> volts = report.curve.line(CurveEnvelope::Quantity::Volts);
+  ASSERT_EQ(volts.size(), 4u);
+  EXPECT_DOUBLE_EQ(volts[3].seconds, 30);
+  EXPECT_DOUBLE_EQ(volts[3].value, 9.99);
 }
 
 TEST_F(SampleFileRead, EndVoltageCountsAsReachedOnlyBelowIt) {
@@ -208,4 +248,4 @@ TEST_F(SampleFileRead, OneLineGivesItsCurrentAsTheMean) {
 }
 
 }  // namespace
-}  // namespace kelvora::report::test
+}  // namespace kelvora::results::test

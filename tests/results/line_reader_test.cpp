@@ -1,4 +1,4 @@
-#include "report/core/line_reader.h"
+#include "results/line_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace kelvora::report {
+namespace kelvora::results {
 namespace {
 
 struct Seen {
@@ -40,13 +40,13 @@ TEST(LineReader, DropsTheCrOfCrLfAndFlagsALastLineWithoutLf) {
 TEST(LineReader, ALineLongerThanTheLimitIsCutAndTheNextLineFollows) {
   const std::string huge(300000, 'x');  // several read buffers
   EXPECT_EQ(readAll(huge + "\r\nok\r\n" + huge, 100), (std::vector<Seen>{
-                                                          {std::string(100, 'x'), 1, true, true},
+                                                          {std::string(100, 'x'), 1, false, true},
                                                           {"ok", 2, true, false},
                                                           {std::string(100, 'x'), 3, false, true},
                                                       }));
   // The limit holds the text; the CR of CR LF does not count against it.
   EXPECT_EQ(readAll(std::string(100, 'y') + "\r\n" + std::string(101, 'z') + "\r\n", 100),
-            (std::vector<Seen>{{std::string(100, 'y'), 1, true, false}, {std::string(100, 'z'), 2, true, true}}));
+            (std::vector<Seen>{{std::string(100, 'y'), 1, true, false}, {std::string(100, 'z'), 2, false, true}}));
 }
 
 TEST(LineReader, LinesAcrossTheReadBufferComeWhole) {
@@ -64,5 +64,33 @@ TEST(LineReader, LinesAcrossTheReadBufferComeWhole) {
   }
 }
 
+// An endless stream of zero bytes, as /dev/zero gives, counting what it hands out.
+class EndlessZeros : public std::streambuf {
+ public:
+  std::size_t handedOut = 0;
+
+ protected:
+  int_type underflow() override {
+    chunk_.assign(4096, '\0');
+    handedOut += chunk_.size();
+    setg(chunk_.data(), chunk_.data(), chunk_.data() + chunk_.size());
+    return traits_type::to_int_type('\0');
+  }
+
+ private:
+  std::string chunk_;
+};
+
+TEST(LineReader, AStreamWithoutLineEndsGivesOneTooLongLineAfterAFewReads) {
+  EndlessZeros zeros;
+  std::istream in(&zeros);
+  LineReader reader(in, 1024);
+  LineReader::Line line;
+  ASSERT_TRUE(reader.next(line));
+  EXPECT_TRUE(line.tooLong);
+  EXPECT_EQ(line.number, 1u);
+  EXPECT_LE(zeros.handedOut, std::size_t{1} << 17);
+}
+
 }  // namespace
-}  // namespace kelvora::report
+}  // namespace kelvora::results

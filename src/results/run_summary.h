@@ -3,9 +3,9 @@
 #include <map>
 #include <string>
 
-#include "report/core/sample_line.h"
+#include "results/sample_line.h"
 
-namespace kelvora::report {
+namespace kelvora::results {
 
 struct AlarmSeen {
   std::uint64_t lines = 0;  // lines carrying the code
@@ -13,7 +13,7 @@ struct AlarmSeen {
 };
 
 // The figures of one sample file.
-struct FileSummary {
+struct RunSummary {
   std::string start;  // "YYYY/MM/DD hh:mm:ss" of the first usable line
   std::string end;    // and of the last
   std::int64_t durationSec = 0;  // the counted intervals between the lines
@@ -28,6 +28,9 @@ struct FileSummary {
   std::map<int, AlarmSeen> alarms;  // codes other than 0
   std::uint64_t lines = 0;          // usable lines
 };
+
+// Hours, minutes and seconds as the test clock shows them: "1:02:05", "100:00:00".
+std::string durationText(std::int64_t seconds);
 
 // How the time between a line and the one before it was measured.
 enum class Interval {
@@ -47,7 +50,7 @@ class SummaryBuilder {
   bool empty() const { return summary_.lines == 0; }
   // The time counted so far from the first line: the x of the last line on a plot.
   std::int64_t countedSeconds() const { return summary_.durationSec; }
-  FileSummary finish() const;
+  RunSummary finish() const;
 
  private:
   // The numbers of the line before; its date and time live on as text in lastStamp_.
@@ -59,7 +62,7 @@ class SummaryBuilder {
     double amps = 0;
   };
 
-  FileSummary summary_;
+  RunSummary summary_;
   Reading previous_;
   std::string lastStamp_;
   double ampSeconds_ = 0;
@@ -67,4 +70,4 @@ class SummaryBuilder {
   double ampSum_ = 0;
 };
 
-}  // namespace kelvora::report
+}  // namespace kelvora::results

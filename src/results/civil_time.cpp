@@ -1,6 +1,6 @@
-#include "report/core/civil_time.h"
+#include "results/civil_time.h"
 
-namespace kelvora::report {
+namespace kelvora::results {
 namespace {
 
 bool isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
@@ -35,4 +35,4 @@ std::int64_t secondsSinceEpoch(const CivilTime& t) {
   return daysSinceEpoch(t.year, t.month, t.day) * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
 }
 
-}  // namespace kelvora::report
+}  // namespace kelvora::results

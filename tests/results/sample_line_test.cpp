@@ -1,13 +1,13 @@
-#include "report/core/sample_line.h"
+#include "results/sample_line.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 
-#include "sample_files.h"
+#include "results/sample_files.h"
 #include "support/case_names.h"
 
-namespace kelvora::report::test {
+namespace kelvora::results::test {
 namespace {
 
 TEST(SampleLine, ReadsTheColumnsTheReportUses) {
@@ -52,7 +52,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LineCase{"Good", kGood, ""},
         LineCase{"LeapDayCpNoLoadFlag", "2024/02/29,23:59:59,0,12.000,10.000,CP,12.3,2.000,6.00,24.0,,13", ""},
-        LineCase{"UnknownModeNegatives", "2024/05/01,10:00:00,0,-0.001,10.000,?,,-2.000,6.00,-24.0,OFF,0", ""},  // unknown mode taken
+        LineCase{"UnknownMode", "2024/05/01,10:00:00,0,0.000,10.000,?,,0.000,0.00,0.0,OFF,0", ""},  // unknown mode taken
+        LineCase{"NegativeAmps", "2024/05/01,10:00:00,0,12.000,10.000,CC,2.000,-2.000,6.00,24.0,ON,0",
+                 "column 8 (測定電流) holds -2.000, which no load can report (0 to 65.535); the line is left out"},
+        LineCase{"HugeAmps", "2024/05/01,10:00:00,0,12.000,10.000,CC,2.000,99999999.999,6.00,24.0,ON,0",
+                 "column 8 (測定電流) holds 99999999.999, which no load can report (0 to 65.535); the line is left out"},
+        LineCase{"NegativeVolts", "2024/05/01,10:00:00,0,-0.001,10.000,CC,2.000,2.000,6.00,24.0,ON,0",
+                 "column 4 (測定電圧) holds -0.001, which no load can report (0 to 2147483.647); the line is left out"},
+        LineCase{"OhmsAboveTwoBytes", "2024/05/01,10:00:00,0,12.000,10.000,CC,2.000,2.000,655.36,24.0,ON,0",
+                 "column 9 (測定抵抗) holds 655.36, which no load can report (0 to 655.35); the line is left out"},
+        LineCase{"WattsAboveTwoBytes", "2024/05/01,10:00:00,0,12.000,10.000,CC,2.000,2.000,6.00,6553.6,ON,0",
+                 "column 10 (測定電力) holds 6553.6, which no load can report (0 to 6553.5); the line is left out"},
+        LineCase{"LargestReadings", "2024/05/01,10:00:00,0,2147483.647,10.000,CC,2.000,65.535,655.35,6553.5,ON,0", ""},
         LineCase{"ThirteenColumns", kGood + ",", "13 columns instead of 12"},
         LineCase{"ElevenColumns", kGood.substr(0, kGood.rfind(',')), "11 columns instead of 12"},
         LineCase{"EmptyLine", "", "1 column instead of 12"},
@@ -85,4 +96,4 @@ TEST(SampleHeader, IsTheTwelveColumnNamesJoinedByCommas) {
 }
 
 }  // namespace
-}  // namespace kelvora::report::test
+}  // namespace kelvora::results::test
