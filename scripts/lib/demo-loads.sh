@@ -1,6 +1,6 @@
 # Shared by scripts/demo and scripts/screenshot: the demo settings and the four
 # emulated loads that go with them, a bench of two 12 V lead-acid blocks and two
-# 3S Li-ion packs. Source it; it defines two functions.
+# 3S Li-ion packs. Source it after scripts/lib/loadsim.sh.
 
 # Writes the demo dsetSystem.ini to $1: four 3710A loads at addresses 0 to 3
 # under PC control in CC; CH1 and CH2 discharge the lead-acid blocks at 1 A and
@@ -20,14 +20,9 @@ demo_write_settings() {
 # the knee of their curves and end after about 150, 180, 210 and 240 seconds.
 demo_start_loadsim() {
   local bin=$1 link=$2 common="pc=1,mode=cc,maxamp=30,maxpower=150,speedup=120"
-  local loads=(
-    --load "0,$common,cc=1,chem=lead-acid,cells=6,capacity=7,resistance=0.03,recovery=600"
-    --load "1,$common,cc=1.5,chem=lead-acid,cells=6,capacity=12,resistance=0.02,recovery=600"
-    --load "2,$common,cc=0.52,chem=li-ion,cells=3,capacity=2.6,resistance=0.36,recovery=240"
+  start_loadsim "$bin" "$link" 9600 \
+    --load "0,$common,cc=1,chem=lead-acid,cells=6,capacity=7,resistance=0.03,recovery=600" \
+    --load "1,$common,cc=1.5,chem=lead-acid,cells=6,capacity=12,resistance=0.02,recovery=600" \
+    --load "2,$common,cc=0.52,chem=li-ion,cells=3,capacity=2.6,resistance=0.36,recovery=240" \
     --load "3,$common,cc=0.87,chem=li-ion,cells=3,capacity=5.2,resistance=0.18,recovery=240"
-  )
-  coproc LOADSIM { exec "$bin/kelvora-loadsim" --link "$link" --baud 9600 "${loads[@]}"; }
-  local ready
-  read -r ready <&"${LOADSIM[0]}" || { echo "kelvora-loadsim did not start" >&2; return 1; }
-  echo "emulator: $ready"
 }

@@ -6,30 +6,17 @@
 #include <utility>
 #include <vector>
 
-#include "core/state.h"
-#include "device/transactions.h"
-#include "platform/loadsim_rig.h"
+#include "support/loadsim_rig.h"
 #include "platform/qt_timer.h"
 #include "poll/poll_scheduler.h"
-#include "support/fake_views.h"
 #include "support/scripted_prompter.h"
 
 namespace kelvora::test {
 
-// A traffic list that tells the test about every entry as it is added.
-class WatchedTrafficList : public FakeTrafficList {
- public:
-  void insertAtTop(const std::string& entry) override {
-    FakeTrafficList::insertAtTop(entry);
-    if (onEntry) onEntry(entry);
-  }
-  std::function<void(const std::string&)> onEntry;
-};
-
 // The address byte of every frame sent, in order.
 class SentAddresses {
  public:
-  explicit SentAddresses(WatchedTrafficList& traffic) {
+  explicit SentAddresses(FakeTrafficList& traffic) {
     traffic.onEntry = [this](const std::string& entry) {
       if (entry.find("\tSend\t") == std::string::npos) return;
       addresses_.push_back(std::stoi(entry.substr(entry.rfind('\t') + 4, 2), nullptr, 16));
@@ -44,12 +31,10 @@ class SentAddresses {
 // The poll stack as the window wires it (device link, poll scheduler, tmrCom as a
 // QtTimer) on the real serial adapter and event pump, against kelvora-loadsim on
 // COM16. Channel ch talks to the load at address ch + 1.
-class PollRig : public LoadSimRig {
+class PollRig : public DeviceRig {
  protected:
   void SetUp() override {
-    LoadSimRig::SetUp();
-    state_.Tables.fill();
-    state_.Comm.ComPort = kPort;
+    DeviceRig::SetUp();
     state_.Comm.BaudIndex = 3;  // 38400
     for (int ch = 0; ch < kChannelCount; ++ch) state_.Setting[ch].Address = static_cast<std::int16_t>(ch + 1);
     chkUse_.onClick = [this](int ch) { poll_.onUseClick(ch); };
@@ -98,9 +83,6 @@ class PollRig : public LoadSimRig {
     return -1;
   }
 
-  State state_;
-  WatchedTrafficList traffic_;
-  DeviceLink device_{state_, link_, pump_, clock_, traffic_};
   QtTimer tmrCom_;
   ScriptedPrompter prompter_;
   FakeCheckBoxes chkUse_;

@@ -1,7 +1,6 @@
 // The line goes away in the middle of a polling run and comes back.
 #include <gtest/gtest.h>
 
-#include <QFileInfo>
 #include <string>
 #include <vector>
 
@@ -22,8 +21,7 @@ class VanishingLineTest : public test::PollRig {
   void SetUp() override {
     PollRig::SetUp();
     // With its link gone COM16 falls back to these; they must not exist.
-    if (QFileInfo::exists("/dev/ttyUSB15") || QFileInfo::exists("/dev/ttyS15"))
-      GTEST_SKIP() << "this machine has a real port 16";
+    if (machineHasPort16()) GTEST_SKIP() << kPort16Taken;
     tmrCom_.setHandler([this] {
       poll_.onTick();
       const int ch = state_.ComChannel - 1;

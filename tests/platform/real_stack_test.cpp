@@ -2,32 +2,22 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QFileInfo>
 #include <QTimer>
 
-#include "core/state.h"
 #include "device/frame_decode.h"
-#include "device/transactions.h"
-#include "loadsim_rig.h"
-#include "support/fake_views.h"
+#include "support/loadsim_rig.h"
 
 namespace kelvora {
 namespace {
 
-class RealStackTest : public test::LoadSimRig {
+class RealStackTest : public test::DeviceRig {
  protected:
   void SetUp() override {
-    LoadSimRig::SetUp();
-    state_.Tables.fill();
-    state_.Comm.ComPort = kPort;
+    DeviceRig::SetUp();
     state_.Comm.BaudIndex = 1;  // 9600
     device_.subCOM_PortConfig();
   }
   void stage(std::int16_t address) { state_.Stage.StageAddress = address; }
-
-  State state_;
-  test::FakeTrafficList traffic_;
-  DeviceLink device_{state_, link_, pump_, clock_, traffic_};
 };
 
 TEST_F(RealStackTest, StatusRoundTripIsDecoded) {
@@ -70,7 +60,7 @@ TEST_F(RealStackTest, SettingsPushIsReadBackEqual) {
 
 TEST_F(RealStackTest, MissingPortGivesOneToEveryTransaction) {
   // COM15 stands for an emulator that died and left its link.
-  ASSERT_TRUE(QFile::link(folder_->filePath("gone"), folder_->filePath("COM15")));
+  ASSERT_TRUE(QFile::link(folder_.filePath("gone"), folder_.filePath("COM15")));
   state_.Comm.ComPort = 15;
   device_.subCOM_PortConfig();
   stage(1);
@@ -110,6 +100,7 @@ TEST_F(RealStackTest, LateReplyToAnEarlierRequestNeverReachesTheNext) {
 }
 
 TEST_F(RealStackTest, LineThatVanishesMidRunAndComesBack) {
+  if (machineHasPort16()) GTEST_SKIP() << kPort16Taken;
   startLoads({"--load", "1,delay=300"});
   stage(1);
   // The line goes away while the transaction waits for the reply.
@@ -118,9 +109,7 @@ TEST_F(RealStackTest, LineThatVanishesMidRunAndComesBack) {
   EXPECT_FALSE(link_.isOpen());
   EXPECT_EQ(state_.PortBusy, kFalse);
 
-  if (!QFileInfo::exists("/dev/ttyUSB15") && !QFileInfo::exists("/dev/ttyS15")) {
-    EXPECT_EQ(device_.fncCOM_StatusRead(), 1);
-  }
+  EXPECT_EQ(device_.fncCOM_StatusRead(), 1);
 
   ASSERT_TRUE(sim_->command("return"));
   ASSERT_TRUE(sim_->command("delay 1 0"));

@@ -7,17 +7,10 @@
 #include <vector>
 
 #include "poll_fixture.h"
+#include "support/case_names.h"
 
 namespace kelvora {
 namespace {
-
-using Frames = std::vector<std::pair<int, int>>;
-
-std::vector<int> commandsOf(const Frames& frames) {
-  std::vector<int> out;
-  for (const auto& f : frames) out.push_back(f.second);
-  return out;
-}
 
 // CH1 on, polled every tick.
 class SequencerTest : public PollFixture {
@@ -82,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(ReadBack, ReadBackTest,
                                            ReadBackCase{"SettingsFlagHoldingOneIsNotPc", true, 1, true},
                                            ReadBackCase{"ControlPcLoadStillOff", false, kTrue, false},
                                            ReadBackCase{"ControlLocal", false, kFalse, true}),
-                         [](const auto& info) { return info.param.name; });
+                         test::RowName());
 
 TEST_F(SequencerTest, MismatchRepeatsWithoutEndTakingEveryTick) {
   chkUse.setValue(1, 1);
@@ -235,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {{0, kControl}}},
         EntryStepCase{"PollClearsTheStepBeforeItsRead", Branch::Poll, kTrue, 2, {{0, kStatus}}, 0, 0, kFalse,
                       {{0, kStatus}}}),
-    [](const auto& info) { return info.param.name; });
+    test::RowName());
 
 TEST_F(SequencerTest, RetryCountStopsAtTheTopOfItsRangeAndPollingGoesOn) {
   run(0).RetryCount = std::numeric_limits<std::int16_t>::max();
