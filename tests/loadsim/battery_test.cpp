@@ -7,6 +7,7 @@
 #include <string>
 
 #include "loadsim/load.h"
+#include "support/case_names.h"
 
 namespace kelvora::loadsim {
 namespace {
@@ -121,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(Chemistries, PresetTest,
                                            PresetCase{"LiFePO4x4", Chemistry::LiFePO4, 4, 14.40, 13.16, 10.00},
                                            PresetCase{"LeadAcid12V", Chemistry::LeadAcid, 6, 12.72, 12.06, 10.50},
                                            PresetCase{"NiMHx10", Chemistry::NiMH, 10, 14.00, 12.45, 10.00}),
-                         [](const auto& info) { return info.param.name; });
+                         test::RowName());
 
 TEST(LinearBatteryTest, FallsStraightFromFullToEmptyAndHoldsThere) {
   Battery b;  // the default: 12.6 V full, 10.0 V empty
