@@ -108,7 +108,8 @@ ChannelPanel::ChannelPanel(QWidget& window, int channel) {
   b.caption("現在値", 900, 1680, 585, 195, 9.75);
   lblpvVolt = b.value(1560, 1620, 1035, 315);
   b.unit("V", 2640, 1665, 240, 225);
-  QLabel* endVoltCaption = b.caption("作動終止電圧", 2940, 1560, 780, 435, 9.75);
+  // Two lines: wrapped before it is fitted.
+  QLabel* endVoltCaption = b.label("作動終止電圧", gothicFont(9.75, false), Qt::AlignRight, 2940, 1560, 780, 435);
   endVoltCaption->setWordWrap(true);
   fitTextToLabel(*endVoltCaption);
   lblEndVolt = b.value(3780, 1620, 1035, 315);
