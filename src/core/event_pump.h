@@ -14,6 +14,9 @@ class EventPump {
   // until an event arrives or the steady clock reaches deadlineMs, whichever comes
   // first. Never spins.
   virtual void pumpOnce(std::int64_t deadlineMs) = 0;
+  // The wait is over: the user input it held back runs at the next turn of the
+  // event loop.
+  virtual void endWait() = 0;
 };
 
 }  // namespace kelvora

@@ -36,4 +36,10 @@ void QtEventPump::pumpOnce(std::int64_t deadlineMs) {
   dispatcher->processEvents(flags | QEventLoop::WaitForMoreEvents);
 }
 
+void QtEventPump::endWait() {
+  // The event loop would otherwise leave the held input queued until the next
+  // window-system event (a mouse move, say) woke it.
+  if (QAbstractEventDispatcher* dispatcher = QThread::currentThread()->eventDispatcher()) dispatcher->wakeUp();
+}
+
 }  // namespace kelvora

@@ -32,6 +32,8 @@ class VirtualTime : public Clock, public EventPump {
 
   // The wait's pump: runs what is due but holds user input back.
   void pumpOnce(std::int64_t deadlineMs) override;
+  // Held input waits in its own queue for runUntil; nothing to release here.
+  void endWait() override {}
 
   // Runs fn once when the steady clock reaches atMs (or at the next pump if past),
   // also inside a wait, as a timer or the serial port would.
