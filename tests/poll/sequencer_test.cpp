@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -303,6 +304,50 @@ TEST_F(SequencerTest, LocalSettingsAppliedBetweenThePushFramesStillReachTheLoad)
   ticks(3);
   EXPECT_EQ(loadOf(0).maxAmpMa, 12000);
   EXPECT_EQ(run(0).SettingPending, kFalse);
+}
+
+// The same for a Local push that enters at its settings frame, because another
+// channel's push left the step there: that frame is its first.
+TEST_F(SequencerTest, LocalSettingsAppliedAfterAPushEnteredAtItsSettingsFrameStillReachTheLoad) {
+  setting(0).ControlPC = kFalse;
+  state.SeqStep = 1;
+  requestSettingPush(state, 0);
+  ticks(1);  // settings frame with the old limit
+  EXPECT_EQ(takeFrames(), (Frames{{0, kSetting}}));
+  setting(0).MaxAmp = 12;
+  requestSettingPush(state, 0);
+  ticks(1);  // read-back
+  EXPECT_EQ(loadOf(0).maxAmpMa, 30000);
+  EXPECT_EQ(run(0).SettingPending, kTrue);
+  ticks(3);
+  EXPECT_EQ(loadOf(0).maxAmpMa, 12000);
+  EXPECT_EQ(run(0).SettingPending, kFalse);
+}
+
+// The codes are what the sample files' alarm column and the report rely on, so
+// they are pinned as numbers here, not through the constants that make them.
+TEST_F(SequencerTest, CommunicationCodesAreOneTwoAndThree) {
+  struct Case {
+    const char* what;
+    std::function<void()> fault;
+    std::int16_t code;
+  };
+  const Case cases[] = {
+      {"port unusable", [this] { serial.failOpen = true; }, 1},
+      {"no reply", [this] { loadOf(0).silent = true; }, 2},
+      {"read-back refused", [this] { loadOf(0).ignoreFrames = true; requestSettingPush(state, 0); }, 3},
+  };
+  for (const Case& c : cases) {
+    c.fault();
+    for (int i = 0; i < 12 && run(0).ComError == 0; ++i) ticks(1);
+    EXPECT_EQ(run(0).ComError, c.code) << c.what;
+    run(0).ComError = 0;
+    run(0).RetryCount = 0;
+    run(0).SettingPending = kFalse;
+    loadOf(0).silent = false;
+    loadOf(0).ignoreFrames = false;
+    serial.failOpen = false;
+  }
 }
 
 }  // namespace
