@@ -18,8 +18,8 @@
 #include "core/numbers.h"
 #include "core/state.h"
 #include "device/transactions.h"
-#include "discharge/test_clock.h"
-#include "discharge/test_control.h"
+#include "discharge/discharge_clock.h"
+#include "discharge/discharge_control.h"
 #include "files/sample_log.h"
 #include "files/text_encoding.h"
 #include "poll/poll_scheduler.h"
@@ -133,8 +133,8 @@ Outcome runDischarge(const std::filesystem::path& folder) {
   std::array<std::unique_ptr<test::VirtualTimer>, kChannelCount> tmrDelay{time.makeTimer(), time.makeTimer(),
                                                                            time.makeTimer(), time.makeTimer()};
   SampleLog samples(state, time, prompter, folder);
-  TestControl control(state, prompter, names, samples);
-  TestClock clock(state, time, markers, samples, control, *tmrSecond,
+  DischargeControl control(state, prompter, names, samples);
+  DischargeClock clock(state, time, markers, samples, control, *tmrSecond,
                   {tmrDelay[0].get(), tmrDelay[1].get(), tmrDelay[2].get(), tmrDelay[3].get()});
   clock.start();
 

@@ -8,8 +8,8 @@
 #include "app/forwarding_prompter.h"
 #include "app/window_timers.h"
 #include "device/transactions.h"
-#include "discharge/test_clock.h"
-#include "discharge/test_control.h"
+#include "discharge/discharge_clock.h"
+#include "discharge/discharge_control.h"
 #include "files/sample_log.h"
 #include "files/system_data.h"
 #include "poll/poll_scheduler.h"
@@ -48,8 +48,8 @@ struct Application::Parts {
         link(state, platform.serial(), platform.pump(), platform.clock(), views.traffic),
         poll(state, link, *timers.tmrCom, *prompter, views.use),
         samples(state, platform.clock(), *prompter, folder),
-        tests(state, *prompter, views.fileNames, samples),
-        testClock(state, platform.clock(), views.seconds, samples, tests, *timers.tmrSecond, timers.delays()),
+        discharge(state, *prompter, views.fileNames, samples),
+        dischargeClock(state, platform.clock(), views.seconds, samples, discharge, *timers.tmrSecond, timers.delays()),
         dialog(state, dialogPrompter, &window),
         dialogBoxes(platform.makePrompter(dialog)),
         panels{PanelRefresh(state, window.panel(0), 0), PanelRefresh(state, window.panel(1), 1),
@@ -57,12 +57,12 @@ struct Application::Parts {
         lamp(state, window) {
     dialogPrompter.setTarget(dialogBoxes.get());
     views.use.setClickHandler([this](int ch) { poll.onUseClick(ch); });
-    views.sync.setClickHandler([this](int ch) { tests.onSyncClick(ch, views.sync.value(ch)); });
+    views.sync.setClickHandler([this](int ch) { discharge.onSyncClick(ch, views.sync.value(ch)); });
     timers.tmrCom->setHandler([this] { poll.onTick(); });
     for (int ch = 0; ch < kChannelCount; ++ch) {
       const ChannelPanel& panel = window.panel(ch);
-      QObject::connect(panel.cmdStart, &QPushButton::clicked, &window, [this, ch] { tests.onStartClick(ch); });
-      QObject::connect(panel.cmdEnd, &QPushButton::clicked, &window, [this, ch] { tests.onEndClick(ch); });
+      QObject::connect(panel.cmdStart, &QPushButton::clicked, &window, [this, ch] { discharge.onStartClick(ch); });
+      QObject::connect(panel.cmdEnd, &QPushButton::clicked, &window, [this, ch] { discharge.onEndClick(ch); });
       QObject::connect(panel.cmdSetting, &QPushButton::clicked, &window, [this, ch] { dialog.openFor(ch); });
     }
   }
@@ -75,8 +75,8 @@ struct Application::Parts {
   DeviceLink link;
   PollScheduler poll;
   SampleLog samples;
-  TestControl tests;
-  TestClock testClock;
+  DischargeControl discharge;
+  DischargeClock dischargeClock;
   ForwardingPrompter dialogPrompter;
   SettingsDialog dialog;
   std::unique_ptr<Prompter> dialogBoxes;
@@ -142,7 +142,7 @@ void Application::startDisplayTimers() {
   t.tmrgState->setHandler([this] { parts_->lamp.onTimer(); });
   t.tmrgState->setInterval(kDisplayMs);
   t.tmrgState->setEnabled(true);
-  parts_->testClock.start();
+  parts_->dischargeClock.start();
 }
 
 void Application::requestClose() {

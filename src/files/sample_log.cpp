@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/clock_helpers.h"
+#include "core/load_tables.h"
 #include "core/numbers.h"
 #include "files/sample_file_name.h"
 
@@ -26,12 +27,8 @@ std::string twoDigits(int value) { return formatNumber(std::int64_t{value}, Patt
 
 // The setpoint in the form of the mode the device reports; empty without a mode.
 std::string setpointText(std::int16_t mode, double value) {
-  switch (mode) {
-    case 1: return formatNumber(value, Pattern::Fixed3);
-    case 2: return formatNumber(value, Pattern::Fixed1);
-    case 3: return formatNumber(value, Pattern::Fixed2);
-    default: return {};
-  }
+  const ModeInfo* info = setpointMode(mode);
+  return info ? formatNumber(value, info->pattern) : std::string();
 }
 
 const char* loadText(Flag loadOn) {

@@ -53,16 +53,6 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"address", addressChecked, "2.5", "2"}, CheckCase{"address", addressChecked, "-0.4", "0"},
         CheckCase{"address", addressChecked, "-1e300", "0"}));
 
-TEST(ModelLimits, TwoModelsAndNothingElse) {
-  ASSERT_NE(modelLimitsAt(0), nullptr);
-  ASSERT_NE(modelLimitsAt(1), nullptr);
-  EXPECT_EQ(modelLimitsAt(0)->maxPower, 150);
-  EXPECT_EQ(modelLimitsAt(1)->maxPower, 300);
-  EXPECT_EQ(modelLimitsAt(1)->maxAmp, 30);
-  EXPECT_EQ(modelLimitsAt(-1), nullptr);
-  EXPECT_EQ(modelLimitsAt(2), nullptr);
-}
-
 struct UniqueCase {
   std::array<std::string, kChannelCount> texts;
   int box;

@@ -70,7 +70,8 @@ class DeviceLinkTest : public ::testing::Test {
 TEST_F(DeviceLinkTest, StatusRequestIsLoggedWithLocalTimeAndUtcMilliseconds) {
   link.fncCOM_StatusRead();
   ASSERT_EQ(traffic.count(), 3);
-  EXPECT_EQ(traffic.entries[0], kTrafficHeader);
+  EXPECT_EQ(traffic.entries[0],
+            "Time\t\tcmd\t00 01 02 03 04 05 06 07 08 09 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25");
   EXPECT_EQ(traffic.entries[1],
             "12:23:02.062\tSend\tAA 02 91 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 3D ");
   EXPECT_EQ(traffic.entries[2], "\r\n");
@@ -121,13 +122,13 @@ TEST_P(StatusReadTest, WaitsForMoreThan25BytesForAtMost500Ms) {
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, StatusReadTest,
-    ::testing::Values(ReplyCase{"Exactly26Bytes", {{20, 26}}, kComOk, 20, 26},
-                      ReplyCase{"ThirtyBytesAllLoggedFirst26Decoded", {{20, 30}}, kComOk, 20, 30},
-                      ReplyCase{"InTwoParts", {{20, 25}, {300, 1}}, kComOk, 300, 26},
-                      ReplyCase{"CompleteAt500Ms", {{500, 26}}, kComOk, 500, 26},
-                      ReplyCase{"CompleteAt501MsIsTooLate", {{501, 26}}, kComNoReply, 501, 0},
-                      ReplyCase{"Only25Bytes", {{20, 25}}, kComNoReply, 501, 0},
-                      ReplyCase{"NoReply", {}, kComNoReply, 501, 0}),
+    ::testing::Values(ReplyCase{"Exactly26Bytes", {{20, 26}}, 0, 20, 26},
+                      ReplyCase{"ThirtyBytesAllLoggedFirst26Decoded", {{20, 30}}, 0, 20, 30},
+                      ReplyCase{"InTwoParts", {{20, 25}, {300, 1}}, 0, 300, 26},
+                      ReplyCase{"CompleteAt500Ms", {{500, 26}}, 0, 500, 26},
+                      ReplyCase{"CompleteAt501MsIsTooLate", {{501, 26}}, 2, 501, 0},
+                      ReplyCase{"Only25Bytes", {{20, 25}}, 2, 501, 0},
+                      ReplyCase{"NoReply", {}, 2, 501, 0}),
     [](const auto& info) { return info.param.name; });
 
 TEST(DeviceLinkClock, WaitAcrossAFullHourEndsAfter500Ms) {
@@ -139,7 +140,7 @@ TEST(DeviceLinkClock, WaitAcrossAFullHourEndsAfter500Ms) {
   test::FakeTrafficList traffic;
   DeviceLink link{state, serial, time, time, traffic};
   link.subCOM_PortConfig();
-  EXPECT_EQ(link.fncCOM_StatusRead(), kComNoReply);
+  EXPECT_EQ(link.fncCOM_StatusRead(), 2);
   EXPECT_EQ(time.steadyMs(), 501);
 }
 
@@ -150,7 +151,7 @@ TEST_F(DeviceLinkTest, ModalBoxHeldInsideTheWait) {
     std::int64_t heldMs;
     std::int16_t result;
   };
-  for (const Case& c : {Case{400, kComOk}, Case{460, kComNoReply}}) {
+  for (const Case& c : {Case{400, 0}, Case{460, 2}}) {
     answerWith({{100, replyOfSize(26)}});
     const std::int64_t start = time.steadyMs();
     time.at(start + 50, [&] { time.spend(c.heldMs); });
@@ -170,7 +171,7 @@ TEST_F(DeviceLinkTest, SendOnlyLogsOneBlockAndReadsNothing) {
     traffic.clear();
     serial.written.clear();
     answerWith({{0, replyOfSize(26)}});
-    EXPECT_EQ((link.*c.send)(), kComOk);
+    EXPECT_EQ((link.*c.send)(), 0);
     ASSERT_EQ(serial.written.size(), 1u);
     EXPECT_EQ(serial.written[0][2], c.command);
     EXPECT_EQ(traffic.count(), 3);
@@ -186,7 +187,7 @@ const Transaction kAllTransactions[] = {&DeviceLink::fncCOM_StatusRead, &DeviceL
 TEST_F(DeviceLinkTest, OpenFailureReturnsOneAndLogsNothing) {
   serial.failOpen = true;
   for (Transaction t : kAllTransactions) {
-    EXPECT_EQ((link.*t)(), kComPortFailed);
+    EXPECT_EQ((link.*t)(), 1);
     EXPECT_EQ(state.PortBusy, kFalse);
   }
   EXPECT_EQ(traffic.count(), 0);
@@ -198,7 +199,7 @@ TEST_F(DeviceLinkTest, WriteFailureReturnsOneAndReleasesThePort) {
   serial.failWrite = true;
   answerWith({{20, replyOfSize(26)}});
   for (Transaction t : kAllTransactions) {
-    EXPECT_EQ((link.*t)(), kComPortFailed);
+    EXPECT_EQ((link.*t)(), 1);
     expectPortReleased();
   }
   EXPECT_EQ(traffic.count(), 9);  // each frame is logged before it is written
@@ -209,14 +210,14 @@ TEST_F(DeviceLinkTest, ReadYieldingLessThanAnnouncedReturnsOne) {
   serial.readLimit = 10;
   answerWith({{20, replyOfSize(26)}});
   state.Reply.RawVolt = -7;
-  EXPECT_EQ(link.fncCOM_StatusRead(), kComPortFailed);
+  EXPECT_EQ(link.fncCOM_StatusRead(), 1);
   EXPECT_EQ(state.Reply.RawVolt, -7);
   expectPortReleased();
 }
 
 TEST_F(DeviceLinkTest, PortBusyReturnsZeroAndTouchesNothing) {
   state.PortBusy = kTrue;
-  for (Transaction t : kAllTransactions) EXPECT_EQ((link.*t)(), kComOk);
+  for (Transaction t : kAllTransactions) EXPECT_EQ((link.*t)(), 0);
   EXPECT_EQ(serial.opens, 0);
   EXPECT_EQ(traffic.count(), 0);
   EXPECT_EQ(state.PortBusy, kTrue);
@@ -226,7 +227,7 @@ TEST_F(DeviceLinkTest, VoltageBeyond32BitsSaturatesAndStillReleasesThePort) {
   Bytes bytes = replyOfSize(26);
   bytes[8] = 0x80;
   answerWith({{20, bytes}});
-  EXPECT_EQ(link.fncCOM_StatusRead(), kComOk);
+  EXPECT_EQ(link.fncCOM_StatusRead(), 0);
   EXPECT_EQ(state.Reply.RawVolt, std::numeric_limits<std::int32_t>::max());
   expectPortReleased();
 }
@@ -237,7 +238,7 @@ TEST_F(DeviceLinkTest, BytesThatArrivedBeforeTheTransactionAreNotRead) {
   time.runFor(1);
   serial.close();
   answerWith({{20, replyOfSize(26)}});
-  EXPECT_EQ(link.fncCOM_StatusRead(), kComOk);
+  EXPECT_EQ(link.fncCOM_StatusRead(), 0);
   EXPECT_EQ(line(0).substr(line(0).find("Rsv")), "Rsv\t" + trafficByteText(replyOfSize(26)));
 }
 
@@ -263,7 +264,7 @@ TEST_F(DeviceLinkTest, BaudIndexWithoutEntryLeavesThePortUnusable) {
     state.Comm.BaudIndex = index;
     link.subCOM_PortConfig();
     EXPECT_EQ(serial.configureCalls.back().text, "") << index;
-    for (Transaction t : kAllTransactions) EXPECT_EQ((link.*t)(), kComPortFailed);
+    for (Transaction t : kAllTransactions) EXPECT_EQ((link.*t)(), 1);
     EXPECT_EQ(state.PortBusy, kFalse);
   }
   EXPECT_EQ(traffic.count(), 0);
@@ -278,13 +279,13 @@ TEST_F(DeviceLinkTest, PortConfigDuringATransactionIsAppliedWhenThePortCloses) {
     link.subCOM_PortConfig();
     callsWhileOpen = serial.configureCalls.size();
   });
-  EXPECT_EQ(link.fncCOM_StatusRead(), kComOk);
+  EXPECT_EQ(link.fncCOM_StatusRead(), 0);
   EXPECT_EQ(callsWhileOpen, 1u);
   ASSERT_EQ(serial.configureCalls.size(), 2u);
   EXPECT_EQ(serial.configureCalls[1].port, 3);
   EXPECT_EQ(serial.configureCalls[1].text, "38400,n,8,1");
   // Applied once only.
-  EXPECT_EQ(link.fncCOM_ControlSend(), kComOk);
+  EXPECT_EQ(link.fncCOM_ControlSend(), 0);
   EXPECT_EQ(serial.configureCalls.size(), 2u);
 }
 

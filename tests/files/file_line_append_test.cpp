@@ -6,8 +6,9 @@
 #include <functional>
 #include <ostream>
 
-#include "file_size_limit.h"
-#include "temp_folder.h"
+#include "support/file_bytes.h"
+#include "support/file_size_limit.h"
+#include "support/scratch_folder.h"
 
 namespace kelvora {
 namespace {
@@ -17,7 +18,7 @@ using test::hasWriteBits;
 
 class LineAppendTest : public ::testing::Test {
  protected:
-  fs::path folder = test::freshTestFolder();
+  fs::path folder = test::freshTestFolder("files");
   fs::path file = folder / "run.csv";
 };
 

@@ -5,11 +5,13 @@
 #include <ostream>
 
 #include "core/numbers.h"
-#include "file_size_limit.h"
 #include "files/text_encoding.h"
+#include "support/file_bytes.h"
+#include "support/file_size_limit.h"
+#include "support/scratch_folder.h"
 #include "support/scripted_prompter.h"
+#include "support/text_lines.h"
 #include "support/virtual_time.h"
-#include "temp_folder.h"
 
 namespace kelvora {
 namespace {
@@ -39,14 +41,14 @@ class SampleLogTest : public ::testing::Test {
     std::vector<std::string> out;
     for (const auto& box : prompter.boxes) {
       EXPECT_FALSE(box.question);
-      EXPECT_EQ(box.caption, kAppTitle);
+      EXPECT_EQ(box.caption, "Kelvora");
       out.push_back(box.text);
     }
     return out;
   }
   void touch(const std::string& name) { test::writeBytes(folder / name, ""); }
 
-  fs::path folder = test::freshTestFolder();
+  fs::path folder = test::freshTestFolder("files");
   test::VirtualTime time;
   test::ScriptedPrompter prompter;
   State state;
@@ -122,7 +124,19 @@ INSTANTIATE_TEST_SUITE_P(Columns, SampleLineTest,
 struct SearchCase {
   std::vector<std::string> present;
   std::string taken;
+  friend void PrintTo(const SearchCase& c, std::ostream* os) {
+    *os << c.present.size() << " present, takes " << c.taken;
+  }
 };
+
+// run.csv and run_001.csv to run_<last>.csv, but for the counter `gap`.
+std::vector<std::string> runFilesUpTo(int last, int gap = 0) {
+  std::vector<std::string> names{"run.csv"};
+  for (int i = 1; i <= last; ++i) {
+    if (i != gap) names.push_back("run_" + formatNumber(std::int64_t{i}, Pattern::Digits3) + ".csv");
+  }
+  return names;
+}
 
 class SampleNameSearchTest : public SampleLogTest, public ::testing::WithParamInterface<SearchCase> {};
 
@@ -144,11 +158,12 @@ INSTANTIATE_TEST_SUITE_P(Names, SampleNameSearchTest,
                          ::testing::Values(SearchCase{{}, "run"}, SearchCase{{"run.csv"}, "run_001"},
                                            SearchCase{{"run.csv", "run_001.csv"}, "run_002"},
                                            SearchCase{{"run.csv", "run_002.csv"}, "run_001"},
-                                           SearchCase{{"run.csv", "run_001.txt"}, "run_001"}));
+                                           SearchCase{{"run.csv", "run_001.txt"}, "run_001"},
+                                           SearchCase{runFilesUpTo(998), "run_999"},
+                                           SearchCase{runFilesUpTo(998, 500), "run_500"}));
 
 TEST_F(SampleLogTest, AllThousandNamesTakenReportsEverySampleInOneBoxAndWritesNothing) {
-  touch("run.csv");
-  for (int i = 1; i <= 999; ++i) touch("run_" + formatNumber(std::int64_t{i}, Pattern::Digits3) + ".csv");
+  for (const auto& name : runFilesUpTo(999)) touch(name);
   log.subSample_Save(0);
   time.runFor(1000);
   log.subSample_Save(0);

@@ -7,10 +7,12 @@
 #include <optional>
 #include <ostream>
 
-#include "file_size_limit.h"
 #include "files/settings_values.h"
+#include "support/file_bytes.h"
+#include "support/file_size_limit.h"
+#include "support/scratch_folder.h"
 #include "support/scripted_prompter.h"
-#include "temp_folder.h"
+#include "support/text_lines.h"
 
 namespace kelvora {
 namespace {
@@ -45,11 +47,11 @@ class SystemDataTest : public ::testing::Test {
   fs::path ini() const { return folder / "dsetSystem.ini"; }
   void writeIni(const std::string& bytes) { test::writeBytes(ini(), bytes); }
   std::vector<std::string> boxTexts() const {
-    for (const auto& box : prompter.boxes) EXPECT_EQ(box.caption, kAppTitle);
+    for (const auto& box : prompter.boxes) EXPECT_EQ(box.caption, "Kelvora");
     return prompter.texts();
   }
 
-  fs::path folder = test::freshTestFolder();
+  fs::path folder = test::freshTestFolder("files");
   test::ScriptedPrompter prompter;
   State state;
   SystemData data{state, prompter, folder};

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "child_process.h"
-#include "discharge/discharge_rig.h"
-#include "files/file_size_limit.h"
 #include "files/system_data.h"
-#include "files/temp_folder.h"
+#include "support/discharge_rig.h"
+#include "support/file_bytes.h"
+#include "support/file_size_limit.h"
 
 namespace kelvora {
 namespace {
@@ -59,7 +59,8 @@ class UnwritableFolderTest : public ::testing::TestWithParam<Blockage> {
     return seconds;
   }
 
-  test::DischargeRig rig;
+  test::ChildScratchFolder folder_{"hardening"};
+  test::DischargeRig rig{folder_.path()};
   SystemData settings{rig.state, rig.prompter, rig.folder};
 };
 

@@ -12,7 +12,8 @@ TEST(LoadSimOptionsTest, LoadSpecsSetInitialStateInEngineeringUnits) {
   Options o;
   std::string error;
   ASSERT_TRUE(parseOptions({"--link", "/tmp/COM1", "--baud", "9600", "--load",
-                            "2,pc=1,on=1,mode=cr,cr=10.25,maxamp=5,maxpower=150,delay=20,flags=overheat+overvolt",
+                            "2,pc=1,on=1,mode=cr,cr=10.25,maxamp=5,maxpower=150,delay=20,flags=overheat+overvolt,"
+                            "misreport=mode",
                             "--load", "4"},
                            o, error))
       << error;
@@ -22,12 +23,13 @@ TEST(LoadSimOptionsTest, LoadSpecsSetInitialStateInEngineeringUnits) {
   EXPECT_EQ(l.address, 2);
   EXPECT_TRUE(l.pcControl);
   EXPECT_TRUE(l.loadOn);
-  EXPECT_EQ(l.mode, kModeCR);
+  EXPECT_EQ(l.mode, 3);
   EXPECT_EQ(l.crData, 1025);
   EXPECT_EQ(l.maxAmp, 5000);
   EXPECT_EQ(l.maxPower, 1500);
   EXPECT_EQ(l.faults.delayMs, 20);
   EXPECT_EQ(l.faults.forcedFlags, kFlagOverHeat | kFlagOverVolt);
+  EXPECT_EQ(l.faults.misreport, Misreport::Mode);
   EXPECT_EQ(o.loads[1].address, 4);
 }
 
@@ -40,6 +42,7 @@ TEST(LoadSimOptionsTest, RefusesWhatCannotBeServed) {
       {"--link", "x", "--load", "1,cc=70"},                        // 70 A does not fit a frame
       {"--link", "x", "--load", "1,garbage=10"},                   // shorter than a frame
       {"--link", "x", "--load", "1,flags=hot"},
+      {"--link", "x", "--load", "1,misreport=volt"},               // not a read-back field
       {"--link", "x", "--baud"},
       {"--link", "x", "--frobnicate", "1"},
   };

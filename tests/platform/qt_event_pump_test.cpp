@@ -7,9 +7,9 @@
 #include <QTimer>
 #include <thread>
 
-#include "loadsim_rig.h"
+#include "support/loadsim_rig.h"
 #include "platform/qt_clock.h"
-#include "qt/posted_input.h"
+#include "support/posted_input.h"
 
 namespace kelvora {
 namespace {

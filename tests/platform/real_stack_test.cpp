@@ -2,38 +2,28 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QFileInfo>
 #include <QTimer>
 
-#include "core/state.h"
 #include "device/frame_decode.h"
-#include "device/transactions.h"
-#include "loadsim_rig.h"
-#include "support/fake_views.h"
+#include "support/loadsim_rig.h"
 
 namespace kelvora {
 namespace {
 
-class RealStackTest : public test::LoadSimRig {
+class RealStackTest : public test::DeviceRig {
  protected:
   void SetUp() override {
-    LoadSimRig::SetUp();
-    state_.Tables.fill();
-    state_.Comm.ComPort = kPort;
+    DeviceRig::SetUp();
     state_.Comm.BaudIndex = 1;  // 9600
     device_.subCOM_PortConfig();
   }
   void stage(std::int16_t address) { state_.Stage.StageAddress = address; }
-
-  State state_;
-  test::FakeTrafficList traffic_;
-  DeviceLink device_{state_, link_, pump_, clock_, traffic_};
 };
 
 TEST_F(RealStackTest, StatusRoundTripIsDecoded) {
   startLoads({"--load", "2,pc=1,on=1,mode=cc,cc=2.5,maxamp=5,maxpower=100,resistance=0.05,full=12.6"});
   stage(2);
-  ASSERT_EQ(device_.fncCOM_StatusRead(), kComOk);
+  ASSERT_EQ(device_.fncCOM_StatusRead(), 0);
   const DeviceReply& r = state_.Reply;
   EXPECT_EQ(r.RawAmp, 2500);
   EXPECT_EQ(r.RawVolt, 12475);  // 12.6 V less 2.5 A through 0.05 ohm
@@ -55,9 +45,9 @@ TEST_F(RealStackTest, StatusRoundTripIsDecoded) {
 TEST_F(RealStackTest, SettingsPushIsReadBackEqual) {
   startLoads({"--load", "1"});
   state_.Stage = RequestStage{1, kFalse, kTrue, 10000, 1500, 3, 1025};
-  ASSERT_EQ(device_.fncCOM_ControlSend(), kComOk);
-  ASSERT_EQ(device_.fncCOM_SettingSend(), kComOk);
-  ASSERT_EQ(device_.fncCOM_StatusRead(), kComOk);
+  ASSERT_EQ(device_.fncCOM_ControlSend(), 0);
+  ASSERT_EQ(device_.fncCOM_SettingSend(), 0);
+  ASSERT_EQ(device_.fncCOM_StatusRead(), 0);
   const DeviceReply& r = state_.Reply;
   EXPECT_EQ(r.RawMaxAmp, 10000);
   EXPECT_EQ(r.RawMaxPower, 1500);
@@ -70,13 +60,13 @@ TEST_F(RealStackTest, SettingsPushIsReadBackEqual) {
 
 TEST_F(RealStackTest, MissingPortGivesOneToEveryTransaction) {
   // COM15 stands for an emulator that died and left its link.
-  ASSERT_TRUE(QFile::link(folder_->filePath("gone"), folder_->filePath("COM15")));
+  ASSERT_TRUE(QFile::link(folder_.filePath("gone"), folder_.filePath("COM15")));
   state_.Comm.ComPort = 15;
   device_.subCOM_PortConfig();
   stage(1);
-  EXPECT_EQ(device_.fncCOM_StatusRead(), kComPortFailed);
-  EXPECT_EQ(device_.fncCOM_SettingSend(), kComPortFailed);
-  EXPECT_EQ(device_.fncCOM_ControlSend(), kComPortFailed);
+  EXPECT_EQ(device_.fncCOM_StatusRead(), 1);
+  EXPECT_EQ(device_.fncCOM_SettingSend(), 1);
+  EXPECT_EQ(device_.fncCOM_ControlSend(), 1);
   EXPECT_EQ(traffic_.count(), 0);
   EXPECT_EQ(state_.PortBusy, kFalse);
 }
@@ -86,7 +76,7 @@ TEST_F(RealStackTest, NoCompleteReplyGivesTwoAfterTheWait) {
     startLoads({"--load", std::string("1,") + fault});
     stage(1);
     state_.Reply = DeviceReply{};
-    EXPECT_EQ(device_.fncCOM_StatusRead(), kComNoReply) << fault;
+    EXPECT_EQ(device_.fncCOM_StatusRead(), 2) << fault;
     EXPECT_EQ(state_.Reply.RawVolt, 0) << fault;
     EXPECT_FALSE(link_.isOpen());
     sim_.reset();
@@ -96,12 +86,12 @@ TEST_F(RealStackTest, NoCompleteReplyGivesTwoAfterTheWait) {
 TEST_F(RealStackTest, LateReplyToAnEarlierRequestNeverReachesTheNext) {
   startLoads({"--load", "1,delay=700", "--events"});
   stage(1);
-  ASSERT_EQ(device_.fncCOM_StatusRead(), kComNoReply);
+  ASSERT_EQ(device_.fncCOM_StatusRead(), 2);
   // The answer comes after the port closed; the next answer differs from it.
   ASSERT_TRUE(sim_->takeLine("reply 1 26"));
   ASSERT_TRUE(sim_->command("set 1 delay=0,flags=overheat"));
 
-  ASSERT_EQ(device_.fncCOM_StatusRead(), kComOk);
+  ASSERT_EQ(device_.fncCOM_StatusRead(), 0);
   EXPECT_EQ(state_.Reply.RawOverHeat, kTrue);
   // The Rsv line (second entry from the top) holds exactly one reply.
   const std::string& rsv = traffic_.entries.at(1);
@@ -110,20 +100,20 @@ TEST_F(RealStackTest, LateReplyToAnEarlierRequestNeverReachesTheNext) {
 }
 
 TEST_F(RealStackTest, LineThatVanishesMidRunAndComesBack) {
+  if (machineHasPort16()) GTEST_SKIP() << kPort16Taken;
   startLoads({"--load", "1,delay=300"});
   stage(1);
   // The line goes away while the transaction waits for the reply.
   QTimer::singleShot(50, [this] { ASSERT_TRUE(sim_->command("vanish")); });
-  EXPECT_EQ(device_.fncCOM_StatusRead(), kComNoReply);
+  EXPECT_EQ(device_.fncCOM_StatusRead(), 2);
   EXPECT_FALSE(link_.isOpen());
   EXPECT_EQ(state_.PortBusy, kFalse);
 
-  if (!QFileInfo::exists("/dev/ttyUSB15") && !QFileInfo::exists("/dev/ttyS15"))
-    EXPECT_EQ(device_.fncCOM_StatusRead(), kComPortFailed);
+  EXPECT_EQ(device_.fncCOM_StatusRead(), 1);
 
   ASSERT_TRUE(sim_->command("return"));
   ASSERT_TRUE(sim_->command("delay 1 0"));
-  EXPECT_EQ(device_.fncCOM_StatusRead(), kComOk);
+  EXPECT_EQ(device_.fncCOM_StatusRead(), 0);
 }
 
 }  // namespace

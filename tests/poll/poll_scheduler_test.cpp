@@ -10,14 +10,6 @@
 namespace kelvora {
 namespace {
 
-using Frames = std::vector<std::pair<int, int>>;
-
-std::vector<int> channelsOf(const Frames& frames) {
-  std::vector<int> out;
-  for (const auto& f : frames) out.push_back(f.first);
-  return out;
-}
-
 struct RotationCase {
   std::string name;
   std::vector<int> on;

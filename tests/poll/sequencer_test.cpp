@@ -12,14 +12,6 @@
 namespace kelvora {
 namespace {
 
-using Frames = std::vector<std::pair<int, int>>;
-
-std::vector<int> commandsOf(const Frames& frames) {
-  std::vector<int> out;
-  for (const auto& f : frames) out.push_back(f.second);
-  return out;
-}
-
 // CH1 on, polled every tick.
 class SequencerTest : public PollFixture {
  protected:
@@ -93,7 +85,7 @@ TEST_F(SequencerTest, MismatchRepeatsWithoutEndTakingEveryTick) {
     ticks(3);
     EXPECT_EQ(takeFrames(), (Frames{{0, kControl}, {0, kSetting}, {0, kStatus}})) << attempt;
     EXPECT_EQ(run(0).RetryCount, attempt);
-    EXPECT_EQ(run(0).ComError, attempt >= 4 ? kComMismatch : 0) << attempt;
+    EXPECT_EQ(run(0).ComError, attempt >= 4 ? 3 : 0) << attempt;
     EXPECT_EQ(run(0).SettingPending, kTrue);
   }
   EXPECT_EQ(state.Status[0].pvVolt, 0.0);
@@ -120,7 +112,7 @@ struct TransportCase {
 };
 
 TEST_F(SequencerTest, FailingPollsSetTheCodeFromTheFourthAndOneGoodReplyClearsIt) {
-  for (const TransportCase& c : {TransportCase{false, kComNoReply}, TransportCase{true, kComPortFailed}}) {
+  for (const TransportCase& c : {TransportCase{false, 2}, TransportCase{true, 1}}) {
     serial.failOpen = c.failOpen;
     loadOf(0).silent = !c.failOpen;
     for (int poll = 1; poll <= 5; ++poll) {
@@ -155,7 +147,7 @@ TEST_F(SequencerTest, PushIsGivenUpWhenTimedOutReadsBringTheCountAboveThree) {
       ticks(3);
     }
     EXPECT_EQ(run(0).SettingPending, kFalse) << c.failedPollsBefore;
-    EXPECT_EQ(run(0).ComError, kComNoReply);
+    EXPECT_EQ(run(0).ComError, 2);
     EXPECT_EQ(run(0).RetryCount, 4);
     takeFrames();
     ticks(1);
@@ -243,7 +235,7 @@ TEST_F(SequencerTest, RetryCountStopsAtTheTopOfItsRangeAndPollingGoesOn) {
   loadOf(0).silent = true;
   ticks(2);
   EXPECT_EQ(run(0).RetryCount, std::numeric_limits<std::int16_t>::max());
-  EXPECT_EQ(run(0).ComError, kComNoReply);
+  EXPECT_EQ(run(0).ComError, 2);
   EXPECT_EQ(takeFrames(), (Frames{{0, kStatus}, {0, kStatus}}));
 }
 
@@ -285,7 +277,7 @@ TEST_F(SequencerTest, RequestDuringAReadBackThatGivesUpStaysPending) {
   ticks(1);
   duringNextRead = [this] { requestControlPush(state, 0, false); };
   ticks(1);
-  EXPECT_EQ(run(0).ComError, kComNoReply);
+  EXPECT_EQ(run(0).ComError, 2);
   EXPECT_EQ(run(0).ControlPending, kTrue);
 }
 

@@ -46,16 +46,16 @@ class RunReport : public SampleFiles {
 TEST_F(RunReport, AForeignFileFailsWithStatusOneWhileTheOthersAreStillReported) {
   const std::string good = goodFile("cell1.csv");
   const std::string foreign = writeBytes("notes.csv", "just some text\r\n");
-  EXPECT_EQ(run({good, foreign}), kExitFailed);
+  EXPECT_EQ(run({good, foreign}), 1);
   EXPECT_NE(out.str().find("  capacity      2.000 Ah\n"), std::string::npos) << out.str();
   EXPECT_NE(out.str().find(foreign + "\n  error         no usable line"), std::string::npos) << out.str();
   EXPECT_NE(err.str().find(foreign + ": is not a Kelvora sample file"), std::string::npos) << err.str();
-  EXPECT_EQ(run({good}), kExitOk);
+  EXPECT_EQ(run({good}), 0);
   EXPECT_EQ(err.str(), "");
 }
 
 TEST_F(RunReport, JsonCarriesEveryFileInOneDocument) {
-  EXPECT_EQ(run({"--json", goodFile("a.csv"), goodFile("b.csv")}), kExitOk);
+  EXPECT_EQ(run({"--json", goodFile("a.csv"), goodFile("b.csv")}), 0);
   const std::string text = out.str();
   EXPECT_EQ(text.front(), '{');
   EXPECT_EQ(text.find("capacity      "), std::string::npos);  // no text report mixed in
@@ -66,7 +66,7 @@ TEST_F(RunReport, ThePlotGetsOneCurvePerUsableFileNamedAfterIt) {
   const std::string a = goodFile("cell1.csv");
   const std::string b = goodFile("cell2.CSV.bak");
   const std::string foreign = writeBytes("notes.csv", "x\r\n");
-  EXPECT_EQ(run({a, foreign, b, "--plot", path("out.png")}), kExitFailed);  // the foreign file still fails
+  EXPECT_EQ(run({a, foreign, b, "--plot", path("out.png")}), 1);  // the foreign file still fails
   ASSERT_EQ(plot.curves.size(), 2u);
   EXPECT_EQ(plot.curves[0].label, "cell1");
   EXPECT_EQ(plot.curves[1].label, "cell2.CSV.bak");
@@ -78,26 +78,26 @@ TEST_F(RunReport, ThePlotGetsOneCurvePerUsableFileNamedAfterIt) {
 
 TEST_F(RunReport, APlotThatCannotBeWrittenOrHasNothingToShowFails) {
   plot.succeed = false;
-  EXPECT_EQ(run({goodFile("a.csv"), "--plot", "/no/such/dir/out.png"}), kExitFailed);
+  EXPECT_EQ(run({goodFile("a.csv"), "--plot", "/no/such/dir/out.png"}), 1);
   EXPECT_EQ(err.str(), "/no/such/dir/out.png: cannot be written: disk full\n");
 
   plot = {};
-  EXPECT_EQ(run({path("absent.csv"), "--plot", path("out.svg")}), kExitFailed);
+  EXPECT_EQ(run({path("absent.csv"), "--plot", path("out.svg")}), 1);
   EXPECT_EQ(plot.calls, 0);
   EXPECT_NE(err.str().find(path("out.svg") + ": no plot written"), std::string::npos) << err.str();
 }
 
 TEST_F(RunReport, AReportThatCannotBeWrittenFails) {
   std::ostream unwritable(nullptr);  // every write sets badbit, like a full disk
-  EXPECT_EQ(runReport(parseCommandLine({goodFile("a.csv")}), unwritable, err, plot.writer()), kExitFailed);
+  EXPECT_EQ(runReport(parseCommandLine({goodFile("a.csv")}), unwritable, err, plot.writer()), 1);
   EXPECT_EQ(err.str(), "kelvora-report: the report could not be written\n");
 }
 
 TEST_F(RunReport, WrongArgumentsGiveStatusTwoAndHelpGivesTheUsage) {
-  EXPECT_EQ(run({"--frobnicate", "a.csv"}), kExitUsage);
+  EXPECT_EQ(run({"--frobnicate", "a.csv"}), 2);
   EXPECT_EQ(err.str().rfind("kelvora-report: unknown option --frobnicate\n\nUsage: kelvora-report", 0), 0u) << err.str();
   EXPECT_EQ(out.str(), "");
-  EXPECT_EQ(run({"--help"}), kExitOk);
+  EXPECT_EQ(run({"--help"}), 0);
   EXPECT_EQ(out.str(), usageText());
 }
 

@@ -2,13 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "files/text_encoding.h"
 #include "report/core/sample_line.h"
-#include "support/test_folder.h"
+#include "support/file_bytes.h"
+#include "support/scratch_folder.h"
+#include "support/text_lines.h"
 
 namespace kelvora::report::test {
 
@@ -32,14 +32,13 @@ class SampleFiles : public ::testing::Test {
 
   // The raw bytes as they stand, for damaged and foreign files.
   std::string writeBytes(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path(name), std::ios::binary) << bytes;
+    kelvora::test::writeBytes(path(name), bytes);
     return path(name);
   }
 
-  std::string writeSampleFile(const std::string& name, const std::vector<std::string>& lines) const {
-    std::string bytes = *utf8ToCp932(sampleHeader()) + "\r\n";
-    for (const std::string& line : lines) bytes += *utf8ToCp932(line) + "\r\n";
-    return writeBytes(name, bytes);
+  std::string writeSampleFile(const std::string& name, std::vector<std::string> lines) const {
+    lines.insert(lines.begin(), sampleHeader());
+    return writeBytes(name, kelvora::test::cp932FileBytes(lines));
   }
 
  private:

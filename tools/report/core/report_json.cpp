@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "core/numbers.h"
-#include "report/core/alarm_text.h"
+#include "core/load_tables.h"
 #include "report/core/report_text.h"
 
 namespace kelvora::report {
@@ -65,7 +65,7 @@ std::string alarmsArray(const FileSummary& s) {
   for (const auto& [code, seen] : s.alarms) {
     if (text.size() > 1) text += ", ";
     text += "{\"code\": " + formatNumber(static_cast<std::int64_t>(code), Pattern::Whole) +
-            ", \"text\": " + jsonString(alarmText(code)) + ", \"lines\": " + whole(seen.lines) +
+            ", \"text\": " + jsonString(alarmCaption(code)) + ", \"lines\": " + whole(seen.lines) +
             ", \"first\": " + isoTime(seen.first) + "}";
   }
   return text + "]";

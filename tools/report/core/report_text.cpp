@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "core/numbers.h"
-#include "report/core/alarm_text.h"
+#include "core/load_tables.h"
 
 namespace kelvora::report {
 namespace {
@@ -45,7 +45,7 @@ void writeTextReport(std::ostream& out, const FileReport& report) {
   std::string_view label = "alarms";
   for (const auto& [code, seen] : s.alarms) {
     row(out, label,
-        whole(code) + " " + std::string(alarmText(code)) + ", " + lines(seen.lines) + ", first at " + seen.first);
+        whole(code) + " " + std::string(alarmCaption(code)) + ", " + lines(seen.lines) + ", first at " + seen.first);
     label = "";
   }
   row(out, "lines", count(s.lines) + " read, " + count(report.skippedLines) + " skipped");

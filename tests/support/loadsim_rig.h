@@ -7,11 +7,16 @@
 #include <string>
 #include <vector>
 
+#include <QFileInfo>
+
+#include "core/state.h"
+#include "device/transactions.h"
 #include "platform/qt_clock.h"
 #include "platform/qt_event_pump.h"
 #include "platform/qt_serial_link.h"
-#include "qt_test_env.h"
+#include "support/fake_views.h"
 #include "support/loadsim_process.h"
+#include "support/qt_scratch_folder.h"
 
 namespace kelvora::test {
 
@@ -21,17 +26,21 @@ class LoadSimRig : public ::testing::Test {
  protected:
   static constexpr int kPort = 16;
 
-  void SetUp() override {
-    qtApp();
-    link_.configure(kPort, "9600,n,8,1");
+  void SetUp() override { link_.configure(kPort, "9600,n,8,1"); }
+
+  // Whether the machine has a port of its own where COM16 falls back to once its
+  // link is gone (/dev/ttyUSB15, /dev/ttyS15); tests of a vanished line skip then.
+  static bool machineHasPort16() {
+    return QFileInfo::exists("/dev/ttyUSB15") || QFileInfo::exists("/dev/ttyS15");
   }
+  static constexpr const char* kPort16Taken = "this machine has a port 16 of its own";
 
   // Starts the emulator with these options (loads, faults).
   void startLoads(const std::vector<std::string>& args) {
     sim_ = std::make_unique<LoadSimProcess>(comPath(), args);
     ASSERT_TRUE(sim_->ready());
   }
-  std::string comPath() const { return folder_->filePath(QStringLiteral("COM%1").arg(kPort)).toStdString(); }
+  std::string comPath() const { return folder_.filePath(QStringLiteral("COM%1").arg(kPort)).toStdString(); }
 
   // Pumps until at least `count` bytes wait, or the hang guard.
   std::size_t pumpUntilBytes(std::size_t count) {
@@ -51,11 +60,26 @@ class LoadSimRig : public ::testing::Test {
     return f;
   }
 
-  std::unique_ptr<QTemporaryDir> folder_ = scratchFolder();
+  QtScratchFolder folder_;
   QtClock clock_;
   QtEventPump pump_{clock_};
-  QtSerialLink link_{folder_->path()};
+  QtSerialLink link_{folder_.path()};
   std::unique_ptr<LoadSimProcess> sim_;
+};
+
+// The device transactions on that line: a fresh state whose COM port is the
+// emulator's, and the traffic list they log to.
+class DeviceRig : public LoadSimRig {
+ protected:
+  void SetUp() override {
+    LoadSimRig::SetUp();
+    state_.Tables.fill();
+    state_.Comm.ComPort = kPort;
+  }
+
+  State state_;
+  FakeTrafficList traffic_;
+  DeviceLink device_{state_, link_, pump_, clock_, traffic_};
 };
 
 }  // namespace kelvora::test

@@ -10,11 +10,11 @@ namespace kelvora {
 // Starting and ending discharge tests, per channel and as a group behind CH1.
 // The window routes its cmdStart, cmdEnd and chkSync arrays here; the end-voltage
 // watch calls subTest_End. Channels are 0..3.
-class TestControl {
+class DischargeControl {
  public:
-  TestControl(State& state, Prompter& prompter, FileNameBoxView& fileNames, SampleLog& samples);
-  TestControl(const TestControl&) = delete;
-  TestControl& operator=(const TestControl&) = delete;
+  DischargeControl(State& state, Prompter& prompter, FileNameBoxView& fileNames, SampleLog& samples);
+  DischargeControl(const DischargeControl&) = delete;
+  DischargeControl& operator=(const DischargeControl&) = delete;
 
   // cmdStart: asks, starts; CH1 then offers every following channel in turn.
   void onStartClick(int channel);

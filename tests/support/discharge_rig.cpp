@@ -1,13 +1,9 @@
-#include "discharge_rig.h"
+#include "support/discharge_rig.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-#include <sstream>
-
-#include "files/text_encoding.h"
-#include "support/test_folder.h"
+#include "support/scratch_folder.h"
+#include "support/text_lines.h"
 
 namespace kelvora::test {
 namespace {
@@ -18,29 +14,16 @@ std::array<Timer*, kChannelCount> pointers(const std::array<std::unique_ptr<Virt
   return out;
 }
 
-std::vector<std::string> splitCrLf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t from = 0;
-  for (std::size_t at; (at = text.find("\r\n", from)) != std::string::npos; from = at + 2)
-    lines.push_back(text.substr(from, at - from));
-  if (from < text.size()) lines.push_back(text.substr(from));
-  return lines;
-}
-
-std::vector<std::string> splitCommas(const std::string& line) {
-  std::vector<std::string> fields;
-  std::istringstream in(line);
-  for (std::string field; std::getline(in, field, ',');) fields.push_back(field);
-  return fields;
-}
-
 }  // namespace
 
 DischargeRig::DischargeRig(std::int64_t utcStartMs, int localOffsetMinutes)
+    : DischargeRig(freshTestFolder("discharge"), utcStartMs, localOffsetMinutes) {}
+
+DischargeRig::DischargeRig(std::filesystem::path programFolder, std::int64_t utcStartMs, int localOffsetMinutes)
     : time(utcStartMs, localOffsetMinutes),
       tmrSecond(time.makeTimer()),
       tmrDelay{time.makeTimer(), time.makeTimer(), time.makeTimer(), time.makeTimer()},
-      folder(freshTestFolder("discharge")),
+      folder(std::move(programFolder)),
       log(state, time, prompter, folder),
       control(state, prompter, names, log),
       clock(state, time, markers, log, control, *tmrSecond, pointers(tmrDelay)) {
@@ -55,11 +38,7 @@ void DischargeRig::readyChannel(int channel, const std::string& fileName, bool p
 }
 
 std::vector<std::string> DischargeRig::csvLines(int channel) const {
-  std::ifstream in(folder / (state.Run[channel].FileName + ".csv"), std::ios::binary);
-  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  const auto text = cp932ToUtf8(bytes);
-  EXPECT_TRUE(text.has_value()) << "the CSV file is not CP932";
-  return splitCrLf(text.value_or(""));
+  return cp932FileLines(folder / (state.Run[channel].FileName + ".csv"));
 }
 
 std::vector<std::string> DischargeRig::csvColumn(int channel, int column) const {

@@ -5,7 +5,7 @@
 #include "core/state.h"
 #include "core/timer.h"
 #include "core/views.h"
-#include "discharge/test_control.h"
+#include "discharge/discharge_control.h"
 #include "files/sample_log.h"
 
 namespace kelvora {
@@ -16,16 +16,16 @@ namespace kelvora {
 // is still below when that fires, the test ends as by its end button.
 //
 // The constructor sets the timers' periods and handlers; start() starts the clock.
-class TestClock {
+class DischargeClock {
  public:
   static constexpr std::int32_t kTickMs = 500;
   static constexpr std::int32_t kConfirmMs = 1000;
 
-  TestClock(State& state, const Clock& clock, SecondMarkerView& markers, SampleLog& samples,
-            TestControl& control, Timer& tmrSecond, std::array<Timer*, kChannelCount> tmrDelay);
-  ~TestClock();
-  TestClock(const TestClock&) = delete;
-  TestClock& operator=(const TestClock&) = delete;
+  DischargeClock(State& state, const Clock& clock, SecondMarkerView& markers, SampleLog& samples,
+            DischargeControl& control, Timer& tmrSecond, std::array<Timer*, kChannelCount> tmrDelay);
+  ~DischargeClock();
+  DischargeClock(const DischargeClock&) = delete;
+  DischargeClock& operator=(const DischargeClock&) = delete;
 
   void start();
 
@@ -46,7 +46,7 @@ class TestClock {
   const Clock& clock_;
   SecondMarkerView& markers_;
   SampleLog& samples_;
-  TestControl& control_;
+  DischargeControl& control_;
   Timer& tmrSecond_;
   std::array<Timer*, kChannelCount> tmrDelay_;
 };

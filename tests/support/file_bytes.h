@@ -1,6 +1,4 @@
 #pragma once
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -8,26 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "support/test_folder.h"
-
 namespace kelvora::test {
 
-// The files room's own scratch folder for the running test.
-inline std::filesystem::path freshTestFolder() { return freshTestFolder("files"); }
-
-// The fields of one comma-separated line, empty ones included.
-inline std::vector<std::string> splitCommas(const std::string& line) {
-  std::vector<std::string> out(1);
-  for (char c : line) {
-    if (c == ',') {
-      out.emplace_back();
-    } else {
-      out.back() += c;
-    }
-  }
-  return out;
-}
-
+// The bytes of a file as they stand; empty when there is none.
 inline std::string fileBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -37,6 +18,7 @@ inline void writeBytes(const std::filesystem::path& path, const std::string& byt
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// The names of what a folder holds, sorted.
 inline std::vector<std::string> fileNamesIn(const std::filesystem::path& folder) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());

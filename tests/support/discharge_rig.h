@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/state.h"
-#include "discharge/test_clock.h"
-#include "discharge/test_control.h"
+#include "discharge/discharge_clock.h"
+#include "discharge/discharge_control.h"
 #include "files/sample_log.h"
 #include "support/fake_views.h"
 #include "support/scripted_prompter.h"
@@ -20,7 +20,11 @@ namespace kelvora::test {
 // into a fresh folder of its own. Local time is UTC here unless asked otherwise,
 // so the CSV time column shows the second of the day the sample gate uses.
 struct DischargeRig {
-  explicit DischargeRig(std::int64_t utcStartMs = VirtualTime::utcMs(2026, 12, 22, 10, 0, 5, 250),
+  static inline const std::int64_t kStartMs = VirtualTime::utcMs(2026, 12, 22, 10, 0, 5, 250);
+
+  explicit DischargeRig(std::int64_t utcStartMs = kStartMs, int localOffsetMinutes = 0);
+  // The same writing into a program folder the test made itself.
+  explicit DischargeRig(std::filesystem::path programFolder, std::int64_t utcStartMs = kStartMs,
                         int localOffsetMinutes = 0);
 
   // Communication on, a file name and the control the load reports.
@@ -41,8 +45,8 @@ struct DischargeRig {
   std::array<std::unique_ptr<VirtualTimer>, kChannelCount> tmrDelay;
   std::filesystem::path folder;
   SampleLog log;
-  TestControl control;
-  TestClock clock;
+  DischargeControl control;
+  DischargeClock clock;
 };
 
 }  // namespace kelvora::test

@@ -1,4 +1,4 @@
-#include "discharge/test_control.h"
+#include "discharge/discharge_control.h"
 
 #include <string>
 
@@ -12,15 +12,15 @@ std::string channelName(int channel) { return "CH" + formatNumber(std::int64_t{c
 
 }  // namespace
 
-TestControl::TestControl(State& state, Prompter& prompter, FileNameBoxView& fileNames, SampleLog& samples)
+DischargeControl::DischargeControl(State& state, Prompter& prompter, FileNameBoxView& fileNames, SampleLog& samples)
     : state_(state), prompter_(prompter), fileNames_(fileNames), samples_(samples) {}
 
-bool TestControl::followsChannel1(int channel) const {
+bool DischargeControl::followsChannel1(int channel) const {
   const ChannelSetting& setting = state_.Setting[channel];
   return setting.UseCom == kTrue && setting.Sync == kTrue;
 }
 
-bool TestControl::confirmStart(int channel) {
+bool DischargeControl::confirmStart(int channel) {
   const std::string name = fileNames_.text(channel);
   if (name.empty()) {
     prompter_.showMessage(channelName(channel) + " :ファイル名を入力してください。", kQuestionCaption);
@@ -30,16 +30,16 @@ bool TestControl::confirmStart(int channel) {
   return prompter_.askYesNo("''" + channelName(channel) + " の試験を開始しますか？ ''", kQuestionCaption);
 }
 
-bool TestControl::askEnd(int channel) {
+bool DischargeControl::askEnd(int channel) {
   return prompter_.askYesNo("''" + channelName(channel) + " の試験を終了しますか？ ''", kQuestionCaption);
 }
 
-void TestControl::endByHand(int channel) {
+void DischargeControl::endByHand(int channel) {
   subTest_End(channel);
   state_.Run[channel].EndReached = kFalse;
 }
 
-void TestControl::onStartClick(int channel) {
+void DischargeControl::onStartClick(int channel) {
   if (state_.Run[channel].Testing == kTrue) return;
   if (!confirmStart(channel)) return;
   subTest_Start(channel);
@@ -52,7 +52,7 @@ void TestControl::onStartClick(int channel) {
   }
 }
 
-void TestControl::onEndClick(int channel) {
+void DischargeControl::onEndClick(int channel) {
   if (state_.Run[channel].Testing == kFalse) return;
   if (askEnd(channel)) endByHand(channel);
   if (channel != 0) return;
@@ -62,12 +62,12 @@ void TestControl::onEndClick(int channel) {
   }
 }
 
-void TestControl::onSyncClick(int channel, int boxValue) {
+void DischargeControl::onSyncClick(int channel, int boxValue) {
   if (boxValue == 1) state_.Setting[channel].Sync = kTrue;
   if (boxValue == 0) state_.Setting[channel].Sync = kFalse;
 }
 
-void TestControl::subTest_Start(int channel) {
+void DischargeControl::subTest_Start(int channel) {
   ChannelRun& run = state_.Run[channel];
   run.EndReached = kFalse;
   run.ElapsedSec = 0;
@@ -80,7 +80,7 @@ void TestControl::subTest_Start(int channel) {
   run.Testing = kTrue;
 }
 
-void TestControl::subTest_End(int channel) {
+void DischargeControl::subTest_End(int channel) {
   state_.Run[channel].Testing = kFalse;
   samples_.subSample_Save(channel);
   fileNames_.setEnabled(channel, true);

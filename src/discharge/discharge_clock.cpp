@@ -1,4 +1,4 @@
-#include "discharge/test_clock.h"
+#include "discharge/discharge_clock.h"
 
 #include <string>
 
@@ -8,8 +8,8 @@
 
 namespace kelvora {
 
-TestClock::TestClock(State& state, const Clock& clock, SecondMarkerView& markers, SampleLog& samples,
-                     TestControl& control, Timer& tmrSecond, std::array<Timer*, kChannelCount> tmrDelay)
+DischargeClock::DischargeClock(State& state, const Clock& clock, SecondMarkerView& markers, SampleLog& samples,
+                     DischargeControl& control, Timer& tmrSecond, std::array<Timer*, kChannelCount> tmrDelay)
     : state_(state),
       clock_(clock),
       markers_(markers),
@@ -28,29 +28,29 @@ TestClock::TestClock(State& state, const Clock& clock, SecondMarkerView& markers
   }
 }
 
-TestClock::~TestClock() {
+DischargeClock::~DischargeClock() {
   tmrSecond_.setHandler(nullptr);
   for (Timer* t : tmrDelay_) t->setHandler(nullptr);
 }
 
-void TestClock::start() { tmrSecond_.setEnabled(true); }
+void DischargeClock::start() { tmrSecond_.setEnabled(true); }
 
-std::int32_t TestClock::samplePeriod() const {
+std::int32_t DischargeClock::samplePeriod() const {
   const std::int32_t period = state_.Comm.SampleTime;
   return period > 0 ? period : 1;
 }
 
-bool TestClock::belowEndVolt(int channel) const {
+bool DischargeClock::belowEndVolt(int channel) const {
   return state_.Setting[channel].EndVolt > state_.Status[channel].pvVolt;
 }
 
-void TestClock::onSecondTick() {
+void DischargeClock::onSecondTick() {
   for (int c = 0; c < kChannelCount; ++c) {
     if (state_.Run[c].Testing == kTrue) stepChannel(c);
   }
 }
 
-void TestClock::stepChannel(int channel) {
+void DischargeClock::stepChannel(int channel) {
   const std::string second = formatNumber(std::int64_t{clock_.localNow().second}, Pattern::Whole);
   if (markers_.text(channel) != second) {
     markers_.setText(channel, second);
@@ -62,14 +62,14 @@ void TestClock::stepChannel(int channel) {
   if (belowEndVolt(channel)) tmrDelay_[channel]->setEnabled(true);
 }
 
-void TestClock::onSecondMarkerChange(int channel) {
+void DischargeClock::onSecondMarkerChange(int channel) {
   ChannelRun& run = state_.Run[channel];
   if (run.Testing != kTrue) return;
   ++run.ElapsedSec;
   run.ElapsedText = fncElapsed_Format(run.ElapsedSec);
 }
 
-void TestClock::onConfirmFire(int channel) {
+void DischargeClock::onConfirmFire(int channel) {
   tmrDelay_[channel]->setEnabled(false);
   if (state_.Run[channel].Testing != kTrue || !belowEndVolt(channel)) return;
   control_.subTest_End(channel);

@@ -1,9 +1,9 @@
-#include "discharge/test_clock.h"
+#include "discharge/discharge_clock.h"
 
 #include <gtest/gtest.h>
 
 #include "discharge/elapsed_format.h"
-#include "discharge_rig.h"
+#include "support/discharge_rig.h"
 
 namespace kelvora::test {
 namespace {

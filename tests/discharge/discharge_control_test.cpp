@@ -1,8 +1,8 @@
-#include "discharge/test_control.h"
+#include "discharge/discharge_control.h"
 
 #include <gtest/gtest.h>
 
-#include "discharge_rig.h"
+#include "support/discharge_rig.h"
 
 namespace kelvora::test {
 namespace {
