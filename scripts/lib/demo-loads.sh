@@ -1,5 +1,5 @@
 # Shared by scripts/demo and scripts/screenshot: the demo settings and the four
-# emulated loads that go with them. Source it; it defines two functions.
+# emulated loads that go with them. Source it after scripts/lib/loadsim.sh.
 
 # Writes the demo dsetSystem.ini to $1: four 3710A loads at addresses 0 to 3
 # under PC control, CC 2 to 5 A, end voltage 11 V, COM1 at 9600 baud, a poll
@@ -18,8 +18,5 @@ demo_start_loadsim() {
   for address in 0 1 2 3; do
     loads+=(--load "$address,pc=1,mode=cc,cc=$((address + 2)),maxamp=30,maxpower=150,capacity=10,speedup=60")
   done
-  coproc LOADSIM { exec "$bin/kelvora-loadsim" --link "$link" --baud 9600 "${loads[@]}"; }
-  local ready
-  read -r ready <&"${LOADSIM[0]}" || { echo "kelvora-loadsim did not start" >&2; return 1; }
-  echo "emulator: $ready"
+  start_loadsim "$bin" "$link" 9600 "${loads[@]}"
 }

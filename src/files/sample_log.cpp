@@ -6,6 +6,7 @@
 #include "core/clock_helpers.h"
 #include "core/load_tables.h"
 #include "core/numbers.h"
+#include "files/sample_format.h"
 #include "files/sample_file_name.h"
 
 namespace kelvora {
@@ -13,9 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kHeader =
-    "日付,時間,経過時間,測定電圧,終止電圧,モード,モード設定値,測定電流,"
-    "測定抵抗,測定電力,Loadフラグ,アラーム";
 constexpr const char* kErrorText = "Error : fncCSV_SampleData_Save";
 constexpr int kLastCounter = 999;
 
@@ -31,10 +29,10 @@ std::string setpointText(std::int16_t mode, double value) {
   return info ? formatNumber(value, info->pattern) : std::string();
 }
 
-const char* loadText(Flag loadOn) {
-  if (isTrue(loadOn)) return "ON";
-  if (isFalse(loadOn)) return "OFF";
-  return "";
+std::string_view loadText(Flag loadOn) {
+  if (isTrue(loadOn)) return kLoadOnText;
+  if (isFalse(loadOn)) return kLoadOffText;
+  return {};
 }
 
 }  // namespace
@@ -74,7 +72,7 @@ void SampleLog::fncCSV_SampleData_Save(std::string& fileName, int channel) {
     // A header that reached the file makes the file, even one left writable: the
     // sample goes on into it, and so do the next ones, instead of each starting
     // yet another numbered file.
-    const std::int16_t header = append_(csvPath(baseName), kHeader);
+    const std::int16_t header = append_(csvPath(baseName), sampleHeader());
     if (header == kLineFailed) return showError();
     run.FileMade = kTrue;
     headerUnprotected = header == kLineUnprotected;
@@ -96,13 +94,13 @@ std::string SampleLog::fncCSV_SampleData_Line(int channel) const {
   line += '/' + twoDigits(now.month) + '/' + twoDigits(now.day);
   line += ',' + twoDigits(now.hour) + ':' + twoDigits(now.minute) + ':' + twoDigits(now.second);
   line += ',' + run.ElapsedText;
-  line += ',' + formatNumber(status.pvVolt, Pattern::Fixed3);
-  line += ',' + formatNumber(state_.Setting[ch].EndVolt, Pattern::Fixed3);
+  line += ',' + formatNumber(status.pvVolt, kVoltsPattern);
+  line += ',' + formatNumber(state_.Setting[ch].EndVolt, kVoltsPattern);
   line += ',' + (mode ? *mode : state_.Tables.ModeName[0]);
   line += ',' + setpointText(status.TestMode, status.TestData);
-  line += ',' + formatNumber(status.pvAmp, Pattern::Fixed3);
-  line += ',' + formatNumber(status.pvOhm, Pattern::Fixed2);
-  line += ',' + formatNumber(status.pvWat, Pattern::Fixed1);
+  line += ',' + formatNumber(status.pvAmp, kAmpsPattern);
+  line += ',' + formatNumber(status.pvOhm, kOhmsPattern);
+  line += ',' + formatNumber(status.pvWat, kWattsPattern);
   line += ',';
   line += loadText(status.LoadOn);
   line += ',' + formatNumber(std::int64_t{run.AlarmCode}, Pattern::Whole);

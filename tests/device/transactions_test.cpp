@@ -8,6 +8,7 @@
 
 #include "core/numbers.h"
 #include "device/traffic_text.h"
+#include "support/case_names.h"
 #include "support/fake_views.h"
 #include "support/scripted_serial_link.h"
 #include "support/virtual_time.h"
@@ -129,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReplyCase{"CompleteAt501MsIsTooLate", {{501, 26}}, 2, 501, 0},
                       ReplyCase{"Only25Bytes", {{20, 25}}, 2, 501, 0},
                       ReplyCase{"NoReply", {}, 2, 501, 0}),
-    [](const auto& info) { return info.param.name; });
+    test::RowName());
 
 TEST(DeviceLinkClock, WaitAcrossAFullHourEndsAfter500Ms) {
   VirtualTime time{VirtualTime::utcMs(2026, 12, 22, 12, 59, 59, 800)};

@@ -6,6 +6,7 @@
 #include <functional>
 #include <ostream>
 
+#include "support/case_names.h"
 #include "support/file_bytes.h"
 #include "support/file_size_limit.h"
 #include "support/scratch_folder.h"
@@ -39,9 +40,9 @@ TEST_F(LineAppendTest, FileLeftWritableIsStillAppendedAndReadOnlyAgain) {
 }
 
 struct Obstacle {
-  const char* what;
+  const char* name;
   std::function<void(const fs::path& folder, const fs::path& file)> place;
-  friend void PrintTo(const Obstacle& o, std::ostream* os) { *os << o.what; }
+  friend void PrintTo(const Obstacle& o, std::ostream* os) { *os << o.name; }
 };
 
 class LineAppendObstacleTest : public LineAppendTest, public ::testing::WithParamInterface<Obstacle> {};
@@ -63,9 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                    test::writeBytes(d / "target", "t");
                    fs::create_symlink(d / "target", f);
                  }}),
-    [](const auto& info) {
-      return std::string(info.param.what);
-    });
+    test::RowName());
 
 TEST_F(LineAppendTest, FolderThatIsAFileAndUnconvertibleLineFail) {
   test::writeBytes(folder / "plain", "p");

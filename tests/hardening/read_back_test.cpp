@@ -8,6 +8,7 @@
 
 #include "core/requests.h"
 #include "poll_rig.h"
+#include "support/case_names.h"
 
 namespace kelvora {
 namespace {
@@ -92,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Each read-back looks at its own fields only.
                       OneWrongField{"SettingsPushIgnoresPc", Push::Settings, "pc", false},
                       OneWrongField{"ControlPushIgnoresTheSetpoint", Push::Control, "setpoint", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::RowName());
 
 }  // namespace
 }  // namespace kelvora

@@ -7,6 +7,7 @@
 #include "core/requests.h"
 #include "files/sample_log.h"
 #include "poll_rig.h"
+#include "support/case_names.h"
 #include "support/text_lines.h"
 
 namespace kelvora {
@@ -63,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, FailingReplyTest,
                          ::testing::Values(FailingReply{"Silent", "silent=1", nullptr},
                                            FailingReply{"LaterThan500ms", "delay=700", "reply 1 26"},
                                            FailingReply{"TwentyFiveBytes", "short=1", "reply 1 25"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test::RowName());
 
 struct AcceptedReply {
   const char* name;
@@ -105,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Replies, AcceptedReplyTest,
                                            AcceptedReply{"Garbage27", "garbage=27", 27},
                                            AcceptedReply{"Garbage300", "garbage=300", 300},
                                            AcceptedReply{"Garbage2000", "garbage=2000", 2000}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test::RowName());
 
 TEST_F(ReplyFaultTest, LoadThatIgnoresSettingsGetsThePushRepeatedWithComErr3FromTheFourthTry) {
   startLoads({"--load", "1,ignore-settings=1", "--load", "2"});

@@ -10,6 +10,7 @@
 
 #include "child_process.h"
 #include "files/system_data.h"
+#include "support/case_names.h"
 #include "support/discharge_rig.h"
 #include "support/file_bytes.h"
 #include "support/file_size_limit.h"
@@ -146,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                    return std::function<void()>([full]() mutable { full.reset(); });
                  },
                  true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::RowName());
 
 }  // namespace
 }  // namespace kelvora

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "poll_fixture.h"
+#include "support/case_names.h"
 
 namespace kelvora {
 namespace {
@@ -75,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(ReadBack, ReadBackTest,
                                            ReadBackCase{"SettingsFlagHoldingOneIsNotPc", true, 1, true},
                                            ReadBackCase{"ControlPcLoadStillOff", false, kTrue, false},
                                            ReadBackCase{"ControlLocal", false, kFalse, true}),
-                         [](const auto& info) { return info.param.name; });
+                         test::RowName());
 
 TEST_F(SequencerTest, MismatchRepeatsWithoutEndTakingEveryTick) {
   chkUse.setValue(1, 1);
@@ -228,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {{0, kControl}}},
         EntryStepCase{"PollClearsTheStepBeforeItsRead", Branch::Poll, kTrue, 2, {{0, kStatus}}, 0, 0, kFalse,
                       {{0, kStatus}}}),
-    [](const auto& info) { return info.param.name; });
+    test::RowName());
 
 TEST_F(SequencerTest, RetryCountStopsAtTheTopOfItsRangeAndPollingGoesOn) {
   run(0).RetryCount = std::numeric_limits<std::int16_t>::max();
