@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -79,6 +80,22 @@ void clickButton(QMessageBox& box, const QString& caption) {
 }
 
 bool isQuestion(const QMessageBox& box) { return box.icon() == QMessageBox::Question; }
+
+// Runs `onShow` the moment a question box is shown, before its own loop turns.
+class QuestionShown : public QObject {
+ public:
+  explicit QuestionShown(std::function<void()> onShow) : onShow_(std::move(onShow)) {
+    QApplication::instance()->installEventFilter(this);
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* box = qobject_cast<QMessageBox*>(watched);
+    if (event->type() == QEvent::Show && box != nullptr && isQuestion(*box)) onShow_();
+    return false;
+  }
+
+ private:
+  std::function<void()> onShow_;
+};
 
 class UnattendedBench : public ::testing::Test {
  protected:
@@ -235,17 +252,18 @@ TEST_F(QuestionDuringAWait, OpensAfterTheWaitAndTheBenchGoesOnWhileItIsOpen) {
   Flag portBusyAtOpen = kTrue;
   int repliesAtOpen = 0;
   int repliesAtEnd = 0;
+  const QuestionShown shown([&] {
+    if (opened) return;
+    opened = true;
+    openFor.start();
+    portBusyAtOpen = state.PortBusy;
+    repliesAtOpen = replies;
+  });
   QTimer watcher;
   QObject::connect(&watcher, &QTimer::timeout, [&] {
     QMessageBox* box = openBox(isQuestion);
-    if (box == nullptr || answered) return;
-    if (!opened) {
-      opened = true;
-      openFor.start();
-      portBusyAtOpen = state.PortBusy;
-      repliesAtOpen = replies;
-      EXPECT_EQ(box->text(), QStringLiteral("''CH1 の試験を終了しますか？ ''"));
-    }
+    if (box == nullptr || answered || !opened) return;
+    EXPECT_EQ(box->text(), QStringLiteral("''CH1 の試験を終了しますか？ ''"));
     const bool ended = isTrue(state.Run[0].EndReached) && isFalse(state.Status[0].LoadOn);
     if (!ended && openFor.elapsed() < kGuardMs / 2) return;
     repliesAtEnd = replies;
