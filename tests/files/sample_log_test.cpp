@@ -124,9 +124,7 @@ struct SearchCase {
   const char* name;
   std::vector<std::string> present;
   std::string taken;
-  friend void PrintTo(const SearchCase& c, std::ostream* os) {
-    *os << c.present.size() << " present, takes " << c.taken;
-  }
+  friend void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
 };
 
 // run.csv and run_001.csv to run_<last>.csv, but for the counter `gap`.

@@ -80,8 +80,7 @@ OperatingPoint Load::operatingPoint() const {
     } else if (mode == kModeCP) {
       amps = battery.ampsForPower(cpData / 10.0);
     } else if (mode == kModeCR) {
-      const double ohms = crData / 100.0;
-      amps = ohms > 0 ? battery.openCircuitVolt() / (ohms + battery.resistanceOhm) : battery.shortCircuitAmps();
+      amps = battery.ampsForResistance(crData / 100.0);
     }
     amps = std::min({amps, maxAmp / 1000.0, battery.shortCircuitAmps()});
     if (battery.terminalVolt(amps) * amps > maxPower / 10.0) amps = std::min(amps, battery.ampsForPower(maxPower / 10.0));

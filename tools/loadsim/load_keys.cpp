@@ -65,6 +65,8 @@ bool toSwitchField(std::string_view text, bool& out) {
   return true;
 }
 
+constexpr std::int64_t kMaxCells = 200;
+
 // Names of the values a key takes, in the order help and `show` give them.
 template <typename T>
 struct Named {
@@ -140,6 +142,22 @@ constexpr std::array<Named<Misreport>, 7> kMisreportNames{{{"none", Misreport::N
 constexpr std::array<Named<std::uint8_t>, 6> kModeNames{
     {{"cc", kModeCC}, {"cp", kModeCP}, {"cr", kModeCR}, {"1", kModeCC}, {"2", kModeCP}, {"3", kModeCR}}};
 
+bool toChemistry(std::string_view text, Battery& battery) {
+  for (const ChemistryPreset& p : chemistryPresets()) {
+    if (p.name != text) continue;
+    battery.setChemistry(p.chemistry);
+    return true;
+  }
+  return false;
+}
+
+bool toCells(std::string_view text, Battery& battery) {
+  const auto n = toInteger(text);
+  if (!n || *n < 1 || *n > kMaxCells) return false;
+  battery.setCells(static_cast<int>(*n));
+  return true;
+}
+
 std::string showMode(std::uint8_t mode) {
   const auto name = nameOf(kModeNames, mode);
   return name ? std::string(*name) : showInteger(mode);
@@ -152,19 +170,28 @@ struct Key {
   std::string (*show)(const Load&);
 };
 
-const std::array<Key, 21> kKeys{{
+const std::array<Key, 24> kKeys{{
+    {"chem", "battery chemistry: linear, li-ion, lifepo4, lead-acid or nimh (below)",
+     [](Load& l, std::string_view v) { return toChemistry(v, l.battery); },
+     [](const Load& l) { return std::string(presetOf(l.battery.chemistry).name); }},
+    {"cells", "cells in series (1 to 200); full and empty scale with them",
+     [](Load& l, std::string_view v) { return toCells(v, l.battery); },
+     [](const Load& l) { return showInteger(l.battery.cells); }},
     {"capacity", "battery capacity, Ah (> 0)",
      [](Load& l, std::string_view v) { return toPositive(v, l.battery.capacityAh); },
      [](const Load& l) { return showDouble(l.battery.capacityAh); }},
-    {"full", "open-circuit voltage when full, V",
+    {"full", "open-circuit voltage when full, V (chem sets it)",
      [](Load& l, std::string_view v) { return toNonNegative(v, l.battery.fullVolt); },
      [](const Load& l) { return showDouble(l.battery.fullVolt); }},
-    {"empty", "open-circuit voltage when empty, V",
+    {"empty", "open-circuit voltage when empty, V (chem sets it)",
      [](Load& l, std::string_view v) { return toNonNegative(v, l.battery.emptyVolt); },
      [](const Load& l) { return showDouble(l.battery.emptyVolt); }},
     {"resistance", "internal resistance, ohm",
      [](Load& l, std::string_view v) { return toNonNegative(v, l.battery.resistanceOhm); },
      [](const Load& l) { return showDouble(l.battery.resistanceOhm); }},
+    {"recovery", "time constant of the voltage's climb back once the current falls, s",
+     [](Load& l, std::string_view v) { return toNonNegative(v, l.battery.recoverySeconds); },
+     [](const Load& l) { return showDouble(l.battery.recoverySeconds); }},
     {"speedup", "the charge runs out this many times faster than real time (> 0)",
      [](Load& l, std::string_view v) { return toPositive(v, l.battery.speedup); },
      [](const Load& l) { return showDouble(l.battery.speedup); }},
