@@ -1,11 +1,15 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/clock.h"
 #include "core/prompter.h"
 #include "core/state.h"
+#include "files/file_line_append.h"
 #include "files/sample_sink.h"
 
 namespace kelvora {
@@ -13,7 +17,12 @@ namespace kelvora {
 // The per-test CSV sample files in the program folder.
 class SampleLog {
  public:
-  SampleLog(State& state, const Clock& clock, Prompter& prompter, std::filesystem::path programFolder);
+  // How a line reaches its file: fncFile_LineAppend, or a stand-in that shows
+  // what the log does with a result the file system rarely gives.
+  using LineAppend = std::function<std::int16_t(const std::filesystem::path&, std::string_view)>;
+
+  SampleLog(State& state, const Clock& clock, Prompter& prompter, std::filesystem::path programFolder,
+            LineAppend append = fncFile_LineAppend);
 
   // Where each file made and each line written is told; none by default.
   void setSink(SampleSink* sink) { sink_ = sink; }
@@ -23,7 +32,8 @@ class SampleLog {
 
   // Creates the file on the first sample of a test, then appends one data line.
   // fileName is the channel's FileName, which gains the _nnn suffix when taken.
-  // Every failure is shown in the error box; the sample is then lost.
+  // Every failure is reported in the error box, which never blocks; the sample
+  // is then lost. A line that reached its file but left it writable is kept.
   void fncCSV_SampleData_Save(std::string& fileName, int channel);
   // The data line of a channel (0..3), without line end.
   std::string fncCSV_SampleData_Line(int channel) const;
@@ -39,6 +49,7 @@ class SampleLog {
   const Clock& clock_;
   Prompter& prompter_;
   std::filesystem::path folder_;
+  LineAppend append_;
   SampleSink* sink_ = nullptr;
 };
 

@@ -12,7 +12,8 @@ class SampleSink {
   virtual ~SampleSink() = default;
   // A test's sample file was made (its header is written): a new run on the channel.
   virtual void sampleFileStarted(int channel, const std::string& fileName) = 0;
-  // A data line (UTF-8, without line end) was written whole into the channel's file.
+  // A data line (UTF-8, without line end) reached the channel's file whole (also
+  // when the file could not be made read-only again after it).
   virtual void sampleLineWritten(int channel, std::string_view line) = 0;
 };
 

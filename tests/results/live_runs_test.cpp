@@ -9,6 +9,7 @@
 
 #include "core/load_tables.h"
 #include "core/numbers.h"
+#include "files/file_line_append.h"
 #include "files/sample_log.h"
 #include "results/figure_text.h"
 #include "results/sample_file.h"
@@ -96,6 +97,26 @@ TEST_F(LiveRunsTest, ASampleThatCouldNotBeWrittenIsNotShown) {
   EXPECT_EQ(live.figures(0).summary().lines, 10u);
   EXPECT_EQ(live.figures(0).curve().samples(), 10u);
   EXPECT_EQ(live.changes(), before);
+}
+
+TEST_F(LiveRunsTest, ALineThatReachedTheFileIsShownEvenWhenItStayedWritable) {
+  // The line is written but the file keeps its write permission: the box says
+  // so, and the line is in the file the report reads, so it is shown too.
+  SampleLog unprotected{state, time, prompter, folder, [](const std::filesystem::path& path, std::string_view line) {
+                          return fncFile_LineAppend(path, line) == kLineAppended ? kLineUnprotected : kLineFailed;
+                        }};
+  unprotected.setSink(&live);
+  state.Run[0].FileName = "open";
+  for (int s = 0; s < 5; ++s) {
+    state.Status[0].pvAmp = 2;
+    state.Status[0].pvVolt = 12 - s * 0.1;
+    state.Run[0].ElapsedText = s == 0 ? "0" : "0:00:0" + std::to_string(s);
+    unprotected.subSample_Save(0);
+    time.runFor(1000);
+  }
+  EXPECT_EQ(live.fileName(0), "open");
+  EXPECT_EQ(live.figures(0).summary().lines, 5u);
+  EXPECT_EQ(live.figures(0).summary().capacityAh, reportOf("open").capacityAh);
 }
 
 TEST_F(LiveRunsTest, ANewTestClearsOnlyItsChannelAndAnEndedRunStaysUntilThen) {
