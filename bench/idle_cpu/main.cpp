@@ -70,7 +70,12 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication qt(argc, argv);
   QApplication::setStyle(QStringLiteral("Fusion"));
-  const int seconds = argc > 1 ? std::stoi(argv[1]) : 60;
+  bool wholeNumber = true;
+  const int seconds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt(&wholeNumber) : 60;
+  if (!wholeNumber || seconds < 1) {
+    std::fputs("usage: idle_cpu [SECONDS]  (how long to measure, 60 by default)\n", stderr);
+    return 2;
+  }
 
   QTemporaryDir dir;
   const QDir folderDir(dir.path());
