@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/low_latency.h"
 #include "platform/port_path.h"
 
 #ifdef Q_OS_UNIX
@@ -68,11 +69,18 @@ bool QtSerialLink::open() {
   ++openCount_;
   // Pseudo-terminals have no RTS line and refuse this; the port works without it.
   port_.setRequestToSend(true);
+  requestLowLatency(static_cast<int>(port_.handle()));
   // A late reply or line noise that arrived while the port was closed stays in the
   // driver's queue; none of it may reach this transaction.
+  discardInput();
+  return true;
+}
+
+void QtSerialLink::discardInput() {
+  if (!port_.isOpen()) return;
+  // The driver's queue and what QSerialPort already took from it.
   port_.clear(QSerialPort::Input);
   port_.readAll();
-  return true;
 }
 
 void QtSerialLink::drainOutput() {

@@ -77,7 +77,7 @@ void VirtualTime::pumpOnce(std::int64_t deadlineMs) {
 }
 
 void VirtualTime::runUntil(std::int64_t untilMs) {
-  while (now_ < untilMs || nextDue() <= now_) pumpOnce(untilMs);
+  while (now_ < untilMs || nextDue() <= untilMs) pumpOnce(untilMs);
 }
 
 VirtualTimer::VirtualTimer(VirtualTime& time) : time_(time) { time_.timers_.insert(this); }
@@ -106,7 +106,8 @@ void VirtualTimer::fire() {
   running_ = true;
   if (handler_) handler_();
   running_ = false;
-  if (enabled_ && interval_ > 0 && due_ <= time_.now_) due_ += ((time_.now_ - due_) / interval_ + 1) * interval_;
+  // A handler that outlasted the period gets the next tick as soon as it returns.
+  if (enabled_ && interval_ > 0 && due_ <= time_.now_) due_ = time_.now_;
 }
 
 }  // namespace kelvora::test
