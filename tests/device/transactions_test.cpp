@@ -48,9 +48,11 @@ class DeviceLinkTest : public ::testing::Test {
   // The line entry of the block `blocksFromTop` blocks down from the top.
   const std::string& line(std::size_t blocksFromTop) { return traffic.entries.at(blocksFromTop * 3 + 1); }
 
-  void expectPortReleased() {
-    EXPECT_FALSE(serial.isOpen());
-    EXPECT_EQ(serial.opens, serial.closes);
+  // A good transaction leaves the port open for the next one; a failed one closes
+  // it, so the next transaction opens it afresh.
+  void expectPortAfter(std::int16_t result) {
+    EXPECT_EQ(serial.isOpen(), result == kComOk) << result;
+    EXPECT_EQ(serial.opens, serial.closes + (result == kComOk ? 1 : 0)) << result;
     EXPECT_EQ(state.PortBusy, kFalse);
   }
 
@@ -105,7 +107,7 @@ TEST_P(StatusReadTest, WaitsForMoreThan25BytesForAtMost500Ms) {
 
   EXPECT_EQ(time.steadyMs(), c.endsAtMs);
   EXPECT_LE(time.pumpCalls(), static_cast<int>(c.chunks.size()) + 1);  // sleeps, never spins
-  expectPortReleased();
+  expectPortAfter(c.result);
   if (c.rsvBytes == 0) {
     EXPECT_EQ(traffic.count(), 3);
     EXPECT_EQ(state.Reply.RawVolt, -7);
@@ -156,7 +158,7 @@ TEST_F(DeviceLinkTest, ModalBoxHeldInsideTheWait) {
     time.at(start + 50, [&] { time.spend(c.heldMs); });
     EXPECT_EQ(link.fncCOM_StatusRead(), c.result) << c.heldMs;
     EXPECT_EQ(time.steadyMs() - start, 50 + c.heldMs);
-    expectPortReleased();
+    expectPortAfter(c.result);
   }
   EXPECT_EQ(traffic.count(), 9);  // Send, Rsv, Send
 }
@@ -175,7 +177,7 @@ TEST_F(DeviceLinkTest, SendOnlyLogsOneBlockAndReadsNothing) {
     EXPECT_EQ(serial.written[0][2], c.command);
     EXPECT_EQ(traffic.count(), 3);
     EXPECT_EQ(time.steadyMs(), 0);
-    expectPortReleased();
+    expectPortAfter(kComOk);
   }
 }
 
@@ -199,7 +201,7 @@ TEST_F(DeviceLinkTest, WriteFailureReturnsOneAndReleasesThePort) {
   answerWith({{20, replyOfSize(26)}});
   for (Transaction t : kAllTransactions) {
     EXPECT_EQ((link.*t)(), kComPortFailed);
-    expectPortReleased();
+    expectPortAfter(kComPortFailed);
   }
   EXPECT_EQ(traffic.count(), 9);  // each frame is logged before it is written
   EXPECT_EQ(time.steadyMs(), 0);
@@ -211,7 +213,7 @@ TEST_F(DeviceLinkTest, ReadYieldingLessThanAnnouncedReturnsOne) {
   state.Reply.RawVolt = -7;
   EXPECT_EQ(link.fncCOM_StatusRead(), kComPortFailed);
   EXPECT_EQ(state.Reply.RawVolt, -7);
-  expectPortReleased();
+  expectPortAfter(kComPortFailed);
 }
 
 TEST_F(DeviceLinkTest, PortBusyReturnsZeroAndTouchesNothing) {
@@ -228,7 +230,7 @@ TEST_F(DeviceLinkTest, VoltageBeyond32BitsSaturatesAndStillReleasesThePort) {
   answerWith({{20, bytes}});
   EXPECT_EQ(link.fncCOM_StatusRead(), kComOk);
   EXPECT_EQ(state.Reply.RawVolt, std::numeric_limits<std::int32_t>::max());
-  expectPortReleased();
+  expectPortAfter(kComOk);
 }
 
 TEST_F(DeviceLinkTest, BytesThatArrivedBeforeTheTransactionAreNotRead) {

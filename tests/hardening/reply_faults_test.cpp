@@ -91,7 +91,8 @@ TEST_P(AcceptedReplyTest, IsDecodedAndCommittedAndLeavesNothingForTheNextPoll) {
     EXPECT_LE(newestReplySize(), c.bytesSent) << poll;
     EXPECT_EQ(test::splitCommas(samples.fncCSV_SampleData_Line(0)).size(), 12u);
   }
-  EXPECT_FALSE(link_.isOpen());
+  // Kept open for the next poll, which empties the receive queue first.
+  EXPECT_TRUE(link_.isOpen());
   EXPECT_EQ(state_.PortBusy, kFalse);
 
   ASSERT_TRUE(sim_->command("set 1 garbage=0,delay=0"));

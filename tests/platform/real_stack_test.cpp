@@ -44,7 +44,7 @@ TEST_F(RealStackTest, StatusRoundTripIsDecoded) {
   EXPECT_EQ(r.RawMode, 1);
   EXPECT_EQ(r.RawData, 2500);
   EXPECT_EQ(traffic_.count(), 6);  // a Send block and an Rsv block
-  EXPECT_FALSE(link_.isOpen());
+  EXPECT_TRUE(link_.isOpen());     // for the next transaction
   EXPECT_EQ(state_.PortBusy, kFalse);
 
   subStatus_Store(state_, 0);
