@@ -79,10 +79,10 @@ int main(int argc, char** argv) {
   }
   const Figure answered = measure(folder.path(), "1,delay=20", 40, kComOk);
   const Figure silent = measure(folder.path(), "1,silent=1", 6, kComNoReply);
-  const bool met = answered.cpuShare < 5.0 && silent.cpuShare < 1.0;
+  const bool met = answered.cpuShare <= 2.0 && silent.cpuShare <= 0.2;
   const std::string line = "transaction_bench: cpu per status transaction, answered after 20 ms " +
-                           percent(answered.cpuShare) + " of " + ms(answered.wallPerCallMs) + " (target < 5%), silent " +
-                           percent(silent.cpuShare) + " of " + ms(silent.wallPerCallMs) + " (target < 1%)" +
+                           percent(answered.cpuShare) + " of " + ms(answered.wallPerCallMs) + " (target 2% or less), silent " +
+                           percent(silent.cpuShare) + " of " + ms(silent.wallPerCallMs) + " (target 0.2% or less)" +
                            (answered.allExpected && silent.allExpected ? "" : ", UNEXPECTED RESULT CODES") +
                            (met ? "" : ", TARGET MISSED") + "\n";
   std::fputs(line.c_str(), stdout);

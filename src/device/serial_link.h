@@ -8,7 +8,7 @@ namespace kelvora {
 
 // The one serial port of the program. The transactions open it; it stays open
 // between them while polling runs and is closed when polling stops, when the
-// line settings change and after a transaction that failed.
+// line settings change and when the port fails.
 class SerialLink {
  public:
   virtual ~SerialLink() = default;

@@ -72,7 +72,7 @@ std::int16_t DeviceLink::awaitReply() {
 
 std::int16_t DeviceLink::finish(std::int16_t result) {
   const bool release = std::exchange(releaseDeferred_, false);
-  if (result != kComOk || release) closePort();
+  if (result == kComPortFailed || release) closePort();
   if (std::exchange(configDeferred_, false)) applyPortConfig();
   state_.PortBusy = kFalse;
   return result;

@@ -25,8 +25,9 @@ inline constexpr std::int16_t kComNoReply = 2;     // no complete reply within 5
 // line settings put back on close). What a fresh open gave still holds:
 // - every transaction starts with an empty receive queue, so nothing that arrived
 //   between transactions or was left unread reaches it;
-// - a transaction that failed closes the port, so the next one opens it afresh
-//   and a port that went away gives 1;
+// - a port that failed (opening, writing or reading) is closed, and so is one
+//   that hangs up or is unplugged (the serial link closes it), so the next
+//   transaction opens it afresh and a port that went away gives 1;
 // - a new port or speed closes the port and is used from the next transaction;
 // - subCOM_PortRelease closes the port once polling stops.
 class DeviceLink {
@@ -58,8 +59,8 @@ class DeviceLink {
   // built frame; kComOk or kComPortFailed.
   std::int16_t openAndSend(FrameBuilder build);
   std::int16_t awaitReply();
-  // Closes the port after a failure or a deferred release, applies a deferred
-  // configuration, clears PortBusy.
+  // Closes the port after a port failure or a deferred release, applies a
+  // deferred configuration, clears PortBusy.
   std::int16_t finish(std::int16_t result);
   void applyPortConfig();
   void closePort();

@@ -7,6 +7,8 @@
 
 #ifdef Q_OS_UNIX
 #include <termios.h>
+
+#include "platform/device_write.h"
 #endif
 
 namespace kelvora {
@@ -100,12 +102,15 @@ void QtSerialLink::close() {
 
 bool QtSerialLink::write(const std::vector<std::uint8_t>& bytes) {
   if (!port_.isOpen()) return false;
+#ifdef Q_OS_UNIX
+  return writeToDevice(static_cast<int>(port_.handle()), bytes.data(), bytes.size(), kWriteTimeoutMs);
+#else
   const auto size = static_cast<qint64>(bytes.size());
   if (port_.write(reinterpret_cast<const char*>(bytes.data()), size) != size) return false;
   // QSerialPort buffers writes until the event loop runs; send them now.
   port_.flush();
-  if (port_.bytesToWrite() > 0 && !port_.waitForBytesWritten(kWriteTimeoutMs)) return false;
-  return true;
+  return port_.bytesToWrite() == 0 || port_.waitForBytesWritten(kWriteTimeoutMs);
+#endif
 }
 
 std::size_t QtSerialLink::bytesWaiting() {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace kelvora::test {
 namespace {
 
@@ -56,6 +58,20 @@ TEST(VirtualTimer, HandlerThatPumpsIsNotEnteredAgain) {
   time.runFor(2000);
   EXPECT_EQ(maxDepth, 1);
   EXPECT_GE(t->fired(), 3);
+}
+
+TEST(VirtualTimer, HandlerThatOutlastsItsPeriodGetsTheNextTickAtOnce) {
+  VirtualTime time;
+  auto t = time.makeTimer();
+  std::vector<std::int64_t> ticks;
+  t->setInterval(100);
+  t->setHandler([&] {
+    ticks.push_back(time.steadyMs());
+    if (ticks.size() == 1) time.spend(250);
+  });
+  t->setEnabled(true);
+  time.runFor(560);
+  EXPECT_EQ(ticks, (std::vector<std::int64_t>{100, 350, 450, 550}));
 }
 
 TEST(VirtualTime, PumpSleepsToTheDeadlineWhenNothingIsDue) {

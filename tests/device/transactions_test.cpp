@@ -48,11 +48,12 @@ class DeviceLinkTest : public ::testing::Test {
   // The line entry of the block `blocksFromTop` blocks down from the top.
   const std::string& line(std::size_t blocksFromTop) { return traffic.entries.at(blocksFromTop * 3 + 1); }
 
-  // A good transaction leaves the port open for the next one; a failed one closes
-  // it, so the next transaction opens it afresh.
+  // The port stays open for the next transaction unless it failed; then the
+  // next transaction opens it afresh.
   void expectPortAfter(std::int16_t result) {
-    EXPECT_EQ(serial.isOpen(), result == kComOk) << result;
-    EXPECT_EQ(serial.opens, serial.closes + (result == kComOk ? 1 : 0)) << result;
+    const bool kept = result != kComPortFailed;
+    EXPECT_EQ(serial.isOpen(), kept) << result;
+    EXPECT_EQ(serial.opens, serial.closes + (kept ? 1 : 0)) << result;
     EXPECT_EQ(state.PortBusy, kFalse);
   }
 
@@ -243,6 +244,68 @@ TEST_F(DeviceLinkTest, BytesThatArrivedBeforeTheTransactionAreNotRead) {
   EXPECT_EQ(line(0).substr(line(0).find("Rsv")), "Rsv\t" + trafficByteText(replyOfSize(26)));
 }
 
+// The port stays open after a good read. A whole stale reply that comes in before
+// the next transaction would pass for its answer if it were still waiting.
+TEST_F(DeviceLinkTest, BytesThatArrivedOnThePortKeptOpenAreNotRead) {
+  answerWith({{20, replyOfSize(26)}});
+  ASSERT_EQ(link.fncCOM_StatusRead(), kComOk);
+  ASSERT_TRUE(serial.isOpen());
+  Bytes stale = replyOfSize(26);
+  stale[3] = 0x77;
+  serial.deliverAt(time.steadyMs() + 5, stale);
+  serial.deliverAt(time.steadyMs() + 6, Bytes(3, 0x11));
+  time.runFor(10);
+
+  answerWith({{20, replyOfSize(26)}});
+  const std::int64_t start = time.steadyMs();
+  EXPECT_EQ(link.fncCOM_StatusRead(), kComOk);
+  EXPECT_EQ(time.steadyMs() - start, 20);
+  EXPECT_EQ(line(0).substr(line(0).find("Rsv")), "Rsv\t" + trafficByteText(replyOfSize(26)));
+  EXPECT_EQ(serial.opens, 1);
+}
+
+// Closing the port kept open between transactions: a new port or speed, and the
+// end of polling. Asked during a transaction, both wait for its end.
+TEST_F(DeviceLinkTest, NewLineSettingsAndTheEndOfPollingCloseThePortKeptOpen) {
+  struct Case {
+    const char* name;
+    void (DeviceLink::*call)();
+    std::size_t configureCalls;  // after the one in the fixture
+  };
+  for (const Case& c : {Case{"config", &DeviceLink::subCOM_PortConfig, 1},
+                        Case{"release", &DeviceLink::subCOM_PortRelease, 0}}) {
+    for (const bool duringWait : {false, true}) {
+      const std::size_t callsBefore = serial.configureCalls.size();
+      const int closesBefore = serial.closes;
+      answerWith({{200, replyOfSize(26)}});
+      ASSERT_EQ(link.fncCOM_StatusRead(), kComOk);
+      ASSERT_TRUE(serial.isOpen());
+      bool openAfterCall = false;
+      const auto call = [&] {
+        (link.*c.call)();
+        openAfterCall = serial.isOpen();
+      };
+      if (duringWait) {
+        time.at(time.steadyMs() + 100, call);
+        EXPECT_EQ(link.fncCOM_StatusRead(), kComOk) << c.name;
+        EXPECT_TRUE(openAfterCall) << c.name;  // the transaction still holds it
+      } else {
+        call();
+        EXPECT_FALSE(openAfterCall) << c.name;
+      }
+      EXPECT_FALSE(serial.isOpen()) << c.name << " " << duringWait;
+      EXPECT_EQ(serial.closes, closesBefore + 1) << c.name << " " << duringWait;
+      EXPECT_EQ(serial.configureCalls.size(), callsBefore + c.configureCalls) << c.name << " " << duringWait;
+      // The next transaction opens the port afresh, and only the next one.
+      const int opensBefore = serial.opens;
+      EXPECT_EQ(link.fncCOM_StatusRead(), kComOk);
+      EXPECT_EQ(link.fncCOM_ControlSend(), kComOk);
+      EXPECT_EQ(serial.opens, opensBefore + 1) << c.name << " " << duringWait;
+      EXPECT_TRUE(serial.isOpen());
+    }
+  }
+}
+
 TEST_F(DeviceLinkTest, PortConfigSetsPortAndLineSettingsText) {
   struct Case {
     std::int16_t baudIndex;
@@ -285,6 +348,7 @@ TEST_F(DeviceLinkTest, PortConfigDuringATransactionIsAppliedWhenThePortCloses) {
   ASSERT_EQ(serial.configureCalls.size(), 2u);
   EXPECT_EQ(serial.configureCalls[1].port, 3);
   EXPECT_EQ(serial.configureCalls[1].text, "38400,n,8,1");
+  EXPECT_FALSE(serial.isOpen());
   // Applied once only.
   EXPECT_EQ(link.fncCOM_ControlSend(), kComOk);
   EXPECT_EQ(serial.configureCalls.size(), 2u);

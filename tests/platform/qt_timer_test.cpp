@@ -109,6 +109,42 @@ TEST_F(QtTimerTest, TickDuringTheRunningHandlerIsDropped) {
   EXPECT_EQ(entries, 2);
 }
 
+// A handler that waits longer than its period (a status read at ComTime 1) gets
+// the next tick as soon as it returns, ahead of the events already waiting; one
+// that returns within its period keeps counting the rest of it. The countdown
+// stands still while the handler runs, so the waits are not woken for ticks that
+// would be dropped.
+TEST_F(QtTimerTest, HandlerThatOutlastsItsPeriodGetsTheNextTickAtOnce) {
+  struct Case {
+    int interval;
+    bool outlasts;
+    bool disables;
+  };
+  for (const Case& c : {Case{5, true, false}, Case{10000, false, false}, Case{5, true, true}}) {
+    QtTimer t;
+    t.setInterval(c.interval);
+    t.setEnabled(true);
+    int entries = 0;
+    bool countingInside = true;
+    t.setHandler([&] {
+      if (++entries > 1) return;
+      countingInside = counting(t);
+      if (c.outlasts) {
+        bool done = false;
+        QTimer::singleShot(4 * c.interval, Qt::PreciseTimer, [&] { done = true; });
+        while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+      }
+      if (c.disables) t.setEnabled(false);
+    });
+    deliverTick(t);
+    EXPECT_FALSE(countingInside);
+    QCoreApplication::sendPostedEvents(&t);
+    EXPECT_EQ(entries, c.outlasts && !c.disables ? 2 : 1) << c.interval;
+    EXPECT_EQ(counting(t), !c.disables);
+    if (!c.outlasts) EXPECT_GT(remainingMs(t), c.interval - 1000);
+  }
+}
+
 TEST_F(QtTimerTest, HandlerMayDestroyItsOwnTimer) {
   auto* t = new QtTimer;
   t->setInterval(1000);
