@@ -1,5 +1,6 @@
 #include "core/numbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -68,14 +69,39 @@ std::string roundedDigits(double magnitude, int decimals, int minIntDigits) {
 
 }  // namespace
 
-std::string formatNumber(double value, Pattern pattern) {
-  const PatternShape shape = shapeOf(pattern);
+namespace {
+std::string formatWithShape(double value, int decimals, int minIntDigits) {
   if (!std::isfinite(value)) value = 0;
-  std::string digits = roundedDigits(std::fabs(value), shape.decimals, shape.minIntDigits);
+  std::string digits = roundedDigits(std::fabs(value), decimals, minIntDigits);
   const bool isZero = digits.find_first_not_of('0') == std::string::npos;
-  if (shape.decimals > 0) digits.insert(digits.size() - static_cast<std::size_t>(shape.decimals), 1, '.');
+  if (decimals > 0) digits.insert(digits.size() - static_cast<std::size_t>(decimals), 1, '.');
   if (value < 0 && !isZero) digits.insert(0, 1, '-');
   return digits;
+}
+}  // namespace
+
+std::string formatNumber(double value, Pattern pattern) {
+  const PatternShape shape = shapeOf(pattern);
+  return formatWithShape(value, shape.decimals, shape.minIntDigits);
+}
+
+std::string formatDecimals(double value, int decimals) {
+  return formatWithShape(value, std::clamp(decimals, 0, 15), 1);
+}
+
+std::string formatSignificant(double value, int significant, int minDecimals) {
+  const double magnitude = std::fabs(value);
+  int decimals = minDecimals;
+  if (std::isfinite(magnitude) && magnitude > 0)
+    decimals = std::max(decimals, significant - 1 - static_cast<int>(std::floor(std::log10(magnitude))));
+  return formatDecimals(value, decimals);
+}
+
+std::string formatRoundTrip(double value) {
+  if (!std::isfinite(value) || value == 0) return "0";
+  char buf[400];
+  const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+  return std::string(buf, res.ptr);
 }
 
 std::string formatNumber(std::int64_t value, Pattern pattern) {

@@ -16,6 +16,16 @@ enum class Pattern { Fixed3, Fixed2, Fixed1, Whole, Digits1, Digits2, Digits3 };
 std::string formatNumber(double value, Pattern pattern);
 std::string formatNumber(std::int64_t value, Pattern pattern);
 
+// The same rounding with any number of decimals from 0 to 15, for figures that
+// need more than the patterns give: formatDecimals(0.0971234, 5) is "0.09712".
+std::string formatDecimals(double value, int decimals);
+// At least `significant` significant digits and at least minDecimals decimals:
+// formatSignificant(0.0971234, 4, 3) is "0.09712", (12.3456, 4, 3) is "12.346".
+std::string formatSignificant(double value, int significant, int minDecimals);
+// The shortest plain decimal text (no exponent) that reads back as the same
+// double: 0.1 gives "0.1", 1.0 / 3 gives "0.3333333333333333". Not finite gives "0".
+std::string formatRoundTrip(double value);
+
 // A byte as two uppercase hexadecimal digits, as the traffic log writes it: 0x0F -> "0F".
 std::string formatHexByte(std::uint8_t value);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/load_tables.h"
 #include "core/requests.h"
 #include "core/setting_readings.h"
 
@@ -41,8 +42,8 @@ void applySettingEntries(State& state, int channel, const SettingEntries& e) {
   if (e.localSelected) s.ControlPC = kFalse;
   if (e.pcSelected) s.ControlPC = kTrue;
   if (!channelTesting) {
-    if (e.ccSelected) s.TestMode = 1;
-    if (e.crSelected) s.TestMode = 3;
+    if (e.ccSelected) s.TestMode = kModeCC;
+    if (e.crSelected) s.TestMode = kModeCR;
   }
   s.TestData = readStrictDecimal(e.testData);
   s.EndVolt = readStrictDecimal(e.endVolt);

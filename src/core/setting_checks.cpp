@@ -6,11 +6,6 @@
 namespace kelvora {
 namespace {
 
-constexpr std::array<ModelLimits, 2> kModelLimits{{
-    {kMaxAmpLimit, 150},  // 3710A
-    {kMaxAmpLimit, 300},  // 3711A
-}};
-
 std::string limited(std::string_view text, double lower, double upper, Pattern pattern) {
   return formatNumber(fncValue_Limit(readLenient(text), lower, upper), pattern);
 }
@@ -21,11 +16,6 @@ double roundedLimited(std::string_view text, double lower, double upper) {
 }
 
 }  // namespace
-
-const ModelLimits* modelLimitsAt(int position) {
-  if (position < 0 || position >= static_cast<int>(kModelLimits.size())) return nullptr;
-  return &kModelLimits[static_cast<std::size_t>(position)];
-}
 
 std::string maxAmpChecked(std::string_view text) { return limited(text, 0, kMaxAmpLimit, Pattern::Fixed3); }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/load_tables.h"
 #include "core/records.h"
 
 namespace kelvora {
@@ -10,21 +11,13 @@ namespace kelvora {
 // The checks the settings dialog runs on a box it leaves: each reads the box's
 // text, brings the number into its range and gives the text to write back.
 
-inline constexpr double kMaxAmpLimit = 30;      // A, both models
+inline constexpr double kMaxAmpLimit = kModels[0].maxAmp;  // A, the same for both models
 inline constexpr double kCrSetpointLimit = 500; // ohm
 inline constexpr double kEndVoltLimit = 360;    // V
 inline constexpr double kSampleTimeLimit = 3600;  // s
 inline constexpr double kComTimeLimit = 65535;    // ms
 inline constexpr double kAddressLimit = 254;
 inline constexpr double kComPortLimit = 16;
-
-// Limits of a load model, by its position in the model list.
-struct ModelLimits {
-  double maxAmp;    // A
-  double maxPower;  // W
-};
-// nullptr for a position that names no model.
-const ModelLimits* modelLimitsAt(int position);
 
 std::string maxAmpChecked(std::string_view text);                              // "#0.000", 0..30
 std::string maxPowerChecked(std::string_view text, double modelMaxPower);      // "#0.0", 0..model

@@ -17,7 +17,7 @@ struct TextTables {
 // The entry at index, or nullptr when the index has none; tables are indexed with
 // values that an edited settings file or a load can put outside the table.
 template <typename Table>
-const std::string* tableEntry(const Table& table, long index) {
+const typename Table::value_type* tableEntry(const Table& table, long index) {
   if (index < 0 || index >= static_cast<long>(table.size())) return nullptr;
   return &table[static_cast<std::size_t>(index)];
 }

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "core/load_tables.h"
 #include "core/numbers.h"
 
 namespace kelvora {
@@ -24,17 +25,15 @@ class ReplyBytes {
 
 // The raw device value divided by its unit, through the pattern that keeps exactly
 // the unit's decimals, so the double is the one nearest to the decimal quotient.
-struct Scale {
-  double divisor;
-  Pattern pattern;
-};
-constexpr Scale kMilli{1000, Pattern::Fixed3};
-constexpr Scale kDeci{10, Pattern::Fixed1};
-constexpr Scale kCenti{100, Pattern::Fixed2};
+// The units are those of the setpoints of the modes: mA and mV as CC's, 0.1 W as
+// CP's, 0.01 ohm as CR's.
+const ModeInfo& kMilli = kModes[kModeCC];
+const ModeInfo& kDeci = kModes[kModeCP];
+const ModeInfo& kCenti = kModes[kModeCR];
 
-double scaled(std::int32_t raw, Scale scale) {
+double scaled(std::int32_t raw, const ModeInfo& unit) {
   double value = 0;
-  parseDecimal(formatNumber(raw / scale.divisor, scale.pattern), value);
+  parseDecimal(formatNumber(raw / static_cast<double>(unit.deviceFactor), unit.pattern), value);
   return value;
 }
 
@@ -61,9 +60,9 @@ void subFrame_StatusParse(State& state, std::span<const std::uint8_t> bytes) {
   r.RawCPData = b.word(21);
   r.RawCRData = b.word(23);
   switch (r.RawMode) {
-    case 1: r.RawData = r.RawCCData; break;
-    case 2: r.RawData = r.RawCPData; break;
-    case 3: r.RawData = r.RawCRData; break;
+    case kModeCC: r.RawData = r.RawCCData; break;
+    case kModeCP: r.RawData = r.RawCPData; break;
+    case kModeCR: r.RawData = r.RawCRData; break;
     default: break;
   }
 }
@@ -91,12 +90,8 @@ void subStatus_Store(State& state, int ch) {
   s.OverVolt = r.RawOverVolt;
   s.OverPower = r.RawOverPower;
   s.TestMode = r.RawMode;
-  switch (r.RawMode) {
-    case 1: s.TestData = scaled(r.RawData, kMilli); break;
-    case 2: s.TestData = scaled(r.RawData, kDeci); break;
-    case 3: s.TestData = scaled(r.RawData, kCenti); break;
-    default: s.TestData = 0; break;
-  }
+  const ModeInfo* mode = setpointMode(r.RawMode);
+  s.TestData = mode ? scaled(r.RawData, *mode) : 0;
   s.CCData = scaled(r.RawCCData, kMilli);
   s.CPData = scaled(r.RawCPData, kDeci);
   s.CRData = scaled(r.RawCRData, kCenti);

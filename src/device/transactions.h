@@ -4,16 +4,15 @@
 
 #include "core/clock.h"
 #include "core/event_pump.h"
+#include "core/load_tables.h"
 #include "core/state.h"
 #include "core/views.h"
 #include "device/serial_link.h"
 
 namespace kelvora {
 
-// Results of the three transactions.
-inline constexpr std::int16_t kComOk = 0;
-inline constexpr std::int16_t kComPortFailed = 1;  // the port could not be opened, written or read
-inline constexpr std::int16_t kComNoReply = 2;     // no complete reply within 500 ms
+// Results of the three transactions, as ComCode: kComOk, kComPortFailed (the port
+// could not be opened, written or read), kComNoReply (no complete reply within 500 ms).
 
 // The serial transactions with the loads. Each sends one frame built from
 // state.Stage on the port and logs it to the traffic list; the status read also

@@ -4,8 +4,10 @@
 #include <utility>
 
 #include "core/clock_helpers.h"
+#include "core/load_tables.h"
 #include "core/numbers.h"
 #include "files/file_line_append.h"
+#include "files/sample_format.h"
 #include "files/sample_file_name.h"
 
 namespace kelvora {
@@ -13,9 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kHeader =
-    "日付,時間,経過時間,測定電圧,終止電圧,モード,モード設定値,測定電流,"
-    "測定抵抗,測定電力,Loadフラグ,アラーム";
 constexpr const char* kErrorText = "Error : fncCSV_SampleData_Save";
 constexpr int kLastCounter = 999;
 
@@ -27,18 +26,14 @@ std::string twoDigits(int value) { return formatNumber(std::int64_t{value}, Patt
 
 // The setpoint in the form of the mode the device reports; empty without a mode.
 std::string setpointText(std::int16_t mode, double value) {
-  switch (mode) {
-    case 1: return formatNumber(value, Pattern::Fixed3);
-    case 2: return formatNumber(value, Pattern::Fixed1);
-    case 3: return formatNumber(value, Pattern::Fixed2);
-    default: return {};
-  }
+  const ModeInfo* info = setpointMode(mode);
+  return info ? formatNumber(value, info->pattern) : std::string();
 }
 
-const char* loadText(Flag loadOn) {
-  if (isTrue(loadOn)) return "ON";
-  if (isFalse(loadOn)) return "OFF";
-  return "";
+std::string_view loadText(Flag loadOn) {
+  if (isTrue(loadOn)) return kLoadOnText;
+  if (isFalse(loadOn)) return kLoadOffText;
+  return {};
 }
 
 }  // namespace
@@ -69,7 +64,7 @@ void SampleLog::fncCSV_SampleData_Save(std::string& fileName, int channel) {
       baseName += suffix;
       fileName += suffix;
     }
-    if (fncFile_LineAppend(csvPath(baseName), kHeader) != 0) return showError();
+    if (fncFile_LineAppend(csvPath(baseName), sampleHeader()) != 0) return showError();
     run.FileMade = kTrue;
   }
   if (fncFile_LineAppend(csvPath(baseName), fncCSV_SampleData_Line(channel)) != 0) showError();
@@ -88,13 +83,13 @@ std::string SampleLog::fncCSV_SampleData_Line(int channel) const {
   line += '/' + twoDigits(now.month) + '/' + twoDigits(now.day);
   line += ',' + twoDigits(now.hour) + ':' + twoDigits(now.minute) + ':' + twoDigits(now.second);
   line += ',' + run.ElapsedText;
-  line += ',' + formatNumber(status.pvVolt, Pattern::Fixed3);
-  line += ',' + formatNumber(state_.Setting[ch].EndVolt, Pattern::Fixed3);
+  line += ',' + formatNumber(status.pvVolt, kVoltsPattern);
+  line += ',' + formatNumber(state_.Setting[ch].EndVolt, kVoltsPattern);
   line += ',' + (mode ? *mode : state_.Tables.ModeName[0]);
   line += ',' + setpointText(status.TestMode, status.TestData);
-  line += ',' + formatNumber(status.pvAmp, Pattern::Fixed3);
-  line += ',' + formatNumber(status.pvOhm, Pattern::Fixed2);
-  line += ',' + formatNumber(status.pvWat, Pattern::Fixed1);
+  line += ',' + formatNumber(status.pvAmp, kAmpsPattern);
+  line += ',' + formatNumber(status.pvOhm, kOhmsPattern);
+  line += ',' + formatNumber(status.pvWat, kWattsPattern);
   line += ',';
   line += loadText(status.LoadOn);
   line += ',' + formatNumber(std::int64_t{run.AlarmCode}, Pattern::Whole);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/load_tables.h"
 #include "core/numbers.h"
 
 namespace kelvora {
@@ -10,16 +11,6 @@ namespace {
 constexpr std::int32_t kWordFieldMax = 0xFFFF;
 
 std::int32_t toWordField(double product) { return std::clamp(roundHalfEvenInt32(product), 0, kWordFieldMax); }
-
-// Device units per unit of the setpoint, by mode; 0 for a mode the frames do not know.
-double setpointFactor(std::int16_t mode) {
-  switch (mode) {
-    case 1: return 1000;  // A -> mA
-    case 2: return 10;    // W -> 0.1 W
-    case 3: return 100;   // ohm -> 0.01 ohm
-    default: return 0;
-  }
-}
 
 }  // namespace
 
@@ -30,11 +21,12 @@ void subRequest_Stage(State& state, int ch) {
   stage.StageAddress = setting.Address;
   stage.StagePC = setting.ControlPC;
   stage.StageLoad = state.Run[i].LoadRequest;
-  stage.StageMaxAmp = toWordField(setting.MaxAmp * 1000);
-  stage.StageMaxPower = toWordField(setting.MaxPower * 10);
+  stage.StageMaxAmp = toWordField(setting.MaxAmp * kModes[kModeCC].deviceFactor);
+  stage.StageMaxPower = toWordField(setting.MaxPower * kModes[kModeCP].deviceFactor);
   stage.StageMode = setting.TestMode;
-  const double factor = setpointFactor(setting.TestMode);
-  if (factor != 0) stage.StageData = toWordField(setting.TestData * factor);
+  // A mode the frames do not know keeps the staged setpoint as it was.
+  if (const ModeInfo* mode = setpointMode(setting.TestMode))
+    stage.StageData = toWordField(setting.TestData * mode->deviceFactor);
 }
 
 }  // namespace kelvora

@@ -2,13 +2,11 @@
 #include <array>
 #include <cstdint>
 
+#include "core/load_tables.h"
 #include "core/state.h"
 #include "device/transactions.h"
 
 namespace kelvora {
-
-// Communication error code of a read-back that did not match what was pushed.
-inline constexpr std::int16_t kComMismatch = 3;
 
 // One step on the line per poll tick for one channel: a status poll, or one step
 // of a settings push (control, settings, read-back) or of a control push (control,

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "core/load_tables.h"
 #include "ui/alarm_codes.h"
 #include "ui/window_style.h"
 
@@ -58,12 +59,8 @@ void PanelRefresh::subChannel_Display() {
   if (isFalse(status.PCControl)) control_.setText("Local");
   if (isTrue(status.PCControl)) control_.setText("PC");
   testMode_.setText(entryOrBlank(tables.ModeName, status.TestMode));
-  switch (status.TestMode) {
-    case 1: testData_.setNumber(status.TestData, Pattern::Fixed3); break;
-    case 2: testData_.setNumber(status.TestData, Pattern::Fixed1); break;
-    case 3: testData_.setNumber(status.TestData, Pattern::Fixed2); break;
-    default: break;  // an unknown mode keeps the last setpoint shown
-  }
+  // An unknown mode keeps the last setpoint shown.
+  if (const ModeInfo* mode = setpointMode(status.TestMode)) testData_.setNumber(status.TestData, mode->pattern);
   testSymbol_.setText(entryOrBlank(tables.UnitSymbol, status.TestMode));
   pvVolt_.setNumber(status.pvVolt, Pattern::Fixed3);
   endVolt_.setNumber(setting.EndVolt, Pattern::Fixed3);

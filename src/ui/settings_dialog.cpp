@@ -10,6 +10,7 @@
 #include <QTabBar>
 #include <algorithm>
 
+#include "core/load_tables.h"
 #include "core/numbers.h"
 #include "core/setting_apply.h"
 #include "core/setting_checks.h"
@@ -171,8 +172,8 @@ void SettingsDialog::load() {
   std_.cboUseModel->setCurrentIndex(model);
   // A stored model with no entry stays unselected; its boxes are checked all the same.
   if (model < 0) onModelSelected();
-  if (s.TestMode == 1) std_.optTestMode[0]->setChecked(true);
-  if (s.TestMode == 3) std_.optTestMode[1]->setChecked(true);
+  if (s.TestMode == kModeCC) std_.optTestMode[0]->setChecked(true);
+  if (s.TestMode == kModeCR) std_.optTestMode[1]->setChecked(true);
   subTestSymbol_Display();
   setTextOf(std_.txtTestData, formatShortDecimal(s.TestData));
   subTestData_Check();
@@ -234,7 +235,7 @@ void SettingsDialog::onTestModeSelected() {
 }
 
 void SettingsDialog::subUseModel_Limit() {
-  const ModelLimits* limits = modelLimitsAt(std_.cboUseModel->currentIndex());
+  const ModelInfo* limits = modelAt(std_.cboUseModel->currentIndex());
   if (limits == nullptr) {
     setTextOf(std_.lblMaxAmp, formatShortDecimal(0));
     setTextOf(std_.lblMaxPower, formatShortDecimal(0));
@@ -285,9 +286,9 @@ void SettingsDialog::subAddress_Unique(int box) {
 void SettingsDialog::subTestSymbol_Display() {
   const auto& units = state_.Tables.UnitSymbol;
   if (std_.optTestMode[0]->isChecked()) {
-    setTextOf(std_.lblTestSymbol, units[1]);
+    setTextOf(std_.lblTestSymbol, units[kModeCC]);
   } else if (std_.optTestMode[1]->isChecked()) {
-    setTextOf(std_.lblTestSymbol, units[3]);
+    setTextOf(std_.lblTestSymbol, units[kModeCR]);
   } else {
     std_.lblTestSymbol->setText(QStringLiteral(" "));
   }

@@ -14,6 +14,7 @@
 #include "files/text_encoding.h"
 #include "program_folder.h"
 #include "support/loadsim_process.h"
+#include "support/text_lines.h"
 #include "ui/main_window.h"
 
 namespace kelvora {
@@ -32,15 +33,6 @@ const std::string kSettings =
 const std::vector<std::string> kLoads = {
     "--load", "1,pc=1,mode=cc,cc=5,capacity=1,soc=0.7,speedup=180",
     "--load", "2,pc=1,mode=cc,cc=5,capacity=1,soc=0.72,speedup=180"};
-
-std::vector<std::string> split(const std::string& text, const std::string& separator) {
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  for (std::size_t at; (at = text.find(separator, start)) != std::string::npos; start = at + separator.size())
-    out.push_back(text.substr(start, at - start));
-  out.push_back(text.substr(start));
-  return out;
-}
 
 class EndToEnd : public ::testing::Test {
  protected:
@@ -88,12 +80,12 @@ TEST_F(EndToEnd, GroupTestRunsToTheEndVoltageAndTheLoadsGoOff) {
     ASSERT_TRUE(text.has_value()) << name;
     ASSERT_GE(text->size(), 2u);
     EXPECT_EQ(text->substr(text->size() - 2), "\r\n") << name;
-    std::vector<std::string> lines = split(text->substr(0, text->size() - 2), "\r\n");
+    std::vector<std::string> lines = test::splitCrLf(*text);
     ASSERT_GE(lines.size(), 3u) << name;  // header, first and last sample
     EXPECT_EQ(lines[0], "日付,時間,経過時間,測定電圧,終止電圧,モード,モード設定値,測定電流,測定抵抗,測定電力,Loadフラグ,アラーム");
-    for (std::size_t i = 1; i < lines.size(); ++i) EXPECT_EQ(split(lines[i], ",").size(), 12u) << lines[i];
-    EXPECT_EQ(split(lines[1], ",")[2], "0");
-    const std::vector<std::string> last = split(lines.back(), ",");
+    for (std::size_t i = 1; i < lines.size(); ++i) EXPECT_EQ(test::splitCommas(lines[i]).size(), 12u) << lines[i];
+    EXPECT_EQ(test::splitCommas(lines[1])[2], "0");
+    const std::vector<std::string> last = test::splitCommas(lines.back());
     double volt = 0;
     ASSERT_TRUE(parseDecimal(last[3], volt)) << lines.back();
     EXPECT_LT(volt, 11.0) << lines.back();

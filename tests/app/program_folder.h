@@ -1,13 +1,11 @@
 #pragma once
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <string>
-
-#include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "support/test_folder.h"
+#include <filesystem>
+#include <string>
+
+#include "support/file_bytes.h"
+#include "support/scratch_folder.h"
 
 namespace kelvora::test {
 
@@ -26,13 +24,8 @@ class ProgramFolder {
   std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
 
   // The bytes of a file in the folder; empty when there is none.
-  std::string read(const std::string& name) const {
-    std::ifstream in(path_ / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  void write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path_ / name, std::ios::binary) << bytes;
-  }
+  std::string read(const std::string& name) const { return fileBytes(path_ / name); }
+  void write(const std::string& name, const std::string& bytes) const { writeBytes(path_ / name, bytes); }
 
  private:
   std::filesystem::path path_;

@@ -1,4 +1,5 @@
 #include "core/numbers.h"
+#include "support/case_names.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@ namespace kelvora {
 namespace {
 
 struct FormatCase {
+  const char* name;
   double value;
   Pattern pattern;
   const char* text;
@@ -28,19 +30,20 @@ INSTANTIATE_TEST_SUITE_P(
     Patterns, FormatNumberTest,
     ::testing::Values(
         // The double nearest 2.675 lies below it; the decimal value rounds up.
-        FormatCase{2.675, Pattern::Fixed2, "2.68"}, FormatCase{1.0005, Pattern::Fixed3, "1.001"},
-        FormatCase{-0.0004, Pattern::Fixed3, "0.000"}, FormatCase{-0.0005, Pattern::Fixed3, "-0.001"},
-        FormatCase{-2.675, Pattern::Fixed2, "-2.68"}, FormatCase{0.5, Pattern::Fixed3, "0.500"},
-        FormatCase{12.34, Pattern::Fixed1, "12.3"}, FormatCase{5, Pattern::Fixed2, "5.00"},
-        FormatCase{0, Pattern::Fixed3, "0.000"}, FormatCase{9.9995, Pattern::Fixed3, "10.000"},
-        FormatCase{999.95, Pattern::Fixed1, "1000.0"}, FormatCase{123456.789, Pattern::Fixed2, "123456.79"},
-        FormatCase{1e20, Pattern::Fixed1, "100000000000000000000.0"},
-        FormatCase{1e-20, Pattern::Fixed3, "0.000"}, FormatCase{0.5, Pattern::Whole, "1"},
-        FormatCase{2.5, Pattern::Whole, "3"}, FormatCase{-2.5, Pattern::Whole, "-3"},
-        FormatCase{0.4, Pattern::Whole, "0"}, FormatCase{7, Pattern::Digits2, "07"},
-        FormatCase{7, Pattern::Digits3, "007"}, FormatCase{1234, Pattern::Digits3, "1234"},
-        FormatCase{59.5, Pattern::Digits2, "60"}, FormatCase{std::numeric_limits<double>::quiet_NaN(),
-                                                            Pattern::Fixed1, "0.0"}));
+        FormatCase{"Fixed2DecimalRoundsUp", 2.675, Pattern::Fixed2, "2.68"}, FormatCase{"Fixed3HalfUp", 1.0005, Pattern::Fixed3, "1.001"},
+        FormatCase{"Fixed3NegativeToZero", -0.0004, Pattern::Fixed3, "0.000"}, FormatCase{"Fixed3NegativeHalf", -0.0005, Pattern::Fixed3, "-0.001"},
+        FormatCase{"Fixed2Negative", -2.675, Pattern::Fixed2, "-2.68"}, FormatCase{"Fixed3Pads", 0.5, Pattern::Fixed3, "0.500"},
+        FormatCase{"Fixed1", 12.34, Pattern::Fixed1, "12.3"}, FormatCase{"Fixed2Whole", 5, Pattern::Fixed2, "5.00"},
+        FormatCase{"Fixed3Zero", 0, Pattern::Fixed3, "0.000"}, FormatCase{"Fixed3CarriesOver", 9.9995, Pattern::Fixed3, "10.000"},
+        FormatCase{"Fixed1CarriesOver", 999.95, Pattern::Fixed1, "1000.0"}, FormatCase{"Fixed2Large", 123456.789, Pattern::Fixed2, "123456.79"},
+        FormatCase{"Fixed1Huge", 1e20, Pattern::Fixed1, "100000000000000000000.0"},
+        FormatCase{"Fixed3Tiny", 1e-20, Pattern::Fixed3, "0.000"}, FormatCase{"WholeHalf", 0.5, Pattern::Whole, "1"},
+        FormatCase{"WholeTwoPointFive", 2.5, Pattern::Whole, "3"}, FormatCase{"WholeMinusTwoPointFive", -2.5, Pattern::Whole, "-3"},
+        FormatCase{"WholeBelowHalf", 0.4, Pattern::Whole, "0"}, FormatCase{"Digits2", 7, Pattern::Digits2, "07"},
+        FormatCase{"Digits3", 7, Pattern::Digits3, "007"}, FormatCase{"Digits3Wide", 1234, Pattern::Digits3, "1234"},
+        FormatCase{"Digits2HalfUp", 59.5, Pattern::Digits2, "60"}, FormatCase{"Fixed1Nan", std::numeric_limits<double>::quiet_NaN(),
+                                                            Pattern::Fixed1, "0.0"}),
+    test::RowName());
 
 TEST(FormatNumber, WholeNumbersOfEveryPattern) {
   EXPECT_EQ(formatNumber(std::int64_t{0}, Pattern::Digits2), "00");

@@ -4,66 +4,45 @@
 
 #include <ostream>
 
+#include "core/load_tables.h"
 #include "core/numbers.h"
+#include "support/box_check_rows.h"
+#include "support/case_names.h"
 
 namespace kelvora {
 namespace {
 
-using Check = std::string (*)(std::string_view);
-
-struct CheckCase {
-  const char* name;
-  Check check;
-  const char* text;
-  const char* written;
-  friend std::ostream& operator<<(std::ostream& os, const CheckCase& c) {
-    return os << c.name << "(\"" << c.text << "\")";
+// Each row through the check of its box, with the other boxes' texts as the
+// dialog would hold them.
+std::string checkedText(const test::BoxCheckRow& row) {
+  const std::string box = row.box;
+  if (box == "txtMaxAmp") return maxAmpChecked(row.typed);
+  if (box == "txtMaxPower") return maxPowerChecked(row.typed, modelAt(row.model)->maxPower);
+  if (box == "txtTestData" && row.testMode == kModeCR) return crSetpointChecked(row.typed);
+  if (box == "txtTestData") return ccSetpointChecked(row.typed, formatNumber(row.maxAmp, Pattern::Fixed3));
+  if (box == "txtEndVolt") return endVoltChecked(row.typed);
+  if (box == "txtSampleTime") return sampleTimeChecked(row.typed);
+  if (box == "txtComTime") return comTimeChecked(row.typed);
+  if (box == "txtComPort") return comPortChecked(row.typed);
+  if (box.rfind("txtAddress", 0) == 0) {
+    const int index = box.back() - '0';
+    std::array<std::string, kChannelCount> texts;
+    for (int ch = 0; ch < kChannelCount; ++ch) texts[ch] = formatShortDecimal(row.addresses[ch]);
+    texts[index] = row.typed;
+    return addressChecked(addressMadeUnique(texts, index));
   }
-};
-
-class BoxCheck : public ::testing::TestWithParam<CheckCase> {};
-
-TEST_P(BoxCheck, LimitsAndRewritesInItsPattern) {
-  EXPECT_EQ(GetParam().check(GetParam().text), GetParam().written);
+  ADD_FAILURE() << "no check for " << box;
+  return {};
 }
 
-std::string power3710(std::string_view t) { return maxPowerChecked(t, 150); }
-std::string ccUnder30(std::string_view t) { return ccSetpointChecked(t, "30.000"); }
-std::string ccUnder10(std::string_view t) { return ccSetpointChecked(t, "10"); }
+class BoxCheck : public ::testing::TestWithParam<test::BoxCheckRow> {};
 
-INSTANTIATE_TEST_SUITE_P(
-    Boxes, BoxCheck,
-    ::testing::Values(
-        CheckCase{"maxAmp", maxAmpChecked, "abc", "0.000"}, CheckCase{"maxAmp", maxAmpChecked, "31", "30.000"},
-        CheckCase{"maxAmp", maxAmpChecked, "12.3456", "12.346"}, CheckCase{"maxAmp", maxAmpChecked, "-5", "0.000"},
-        CheckCase{"maxAmp", maxAmpChecked, "-0", "0.000"}, CheckCase{"maxAmp", maxAmpChecked, "1e400", "30.000"},
-        CheckCase{"maxPower", power3710, "200", "150.0"},
-        CheckCase{"maxPower", power3710, "99.95", "100.0"}, CheckCase{"cc", ccUnder30, "25", "25.000"},
-        CheckCase{"cc", ccUnder10, "25", "10.000"}, CheckCase{"cr", crSetpointChecked, "600", "500.00"},
-        CheckCase{"cr", crSetpointChecked, "12.5", "12.50"}, CheckCase{"endVolt", endVoltChecked, "400", "360.000"},
-        CheckCase{"endVolt", endVoltChecked, "volts", "0.000"},
-        CheckCase{"sampleTime", sampleTimeChecked, "0", "1"},
-        CheckCase{"sampleTime", sampleTimeChecked, "1.5", "2"},
-        CheckCase{"sampleTime", sampleTimeChecked, "5000", "3600"},
-        CheckCase{"comTime", comTimeChecked, "0", "1"}, CheckCase{"comTime", comTimeChecked, "70000", "65535"},
-        CheckCase{"comTime", comTimeChecked, "40000", "40000"}, CheckCase{"comPort", comPortChecked, "0", "1"},
-        CheckCase{"comPort", comPortChecked, "17", "16"}, CheckCase{"comPort", comPortChecked, "2.5", "2"},
-        CheckCase{"comPort", comPortChecked, "3.5", "4"}, CheckCase{"comPort", comPortChecked, "1e300", "16"},
-        CheckCase{"address", addressChecked, "07", "7"}, CheckCase{"address", addressChecked, "300", "254"},
-        CheckCase{"address", addressChecked, "2.5", "2"}, CheckCase{"address", addressChecked, "-0.4", "0"},
-        CheckCase{"address", addressChecked, "-1e300", "0"}));
+TEST_P(BoxCheck, LimitsAndRewritesInItsPattern) { EXPECT_EQ(checkedText(GetParam()), GetParam().shown); }
 
-TEST(ModelLimits, TwoModelsAndNothingElse) {
-  ASSERT_NE(modelLimitsAt(0), nullptr);
-  ASSERT_NE(modelLimitsAt(1), nullptr);
-  EXPECT_EQ(modelLimitsAt(0)->maxPower, 150);
-  EXPECT_EQ(modelLimitsAt(1)->maxPower, 300);
-  EXPECT_EQ(modelLimitsAt(1)->maxAmp, 30);
-  EXPECT_EQ(modelLimitsAt(-1), nullptr);
-  EXPECT_EQ(modelLimitsAt(2), nullptr);
-}
+INSTANTIATE_TEST_SUITE_P(Boxes, BoxCheck, ::testing::ValuesIn(test::kBoxCheckRows), test::RowName());
 
 struct UniqueCase {
+  const char* name;
   std::array<std::string, kChannelCount> texts;
   int box;
   const char* result;
@@ -77,14 +56,15 @@ TEST_P(AddressUniqueness, RaisesADuplicateTextPastTheOtherBoxes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Boxes, AddressUniqueness,
-    ::testing::Values(UniqueCase{{"5", "6", "7", "5"}, 3, "8"},       // counts up past 6 and 7
-                      UniqueCase{{"253", "253", "0", "0"}, 1, "1"},   // 253 wraps to 0, then past the zeros
-                      UniqueCase{{"0", "254", "0", "0"}, 1, "254"},   // no other 254
-                      UniqueCase{{"7", "07", "0", "0"}, 1, "07"},     // compared as text
-                      UniqueCase{{"254", "300", "0", "0"}, 1, "300"},
-                      UniqueCase{{"2", "2.5", "0", "0"}, 1, "2.5"},
-                      UniqueCase{{"252", "252", "253", "0"}, 1, "1"},
-                      UniqueCase{{"4", "4.5", "0", "4.5"}, 1, "5.5"}));
+    ::testing::Values(UniqueCase{"CountsUpPastTheOthers", {"5", "6", "7", "5"}, 3, "8"},
+                      UniqueCase{"WrapsToZeroThenPastTheZeros", {"253", "253", "0", "0"}, 1, "1"},
+                      UniqueCase{"NoOther254", {"0", "254", "0", "0"}, 1, "254"},
+                      UniqueCase{"ComparedAsText", {"7", "07", "0", "0"}, 1, "07"},
+                      UniqueCase{"AboveTheRangeWithoutTwin", {"254", "300", "0", "0"}, 1, "300"},
+                      UniqueCase{"FractionWithoutTwin", {"2", "2.5", "0", "0"}, 1, "2.5"},
+                      UniqueCase{"RaiseTo253ThenWraps", {"252", "252", "253", "0"}, 1, "1"},
+                      UniqueCase{"FractionRaisedByOne", {"4", "4.5", "0", "4.5"}, 1, "5.5"}),
+    test::RowName());
 
 TEST(AddressUniqueness, ANumberARaiseCannotChangeEndsTheRule) {
   const std::string huge = formatShortDecimal(-1e300);

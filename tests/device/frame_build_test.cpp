@@ -1,4 +1,5 @@
 #include "device/frame_build.h"
+#include "support/case_names.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                   frameOf({0xAA, 0x00, 0x90}, 0x3A)},
         BuildCase{"StatusAddressAbove255ClampsTo255", stage(256, kFalse, kFalse), subFrame_StatusMake,
                   frameOf({0xAA, 0xFF, 0x91}, 0x3A)}),
-    [](const auto& info) { return info.param.name; });
+    test::RowName());
 
 TEST(FrameCheckSum, SumsBytesZeroToTwentyFourModulo256) {
   std::array<std::uint8_t, kFrameSize> bytes{};

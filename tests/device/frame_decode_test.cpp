@@ -1,4 +1,5 @@
 #include "device/frame_decode.h"
+#include "support/case_names.h"
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,7 @@ TEST(StatusBits, SplitsTheStatusByteIntoFlags) {
 
 // Setpoints 2500 mA, 123 x 0.1 W, 1025 x 0.01 ohm; RawData held 777 before.
 struct ModeCase {
+  const char* name;
   std::uint8_t mode;
   std::int32_t rawData;
   double testData;
@@ -143,8 +145,9 @@ TEST_P(ReportedModeTest, PicksTheSetpointOfTheModeOrKeepsRawData) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ReportedModeTest,
-                         ::testing::Values(ModeCase{1, 2500, 2.5}, ModeCase{2, 123, 12.3}, ModeCase{3, 1025, 10.25},
-                                           ModeCase{0, 777, 0}, ModeCase{4, 777, 0}));
+                         ::testing::Values(ModeCase{"Cc", 1, 2500, 2.5}, ModeCase{"Cp", 2, 123, 12.3}, ModeCase{"Cr", 3, 1025, 10.25},
+                                           ModeCase{"NoMode", 0, 777, 0}, ModeCase{"ModeFour", 4, 777, 0}),
+    test::RowName());
 
 TEST(StatusParse, VoltageBeyondThe32BitRangeSaturates) {
   struct Case {

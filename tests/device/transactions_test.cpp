@@ -8,6 +8,7 @@
 
 #include "core/numbers.h"
 #include "device/traffic_text.h"
+#include "support/case_names.h"
 #include "support/fake_views.h"
 #include "support/scripted_serial_link.h"
 #include "support/virtual_time.h"
@@ -51,7 +52,7 @@ class DeviceLinkTest : public ::testing::Test {
   // The port stays open for the next transaction unless it failed; then the
   // next transaction opens it afresh.
   void expectPortAfter(std::int16_t result) {
-    const bool kept = result != kComPortFailed;
+    const bool kept = result != 1;
     EXPECT_EQ(serial.isOpen(), kept) << result;
     EXPECT_EQ(serial.opens, serial.closes + (kept ? 1 : 0)) << result;
     EXPECT_EQ(state.PortBusy, kFalse);
@@ -73,7 +74,8 @@ class DeviceLinkTest : public ::testing::Test {
 TEST_F(DeviceLinkTest, StatusRequestIsLoggedWithLocalTimeAndUtcMilliseconds) {
   link.fncCOM_StatusRead();
   ASSERT_EQ(traffic.count(), 3);
-  EXPECT_EQ(traffic.entries[0], kTrafficHeader);
+  EXPECT_EQ(traffic.entries[0],
+            "Time\t\tcmd\t00 01 02 03 04 05 06 07 08 09 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25");
   EXPECT_EQ(traffic.entries[1],
             "12:23:02.062\tSend\tAA 02 91 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 3D ");
   EXPECT_EQ(traffic.entries[2], "\r\n");
@@ -124,14 +126,14 @@ TEST_P(StatusReadTest, WaitsForMoreThan25BytesForAtMost500Ms) {
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, StatusReadTest,
-    ::testing::Values(ReplyCase{"Exactly26Bytes", {{20, 26}}, kComOk, 20, 26},
-                      ReplyCase{"ThirtyBytesAllLoggedFirst26Decoded", {{20, 30}}, kComOk, 20, 30},
-                      ReplyCase{"InTwoParts", {{20, 25}, {300, 1}}, kComOk, 300, 26},
-                      ReplyCase{"CompleteAt500Ms", {{500, 26}}, kComOk, 500, 26},
-                      ReplyCase{"CompleteAt501MsIsTooLate", {{501, 26}}, kComNoReply, 501, 0},
-                      ReplyCase{"Only25Bytes", {{20, 25}}, kComNoReply, 501, 0},
-                      ReplyCase{"NoReply", {}, kComNoReply, 501, 0}),
-    [](const auto& info) { return info.param.name; });
+    ::testing::Values(ReplyCase{"Exactly26Bytes", {{20, 26}}, 0, 20, 26},
+                      ReplyCase{"ThirtyBytesAllLoggedFirst26Decoded", {{20, 30}}, 0, 20, 30},
+                      ReplyCase{"InTwoParts", {{20, 25}, {300, 1}}, 0, 300, 26},
+                      ReplyCase{"CompleteAt500Ms", {{500, 26}}, 0, 500, 26},
+                      ReplyCase{"CompleteAt501MsIsTooLate", {{501, 26}}, 2, 501, 0},
+                      ReplyCase{"Only25Bytes", {{20, 25}}, 2, 501, 0},
+                      ReplyCase{"NoReply", {}, 2, 501, 0}),
+    test::RowName());
 
 TEST(DeviceLinkClock, WaitAcrossAFullHourEndsAfter500Ms) {
   VirtualTime time{VirtualTime::utcMs(2026, 12, 22, 12, 59, 59, 800)};
@@ -142,7 +144,7 @@ TEST(DeviceLinkClock, WaitAcrossAFullHourEndsAfter500Ms) {
   test::FakeTrafficList traffic;
   DeviceLink link{state, serial, time, time, traffic};
   link.subCOM_PortConfig();
-  EXPECT_EQ(link.fncCOM_StatusRead(), kComNoReply);
+  EXPECT_EQ(link.fncCOM_StatusRead(), 2);
   EXPECT_EQ(time.steadyMs(), 501);
 }
 
@@ -153,7 +155,7 @@ TEST_F(DeviceLinkTest, ModalBoxHeldInsideTheWait) {
     std::int64_t heldMs;
     std::int16_t result;
   };
-  for (const Case& c : {Case{400, kComOk}, Case{460, kComNoReply}}) {
+  for (const Case& c : {Case{400, 0}, Case{460, 2}}) {
     answerWith({{100, replyOfSize(26)}});
     const std::int64_t start = time.steadyMs();
     time.at(start + 50, [&] { time.spend(c.heldMs); });
@@ -173,12 +175,12 @@ TEST_F(DeviceLinkTest, SendOnlyLogsOneBlockAndReadsNothing) {
     traffic.clear();
     serial.written.clear();
     answerWith({{0, replyOfSize(26)}});
-    EXPECT_EQ((link.*c.send)(), kComOk);
+    EXPECT_EQ((link.*c.send)(), 0);
     ASSERT_EQ(serial.written.size(), 1u);
     EXPECT_EQ(serial.written[0][2], c.command);
     EXPECT_EQ(traffic.count(), 3);
     EXPECT_EQ(time.steadyMs(), 0);
-    expectPortAfter(kComOk);
+    expectPortAfter(0);
   }
 }
 
@@ -189,7 +191,7 @@ const Transaction kAllTransactions[] = {&DeviceLink::fncCOM_StatusRead, &DeviceL
 TEST_F(DeviceLinkTest, OpenFailureReturnsOneAndLogsNothing) {
   serial.failOpen = true;
   for (Transaction t : kAllTransactions) {
-    EXPECT_EQ((link.*t)(), kComPortFailed);
+    EXPECT_EQ((link.*t)(), 1);
     EXPECT_EQ(state.PortBusy, kFalse);
   }
   EXPECT_EQ(traffic.count(), 0);
@@ -201,8 +203,8 @@ TEST_F(DeviceLinkTest, WriteFailureReturnsOneAndReleasesThePort) {
   serial.failWrite = true;
   answerWith({{20, replyOfSize(26)}});
   for (Transaction t : kAllTransactions) {
-    EXPECT_EQ((link.*t)(), kComPortFailed);
-    expectPortAfter(kComPortFailed);
+    EXPECT_EQ((link.*t)(), 1);
+    expectPortAfter(1);
   }
   EXPECT_EQ(traffic.count(), 9);  // each frame is logged before it is written
   EXPECT_EQ(time.steadyMs(), 0);
@@ -212,14 +214,14 @@ TEST_F(DeviceLinkTest, ReadYieldingLessThanAnnouncedReturnsOne) {
   serial.readLimit = 10;
   answerWith({{20, replyOfSize(26)}});
   state.Reply.RawVolt = -7;
-  EXPECT_EQ(link.fncCOM_StatusRead(), kComPortFailed);
+  EXPECT_EQ(link.fncCOM_StatusRead(), 1);
   EXPECT_EQ(state.Reply.RawVolt, -7);
-  expectPortAfter(kComPortFailed);
+  expectPortAfter(1);
 }
 
 TEST_F(DeviceLinkTest, PortBusyReturnsZeroAndTouchesNothing) {
   state.PortBusy = kTrue;
-  for (Transaction t : kAllTransactions) EXPECT_EQ((link.*t)(), kComOk);
+  for (Transaction t : kAllTransactions) EXPECT_EQ((link.*t)(), 0);
   EXPECT_EQ(serial.opens, 0);
   EXPECT_EQ(traffic.count(), 0);
   EXPECT_EQ(state.PortBusy, kTrue);
@@ -229,9 +231,9 @@ TEST_F(DeviceLinkTest, VoltageBeyond32BitsSaturatesAndStillReleasesThePort) {
   Bytes bytes = replyOfSize(26);
   bytes[8] = 0x80;
   answerWith({{20, bytes}});
-  EXPECT_EQ(link.fncCOM_StatusRead(), kComOk);
+  EXPECT_EQ(link.fncCOM_StatusRead(), 0);
   EXPECT_EQ(state.Reply.RawVolt, std::numeric_limits<std::int32_t>::max());
-  expectPortAfter(kComOk);
+  expectPortAfter(0);
 }
 
 TEST_F(DeviceLinkTest, BytesThatArrivedBeforeTheTransactionAreNotRead) {
@@ -240,7 +242,7 @@ TEST_F(DeviceLinkTest, BytesThatArrivedBeforeTheTransactionAreNotRead) {
   time.runFor(1);
   serial.close();
   answerWith({{20, replyOfSize(26)}});
-  EXPECT_EQ(link.fncCOM_StatusRead(), kComOk);
+  EXPECT_EQ(link.fncCOM_StatusRead(), 0);
   EXPECT_EQ(line(0).substr(line(0).find("Rsv")), "Rsv\t" + trafficByteText(replyOfSize(26)));
 }
 
@@ -248,7 +250,7 @@ TEST_F(DeviceLinkTest, BytesThatArrivedBeforeTheTransactionAreNotRead) {
 // the next transaction would pass for its answer if it were still waiting.
 TEST_F(DeviceLinkTest, BytesThatArrivedOnThePortKeptOpenAreNotRead) {
   answerWith({{20, replyOfSize(26)}});
-  ASSERT_EQ(link.fncCOM_StatusRead(), kComOk);
+  ASSERT_EQ(link.fncCOM_StatusRead(), 0);
   ASSERT_TRUE(serial.isOpen());
   Bytes stale = replyOfSize(26);
   stale[3] = 0x77;
@@ -258,7 +260,7 @@ TEST_F(DeviceLinkTest, BytesThatArrivedOnThePortKeptOpenAreNotRead) {
 
   answerWith({{20, replyOfSize(26)}});
   const std::int64_t start = time.steadyMs();
-  EXPECT_EQ(link.fncCOM_StatusRead(), kComOk);
+  EXPECT_EQ(link.fncCOM_StatusRead(), 0);
   EXPECT_EQ(time.steadyMs() - start, 20);
   EXPECT_EQ(line(0).substr(line(0).find("Rsv")), "Rsv\t" + trafficByteText(replyOfSize(26)));
   EXPECT_EQ(serial.opens, 1);
@@ -278,7 +280,7 @@ TEST_F(DeviceLinkTest, NewLineSettingsAndTheEndOfPollingCloseThePortKeptOpen) {
       const std::size_t callsBefore = serial.configureCalls.size();
       const int closesBefore = serial.closes;
       answerWith({{200, replyOfSize(26)}});
-      ASSERT_EQ(link.fncCOM_StatusRead(), kComOk);
+      ASSERT_EQ(link.fncCOM_StatusRead(), 0);
       ASSERT_TRUE(serial.isOpen());
       bool openAfterCall = false;
       const auto call = [&] {
@@ -287,7 +289,7 @@ TEST_F(DeviceLinkTest, NewLineSettingsAndTheEndOfPollingCloseThePortKeptOpen) {
       };
       if (duringWait) {
         time.at(time.steadyMs() + 100, call);
-        EXPECT_EQ(link.fncCOM_StatusRead(), kComOk) << c.name;
+        EXPECT_EQ(link.fncCOM_StatusRead(), 0) << c.name;
         EXPECT_TRUE(openAfterCall) << c.name;  // the transaction still holds it
       } else {
         call();
@@ -298,8 +300,8 @@ TEST_F(DeviceLinkTest, NewLineSettingsAndTheEndOfPollingCloseThePortKeptOpen) {
       EXPECT_EQ(serial.configureCalls.size(), callsBefore + c.configureCalls) << c.name << " " << duringWait;
       // The next transaction opens the port afresh, and only the next one.
       const int opensBefore = serial.opens;
-      EXPECT_EQ(link.fncCOM_StatusRead(), kComOk);
-      EXPECT_EQ(link.fncCOM_ControlSend(), kComOk);
+      EXPECT_EQ(link.fncCOM_StatusRead(), 0);
+      EXPECT_EQ(link.fncCOM_ControlSend(), 0);
       EXPECT_EQ(serial.opens, opensBefore + 1) << c.name << " " << duringWait;
       EXPECT_TRUE(serial.isOpen());
     }
@@ -328,7 +330,7 @@ TEST_F(DeviceLinkTest, BaudIndexWithoutEntryLeavesThePortUnusable) {
     state.Comm.BaudIndex = index;
     link.subCOM_PortConfig();
     EXPECT_EQ(serial.configureCalls.back().text, "") << index;
-    for (Transaction t : kAllTransactions) EXPECT_EQ((link.*t)(), kComPortFailed);
+    for (Transaction t : kAllTransactions) EXPECT_EQ((link.*t)(), 1);
     EXPECT_EQ(state.PortBusy, kFalse);
   }
   EXPECT_EQ(traffic.count(), 0);
@@ -343,14 +345,14 @@ TEST_F(DeviceLinkTest, PortConfigDuringATransactionIsAppliedWhenThePortCloses) {
     link.subCOM_PortConfig();
     callsWhileOpen = serial.configureCalls.size();
   });
-  EXPECT_EQ(link.fncCOM_StatusRead(), kComOk);
+  EXPECT_EQ(link.fncCOM_StatusRead(), 0);
   EXPECT_EQ(callsWhileOpen, 1u);
   ASSERT_EQ(serial.configureCalls.size(), 2u);
   EXPECT_EQ(serial.configureCalls[1].port, 3);
   EXPECT_EQ(serial.configureCalls[1].text, "38400,n,8,1");
   EXPECT_FALSE(serial.isOpen());
   // Applied once only.
-  EXPECT_EQ(link.fncCOM_ControlSend(), kComOk);
+  EXPECT_EQ(link.fncCOM_ControlSend(), 0);
   EXPECT_EQ(serial.configureCalls.size(), 2u);
 }
 

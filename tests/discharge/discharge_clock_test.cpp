@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "discharge/elapsed_format.h"
-#include "discharge_rig.h"
+#include "support/case_names.h"
+#include "support/discharge_rig.h"
 
 namespace kelvora::test {
 namespace {
@@ -11,6 +12,7 @@ namespace {
 using Texts = std::vector<std::string>;
 
 struct FormatCase {
+  const char* name;
   std::int32_t seconds;
   const char* text;
 };
@@ -23,9 +25,10 @@ TEST_P(ElapsedFormat, WritesHoursWithoutLimitThenTwoDigitMinutesAndSeconds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ElapsedFormat,
-                         ::testing::Values(FormatCase{0, "0:00:00"}, FormatCase{59, "0:00:59"},
-                                           FormatCase{3599, "0:59:59"}, FormatCase{3600, "1:00:00"},
-                                           FormatCase{3725, "1:02:05"}, FormatCase{360000, "100:00:00"}));
+                         ::testing::Values(FormatCase{"Zero", 0, "0:00:00"}, FormatCase{"Seconds", 59, "0:00:59"},
+                                           FormatCase{"LastSecondOfTheHour", 3599, "0:59:59"}, FormatCase{"OneHour", 3600, "1:00:00"},
+                                           FormatCase{"HoursMinutesSeconds", 3725, "1:02:05"}, FormatCase{"HundredHours", 360000, "100:00:00"}),
+    test::RowName());
 
 // The rig starts at 10:00:05.250 UTC; the clock ticks at steady 500, 1000, ...
 // so the first tick sees second 5 and every later second is seen twice.
@@ -72,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CountCase{"MarkerOnAnotherSecond", "0", 3725, "1:02:05"},
                       // The marker already shows second 5: the first count comes with second 6.
                       CountCase{"MarkerAlreadyOnTheCurrentSecond", "5", 3724, "1:02:04"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::RowName());
 
 struct GapCase {
   const char* name;
@@ -100,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GapCase{"TwoSecondsMissesSecond8", 2000, 5000, 5},
                       // Back on second 7 a minute later: the same text, no count.
                       GapCase{"OneMinuteCountsNothing", 60000, 63000, 4}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::RowName());
 
 struct SampleCase {
   const char* name;
@@ -142,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"10:00:03", "10:00:04", "10:00:05", "10:00:06"}},
         SampleCase{"NegativeActsAsOne", VirtualTime::utcMs(2026, 12, 22, 10, 0, 3, 250), -5, 3000,
                    {"10:00:03", "10:00:04", "10:00:05", "10:00:06"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::RowName());
 
 TEST_F(ClockRun, ASampleCarriesTheCountOfItsOwnTick) {
   startChannel(0);  // 10:00:05.250, the start line carries "0"
@@ -175,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(Readings, EndVoltage,
                                            VoltCase{"JustBelow", 10.0, 9.999, true},
                                            VoltCase{"NoReplyYet", 5.0, 0.0, true},
                                            VoltCase{"EndVoltZero", 0.0, 0.0, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test::RowName());
 
 TEST_F(ClockRun, StayingBelowEndsOnceOneSecondAfterTheFirstTickThatSawIt) {
   startChannel(0, 10.0, 9.0);

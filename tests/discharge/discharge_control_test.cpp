@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "discharge_rig.h"
+#include "support/case_names.h"
+#include "support/discharge_rig.h"
 
 namespace kelvora::test {
 namespace {
@@ -295,7 +296,7 @@ TEST_P(ClockDuringLineBox, CountsNothingWhileTheFirstOrLastLineIsReported) {
 INSTANTIATE_TEST_SUITE_P(StartAndEnd, ClockDuringLineBox,
                          ::testing::Values(LineBoxCase{"StartSetsTestingLast", true},
                                            LineBoxCase{"EndClearsTestingFirst", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test::RowName());
 
 struct SyncCase {
   const char* name;
@@ -322,7 +323,7 @@ INSTANTIATE_TEST_SUITE_P(Values, SyncBox,
                          ::testing::Values(SyncCase{"Ticked", kFalse, 1, kTrue}, SyncCase{"Unticked", kTrue, 0, kFalse},
                                            SyncCase{"GrayedKeepsTrue", kTrue, 2, kTrue},
                                            SyncCase{"GrayedKeepsFalse", kFalse, 2, kFalse}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test::RowName());
 
 }  // namespace
 }  // namespace kelvora::test

@@ -6,8 +6,10 @@
 #include <functional>
 #include <ostream>
 
-#include "file_size_limit.h"
-#include "temp_folder.h"
+#include "support/case_names.h"
+#include "support/file_bytes.h"
+#include "support/file_size_limit.h"
+#include "support/scratch_folder.h"
 
 namespace kelvora {
 namespace {
@@ -17,7 +19,7 @@ using test::hasWriteBits;
 
 class LineAppendTest : public ::testing::Test {
  protected:
-  fs::path folder = test::freshTestFolder();
+  fs::path folder = test::freshTestFolder("files");
   fs::path file = folder / "run.csv";
 };
 
@@ -38,9 +40,9 @@ TEST_F(LineAppendTest, FileLeftWritableIsStillAppendedAndReadOnlyAgain) {
 }
 
 struct Obstacle {
-  const char* what;
+  const char* name;
   std::function<void(const fs::path& folder, const fs::path& file)> place;
-  friend void PrintTo(const Obstacle& o, std::ostream* os) { *os << o.what; }
+  friend void PrintTo(const Obstacle& o, std::ostream* os) { *os << o.name; }
 };
 
 class LineAppendObstacleTest : public LineAppendTest, public ::testing::WithParamInterface<Obstacle> {};
@@ -62,9 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                    test::writeBytes(d / "target", "t");
                    fs::create_symlink(d / "target", f);
                  }}),
-    [](const auto& info) {
-      return std::string(info.param.what);
-    });
+    test::RowName());
 
 TEST_F(LineAppendTest, FolderThatIsAFileAndUnconvertibleLineFail) {
   test::writeBytes(folder / "plain", "p");

@@ -5,18 +5,18 @@
 #include <ostream>
 
 #include "core/numbers.h"
-#include "file_size_limit.h"
 #include "files/text_encoding.h"
+#include "support/case_names.h"
+#include "support/file_bytes.h"
+#include "support/file_size_limit.h"
+#include "support/scratch_folder.h"
 #include "support/scripted_prompter.h"
+#include "support/text_lines.h"
 #include "support/virtual_time.h"
-#include "temp_folder.h"
 
-namespace kelvora {
+namespace kelvora::test {
 namespace {
 namespace fs = std::filesystem;
-using test::fileBytes;
-using test::splitCommas;
-using test::fileNamesIn;
 
 const std::string kHeaderUtf8 =
     "日付,時間,経過時間,測定電圧,終止電圧,モード,モード設定値,測定電流,測定抵抗,測定電力,Loadフラグ,アラーム";
@@ -39,14 +39,14 @@ class SampleLogTest : public ::testing::Test {
     std::vector<std::string> out;
     for (const auto& box : prompter.boxes) {
       EXPECT_FALSE(box.question);
-      EXPECT_EQ(box.caption, kAppTitle);
+      EXPECT_EQ(box.caption, "Kelvora");
       out.push_back(box.text);
     }
     return out;
   }
   void touch(const std::string& name) { test::writeBytes(folder / name, ""); }
 
-  fs::path folder = test::freshTestFolder();
+  fs::path folder = test::freshTestFolder("files");
   test::VirtualTime time;
   test::ScriptedPrompter prompter;
   State state;
@@ -84,6 +84,7 @@ TEST_F(SampleLogTest, StatusBeforeAnyReplyAndSingleDigitDatesWithTheirZeros) {
 }
 
 struct LineCase {
+  const char* name;
   std::int16_t mode;
   double setpoint;
   Flag loadOn;
@@ -92,7 +93,6 @@ struct LineCase {
   const char* setpointText;
   const char* loadText;
   const char* alarmText;
-  friend void PrintTo(const LineCase& c, std::ostream* os) { *os << "mode " << c.mode << " " << c.setpoint; }
 };
 
 class SampleLineTest : public SampleLogTest, public ::testing::WithParamInterface<LineCase> {};
@@ -112,17 +112,29 @@ TEST_P(SampleLineTest, ModeSetpointLoadAndAlarmColumns) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Columns, SampleLineTest,
-                         ::testing::Values(LineCase{1, 0.5, kTrue, 0, "CC", "0.500", "ON", "0"},
-                                           LineCase{2, 12.34, kFalse, 13, "CP", "12.3", "OFF", "13"},
-                                           LineCase{3, 5, 1, -2, "CR", "5.00", "", "-2"},
-                                           LineCase{0, 7, kFalse, 0, "-", "", "OFF", "0"},
-                                           LineCase{4, 7, kFalse, 0, "-", "", "OFF", "0"},
-                                           LineCase{-1, 7, kFalse, 0, "-", "", "OFF", "0"}));
+                         ::testing::Values(LineCase{"Cc", 1, 0.5, kTrue, 0, "CC", "0.500", "ON", "0"},
+                                           LineCase{"Cp", 2, 12.34, kFalse, 13, "CP", "12.3", "OFF", "13"},
+                                           LineCase{"CrLoadFlagOne", 3, 5, 1, -2, "CR", "5.00", "", "-2"},
+                                           LineCase{"NoMode", 0, 7, kFalse, 0, "-", "", "OFF", "0"},
+                                           LineCase{"ModeFour", 4, 7, kFalse, 0, "-", "", "OFF", "0"},
+                                           LineCase{"ModeMinusOne", -1, 7, kFalse, 0, "-", "", "OFF", "0"}),
+                         test::RowName());
 
 struct SearchCase {
+  const char* name;
   std::vector<std::string> present;
   std::string taken;
+  friend void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
 };
+
+// run.csv and run_001.csv to run_<last>.csv, but for the counter `gap`.
+std::vector<std::string> runFilesUpTo(int last, int gap = 0) {
+  std::vector<std::string> names{"run.csv"};
+  for (int i = 1; i <= last; ++i) {
+    if (i != gap) names.push_back("run_" + formatNumber(std::int64_t{i}, Pattern::Digits3) + ".csv");
+  }
+  return names;
+}
 
 class SampleNameSearchTest : public SampleLogTest, public ::testing::WithParamInterface<SearchCase> {};
 
@@ -141,14 +153,17 @@ TEST_P(SampleNameSearchTest, TakesTheFirstFreeNameAndKeepsWritingThere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, SampleNameSearchTest,
-                         ::testing::Values(SearchCase{{}, "run"}, SearchCase{{"run.csv"}, "run_001"},
-                                           SearchCase{{"run.csv", "run_001.csv"}, "run_002"},
-                                           SearchCase{{"run.csv", "run_002.csv"}, "run_001"},
-                                           SearchCase{{"run.csv", "run_001.txt"}, "run_001"}));
+                         ::testing::Values(SearchCase{"Free", {}, "run"},
+                                           SearchCase{"NameTaken", {"run.csv"}, "run_001"},
+                                           SearchCase{"FirstCounterTaken", {"run.csv", "run_001.csv"}, "run_002"},
+                                           SearchCase{"GapAtOne", {"run.csv", "run_002.csv"}, "run_001"},
+                                           SearchCase{"OtherExtension", {"run.csv", "run_001.txt"}, "run_001"},
+                                           SearchCase{"LastCounter", runFilesUpTo(998), "run_999"},
+                                           SearchCase{"GapAt500", runFilesUpTo(998, 500), "run_500"}),
+                         test::RowName());
 
 TEST_F(SampleLogTest, AllThousandNamesTakenShowsTheErrorAtEverySampleAndWritesNothing) {
-  touch("run.csv");
-  for (int i = 1; i <= 999; ++i) touch("run_" + formatNumber(std::int64_t{i}, Pattern::Digits3) + ".csv");
+  for (const auto& name : runFilesUpTo(999)) touch(name);
   log.subSample_Save(0);
   time.runFor(1000);
   log.subSample_Save(0);
@@ -188,14 +203,19 @@ TEST_F(SampleLogTest, FileIsReadOnlyAfterEachWriteAndAWritableOneIsStillAppended
   EXPECT_TRUE(prompter.boxes.empty());
 }
 
-class UnsafeNameTest : public SampleLogTest, public ::testing::WithParamInterface<std::string> {};
+struct UnsafeName {
+  const char* name;
+  std::string fileName;
+};
+
+class UnsafeNameTest : public SampleLogTest, public ::testing::WithParamInterface<UnsafeName> {};
 
 TEST_P(UnsafeNameTest, IsRefusedWithTheErrorBoxAndNothingIsMadeAnywhere) {
   // A program folder inside a parent, so that a name leading up or out can be caught.
   const fs::path program = folder / "program";
   fs::create_directory(program);
   SampleLog inner(state, time, prompter, program);
-  state.Run[0].FileName = GetParam();
+  state.Run[0].FileName = GetParam().fileName;
 
   inner.subSample_Save(0);
 
@@ -204,15 +224,20 @@ TEST_P(UnsafeNameTest, IsRefusedWithTheErrorBoxAndNothingIsMadeAnywhere) {
   EXPECT_TRUE(fileNamesIn(program).empty());
   EXPECT_FALSE(fs::exists(folder / "x.csv"));
   EXPECT_FALSE(fs::exists(kAbsoluteName + ".csv"));
-  EXPECT_EQ(state.Run[0].FileName, GetParam());
+  EXPECT_EQ(state.Run[0].FileName, GetParam().fileName);
   EXPECT_TRUE(isFalse(state.Run[0].FileMade));
   EXPECT_EQ(state.Run[0].LastSaveSec, 9 * 3600);  // the gate took the second all the same
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, UnsafeNameTest,
-                         ::testing::Values("../x", "sub/x", "..\\x", ".", "..", kAbsoluteName, "C:x", "x\ty",
-                                           "x\ny", std::string("x\0y", 3), "x\x7Fy", "\xFF\xFEx", "😀",
-                                           std::string(300, 'a')));
+                         ::testing::Values(UnsafeName{"Up", "../x"}, UnsafeName{"Down", "sub/x"},
+                                           UnsafeName{"UpByBackslash", "..\\x"}, UnsafeName{"Dot", "."},
+                                           UnsafeName{"DotDot", ".."}, UnsafeName{"Absolute", kAbsoluteName},
+                                           UnsafeName{"DriveLetter", "C:x"}, UnsafeName{"Tab", "x\ty"},
+                                           UnsafeName{"LineFeed", "x\ny"}, UnsafeName{"Nul", std::string("x\0y", 3)},
+                                           UnsafeName{"Delete", "x\x7Fy"}, UnsafeName{"NotUtf8", "\xFF\xFEx"},
+                                           UnsafeName{"NoCp932Form", "😀"}, UnsafeName{"TooLong", std::string(300, 'a')}),
+                         test::RowName());
 
 TEST_F(SampleLogTest, HeaderThatCannotBeWrittenLeavesNoFileAndTheNextSampleMakesIt) {
   touch("run.csv");
@@ -260,4 +285,4 @@ TEST_F(SampleLogTest, FileReplacedByAFolderDuringTheTestGivesTheErrorAndTheTestG
 }
 
 }  // namespace
-}  // namespace kelvora
+}  // namespace kelvora::test

@@ -7,17 +7,17 @@
 #include <optional>
 #include <ostream>
 
-#include "file_size_limit.h"
 #include "files/settings_values.h"
+#include "support/case_names.h"
+#include "support/file_bytes.h"
+#include "support/file_size_limit.h"
+#include "support/scratch_folder.h"
 #include "support/scripted_prompter.h"
-#include "temp_folder.h"
+#include "support/text_lines.h"
 
-namespace kelvora {
+namespace kelvora::test {
 namespace {
 namespace fs = std::filesystem;
-using test::fileBytes;
-using test::splitCommas;
-using test::fileNamesIn;
 
 // The settings of the example: model 0, 30 A, 300 W, local control, mode 1,
 // setpoint 2.5 and end voltage 10.5 on all four channels; COM1, baud index 1,
@@ -45,11 +45,11 @@ class SystemDataTest : public ::testing::Test {
   fs::path ini() const { return folder / "dsetSystem.ini"; }
   void writeIni(const std::string& bytes) { test::writeBytes(ini(), bytes); }
   std::vector<std::string> boxTexts() const {
-    for (const auto& box : prompter.boxes) EXPECT_EQ(box.caption, kAppTitle);
+    for (const auto& box : prompter.boxes) EXPECT_EQ(box.caption, "Kelvora");
     return prompter.texts();
   }
 
-  fs::path folder = test::freshTestFolder();
+  fs::path folder = test::freshTestFolder("files");
   test::ScriptedPrompter prompter;
   State state;
   SystemData data{state, prompter, folder};
@@ -122,6 +122,7 @@ TEST_F(SystemDataTest, SaveThenReadGivesBackEveryValue) {
 // One value of the example file replaced: how it reads, or nothing when the
 // read fails at it.
 struct ValueCase {
+  const char* name;
   int position;
   std::string text;
   std::optional<std::string> readsAs;
@@ -154,18 +155,19 @@ TEST_P(SettingsValueReadTest, TakesTheValueOrFailsAtItKeepingWhatCameBefore) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, SettingsValueReadTest,
-    ::testing::Values(ValueCase{21, ".5", "0.5"}, ValueCase{21, "0.5", "0.5"}, ValueCase{25, "-.25", "-0.25"},
-                      ValueCase{29, "0", "0"}, ValueCase{29, "17", "17"}, ValueCase{1, "32767", "32767"},
-                      ValueCase{1, " +7 ", "7"}, ValueCase{17, "2.5", "2"}, ValueCase{17, "3.5", "4"},
-                      ValueCase{13, "-1", "#TRUE#"}, ValueCase{5, "#TRUE#", "-1"},
-                      ValueCase{36, "-2147483648", "-2147483648"},
+    ::testing::Values(ValueCase{"PointFive", 21, ".5", "0.5"}, ValueCase{"ZeroPointFive", 21, "0.5", "0.5"}, ValueCase{"MinusPointTwoFive", 25, "-.25", "-0.25"},
+                      ValueCase{"ComPortZero", 29, "0", "0"}, ValueCase{"ComPortAbove16", 29, "17", "17"}, ValueCase{"Whole32767", 1, "32767", "32767"},
+                      ValueCase{"SpacesAndPlus", 1, " +7 ", "7"}, ValueCase{"HalfToEvenDown", 17, "2.5", "2"}, ValueCase{"HalfToEvenUp", 17, "3.5", "4"},
+                      ValueCase{"FlagAsNumber", 13, "-1", "#TRUE#"}, ValueCase{"NumberAsFlag", 5, "#TRUE#", "-1"},
+                      ValueCase{"Least32Bit", 36, "-2147483648", "-2147483648"},
                       // Failures: too large for the field, not a number nor a flag text.
-                      ValueCase{1, "32768", std::nullopt}, ValueCase{31, "-32769", std::nullopt},
-                      ValueCase{36, "2147483648", std::nullopt},
-                      ValueCase{5, "1" + std::string(400, '0'), std::nullopt}, ValueCase{10, "abc", std::nullopt},
-                      ValueCase{10, "", std::nullopt}, ValueCase{13, "TRUE", std::nullopt},
-                      ValueCase{37, "#true#", std::nullopt}, ValueCase{5, "1e3", std::nullopt},
-                      ValueCase{21, "1.2.3", std::nullopt}, ValueCase{1, "5 5", std::nullopt}));
+                      ValueCase{"Above16Bit", 1, "32768", std::nullopt}, ValueCase{"Below16Bit", 31, "-32769", std::nullopt},
+                      ValueCase{"Above32Bit", 36, "2147483648", std::nullopt},
+                      ValueCase{"FourHundredDigits", 5, "1" + std::string(400, '0'), std::nullopt}, ValueCase{"Letters", 10, "abc", std::nullopt},
+                      ValueCase{"Empty", 10, "", std::nullopt}, ValueCase{"FlagWithoutHashes", 13, "TRUE", std::nullopt},
+                      ValueCase{"FlagLowercase", 37, "#true#", std::nullopt}, ValueCase{"Exponent", 5, "1e3", std::nullopt},
+                      ValueCase{"TwoPoints", 21, "1.2.3", std::nullopt}, ValueCase{"TwoNumbers", 1, "5 5", std::nullopt}),
+    test::RowName());
 
 TEST_F(SystemDataTest, FortyThreeValuesAreTakenWithTheMessageAndTheLastKeepsItsStart) {
   std::vector<std::string> values = splitCommas(kExample);
@@ -180,9 +182,9 @@ TEST_F(SystemDataTest, FortyThreeValuesAreTakenWithTheMessageAndTheLastKeepsItsS
 }
 
 struct LayoutCase {
-  const char* what;
+  const char* name;
   std::string bytes;
-  friend void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.what; }
+  friend void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SettingsLayoutTest : public SystemDataTest, public ::testing::WithParamInterface<LayoutCase> {};
@@ -200,7 +202,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{"a value per line", join(splitCommas(kExample), "\r\n") + "\r\n"},
                       LayoutCase{"lines ending in commas, LF and blank lines",
                                  join(splitCommas(kExample), ",\n\n") + "\n"},
-                      LayoutCase{"a 45th value", kExample + ",not a value\r\nmore\r\n"}));
+                      LayoutCase{"a 45th value", kExample + ",not a value\r\nmore\r\n"}),
+    test::RowName());
 
 TEST_F(SystemDataTest, MissingFileChangesNothingAndShowsNothing) {
   fillExample(state);
@@ -210,9 +213,9 @@ TEST_F(SystemDataTest, MissingFileChangesNothingAndShowsNothing) {
 }
 
 struct UnreadableCase {
-  const char* what;
+  const char* name;
   std::function<void(const fs::path& ini)> make;
-  friend void PrintTo(const UnreadableCase& c, std::ostream* os) { *os << c.what; }
+  friend void PrintTo(const UnreadableCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class UnreadableSettingsTest : public SystemDataTest, public ::testing::WithParamInterface<UnreadableCase> {};
@@ -231,12 +234,13 @@ INSTANTIATE_TEST_SUITE_P(
                       UnreadableCase{"blank lines", [](const fs::path& p) { test::writeBytes(p, "\r\n\r\n"); }},
                       UnreadableCase{"folder", [](const fs::path& p) { fs::create_directory(p); }},
                       // Opening a pipe would wait for a writer forever.
-                      UnreadableCase{"pipe", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }}));
+                      UnreadableCase{"pipe", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }}),
+    test::RowName());
 
 struct SaveFailure {
-  const char* what;
+  const char* name;
   std::function<void(const fs::path& folder)> arrange;
-  friend void PrintTo(const SaveFailure& c, std::ostream* os) { *os << c.what; }
+  friend void PrintTo(const SaveFailure& c, std::ostream* os) { *os << c.name; }
 };
 
 class FailedSaveTest : public SystemDataTest, public ::testing::WithParamInterface<SaveFailure> {};
@@ -266,7 +270,8 @@ INSTANTIATE_TEST_SUITE_P(
                                   [](const fs::path& f) {
                                     fs::permissions(f / "dsetSystem.ini", fs::perms::owner_write,
                                                     fs::perm_options::remove);
-                                  }}));
+                                  }}),
+    test::RowName());
 
 TEST_F(SystemDataTest, DiskFullLeavesTheOldFileWhole) {
   writeIni("old\r\n");
@@ -288,4 +293,4 @@ TEST_F(SystemDataTest, MissingFolderShowsTheSaveMessageAndMakesNothing) {
 }
 
 }  // namespace
-}  // namespace kelvora
+}  // namespace kelvora::test

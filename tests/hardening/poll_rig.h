@@ -3,36 +3,38 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
-#include "core/state.h"
-#include "device/transactions.h"
-#include "platform/loadsim_rig.h"
+#include "support/loadsim_rig.h"
 #include "platform/qt_timer.h"
 #include "poll/poll_scheduler.h"
-#include "support/fake_views.h"
 #include "support/scripted_prompter.h"
 
 namespace kelvora::test {
 
-// A traffic list that tells the test about every entry as it is added.
-class WatchedTrafficList : public FakeTrafficList {
+// The address byte of every frame sent, in order.
+class SentAddresses {
  public:
-  void insertAtTop(const std::string& entry) override {
-    FakeTrafficList::insertAtTop(entry);
-    if (onEntry) onEntry(entry);
+  explicit SentAddresses(FakeTrafficList& traffic) {
+    traffic.onEntry = [this](const std::string& entry) {
+      if (entry.find("\tSend\t") == std::string::npos) return;
+      addresses_.push_back(std::stoi(entry.substr(entry.rfind('\t') + 4, 2), nullptr, 16));
+    };
   }
-  std::function<void(const std::string&)> onEntry;
+  std::vector<int> take() { return std::exchange(addresses_, {}); }
+
+ private:
+  std::vector<int> addresses_;
 };
 
 // The poll stack as the window wires it (device link, poll scheduler, tmrCom as a
 // QtTimer) on the real serial adapter and event pump, against kelvora-loadsim on
 // COM16. Channel ch talks to the load at address ch + 1.
-class PollRig : public LoadSimRig {
+class PollRig : public DeviceRig {
  protected:
   void SetUp() override {
-    LoadSimRig::SetUp();
-    state_.Tables.fill();
-    state_.Comm.ComPort = kPort;
+    DeviceRig::SetUp();
     state_.Comm.BaudIndex = 3;  // 38400
     for (int ch = 0; ch < kChannelCount; ++ch) state_.Setting[ch].Address = static_cast<std::int16_t>(ch + 1);
     chkUse_.onClick = [this](int ch) { poll_.onUseClick(ch); };
@@ -45,6 +47,16 @@ class PollRig : public LoadSimRig {
     state_.Comm.ComTime = comTimeMs;
     prompter_.answer(true);
     for (int ch : channels) chkUse_.setValue(ch, 1);
+  }
+
+  // Channel ch under PC control at 10 A, 100 W, CC 2 A.
+  void usePcSettings(int ch) {
+    ChannelSetting& s = state_.Setting[static_cast<std::size_t>(ch)];
+    s.ControlPC = kTrue;
+    s.MaxAmp = 10;
+    s.MaxPower = 100;
+    s.TestMode = 1;
+    s.TestData = 2;
   }
 
   // One poll tick, as tmrCom gives it.
@@ -71,9 +83,6 @@ class PollRig : public LoadSimRig {
     return -1;
   }
 
-  State state_;
-  WatchedTrafficList traffic_;
-  DeviceLink device_{state_, link_, pump_, clock_, traffic_};
   QtTimer tmrCom_;
   ScriptedPrompter prompter_;
   FakeCheckBoxes chkUse_;

@@ -2,13 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "core/requests.h"
 #include "files/sample_log.h"
-#include "files/temp_folder.h"
 #include "poll_rig.h"
+#include "support/case_names.h"
+#include "support/text_lines.h"
 
 namespace kelvora {
 namespace {
@@ -45,7 +45,7 @@ TEST_P(FailingReplyTest, CountsToComErr2FromTheFourthPollAndTheFirstGoodReplyCle
       ASSERT_TRUE(sim_->takeLine(c.replyEvent)) << poll;
     }
     EXPECT_EQ(run(0).RetryCount, poll);
-    EXPECT_EQ(run(0).ComError, poll > 3 ? kComNoReply : 0) << poll;
+    EXPECT_EQ(run(0).ComError, poll > 3 ? 2 : 0) << poll;
   }
   EXPECT_EQ(newestReplySize(), -1);
   EXPECT_EQ(traffic_.count(), 5 * 3);  // five "Send" blocks
@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, FailingReplyTest,
                          ::testing::Values(FailingReply{"Silent", "silent=1", nullptr},
                                            FailingReply{"LaterThan500ms", "delay=700", "reply 1 26"},
                                            FailingReply{"TwentyFiveBytes", "short=1", "reply 1 25"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test::RowName());
 
 struct AcceptedReply {
   const char* name;
@@ -81,7 +81,7 @@ TEST_P(AcceptedReplyTest, IsDecodedAndCommittedAndLeavesNothingForTheNextPoll) {
   const AcceptedReply& c = GetParam();
   startLoads({"--load", std::string("1,") + c.keys});
   switchOn({0});
-  SampleLog samples(state_, clock_, prompter_, folder_->path().toStdString());
+  SampleLog samples(state_, clock_, prompter_, folder_.path().toStdString());
   for (int poll = 1; poll <= 3; ++poll) {
     tick();
     EXPECT_EQ(run(0).RetryCount, 0) << poll;
@@ -107,33 +107,13 @@ INSTANTIATE_TEST_SUITE_P(Replies, AcceptedReplyTest,
                                            AcceptedReply{"Garbage27", "garbage=27", 27},
                                            AcceptedReply{"Garbage300", "garbage=300", 300},
                                            AcceptedReply{"Garbage2000", "garbage=2000", 2000}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-// The address byte of every frame sent, in order.
-class SentAddresses {
- public:
-  explicit SentAddresses(test::WatchedTrafficList& traffic) {
-    traffic.onEntry = [this](const std::string& entry) {
-      if (entry.find("\tSend\t") == std::string::npos) return;
-      addresses_.push_back(std::stoi(entry.substr(entry.rfind('\t') + 4, 2), nullptr, 16));
-    };
-  }
-  std::vector<int> take() { return std::exchange(addresses_, {}); }
-
- private:
-  std::vector<int> addresses_;
-};
+                         test::RowName());
 
 TEST_F(ReplyFaultTest, LoadThatIgnoresSettingsGetsThePushRepeatedWithComErr3FromTheFourthTry) {
   startLoads({"--load", "1,ignore-settings=1", "--load", "2"});
-  ChannelSetting& s = state_.Setting[0];
-  s.ControlPC = kTrue;
-  s.MaxAmp = 10;
-  s.MaxPower = 100;
-  s.TestMode = 1;
-  s.TestData = 2;
+  usePcSettings(0);
   switchOn({0, 1});
-  SentAddresses sent(traffic_);
+  test::SentAddresses sent(traffic_);
   requestSettingPush(state_, 0);
 
   for (int attempt = 1; attempt <= 5; ++attempt) {
@@ -142,7 +122,7 @@ TEST_F(ReplyFaultTest, LoadThatIgnoresSettingsGetsThePushRepeatedWithComErr3From
     EXPECT_EQ(sent.take(), (std::vector<int>{1, 1, 1})) << attempt;
     EXPECT_EQ(run(0).SettingPending, kTrue) << attempt;
     EXPECT_EQ(run(0).RetryCount, attempt);
-    EXPECT_EQ(run(0).ComError, attempt > 3 ? kComMismatch : 0) << attempt;
+    EXPECT_EQ(run(0).ComError, attempt > 3 ? 3 : 0) << attempt;
   }
   EXPECT_EQ(state_.Status[0].MaxAmp, 0.0);  // mismatching replies are not committed
 

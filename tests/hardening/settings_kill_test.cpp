@@ -15,7 +15,8 @@
 
 #include "files/settings_values.h"
 #include "files/system_data.h"
-#include "files/temp_folder.h"
+#include "support/file_bytes.h"
+#include "support/scratch_folder.h"
 #include "support/scripted_prompter.h"
 
 namespace kelvora {
@@ -76,7 +77,7 @@ bool readDone(int fd, int& value) {
 }
 
 TEST(SettingsKill, FileIsTheOldOrTheNewOneWholeAfterEveryKill) {
-  const fs::path folder = test::freshTestFolder();
+  const fs::path folder = test::freshTestFolder("hardening");
   std::mt19937 random(20261222);
   std::uniform_int_distribution<int> savesFirst(1, 6);
   std::uniform_int_distribution<int> spin(0, 200000);

@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "child_process.h"
-#include "discharge/discharge_rig.h"
-#include "files/file_size_limit.h"
 #include "files/system_data.h"
-#include "files/temp_folder.h"
+#include "support/case_names.h"
+#include "support/discharge_rig.h"
+#include "support/file_bytes.h"
+#include "support/file_size_limit.h"
 
 namespace kelvora {
 namespace {
@@ -59,7 +60,8 @@ class UnwritableFolderTest : public ::testing::TestWithParam<Blockage> {
     return seconds;
   }
 
-  test::DischargeRig rig;
+  test::ChildScratchFolder folder_{"hardening"};
+  test::DischargeRig rig{folder_.path()};
   SystemData settings{rig.state, rig.prompter, rig.folder};
 };
 
@@ -145,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                    return std::function<void()>([full]() mutable { full.reset(); });
                  },
                  true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::RowName());
 
 }  // namespace
 }  // namespace kelvora

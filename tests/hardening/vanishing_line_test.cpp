@@ -1,7 +1,6 @@
 // The line goes away in the middle of a polling run and comes back.
 #include <gtest/gtest.h>
 
-#include <QFileInfo>
 #include <string>
 #include <vector>
 
@@ -22,8 +21,7 @@ class VanishingLineTest : public test::PollRig {
   void SetUp() override {
     PollRig::SetUp();
     // With its link gone COM16 falls back to these; they must not exist.
-    if (QFileInfo::exists("/dev/ttyUSB15") || QFileInfo::exists("/dev/ttyS15"))
-      GTEST_SKIP() << "this machine has a real port 16";
+    if (machineHasPort16()) GTEST_SKIP() << kPort16Taken;
     tmrCom_.setHandler([this] {
       poll_.onTick();
       const int ch = state_.ComChannel - 1;
@@ -58,8 +56,8 @@ TEST_F(VanishingLineTest, CodesComeAfterTheFourthFailureAndClearOnTheFirstGoodRe
   onNextSend_ = [this] { ASSERT_TRUE(sim_->command("vanish")); };
   const std::size_t vanished = records_.size();
   ASSERT_TRUE(pumpUntil([this] { return both([](const ChannelRun& r) { return r.RetryCount >= 8; }); }));
-  EXPECT_EQ(run(0).ComError, kComPortFailed);
-  EXPECT_EQ(run(1).ComError, kComPortFailed);
+  EXPECT_EQ(run(0).ComError, 1);
+  EXPECT_EQ(run(1).ComError, 1);
   for (int ch : {0, 1}) {
     const std::vector<TickRecord> failing = recordsOf(ch, vanished);
     // The first poll may still have had its reply.

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
+#include <vector>
 
 namespace kelvora::loadsim {
 namespace {
@@ -90,7 +92,7 @@ TEST(LoadTest, SettingsTakeOnlyTheSetpointOfTheirMode) {
   l.takeSettings({10000, 500, kModeCR, 1025});
   EXPECT_EQ(l.maxAmp, 10000);
   EXPECT_EQ(l.maxPower, 500);
-  EXPECT_EQ(l.mode, kModeCR);
+  EXPECT_EQ(l.mode, 3);
   EXPECT_EQ(l.crData, 1025);
   EXPECT_EQ(l.ccData, 1);
   EXPECT_EQ(l.cpData, 2);
@@ -98,7 +100,7 @@ TEST(LoadTest, SettingsTakeOnlyTheSetpointOfTheirMode) {
   l.faults.ignoreSettings = true;
   l.takeSettings({1, 1, kModeCC, 1});
   EXPECT_EQ(l.maxAmp, 10000);
-  EXPECT_EQ(l.mode, kModeCR);
+  EXPECT_EQ(l.mode, 3);
 }
 
 TEST(LoadTest, ControlAndStatusCarryTheTwoBitsInOppositeOrder) {
@@ -124,6 +126,36 @@ TEST(LoadTest, FaultsShapeTheReply) {
   EXPECT_EQ(l.statusReply(random).size(), 40u);
   l.faults.silent = true;
   EXPECT_TRUE(l.statusReply(random).empty());
+}
+
+// What a host compares in a read-back, as the reply's bytes carry it: limits,
+// mode, the setpoint of the reported mode, PC control, load on.
+std::array<int, 6> readBackFields(const std::vector<std::uint8_t>& reply) {
+  const auto word = [&](std::size_t i) { return reply[i] + 256 * reply[i + 1]; };
+  const int mode = reply[18];
+  return {word(11), word(13), mode, mode >= 1 && mode <= 3 ? word(19 + 2 * static_cast<std::size_t>(mode - 1)) : -1,
+          reply[17] & 0x01, (reply[17] >> 1) & 0x01};
+}
+
+TEST(LoadTest, MisreportGetsExactlyOneReadBackFieldWrong) {
+  std::mt19937 random(1);
+  const Misreport fields[] = {Misreport::MaxAmp,  Misreport::MaxPower,  Misreport::Mode,
+                              Misreport::Setpoint, Misreport::PcControl, Misreport::LoadOn};
+  for (std::uint8_t mode : {kModeCC, kModeCP, kModeCR}) {
+    Load l;
+    l.takeSettings({10000, 1000, mode, 200});
+    l.takeControl({true, true});
+    const std::array<int, 6> truth = readBackFields(l.statusReply(random));
+    EXPECT_EQ(truth, (std::array<int, 6>{10000, 1000, mode, 200, 1, 1}));
+    for (std::size_t wrong = 0; wrong < std::size(fields); ++wrong) {
+      l.faults.misreport = fields[wrong];
+      const std::array<int, 6> reported = readBackFields(l.statusReply(random));
+      for (std::size_t i = 0; i < truth.size(); ++i)
+        EXPECT_EQ(reported[i] != truth[i], i == wrong) << "mode " << int{mode} << ", wrong " << wrong << ", field " << i;
+    }
+    EXPECT_EQ(l.maxAmp, 10000);  // the load itself keeps what it took
+    EXPECT_TRUE(l.pcControl);
+  }
 }
 
 }  // namespace

@@ -12,7 +12,8 @@ TEST(LoadSimOptionsTest, LoadSpecsSetInitialStateInEngineeringUnits) {
   Options o;
   std::string error;
   ASSERT_TRUE(parseOptions({"--link", "/tmp/COM1", "--baud", "9600", "--load",
-                            "2,pc=1,on=1,mode=cr,cr=10.25,maxamp=5,maxpower=150,delay=20,flags=overheat+overvolt",
+                            "2,pc=1,on=1,mode=cr,cr=10.25,maxamp=5,maxpower=150,delay=20,flags=overheat+overvolt,"
+                            "misreport=mode",
                             "--load", "4"},
                            o, error))
       << error;
@@ -22,12 +23,13 @@ TEST(LoadSimOptionsTest, LoadSpecsSetInitialStateInEngineeringUnits) {
   EXPECT_EQ(l.address, 2);
   EXPECT_TRUE(l.pcControl);
   EXPECT_TRUE(l.loadOn);
-  EXPECT_EQ(l.mode, kModeCR);
+  EXPECT_EQ(l.mode, 3);
   EXPECT_EQ(l.crData, 1025);
   EXPECT_EQ(l.maxAmp, 5000);
   EXPECT_EQ(l.maxPower, 1500);
   EXPECT_EQ(l.faults.delayMs, 20);
   EXPECT_EQ(l.faults.forcedFlags, kFlagOverHeat | kFlagOverVolt);
+  EXPECT_EQ(l.faults.misreport, Misreport::Mode);
   EXPECT_EQ(o.loads[1].address, 4);
 }
 
@@ -40,6 +42,9 @@ TEST(LoadSimOptionsTest, RefusesWhatCannotBeServed) {
       {"--link", "x", "--load", "1,cc=70"},                        // 70 A does not fit a frame
       {"--link", "x", "--load", "1,garbage=10"},                   // shorter than a frame
       {"--link", "x", "--load", "1,flags=hot"},
+      {"--link", "x", "--load", "1,misreport=volt"},               // not a read-back field
+      {"--link", "x", "--load", "1,chem=lipo"},
+      {"--link", "x", "--load", "1,cells=0"},
       {"--link", "x", "--baud"},
       {"--link", "x", "--frobnicate", "1"},
   };
@@ -49,6 +54,27 @@ TEST(LoadSimOptionsTest, RefusesWhatCannotBeServed) {
     EXPECT_FALSE(parseOptions(args, o, error)) << args.back();
     EXPECT_FALSE(error.empty());
   }
+}
+
+TEST(LoadSimOptionsTest, ChemistryAndCellsGiveThePackVoltagesInEitherOrder) {
+  for (const char* keys : {"chem=li-ion,cells=3", "cells=3,chem=li-ion"}) {
+    Load l;
+    std::string error;
+    ASSERT_TRUE(setLoadKeys(l, keys, error)) << error;
+    EXPECT_EQ(l.battery.chemistry, Chemistry::LiIon) << keys;
+    EXPECT_EQ(l.battery.cells, 3) << keys;
+    EXPECT_DOUBLE_EQ(l.battery.fullVolt, 12.6) << keys;
+    EXPECT_DOUBLE_EQ(l.battery.emptyVolt, 9.0) << keys;
+    EXPECT_NE(describeLoad(l).find("chem=li-ion cells=3 "), std::string::npos);
+  }
+}
+
+TEST(LoadSimOptionsTest, HelpListsEveryPresetWithItsVoltages) {
+  const std::string help = usageText();
+  for (const char* line : {"linear      straight", "li-ion      4.20 to 3.00 V a cell; cells=3: 12.60 to 9.00 V",
+                           "lifepo4     3.60 to 2.50 V a cell", "lead-acid   2.12 to 1.75 V a cell; cells=6: 12.72 to 10.50 V",
+                           "nimh        1.40 to 1.00 V a cell"})
+    EXPECT_NE(help.find(line), std::string::npos) << line;
 }
 
 TEST(LoadSimOptionsTest, RefusedKeyListChangesNothing) {

@@ -6,13 +6,10 @@
 #include <QCoreApplication>
 #include <vector>
 
-#include "qt_test_env.h"
-
 namespace kelvora {
 namespace {
 
 TEST(CloseSignalsTest, EachEndOfSessionSignalBecomesOneCloseOnTheLoop) {
-  test::qtApp();
   for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
     std::vector<int> closes;
     CloseSignals watcher([&](int s) { closes.push_back(s); });
@@ -26,7 +23,6 @@ TEST(CloseSignalsTest, EachEndOfSessionSignalBecomesOneCloseOnTheLoop) {
 }
 
 TEST(CloseSignalsTest, PreviousHandlersComeBack) {
-  test::qtApp();
   struct sigaction before {};
   ::sigaction(SIGTERM, nullptr, &before);
   {

@@ -8,7 +8,7 @@
 #include <QFile>
 #include <QSysInfo>
 
-#include "qt_test_env.h"
+#include "support/qt_scratch_folder.h"
 
 extern char** environ;
 
@@ -27,12 +27,12 @@ qint64 deadPid() {
 }
 
 TEST(InstanceLockTest, SecondCopyIsRefusedUntilTheFirstEnds) {
-  const auto folder = test::scratchFolder();
-  auto first = std::make_unique<InstanceLock>(folder->path());
+  const test::QtScratchFolder folder;
+  auto first = std::make_unique<InstanceLock>(folder.path());
   ASSERT_TRUE(first->tryLock());
-  EXPECT_TRUE(QFile::exists(folder->filePath("kelvora.lock")));
+  EXPECT_TRUE(QFile::exists(folder.filePath("kelvora.lock")));
 
-  InstanceLock second(folder->path());
+  InstanceLock second(folder.path());
   EXPECT_FALSE(second.tryLock());
   EXPECT_FALSE(second.isLocked());
 
@@ -41,16 +41,16 @@ TEST(InstanceLockTest, SecondCopyIsRefusedUntilTheFirstEnds) {
 }
 
 TEST(InstanceLockTest, LockOfACopyThatDiedIsTakenOver) {
-  const auto folder = test::scratchFolder();
+  const test::QtScratchFolder folder;
   const qint64 pid = deadPid();
   ASSERT_GT(pid, 0);
   {
     // What a copy that was killed leaves behind: its pid, name and host.
-    QFile stale(folder->filePath("kelvora.lock"));
+    QFile stale(folder.filePath("kelvora.lock"));
     ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
     stale.write(QByteArray::number(pid) + "\nkelvora\n" + QSysInfo::machineHostName().toUtf8() + "\n");
   }
-  InstanceLock lock(folder->path());
+  InstanceLock lock(folder.path());
   EXPECT_TRUE(lock.tryLock());
 }
 

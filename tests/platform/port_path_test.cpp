@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "qt_test_env.h"
+#include "support/qt_scratch_folder.h"
 
 namespace kelvora {
 namespace {
@@ -14,18 +14,17 @@ namespace {
 class PortPathTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(scratch_->isValid());
-    QDir(scratch_->path()).mkdir("bin");
-    QDir(scratch_->path()).mkdir("dev");
+    QDir(scratch_.path()).mkdir("bin");
+    QDir(scratch_.path()).mkdir("dev");
   }
-  QString bin() const { return scratch_->filePath("bin"); }
-  QString dev() const { return scratch_->filePath("dev"); }
+  QString bin() const { return scratch_.filePath("bin"); }
+  QString dev() const { return scratch_.filePath("dev"); }
   static void touch(const QString& path) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   }
 
-  std::unique_ptr<QTemporaryDir> scratch_ = test::scratchFolder();
+  test::QtScratchFolder scratch_;
 };
 
 TEST_F(PortPathTest, LinkInProgramFolderWinsOverDeviceFiles) {

@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <thread>
 
-#include "loadsim_rig.h"
+#include "support/loadsim_rig.h"
 #include "platform/qt_clock.h"
 
 namespace kelvora {

@@ -10,7 +10,6 @@
 #include <QTimer>
 #include <functional>
 
-#include "qt_test_env.h"
 
 namespace kelvora {
 namespace {
@@ -51,7 +50,6 @@ class QtPrompterTest : public ::testing::Test {
     };
   }
 
-  QApplication& app_ = test::qtApp();  // before any widget
   QWidget owner_;
   QtPrompter prompter_{&owner_};
 };

@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "loadsim_rig.h"
+#include "support/loadsim_rig.h"
 
 namespace kelvora {
 namespace {
@@ -61,7 +61,7 @@ TEST_F(SerialLinkTest, ReplyThatCameWhileClosedNeverReachesTheNextOpen) {
 
 TEST_F(SerialLinkTest, PortInUseCannotBeOpenedTwice) {
   startLoads({"--load", "1"});
-  QtSerialLink other(folder_->path());
+  QtSerialLink other(folder_.path());
   other.configure(kPort, "9600,n,8,1");
   ASSERT_TRUE(link_.open());
   EXPECT_FALSE(other.open());
@@ -77,7 +77,7 @@ TEST_F(SerialLinkTest, UnusableSettingsOrMissingDeviceFailToOpen) {
   EXPECT_FALSE(link_.open());
 
   // A COMn link whose device is gone (an emulator that died).
-  ASSERT_TRUE(QFile::link(folder_->filePath("nothing"), folder_->filePath("COM15")));
+  ASSERT_TRUE(QFile::link(folder_.filePath("nothing"), folder_.filePath("COM15")));
   link_.configure(15, "9600,n,8,1");
   EXPECT_FALSE(link_.open());
   EXPECT_FALSE(link_.isOpen());
@@ -92,12 +92,13 @@ TEST_F(SerialLinkTest, ClosedLinkNeitherWritesNorReads) {
 }
 
 TEST_F(SerialLinkTest, PseudoTerminalThatVanishesAndComesBackIsFoundAgain) {
+  if (machineHasPort16()) GTEST_SKIP() << kPort16Taken;
   startLoads({"--load", "1"});
   ASSERT_TRUE(link_.open());
   link_.close();
   ASSERT_TRUE(sim_->command("vanish"));
   EXPECT_FALSE(QFileInfo(QString::fromStdString(comPath())).isSymLink());
-  if (!QFileInfo::exists("/dev/ttyUSB15") && !QFileInfo::exists("/dev/ttyS15")) EXPECT_FALSE(link_.open());
+  EXPECT_FALSE(link_.open());
   link_.close();
   ASSERT_TRUE(sim_->command("return"));
   ASSERT_TRUE(sim_->takeLine("ready "));

@@ -2,38 +2,28 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QFileInfo>
 #include <QTimer>
 
-#include "core/state.h"
 #include "device/frame_decode.h"
-#include "device/transactions.h"
-#include "loadsim_rig.h"
-#include "support/fake_views.h"
+#include "support/loadsim_rig.h"
 
 namespace kelvora {
 namespace {
 
-class RealStackTest : public test::LoadSimRig {
+class RealStackTest : public test::DeviceRig {
  protected:
   void SetUp() override {
-    LoadSimRig::SetUp();
-    state_.Tables.fill();
-    state_.Comm.ComPort = kPort;
+    DeviceRig::SetUp();
     state_.Comm.BaudIndex = 1;  // 9600
     device_.subCOM_PortConfig();
   }
   void stage(std::int16_t address) { state_.Stage.StageAddress = address; }
-
-  State state_;
-  test::FakeTrafficList traffic_;
-  DeviceLink device_{state_, link_, pump_, clock_, traffic_};
 };
 
 TEST_F(RealStackTest, StatusRoundTripIsDecoded) {
   startLoads({"--load", "2,pc=1,on=1,mode=cc,cc=2.5,maxamp=5,maxpower=100,resistance=0.05,full=12.6"});
   stage(2);
-  ASSERT_EQ(device_.fncCOM_StatusRead(), kComOk);
+  ASSERT_EQ(device_.fncCOM_StatusRead(), 0);
   const DeviceReply& r = state_.Reply;
   EXPECT_EQ(r.RawAmp, 2500);
   EXPECT_EQ(r.RawVolt, 12475);  // 12.6 V less 2.5 A through 0.05 ohm
@@ -55,9 +45,9 @@ TEST_F(RealStackTest, StatusRoundTripIsDecoded) {
 TEST_F(RealStackTest, SettingsPushIsReadBackEqual) {
   startLoads({"--load", "1"});
   state_.Stage = RequestStage{1, kFalse, kTrue, 10000, 1500, 3, 1025};
-  ASSERT_EQ(device_.fncCOM_ControlSend(), kComOk);
-  ASSERT_EQ(device_.fncCOM_SettingSend(), kComOk);
-  ASSERT_EQ(device_.fncCOM_StatusRead(), kComOk);
+  ASSERT_EQ(device_.fncCOM_ControlSend(), 0);
+  ASSERT_EQ(device_.fncCOM_SettingSend(), 0);
+  ASSERT_EQ(device_.fncCOM_StatusRead(), 0);
   const DeviceReply& r = state_.Reply;
   EXPECT_EQ(r.RawMaxAmp, 10000);
   EXPECT_EQ(r.RawMaxPower, 1500);
@@ -70,13 +60,13 @@ TEST_F(RealStackTest, SettingsPushIsReadBackEqual) {
 
 TEST_F(RealStackTest, MissingPortGivesOneToEveryTransaction) {
   // COM15 stands for an emulator that died and left its link.
-  ASSERT_TRUE(QFile::link(folder_->filePath("gone"), folder_->filePath("COM15")));
+  ASSERT_TRUE(QFile::link(folder_.filePath("gone"), folder_.filePath("COM15")));
   state_.Comm.ComPort = 15;
   device_.subCOM_PortConfig();
   stage(1);
-  EXPECT_EQ(device_.fncCOM_StatusRead(), kComPortFailed);
-  EXPECT_EQ(device_.fncCOM_SettingSend(), kComPortFailed);
-  EXPECT_EQ(device_.fncCOM_ControlSend(), kComPortFailed);
+  EXPECT_EQ(device_.fncCOM_StatusRead(), 1);
+  EXPECT_EQ(device_.fncCOM_SettingSend(), 1);
+  EXPECT_EQ(device_.fncCOM_ControlSend(), 1);
   EXPECT_EQ(traffic_.count(), 0);
   EXPECT_EQ(state_.PortBusy, kFalse);
 }
@@ -86,7 +76,7 @@ TEST_F(RealStackTest, NoCompleteReplyGivesTwoAfterTheWait) {
     startLoads({"--load", std::string("1,") + fault});
     stage(1);
     state_.Reply = DeviceReply{};
-    EXPECT_EQ(device_.fncCOM_StatusRead(), kComNoReply) << fault;
+    EXPECT_EQ(device_.fncCOM_StatusRead(), 2) << fault;
     EXPECT_EQ(state_.Reply.RawVolt, 0) << fault;
     EXPECT_TRUE(link_.isOpen());  // a load that says nothing leaves the port usable
     device_.subCOM_PortRelease();
@@ -97,12 +87,12 @@ TEST_F(RealStackTest, NoCompleteReplyGivesTwoAfterTheWait) {
 TEST_F(RealStackTest, LateReplyToAnEarlierRequestNeverReachesTheNext) {
   startLoads({"--load", "1,delay=700", "--events"});
   stage(1);
-  ASSERT_EQ(device_.fncCOM_StatusRead(), kComNoReply);
+  ASSERT_EQ(device_.fncCOM_StatusRead(), 2);
   // The answer comes after the port closed; the next answer differs from it.
   ASSERT_TRUE(sim_->takeLine("reply 1 26"));
   ASSERT_TRUE(sim_->command("set 1 delay=0,flags=overheat"));
 
-  ASSERT_EQ(device_.fncCOM_StatusRead(), kComOk);
+  ASSERT_EQ(device_.fncCOM_StatusRead(), 0);
   EXPECT_EQ(state_.Reply.RawOverHeat, kTrue);
   // The Rsv line (second entry from the top) holds exactly one reply.
   const std::string& rsv = traffic_.entries.at(1);
@@ -115,14 +105,14 @@ TEST_F(RealStackTest, LateReplyToAnEarlierRequestNeverReachesTheNext) {
 TEST_F(RealStackTest, ReplyThatCameOnThePortKeptOpenNeverReachesTheNext) {
   startLoads({"--load", "1", "--load", "2,delay=100", "--events"});
   stage(1);
-  ASSERT_EQ(device_.fncCOM_StatusRead(), kComOk);
+  ASSERT_EQ(device_.fncCOM_StatusRead(), 0);
   ASSERT_TRUE(link_.isOpen());
   ASSERT_TRUE(link_.write(frame(2, 0x91)));
   ASSERT_TRUE(sim_->takeLine("reply 2 26"));
   ASSERT_EQ(pumpUntilBytes(26), 26u);  // taken in by the adapter already
   ASSERT_TRUE(sim_->command("set 1 flags=overheat"));
 
-  ASSERT_EQ(device_.fncCOM_StatusRead(), kComOk);
+  ASSERT_EQ(device_.fncCOM_StatusRead(), 0);
   EXPECT_EQ(state_.Reply.RawOverHeat, kTrue);
   const std::string& rsv = traffic_.entries.at(1);
   ASSERT_NE(rsv.find("Rsv"), std::string::npos);
@@ -135,7 +125,7 @@ TEST_F(RealStackTest, ReplyThatCameOnThePortKeptOpenNeverReachesTheNext) {
 TEST_F(RealStackTest, PortKeptOpenIsLetGoWhenPollingStops) {
   startLoads({"--load", "1"});
   stage(1);
-  ASSERT_EQ(device_.fncCOM_StatusRead(), kComOk);
+  ASSERT_EQ(device_.fncCOM_StatusRead(), 0);
   QtSerialLink other(folder_->path());
   other.configure(kPort, "9600,n,8,1");
   EXPECT_FALSE(other.open());
@@ -143,7 +133,7 @@ TEST_F(RealStackTest, PortKeptOpenIsLetGoWhenPollingStops) {
   EXPECT_FALSE(link_.isOpen());
   EXPECT_TRUE(other.open());
   other.close();
-  EXPECT_EQ(device_.fncCOM_StatusRead(), kComOk);
+  EXPECT_EQ(device_.fncCOM_StatusRead(), 0);
 }
 
 // A new port number reaches the next transaction although the old port was kept
@@ -152,14 +142,14 @@ TEST_F(RealStackTest, NewPortTakesEffectAtTheNextTransaction) {
   startLoads({"--load", "1"});
   ASSERT_TRUE(QFile::link(folder_->filePath("gone"), folder_->filePath("COM15")));
   stage(1);
-  ASSERT_EQ(device_.fncCOM_StatusRead(), kComOk);
+  ASSERT_EQ(device_.fncCOM_StatusRead(), 0);
   state_.Comm.ComPort = 15;
   device_.subCOM_PortConfig();
   EXPECT_FALSE(link_.isOpen());
-  EXPECT_EQ(device_.fncCOM_StatusRead(), kComPortFailed);
+  EXPECT_EQ(device_.fncCOM_StatusRead(), 1);
   state_.Comm.ComPort = kPort;
   device_.subCOM_PortConfig();
-  EXPECT_EQ(device_.fncCOM_StatusRead(), kComOk);
+  EXPECT_EQ(device_.fncCOM_StatusRead(), 0);
 }
 
 // The line goes away between two transactions while the port is kept open: the
@@ -168,33 +158,33 @@ TEST_F(RealStackTest, NewPortTakesEffectAtTheNextTransaction) {
 TEST_F(RealStackTest, LineThatVanishesWhileThePortIsKeptOpen) {
   startLoads({"--load", "1"});
   stage(1);
-  ASSERT_EQ(device_.fncCOM_StatusRead(), kComOk);
+  ASSERT_EQ(device_.fncCOM_StatusRead(), 0);
   ASSERT_TRUE(sim_->command("vanish"));
-  EXPECT_NE(device_.fncCOM_StatusRead(), kComOk);
+  EXPECT_NE(device_.fncCOM_StatusRead(), 0);
   EXPECT_FALSE(link_.isOpen());
   EXPECT_EQ(state_.PortBusy, kFalse);
   if (!QFileInfo::exists("/dev/ttyUSB15") && !QFileInfo::exists("/dev/ttyS15"))
-    EXPECT_EQ(device_.fncCOM_StatusRead(), kComPortFailed);
+    EXPECT_EQ(device_.fncCOM_StatusRead(), 1);
 
   ASSERT_TRUE(sim_->command("return"));
-  EXPECT_EQ(device_.fncCOM_StatusRead(), kComOk);
+  EXPECT_EQ(device_.fncCOM_StatusRead(), 0);
 }
 
 TEST_F(RealStackTest, LineThatVanishesMidRunAndComesBack) {
+  if (machineHasPort16()) GTEST_SKIP() << kPort16Taken;
   startLoads({"--load", "1,delay=300"});
   stage(1);
   // The line goes away while the transaction waits for the reply.
   QTimer::singleShot(50, [this] { ASSERT_TRUE(sim_->command("vanish")); });
-  EXPECT_EQ(device_.fncCOM_StatusRead(), kComNoReply);
+  EXPECT_EQ(device_.fncCOM_StatusRead(), 2);
   EXPECT_FALSE(link_.isOpen());
   EXPECT_EQ(state_.PortBusy, kFalse);
 
-  if (!QFileInfo::exists("/dev/ttyUSB15") && !QFileInfo::exists("/dev/ttyS15"))
-    EXPECT_EQ(device_.fncCOM_StatusRead(), kComPortFailed);
+  EXPECT_EQ(device_.fncCOM_StatusRead(), 1);
 
   ASSERT_TRUE(sim_->command("return"));
   ASSERT_TRUE(sim_->command("delay 1 0"));
-  EXPECT_EQ(device_.fncCOM_StatusRead(), kComOk);
+  EXPECT_EQ(device_.fncCOM_StatusRead(), 0);
 }
 
 }  // namespace

@@ -16,6 +16,21 @@
 
 namespace kelvora {
 
+// Frames as the loads took them: (channel, command).
+using Frames = std::vector<std::pair<int, int>>;
+
+inline std::vector<int> channelsOf(const Frames& frames) {
+  std::vector<int> out;
+  for (const auto& f : frames) out.push_back(f.first);
+  return out;
+}
+
+inline std::vector<int> commandsOf(const Frames& frames) {
+  std::vector<int> out;
+  for (const auto& f : frames) out.push_back(f.second);
+  return out;
+}
+
 // Four cooperating loads at addresses 1..4 (CH1..CH4) on a scripted line, the real
 // device link, tmrCom on virtual time at 100 ms and the scheduler wired as the
 // window wires it.
@@ -67,7 +82,7 @@ class PollFixture : public ::testing::Test {
   }
 
   // Channel and command of every frame written, in order; cleared after reading.
-  std::vector<std::pair<int, int>> takeFrames() { return std::exchange(frames, {}); }
+  Frames takeFrames() { return std::exchange(frames, {}); }
 
   test::VirtualTime time;
   State state;
@@ -81,7 +96,7 @@ class PollFixture : public ::testing::Test {
   PollScheduler poll{state, link, *tmrCom, prompter, chkUse};
   // Runs 5 ms into the next status read, while it waits for the reply.
   std::function<void()> duringNextRead;
-  std::vector<std::pair<int, int>> frames;
+  Frames frames;
 };
 
 inline constexpr int kSetting = 0x90;

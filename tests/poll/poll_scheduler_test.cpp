@@ -6,17 +6,10 @@
 #include <vector>
 
 #include "poll_fixture.h"
+#include "support/case_names.h"
 
 namespace kelvora {
 namespace {
-
-using Frames = std::vector<std::pair<int, int>>;
-
-std::vector<int> channelsOf(const Frames& frames) {
-  std::vector<int> out;
-  for (const auto& f : frames) out.push_back(f.first);
-  return out;
-}
 
 struct RotationCase {
   std::string name;
@@ -40,7 +33,7 @@ INSTANTIATE_TEST_SUITE_P(Rotation, RotationTest,
                          ::testing::Values(RotationCase{"Ch2AndCh4", {1, 3}, 6, {1, 3, 1, 3, 1, 3}},
                                            RotationCase{"OnlyCh4", {3}, 3, {3, 3, 3}},
                                            RotationCase{"AllFour", {0, 1, 2, 3}, 5, {0, 1, 2, 3, 0}}),
-                         [](const auto& info) { return info.param.name; });
+                         test::RowName());
 
 
 class PollSchedulerTest : public PollFixture {};

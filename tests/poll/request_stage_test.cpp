@@ -1,4 +1,5 @@
 #include "poll/request_stage.h"
+#include "support/case_names.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StageCase{"BeyondThe32BitRangeClampsToo", 1e300, -1e300, 1, 1e12, 65535, 0, 65535},
                       StageCase{"NegativeClampsToZero", -1, -0.5, 1, -0.001, 0, 0, 0},
                       StageCase{"NotANumberStagesZero", kNaN, kNaN, 1, kNaN, 0, 0, 0}),
-    [](const auto& info) { return info.param.name; });
+    test::RowName());
 
 }  // namespace
 }  // namespace kelvora

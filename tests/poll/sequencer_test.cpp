@@ -7,17 +7,10 @@
 #include <vector>
 
 #include "poll_fixture.h"
+#include "support/case_names.h"
 
 namespace kelvora {
 namespace {
-
-using Frames = std::vector<std::pair<int, int>>;
-
-std::vector<int> commandsOf(const Frames& frames) {
-  std::vector<int> out;
-  for (const auto& f : frames) out.push_back(f.second);
-  return out;
-}
 
 // CH1 on, polled every tick.
 class SequencerTest : public PollFixture {
@@ -82,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(ReadBack, ReadBackTest,
                                            ReadBackCase{"SettingsFlagHoldingOneIsNotPc", true, 1, true},
                                            ReadBackCase{"ControlPcLoadStillOff", false, kTrue, false},
                                            ReadBackCase{"ControlLocal", false, kFalse, true}),
-                         [](const auto& info) { return info.param.name; });
+                         test::RowName());
 
 TEST_F(SequencerTest, MismatchRepeatsWithoutEndTakingEveryTick) {
   chkUse.setValue(1, 1);
@@ -92,7 +85,7 @@ TEST_F(SequencerTest, MismatchRepeatsWithoutEndTakingEveryTick) {
     ticks(3);
     EXPECT_EQ(takeFrames(), (Frames{{0, kControl}, {0, kSetting}, {0, kStatus}})) << attempt;
     EXPECT_EQ(run(0).RetryCount, attempt);
-    EXPECT_EQ(run(0).ComError, attempt >= 4 ? kComMismatch : 0) << attempt;
+    EXPECT_EQ(run(0).ComError, attempt >= 4 ? 3 : 0) << attempt;
     EXPECT_EQ(run(0).SettingPending, kTrue);
   }
   EXPECT_EQ(state.Status[0].pvVolt, 0.0);
@@ -119,7 +112,7 @@ struct TransportCase {
 };
 
 TEST_F(SequencerTest, FailingPollsSetTheCodeFromTheFourthAndOneGoodReplyClearsIt) {
-  for (const TransportCase& c : {TransportCase{false, kComNoReply}, TransportCase{true, kComPortFailed}}) {
+  for (const TransportCase& c : {TransportCase{false, 2}, TransportCase{true, 1}}) {
     // A port that went away: the adapter closed it, and it cannot be opened again.
     if (c.failOpen && serial.isOpen()) serial.close();
     serial.failOpen = c.failOpen;
@@ -156,7 +149,7 @@ TEST_F(SequencerTest, PushIsGivenUpWhenTimedOutReadsBringTheCountAboveThree) {
       ticks(3);
     }
     EXPECT_EQ(run(0).SettingPending, kFalse) << c.failedPollsBefore;
-    EXPECT_EQ(run(0).ComError, kComNoReply);
+    EXPECT_EQ(run(0).ComError, 2);
     EXPECT_EQ(run(0).RetryCount, 4);
     takeFrames();
     ticks(1);
@@ -237,14 +230,14 @@ INSTANTIATE_TEST_SUITE_P(
                       {{0, kControl}}},
         EntryStepCase{"PollClearsTheStepBeforeItsRead", Branch::Poll, kTrue, 2, {{0, kStatus}}, 0, 0, kFalse,
                       {{0, kStatus}}}),
-    [](const auto& info) { return info.param.name; });
+    test::RowName());
 
 TEST_F(SequencerTest, RetryCountStopsAtTheTopOfItsRangeAndPollingGoesOn) {
   run(0).RetryCount = std::numeric_limits<std::int16_t>::max();
   loadOf(0).silent = true;
   ticks(2);
   EXPECT_EQ(run(0).RetryCount, std::numeric_limits<std::int16_t>::max());
-  EXPECT_EQ(run(0).ComError, kComNoReply);
+  EXPECT_EQ(run(0).ComError, 2);
   EXPECT_EQ(takeFrames(), (Frames{{0, kStatus}, {0, kStatus}}));
 }
 
@@ -286,7 +279,7 @@ TEST_F(SequencerTest, RequestDuringAReadBackThatGivesUpStaysPending) {
   ticks(1);
   duringNextRead = [this] { requestControlPush(state, 0, false); };
   ticks(1);
-  EXPECT_EQ(run(0).ComError, kComNoReply);
+  EXPECT_EQ(run(0).ComError, 2);
   EXPECT_EQ(run(0).ControlPending, kTrue);
 }
 

@@ -1,4 +1,5 @@
 #include "report/core/command_line.h"
+#include "support/case_names.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@ namespace kelvora::report {
 namespace {
 
 struct ArgsCase {
+  const char* name;
   std::vector<std::string> args;
   std::vector<std::string> files;
   bool json;
@@ -33,15 +35,19 @@ TEST_P(CommandLineCases, ReadsFilesAndOptions) {
 
 INSTANTIATE_TEST_SUITE_P(
     Args, CommandLineCases,
-    ::testing::Values(ArgsCase{{"a.csv", "b.csv"}, {"a.csv", "b.csv"}, false, "", ""},
-                      ArgsCase{{"--json", "a.csv", "--plot", "out.png"}, {"a.csv"}, true, "out.png", ""},
-                      ArgsCase{{"--plot=out.SVG", "a.csv"}, {"a.csv"}, false, "out.SVG", ""},
-                      ArgsCase{{"--", "--json", "-"}, {"--json", "-"}, false, "", ""},
-                      ArgsCase{{}, {}, false, "", "no sample file given"},
-                      ArgsCase{{"a.csv", "--plot"}, {}, false, "", "--plot needs an output file"},
-                      ArgsCase{{"a.csv", "--plot", "out.jpg"}, {}, false, "", "--plot needs an output file ending in .png or .svg"},
-                      ArgsCase{{"a.csv", "--plot=.png"}, {}, false, "", "--plot needs an output file ending in .png or .svg"},
-                      ArgsCase{{"a.csv", "--jsn"}, {}, false, "", "unknown option --jsn"}));
+    ::testing::Values(ArgsCase{"Files", {"a.csv", "b.csv"}, {"a.csv", "b.csv"}, false, "", ""},
+                      ArgsCase{"JsonAndPlot", {"--json", "a.csv", "--plot", "out.png"}, {"a.csv"}, true, "out.png", ""},
+                      ArgsCase{"PlotEqualsSvg", {"--plot=out.SVG", "a.csv"}, {"a.csv"}, false, "out.SVG", ""},
+                      ArgsCase{"EndOfOptions", {"--", "--json", "-"}, {"--json", "-"}, false, "", ""},
+                      ArgsCase{"NoFile", {}, {}, false, "", "no sample file given"},
+                      ArgsCase{"PlotWithoutFile", {"a.csv", "--plot"}, {}, false, "", "--plot needs an output file"},
+                      ArgsCase{"PlotJpg", {"a.csv", "--plot", "out.jpg"}, {}, false, "", "--plot needs an output file ending in .png or .svg"},
+                      ArgsCase{"PlotOnlyExtension", {"a.csv", "--plot=.png"}, {}, false, "", "--plot needs an output file ending in .png or .svg"},
+                      ArgsCase{"UnknownOption", {"a.csv", "--jsn"}, {}, false, "", "unknown option --jsn"},
+                      ArgsCase{"PdfWithoutFile", {"a.csv", "--pdf"}, {}, false, "", "--pdf needs an output file"},
+                      ArgsCase{"PdfPng", {"a.csv", "--pdf", "cert.png"}, {}, false, "", "--pdf needs an output file ending in .pdf"},
+                      ArgsCase{"OptionThatOnlyStartsLikePlot", {"a.csv", "--plotx=a.png"}, {}, false, "", "unknown option --plotx=a.png"}),
+    kelvora::test::RowName());
 
 TEST(CommandLine, HelpNeedsNoFileAndPlotFormatFollowsTheName) {
   const CommandLine help = parseCommandLine({"--help"});
@@ -50,6 +56,8 @@ TEST(CommandLine, HelpNeedsNoFileAndPlotFormatFollowsTheName) {
   EXPECT_EQ(parseCommandLine({"-h"}).options.help, true);
   EXPECT_EQ(parseCommandLine({"a.csv", "--plot", "x.Png"}).options.plotFormat, PlotFormat::Png);
   EXPECT_EQ(parseCommandLine({"a.csv", "--plot", "x.svg"}).options.plotFormat, PlotFormat::Svg);
+  EXPECT_EQ(parseCommandLine({"a.csv", "--pdf", "cert.PDF"}).options.pdfPath, "cert.PDF");
+  EXPECT_EQ(parseCommandLine({"--pdf=c.pdf", "a.csv"}).options.pdfPath, "c.pdf");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "plot_chart.h"
 
+#include "certificate.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -10,16 +12,20 @@
 #include <filesystem>
 
 #include "core/numbers.h"
-#include "sample_files.h"
+#include "results/sample_files.h"
 
 namespace kelvora::report::test {
 namespace {
 
-std::vector<CurvePoint> discharge(double amps, double capacityAh) {
-  std::vector<CurvePoint> points;
+using namespace kelvora::results::test;
+
+DrawnFile discharge(const std::string& label, double amps, double capacityAh, double endVolts = 10) {
+  DrawnFile file{label, label + ".csv", {}, {}};
   const double seconds = capacityAh / amps * 3600;
-  for (double t = 0; t <= seconds; t += 60) points.push_back({t, 12.6 - 2.6 * t / seconds, amps});
-  return points;
+  for (double t = 0; t <= seconds; t += 60) file.curve.add({t, 12.6 - 2.6 * t / seconds, amps});
+  file.summary.endVoltage = endVolts;
+  file.summary.capacityAh = capacityAh;
+  return file;
 }
 
 // Pixels of the plot area whose colour is near the given one (the curves are
@@ -39,7 +45,7 @@ int pixelsNear(const QImage& image, QRgb colour) {
 class Plot : public SampleFiles {};
 
 TEST_F(Plot, PngShowsEachFileInItsOwnColourOnTheFullImage) {
-  const std::vector<PlotCurve> curves = {{"cell1", discharge(2.0, 2.2)}, {"cell2", discharge(1.5, 1.8)}};
+  const std::vector<DrawnFile> curves = {discharge("cell1", 2.0, 2.2), discharge("cell2", 1.5, 1.8)};
   std::string error;
   ASSERT_TRUE(writePlot(curves, path("out.png"), PlotFormat::Png, error)) << error;
 
@@ -53,7 +59,7 @@ TEST_F(Plot, PngShowsEachFileInItsOwnColourOnTheFullImage) {
 
 TEST_F(Plot, SvgIsAPictureOfTheSameSize) {
   std::string error;
-  ASSERT_TRUE(writePlot({{"cell1", discharge(2.0, 2.2)}}, path("out.svg"), PlotFormat::Svg, error)) << error;
+  ASSERT_TRUE(writePlot({discharge("cell1", 2.0, 2.2)}, path("out.svg"), PlotFormat::Svg, error)) << error;
   QSvgRenderer svg(QString::fromStdString(path("out.svg")));
   ASSERT_TRUE(svg.isValid());
   EXPECT_EQ(svg.viewBox(), QRect(0, 0, kPlotWidth, kPlotHeight));
@@ -61,7 +67,7 @@ TEST_F(Plot, SvgIsAPictureOfTheSameSize) {
 
 TEST_F(Plot, AnUnwritablePathFailsWithAReason) {
   std::string error;
-  EXPECT_FALSE(writePlot({{"cell1", discharge(2.0, 2.2)}}, path("missing/out.png"), PlotFormat::Png, error));
+  EXPECT_FALSE(writePlot({discharge("cell1", 2.0, 2.2)}, path("missing/out.png"), PlotFormat::Png, error));
   EXPECT_EQ(error.rfind("cannot be written", 0), 0u) << error;
 }
 
@@ -90,6 +96,42 @@ TEST_F(Plot, TheProgramPlotsWithoutADisplayAndReportsAForeignFile) {
   QImage image;
   ASSERT_TRUE(image.load(QString::fromStdString(path("out.png"))));
   EXPECT_EQ(image.size(), QSize(kPlotWidth, kPlotHeight));
+}
+
+// Pages of a PDF as Qt writes them: one "/Type /Page" object each.
+int pdfPages(const QByteArray& pdf) {
+  int pages = 0;
+  for (qsizetype at = pdf.indexOf("/Type /Page"); at != -1; at = pdf.indexOf("/Type /Page", at + 1))
+    if (pdf.mid(at + 11, 1) != "s") ++pages;
+  return pages;
+}
+
+TEST_F(Plot, TheCertificateHasAComparisonPageAndOnePagePerFile) {
+  std::vector<DrawnFile> files;
+  for (int i = 0; i < 10; ++i) files.push_back(discharge("soak_cell_" + std::to_string(i), 2.0, 2.0 + i * 0.05));
+  std::string error;
+  ASSERT_TRUE(writeCertificate(files, path("cert.pdf"), error)) << error;
+  QFile pdf(QString::fromStdString(path("cert.pdf")));
+  ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+  const QByteArray bytes = pdf.readAll();
+  EXPECT_TRUE(bytes.startsWith("%PDF-"));
+  EXPECT_EQ(pdfPages(bytes), 11);
+
+  ASSERT_TRUE(writeCertificate({files[0]}, path("one.pdf"), error)) << error;
+  QFile one(QString::fromStdString(path("one.pdf")));
+  ASSERT_TRUE(one.open(QIODevice::ReadOnly));
+  EXPECT_EQ(pdfPages(one.readAll()), 1);  // a single file needs no comparison
+  // Sixty cells: the comparison table goes on over a second page.
+  std::vector<DrawnFile> many;
+  for (int i = 0; i < 60; ++i) many.push_back(discharge("cell" + std::to_string(i), 2.0, 1.0 + i * 0.01));
+  ASSERT_TRUE(writeCertificate(many, path("many.pdf"), error)) << error;
+  QFile manyPdf(QString::fromStdString(path("many.pdf")));
+  ASSERT_TRUE(manyPdf.open(QIODevice::ReadOnly));
+  const int manyPages = pdfPages(manyPdf.readAll());
+  EXPECT_GE(manyPages, 62);
+  EXPECT_LE(manyPages, 63);
+  EXPECT_FALSE(writeCertificate(files, path("missing/cert.pdf"), error));
+  EXPECT_EQ(error.rfind("cannot be written", 0), 0u) << error;
 }
 
 }  // namespace

@@ -12,8 +12,12 @@
 namespace kelvora::report {
 namespace {
 
+using results::durationText;
+using results::FileReport;
+using results::RunSummary;
+
 FileReport twoAlarmReport() {
-  FileSummary s;
+  RunSummary s;
   s.start = "2024/05/01 23:30:00";
   s.end = "2024/05/02 00:31:10";
   s.durationSec = 3670;
@@ -40,13 +44,23 @@ TEST(TextReport, ShowsEveryFigureWithItsUnit) {
             "  end           2024/05/02 00:31:10\n"
             "  duration      1:01:10\n"
             "  capacity      2.039 Ah\n"
-            "  energy        23.777 Wh\n"
+            "  energy        23.777 Wh, from V x I of each line\n"
             "  mean current  2.000 A\n"
             "  voltage       start 12.600 V, final 9.944 V, minimum 9.900 V\n"
             "  end voltage   10.000 V, reached\n"
             "  alarms        10 OverHeat, 9 lines, first at 2024/05/01 23:46:50\n"
             "                99 -, 1 line, first at 2024/05/01 23:50:00\n"
             "  lines         368 read, 2 skipped\n");
+}
+
+TEST(TextReport, ShortTestsShowFourSignificantDigitsOfCapacityAndEnergy) {
+  FileReport report = twoAlarmReport();
+  report.summary->capacityAh = 0.0971234;
+  report.summary->energyWh = 1.23456;
+  std::ostringstream out;
+  writeTextReport(out, report);
+  EXPECT_NE(out.str().find("  capacity      0.09712 Ah\n"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("  energy        1.235 Wh"), std::string::npos) << out.str();
 }
 
 TEST(TextReport, AFileWithoutUsableLinesSaysSo) {
@@ -78,8 +92,9 @@ TEST(JsonReport, IsValidJsonWithTheSameFigures) {
   EXPECT_EQ(a["end"].toString(), "2024-05-02T00:31:10");
   EXPECT_EQ(a["duration_s"].toInt(), 3670);
   EXPECT_EQ(a["duration"].toString(), "1:01:10");
-  EXPECT_DOUBLE_EQ(a["capacity_ah"].toDouble(), 2.039);
-  EXPECT_DOUBLE_EQ(a["energy_wh"].toDouble(), 23.777);
+  EXPECT_DOUBLE_EQ(a["capacity_ah"].toDouble(), 2.0385);  // full precision
+  EXPECT_DOUBLE_EQ(a["energy_wh"].toDouble(), 23.7771);
+  EXPECT_EQ(a["energy_from"].toString(), "voltage x current of each line");
   EXPECT_DOUBLE_EQ(a["voltage_final_v"].toDouble(), 9.944);
   EXPECT_TRUE(a["end_voltage_reached"].toBool());
   const QJsonArray alarms = a["alarms"].toArray();

@@ -9,12 +9,17 @@
 
 namespace kelvora::test {
 
+// A traffic list that tells the test, when asked, about every entry as it is added.
 class FakeTrafficList : public TrafficListView {
  public:
   int count() const override { return static_cast<int>(entries.size()); }
   void clear() override { entries.clear(); }
-  void insertAtTop(const std::string& entry) override { entries.push_front(entry); }
+  void insertAtTop(const std::string& entry) override {
+    entries.push_front(entry);
+    if (onEntry) onEntry(entry);
+  }
   std::deque<std::string> entries;
+  std::function<void(const std::string&)> onEntry;
 };
 
 // Check boxes whose change from code runs onClick, as a real box does.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "core/load_tables.h"
 #include "loadsim/load_frame.h"
 
 namespace kelvora::test {
@@ -87,9 +88,9 @@ std::vector<ScriptedSerialLink::Chunk> VirtualLoads::answer(const ScriptedSerial
       load.maxAmpMa = settings.maxAmp;
       load.maxPowerDeciW = settings.maxPower;
       load.mode = settings.mode;
-      if (load.mode == 1) load.ccMa = settings.data;
-      if (load.mode == 2) load.cpDeciW = settings.data;
-      if (load.mode == 3) load.crCenti = settings.data;
+      if (load.mode == kModeCC) load.ccMa = settings.data;
+      if (load.mode == kModeCP) load.cpDeciW = settings.data;
+      if (load.mode == kModeCR) load.crCenti = settings.data;
       return {};
     }
     case loadsim::kCmdControl: {

@@ -7,6 +7,7 @@
 #include "ui/main_window.h"
 #include "ui/panel_refresh.h"
 #include "ui/window_style.h"
+#include "support/case_names.h"
 
 namespace kelvora {
 namespace {
@@ -78,6 +79,7 @@ TEST_F(PanelRefreshTest, FullPanelShowsWhatTheLoadReports) {
 }
 
 struct SetpointCase {
+  const char* name;
   std::int16_t mode;
   const char* text;
   const char* unit;
@@ -94,8 +96,9 @@ TEST_P(SetpointPattern, FollowsTheReportedMode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, SetpointPattern,
-                         ::testing::Values(SetpointCase{1, "2.250", "A"}, SetpointCase{2, "2.3", "W"},
-                                           SetpointCase{3, "2.25", "Ω"}));
+                         ::testing::Values(SetpointCase{"Cc", 1, "2.250", "A"}, SetpointCase{"Cp", 2, "2.3", "W"},
+                                           SetpointCase{"Cr", 3, "2.25", "Ω"}),
+    test::RowName());
 
 TEST_F(PanelRefreshTest, ValuesOutsideTheTablesShowDashAndKeepTheSetpoint) {
   status().TestMode = 1;
@@ -123,6 +126,7 @@ TEST_F(PanelRefreshTest, FlagsHoldingNeitherTrueNorFalseLeaveTheirFieldsAlone) {
 }
 
 struct AlarmCase {
+  const char* name;
   std::int16_t comError;
   bool overHeat, overVolt, overPower, wrongVolt;
   std::int16_t code;
@@ -147,15 +151,16 @@ TEST_P(AlarmField, ShowsTheHighestRankingAlarm) {
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, AlarmField,
-    ::testing::Values(AlarmCase{0, false, false, false, false, 0, "None"},
-                      AlarmCase{1, false, false, false, false, 1, "COM Err 1"},
-                      AlarmCase{2, true, false, false, false, 2, "COM Err 2"},
-                      AlarmCase{3, false, false, false, true, 3, "COM Err 3"},
-                      AlarmCase{0, true, false, false, true, 10, "OverHeat"},
-                      AlarmCase{0, false, true, true, true, 11, "OverVolt"},
-                      AlarmCase{0, false, false, true, true, 12, "OverPower"},
-                      AlarmCase{0, false, false, false, true, 13, "WrongVolt"},
-                      AlarmCase{7, true, false, false, false, 7, "-"}));
+    ::testing::Values(AlarmCase{"None", 0, false, false, false, false, 0, "None"},
+                      AlarmCase{"ComErr1", 1, false, false, false, false, 1, "COM Err 1"},
+                      AlarmCase{"ComErr2OverHeat", 2, true, false, false, false, 2, "COM Err 2"},
+                      AlarmCase{"ComErr3WrongVolt", 3, false, false, false, true, 3, "COM Err 3"},
+                      AlarmCase{"OverHeatWrongVolt", 0, true, false, false, true, 10, "OverHeat"},
+                      AlarmCase{"OverVoltAndBelow", 0, false, true, true, true, 11, "OverVolt"},
+                      AlarmCase{"OverPowerWrongVolt", 0, false, false, true, true, 12, "OverPower"},
+                      AlarmCase{"WrongVolt", 0, false, false, false, true, 13, "WrongVolt"},
+                      AlarmCase{"UnknownCode", 7, true, false, false, false, 7, "-"}),
+    test::RowName());
 
 TEST_F(PanelRefreshTest, BlankPanelShowsDashesButKeepsTheAlarmCode) {
   status().pvVolt = 3;
@@ -189,6 +194,7 @@ TEST_F(PanelRefreshTest, EndBannerFollowsEndReached) {
 }
 
 struct ButtonCase {
+  const char* name;
   Flag useCom, sync, testing;
   bool startEnabled, endEnabled, startRed, syncEnabled;
 };
@@ -215,14 +221,15 @@ TEST_P(TestButtons, FollowCommunicationSyncAndTesting) {
 INSTANTIATE_TEST_SUITE_P(Rules, TestButtons,
                          ::testing::Values(
                              // communication on, not following CH1
-                             ButtonCase{kTrue, kFalse, kFalse, true, false, false, true},
-                             ButtonCase{kTrue, kFalse, kTrue, false, true, true, true},
+                             ButtonCase{"OnIdle", kTrue, kFalse, kFalse, true, false, false, true},
+                             ButtonCase{"OnTesting", kTrue, kFalse, kTrue, false, true, true, true},
                              // following CH1: both disabled, red while its test runs
-                             ButtonCase{kTrue, kTrue, kFalse, false, false, false, true},
-                             ButtonCase{kTrue, kTrue, kTrue, false, false, true, true},
+                             ButtonCase{"FollowingIdle", kTrue, kTrue, kFalse, false, false, false, true},
+                             ButtonCase{"FollowingTesting", kTrue, kTrue, kTrue, false, false, true, true},
                              // communication off, even while a test runs
-                             ButtonCase{kFalse, kFalse, kTrue, false, false, true, false},
-                             ButtonCase{kFalse, kFalse, kFalse, false, false, false, false}));
+                             ButtonCase{"OffTesting", kFalse, kFalse, kTrue, false, false, true, false},
+                             ButtonCase{"OffIdle", kFalse, kFalse, kFalse, false, false, false, false}),
+    test::RowName());
 
 TEST_F(PanelRefreshTest, TestingHoldingNeitherTrueNorFalseLeavesTheButtonsAlone) {
   run().Testing = kTrue;

@@ -1,30 +1,21 @@
 #include <ostream>
 
 #include "settings_dialog_fixture.h"
+#include "support/box_check_rows.h"
+#include "support/case_names.h"
 
 namespace kelvora::test {
 namespace {
 
 // --- Each box's check when the operator leaves it ---------------------------
 
-struct BoxCase {
-  const char* box;
-  const char* typed;
-  const char* shown;
-  std::int16_t model = 1;     // 0 "3710A", 1 "3711A"
-  std::int16_t testMode = 1;  // 1 CC, 3 CR
-  std::array<std::int16_t, kChannelCount> addresses{1, 2, 3, 4};
-  friend std::ostream& operator<<(std::ostream& os, const BoxCase& c) {
-    return os << c.box << " \"" << c.typed << "\" -> \"" << c.shown << '"';
-  }
-};
-
-class BoxLeft : public SettingsDialogTest, public ::testing::WithParamInterface<BoxCase> {};
+class BoxLeft : public SettingsDialogTest, public ::testing::WithParamInterface<BoxCheckRow> {};
 
 TEST_P(BoxLeft, IsLimitedAndRewrittenInItsPattern) {
-  const BoxCase& c = GetParam();
+  const BoxCheckRow& c = GetParam();
   setting(0).UseModel = c.model;
   setting(0).TestMode = c.testMode;
+  setting(0).MaxAmp = c.maxAmp;
   for (int ch = 0; ch < kChannelCount; ++ch) setting(ch).Address = c.addresses[static_cast<std::size_t>(ch)];
   open(0);
   typeAndLeave(QString::fromLatin1(c.box), QString::fromLatin1(c.typed));
@@ -32,29 +23,7 @@ TEST_P(BoxLeft, IsLimitedAndRewrittenInItsPattern) {
   EXPECT_TRUE(prompter.boxes.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Boxes, BoxLeft,
-    ::testing::Values(
-        BoxCase{"txtMaxAmp", "abc", "0.000"}, BoxCase{"txtMaxAmp", "31", "30.000"},
-        BoxCase{"txtMaxAmp", "12.3456", "12.346"}, BoxCase{"txtMaxAmp", "-5", "0.000"},
-        BoxCase{"txtMaxPower", "200", "150.0", 0}, BoxCase{"txtMaxPower", "200", "200.0", 1},
-        BoxCase{"txtMaxPower", "400", "300.0", 1}, BoxCase{"txtTestData", "25", "25.000"},
-        BoxCase{"txtTestData", "31", "30.000"}, BoxCase{"txtTestData", "600", "500.00", 1, 3},
-        BoxCase{"txtTestData", "12.5", "12.50", 1, 3}, BoxCase{"txtEndVolt", "400", "360.000"},
-        BoxCase{"txtEndVolt", "volts", "0.000"}, BoxCase{"txtSampleTime", "0", "1"},
-        BoxCase{"txtSampleTime", "1.5", "2"}, BoxCase{"txtSampleTime", "5000", "3600"},
-        BoxCase{"txtComTime", "0", "1"}, BoxCase{"txtComTime", "70000", "65535"},
-        BoxCase{"txtComTime", "40000", "40000"}, BoxCase{"txtComPort", "0", "1"},
-        BoxCase{"txtComPort", "17", "16"}, BoxCase{"txtComPort", "2.5", "2"}, BoxCase{"txtComPort", "3.5", "4"},
-        BoxCase{"txtComPort", "99999999999999999999", "16"},
-        // Address uniqueness: compared as typed, then rounded and limited.
-        BoxCase{"txtAddress3", "5", "8", 1, 1, {5, 6, 7, 9}},
-        BoxCase{"txtAddress1", "253", "0", 1, 1, {253, 9, 1, 2}},
-        BoxCase{"txtAddress1", "253", "2", 1, 1, {253, 9, 0, 1}},
-        BoxCase{"txtAddress1", "254", "254", 1, 1, {1, 2, 3, 4}},
-        BoxCase{"txtAddress1", "07", "7", 1, 1, {7, 2, 3, 4}},
-        BoxCase{"txtAddress1", "300", "254", 1, 1, {254, 2, 3, 4}},
-        BoxCase{"txtAddress1", "2.5", "2", 1, 1, {2, 9, 3, 4}}));
+INSTANTIATE_TEST_SUITE_P(Boxes, BoxLeft, ::testing::ValuesIn(kBoxCheckRows), RowName());
 
 // --- Checks that follow other controls --------------------------------------
 

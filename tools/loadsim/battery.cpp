@@ -6,33 +6,73 @@
 
 namespace kelvora::loadsim {
 
-double Battery::openCircuitVolt() const {
-  const double soc = std::clamp(stateOfCharge, 0.0, 1.0);
-  return std::max(0.0, emptyVolt + (fullVolt - emptyVolt) * soc);
+void Battery::setChemistry(Chemistry preset) {
+  chemistry = preset;
+  const ChemistryPreset& p = presetOf(preset);
+  if (!p.hasCurve()) return;
+  fullVolt = cells * p.cellFullVolt();
+  emptyVolt = cells * p.cellEmptyVolt();
 }
 
+void Battery::setCells(int count) {
+  fullVolt = fullVolt * count / cells;
+  emptyVolt = emptyVolt * count / cells;
+  cells = count;
+}
+
+// Past empty the voltage goes on falling at the curve's slope there and then
+// collapses ever faster, reaching 0 when the charge below empty is out.
+double Battery::openCircuitVolt() const {
+  const ChemistryPreset& preset = presetOf(chemistry);
+  if (preset.hasCurve() && stateOfCharge < 0) {
+    const double below = std::min(stateOfCharge / kDrainedCharge, 1.0);  // 0 at empty, 1 drained
+    const double slopeDrop = (fullVolt - emptyVolt) * emptySlopeFraction(preset) * -kDrainedCharge;
+    const double steady = std::clamp(slopeDrop, 0.0, emptyVolt);
+    return std::max(0.0, emptyVolt - steady * below - (emptyVolt - steady) * below * below * below);
+  }
+  return std::max(0.0, emptyVolt + (fullVolt - emptyVolt) * curveFraction(preset, stateOfCharge));
+}
+
+// The drop is the larger of what the current costs now and what an earlier,
+// larger current cost and has not recovered yet.
 double Battery::terminalVolt(double amps) const {
-  return std::max(0.0, openCircuitVolt() - amps * resistanceOhm);
+  return std::max(0.0, openCircuitVolt() - std::max(amps * resistanceOhm, heldDropVolt));
 }
 
 double Battery::shortCircuitAmps() const {
+  const double ocv = openCircuitVolt();
+  if (heldDropVolt >= ocv) return 0;
   if (resistanceOhm <= 0) return std::numeric_limits<double>::infinity();
-  return openCircuitVolt() / resistanceOhm;
+  return ocv / resistanceOhm;
 }
 
 double Battery::ampsForPower(double watts) const {
   const double ocv = openCircuitVolt();
-  if (watts <= 0 || ocv <= 0) return 0;
-  if (resistanceOhm <= 0) return watts / ocv;
+  const double heldVolt = ocv - heldDropVolt;
+  if (watts <= 0 || heldVolt <= 0) return 0;
+  // Below the current whose drop equals the held one the voltage stays put.
+  const double flatAmps = watts / heldVolt;
+  if (flatAmps * resistanceOhm <= heldDropVolt) return flatAmps;
   // watts = (ocv - I r) I, the smaller root; past the maximum power point take the peak.
   const double disc = ocv * ocv - 4 * resistanceOhm * watts;
-  if (disc <= 0) return ocv / (2 * resistanceOhm);
-  return (ocv - std::sqrt(disc)) / (2 * resistanceOhm);
+  const double amps = disc <= 0 ? ocv / (2 * resistanceOhm) : (ocv - std::sqrt(disc)) / (2 * resistanceOhm);
+  return std::max(amps, heldDropVolt / resistanceOhm);
+}
+
+double Battery::ampsForResistance(double ohms) const {
+  if (ohms <= 0) return shortCircuitAmps();
+  const double ocv = openCircuitVolt();
+  return std::min(ocv / (ohms + resistanceOhm), std::max(0.0, ocv - heldDropVolt) / ohms);
 }
 
 void Battery::discharge(double amps, double seconds) {
-  if (amps <= 0 || seconds <= 0 || capacityAh <= 0) return;
-  stateOfCharge = std::max(0.0, stateOfCharge - amps * seconds * speedup / (capacityAh * 3600.0));
+  if (seconds <= 0) return;
+  const double batterySeconds = seconds * speedup;
+  heldDropVolt = recoverySeconds > 0 ? heldDropVolt * std::exp(-batterySeconds / recoverySeconds) : 0;
+  heldDropVolt = std::max(heldDropVolt, amps * resistanceOhm);
+  if (amps <= 0 || capacityAh <= 0) return;
+  const double floor = presetOf(chemistry).hasCurve() ? kDrainedCharge : 0.0;
+  stateOfCharge = std::max(floor, stateOfCharge - amps * batterySeconds / (capacityAh * 3600.0));
 }
 
 }  // namespace kelvora::loadsim

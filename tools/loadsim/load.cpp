@@ -15,6 +15,46 @@ std::uint32_t toLong(double value) {
   return static_cast<std::uint32_t>(std::clamp<std::int64_t>(roundHalfEvenInt64(value), 0, 0xFFFFFFFFLL));
 }
 
+// The setpoint word of `mode` in a reply; nullptr for a mode without one.
+std::uint16_t* setpointWord(StatusFields& s, std::uint8_t mode) {
+  if (mode == kModeCC) return &s.ccData;
+  if (mode == kModeCP) return &s.cpData;
+  if (mode == kModeCR) return &s.crData;
+  return nullptr;
+}
+
+// The reply with exactly one of the fields a read-back compares made wrong. A
+// wrong mode comes with the true setpoint in the wrong mode's word, so the
+// setpoint a host reads for the reported mode still matches.
+StatusFields misreported(StatusFields s, Misreport field) {
+  switch (field) {
+    case Misreport::None:
+      break;
+    case Misreport::MaxAmp:
+      ++s.maxAmp;
+      break;
+    case Misreport::MaxPower:
+      ++s.maxPower;
+      break;
+    case Misreport::Mode: {
+      const std::uint16_t* active = setpointWord(s, s.mode);
+      s.mode = s.mode == kModeCC ? kModeCP : kModeCC;
+      if (active != nullptr) *setpointWord(s, s.mode) = *active;
+      break;
+    }
+    case Misreport::Setpoint:
+      if (std::uint16_t* word = setpointWord(s, s.mode)) ++*word;
+      break;
+    case Misreport::PcControl:
+      s.statusByte ^= 0x01;
+      break;
+    case Misreport::LoadOn:
+      s.statusByte ^= 0x02;
+      break;
+  }
+  return s;
+}
+
 }  // namespace
 
 void Load::takeSettings(const SettingsRequest& request) {
@@ -40,8 +80,7 @@ OperatingPoint Load::operatingPoint() const {
     } else if (mode == kModeCP) {
       amps = battery.ampsForPower(cpData / 10.0);
     } else if (mode == kModeCR) {
-      const double ohms = crData / 100.0;
-      amps = ohms > 0 ? battery.openCircuitVolt() / (ohms + battery.resistanceOhm) : battery.shortCircuitAmps();
+      amps = battery.ampsForResistance(crData / 100.0);
     }
     amps = std::min({amps, maxAmp / 1000.0, battery.shortCircuitAmps()});
     if (battery.terminalVolt(amps) * amps > maxPower / 10.0) amps = std::min(amps, battery.ampsForPower(maxPower / 10.0));
@@ -77,7 +116,7 @@ std::vector<std::uint8_t> Load::statusReply(std::mt19937& random) const {
     for (auto& b : noise) b = static_cast<std::uint8_t>(byte(random));
     return noise;
   }
-  const Frame frame = encodeStatusReply(address, status());
+  const Frame frame = encodeStatusReply(address, misreported(status(), faults.misreport));
   const std::size_t size = faults.shortReply ? kFrameSize - 1 : kFrameSize;
   return {frame.begin(), frame.begin() + static_cast<std::ptrdiff_t>(size)};
 }

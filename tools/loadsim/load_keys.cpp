@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <optional>
 
 #include "core/numbers.h"
 
@@ -64,14 +65,41 @@ bool toSwitchField(std::string_view text, bool& out) {
   return true;
 }
 
-struct FlagName {
+constexpr std::int64_t kMaxCells = 200;
+
+// Names of the values a key takes, in the order help and `show` give them.
+template <typename T>
+struct Named {
   std::string_view name;
-  std::uint8_t bit;
+  T value;
 };
-constexpr std::array<FlagName, 4> kFlagNames{{{"wrongvolt", kFlagWrongVolt},
-                                              {"overheat", kFlagOverHeat},
-                                              {"overvolt", kFlagOverVolt},
-                                              {"overpower", kFlagOverPower}}};
+
+template <typename T, std::size_t N>
+std::optional<T> byName(const std::array<Named<T>, N>& table, std::string_view name) {
+  for (const Named<T>& n : table)
+    if (n.name == name) return n.value;
+  return std::nullopt;
+}
+
+template <typename T, std::size_t N>
+std::optional<std::string_view> nameOf(const std::array<Named<T>, N>& table, T value) {
+  for (const Named<T>& n : table)
+    if (n.value == value) return n.name;
+  return std::nullopt;
+}
+
+template <typename T, std::size_t N>
+bool toNamed(const std::array<Named<T>, N>& table, std::string_view text, T& out) {
+  const auto v = byName(table, text);
+  if (!v) return false;
+  out = *v;
+  return true;
+}
+
+constexpr std::array<Named<std::uint8_t>, 4> kFlagNames{{{"wrongvolt", kFlagWrongVolt},
+                                                        {"overheat", kFlagOverHeat},
+                                                        {"overvolt", kFlagOverVolt},
+                                                        {"overpower", kFlagOverPower}}};
 
 // "none" or names joined by '+', such as "overheat+overvolt".
 bool toFlags(std::string_view text, std::uint8_t& out) {
@@ -82,15 +110,9 @@ bool toFlags(std::string_view text, std::uint8_t& out) {
   std::uint8_t flags = 0;
   while (!text.empty()) {
     const std::size_t plus = text.find('+');
-    const std::string_view name = text.substr(0, plus);
-    bool known = false;
-    for (const FlagName& f : kFlagNames) {
-      if (f.name == name) {
-        flags |= f.bit;
-        known = true;
-      }
-    }
-    if (!known) return false;
+    const auto bit = byName(kFlagNames, text.substr(0, plus));
+    if (!bit) return false;
+    flags |= *bit;
     text = plus == std::string_view::npos ? std::string_view{} : text.substr(plus + 1);
     if (plus != std::string_view::npos && text.empty()) return false;
   }
@@ -101,27 +123,44 @@ bool toFlags(std::string_view text, std::uint8_t& out) {
 
 std::string showFlags(std::uint8_t flags) {
   std::string text;
-  for (const FlagName& f : kFlagNames) {
-    if ((flags & f.bit) == 0) continue;
+  for (const Named<std::uint8_t>& f : kFlagNames) {
+    if ((flags & f.value) == 0) continue;
     if (!text.empty()) text += '+';
     text += f.name;
   }
   return text.empty() ? "none" : text;
 }
 
-bool toMode(std::string_view text, std::uint8_t& out) {
-  if (text == "cc" || text == "1") out = kModeCC;
-  else if (text == "cp" || text == "2") out = kModeCP;
-  else if (text == "cr" || text == "3") out = kModeCR;
-  else return false;
+constexpr std::array<Named<Misreport>, 7> kMisreportNames{{{"none", Misreport::None},
+                                                          {"maxamp", Misreport::MaxAmp},
+                                                          {"maxpower", Misreport::MaxPower},
+                                                          {"mode", Misreport::Mode},
+                                                          {"setpoint", Misreport::Setpoint},
+                                                          {"pc", Misreport::PcControl},
+                                                          {"on", Misreport::LoadOn}}};
+
+constexpr std::array<Named<std::uint8_t>, 6> kModeNames{
+    {{"cc", kModeCC}, {"cp", kModeCP}, {"cr", kModeCR}, {"1", kModeCC}, {"2", kModeCP}, {"3", kModeCR}}};
+
+bool toChemistry(std::string_view text, Battery& battery) {
+  for (const ChemistryPreset& p : chemistryPresets()) {
+    if (p.name != text) continue;
+    battery.setChemistry(p.chemistry);
+    return true;
+  }
+  return false;
+}
+
+bool toCells(std::string_view text, Battery& battery) {
+  const auto n = toInteger(text);
+  if (!n || *n < 1 || *n > kMaxCells) return false;
+  battery.setCells(static_cast<int>(*n));
   return true;
 }
 
 std::string showMode(std::uint8_t mode) {
-  if (mode == kModeCC) return "cc";
-  if (mode == kModeCP) return "cp";
-  if (mode == kModeCR) return "cr";
-  return showInteger(mode);
+  const auto name = nameOf(kModeNames, mode);
+  return name ? std::string(*name) : showInteger(mode);
 }
 
 struct Key {
@@ -131,19 +170,28 @@ struct Key {
   std::string (*show)(const Load&);
 };
 
-const std::array<Key, 20> kKeys{{
+const std::array<Key, 24> kKeys{{
+    {"chem", "battery chemistry: linear, li-ion, lifepo4, lead-acid or nimh (below)",
+     [](Load& l, std::string_view v) { return toChemistry(v, l.battery); },
+     [](const Load& l) { return std::string(presetOf(l.battery.chemistry).name); }},
+    {"cells", "cells in series (1 to 200); full and empty scale with them",
+     [](Load& l, std::string_view v) { return toCells(v, l.battery); },
+     [](const Load& l) { return showInteger(l.battery.cells); }},
     {"capacity", "battery capacity, Ah (> 0)",
      [](Load& l, std::string_view v) { return toPositive(v, l.battery.capacityAh); },
      [](const Load& l) { return showDouble(l.battery.capacityAh); }},
-    {"full", "open-circuit voltage when full, V",
+    {"full", "open-circuit voltage when full, V (chem sets it)",
      [](Load& l, std::string_view v) { return toNonNegative(v, l.battery.fullVolt); },
      [](const Load& l) { return showDouble(l.battery.fullVolt); }},
-    {"empty", "open-circuit voltage when empty, V",
+    {"empty", "open-circuit voltage when empty, V (chem sets it)",
      [](Load& l, std::string_view v) { return toNonNegative(v, l.battery.emptyVolt); },
      [](const Load& l) { return showDouble(l.battery.emptyVolt); }},
     {"resistance", "internal resistance, ohm",
      [](Load& l, std::string_view v) { return toNonNegative(v, l.battery.resistanceOhm); },
      [](const Load& l) { return showDouble(l.battery.resistanceOhm); }},
+    {"recovery", "time constant of the voltage's climb back once the current falls, s",
+     [](Load& l, std::string_view v) { return toNonNegative(v, l.battery.recoverySeconds); },
+     [](const Load& l) { return showDouble(l.battery.recoverySeconds); }},
     {"speedup", "the charge runs out this many times faster than real time (> 0)",
      [](Load& l, std::string_view v) { return toPositive(v, l.battery.speedup); },
      [](const Load& l) { return showDouble(l.battery.speedup); }},
@@ -162,7 +210,7 @@ const std::array<Key, 20> kKeys{{
      [](Load& l, std::string_view v) { return toSwitchField(v, l.loadOn); },
      [](const Load& l) { return showSwitch(l.loadOn); }},
     {"mode", "cc, cp or cr",
-     [](Load& l, std::string_view v) { return toMode(v, l.mode); },
+     [](Load& l, std::string_view v) { return toNamed(kModeNames, v, l.mode); },
      [](const Load& l) { return showMode(l.mode); }},
     {"cc", "CC setpoint, A",
      [](Load& l, std::string_view v) { return toWord(v, 1000, l.ccData); },
@@ -207,6 +255,9 @@ const std::array<Key, 20> kKeys{{
     {"flags", "status flags always reported: none, or wrongvolt, overheat, overvolt, overpower joined by +",
      [](Load& l, std::string_view v) { return toFlags(v, l.faults.forcedFlags); },
      [](const Load& l) { return showFlags(l.faults.forcedFlags); }},
+    {"misreport", "report one field wrong, taking frames as usual: none, maxamp, maxpower, mode, setpoint, pc, on",
+     [](Load& l, std::string_view v) { return toNamed(kMisreportNames, v, l.faults.misreport); },
+     [](const Load& l) { return std::string(nameOf(kMisreportNames, l.faults.misreport).value_or("none")); }},
 }};
 
 const Key* findKey(std::string_view name) {

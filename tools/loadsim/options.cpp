@@ -2,6 +2,9 @@
 
 #include <charconv>
 
+#include "core/numbers.h"
+#include "loadsim/battery.h"
+#include "loadsim/chemistry.h"
 #include "loadsim/load_keys.h"
 
 namespace kelvora::loadsim {
@@ -117,14 +120,24 @@ std::string usageText() {
          "Load keys (engineering units; switches take 0/1 or off/on):\n" +
          loadKeyHelp() +
          "A load starts Local, off, in CC with setpoints 0, limits 30 A and 150 W, on a\n"
-         "full 10 Ah battery of 12.6 V full, 10.0 V empty, 0.05 ohm, speedup 1.\n"
+         "full 10 Ah linear battery of 12.6 V full, 10.0 V empty, 0.05 ohm, recovery 5 s,\n"
+         "speedup 1.\n"
+         "\n"
+         "Battery chemistries (chem=, with full and empty set for the cells in series):\n" +
+         chemistryHelp() +
          "\n"
          "A load takes settings (0x90: current limit, power limit, mode, setpoint) and\n"
          "control frames (0x92: PC control, load on) silently and answers status requests\n"
          "(0x91) to its address with a 26-byte reply. While on, it draws the CC current,\n"
-         "V/R in CR or P/V in CP, held under its current and power limits; the battery's\n"
-         "open-circuit voltage falls from full to empty with the charge drawn, and the\n"
-         "measured voltage is that less current times internal resistance.\n"
+         "V/R in CR or P/V in CP, held under its current and power limits. The battery's\n"
+         "open-circuit voltage falls from full to empty with the charge drawn, along the\n"
+         "chemistry's curve: a long plateau, then a knee in the last tenth. The capacity\n"
+         "is the charge from full to empty; past empty a preset battery collapses to 0 V\n"
+         "within another " + formatNumber(-kDrainedCharge * 100, Pattern::Whole) +
+         " % of it (a linear one holds at empty). The measured voltage is\n"
+         "the open-circuit voltage less current times internal resistance; once the\n"
+         "current falls it climbs back with the recovery time constant (battery time,\n"
+         "so speedup shortens it too).\n"
          "\n"
          "Commands on standard input, one a line; each answers 'ok' or 'error TEXT':\n"
          "  KEY ADDR VALUE        set one load key, e.g. 'silent 1 on', 'delay 2 700',\n"

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "certificate.h"
 #include "plot_chart.h"
 #include "report/core/command_line.h"
 #include "report/core/run_report.h"
@@ -9,5 +10,5 @@
 int main(int argc, char** argv) {
   using namespace kelvora::report;
   const std::vector<std::string> args(argv + 1, argv + argc);
-  return runReport(parseCommandLine(args), std::cout, std::cerr, writePlot);
+  return runReport(parseCommandLine(args), std::cout, std::cerr, Drawers{writePlot, writeCertificate});
 }

@@ -1,6 +1,7 @@
 // Runs the whole program unattended on a program folder (its dsetSystem.ini and
-// COM1 link), starts a test on every panel, and saves the main window as drawn.
-//   kelvora-window-grab PROGRAM_FOLDER OUTPUT.png
+// COM1 link), starts a test on every panel, saves the main window as drawn a
+// given time after the start, and closes the program then or later.
+//   kelvora-window-grab PROGRAM_FOLDER OUTPUT.png [GRAB_SECONDS [CLOSE_SECONDS]]
 #include <QApplication>
 #include <QLineEdit>
 #include <QPixmap>
@@ -15,14 +16,27 @@
 
 namespace {
 constexpr int kStartTestsMs = 2000;  // every channel has been polled by then
-constexpr int kGrabMs = 8000;
+constexpr double kGrabSeconds = 8;
+
+// A time in seconds from the command line, or the default when it is absent.
+bool secondsArg(int argc, char** argv, int index, double fallback, int& ms) {
+  double seconds = fallback;
+  if (index < argc && (!kelvora::parseDecimal(argv[index], seconds) || seconds <= 0 || seconds > 86400)) return false;
+  ms = static_cast<int>(seconds * 1000);
+  return true;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
   QApplication qt(argc, argv);
   QApplication::setStyle(QStringLiteral("Fusion"));
-  if (argc != 3) {
-    std::fputs("usage: kelvora-window-grab PROGRAM_FOLDER OUTPUT.png\n", stderr);
+  int grabMs = 0;
+  int closeMs = 0;
+  if (argc < 3 || argc > 5 || !secondsArg(argc, argv, 3, kGrabSeconds, grabMs) ||
+      !secondsArg(argc, argv, 4, grabMs / 1000.0, closeMs) || closeMs < grabMs) {
+    std::fputs("usage: kelvora-window-grab PROGRAM_FOLDER OUTPUT.png [GRAB_SECONDS [CLOSE_SECONDS]]\n"
+               "  (seconds after the start; the picture at 8 s and the close with it by default)\n",
+               stderr);
     return 2;
   }
   const std::filesystem::path folder = argv[1];
@@ -45,9 +59,9 @@ int main(int argc, char** argv) {
     }
   });
   bool saved = false;
-  QTimer::singleShot(kGrabMs, &window, [&] {
+  QTimer::singleShot(grabMs, &window, [&] {
     saved = window.grab().save(output);
-    app.requestClose();
+    QTimer::singleShot(closeMs - grabMs, &window, [&app] { app.requestClose(); });
   });
   QApplication::exec();
   if (!saved) std::fputs("kelvora-window-grab: the picture could not be saved\n", stderr);

@@ -24,6 +24,22 @@ bool setPlot(std::string_view path, Options& options, std::string& error) {
   return true;
 }
 
+bool setPdf(std::string_view path, Options& options, std::string& error) {
+  if (!endsWithNoCase(path, ".pdf") || path.size() <= 4) {
+    error = "--pdf needs an output file ending in .pdf";
+    return false;
+  }
+  options.pdfPath = path;
+  return true;
+}
+
+// An option that takes the output file as its next argument or after "=".
+struct OutputOption {
+  std::string_view name;
+  bool (*set)(std::string_view path, Options& options, std::string& error);
+};
+constexpr OutputOption kOutputOptions[] = {{"--plot", setPlot}, {"--pdf", setPdf}};
+
 }  // namespace
 
 std::optional<PlotFormat> plotFormatOf(std::string_view path) {
@@ -46,17 +62,24 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
       options.help = true;
     } else if (arg == "--json") {
       options.json = true;
-    } else if (arg == "--plot") {
-      if (i + 1 == args.size()) {
-        result.error = "--plot needs an output file";
+    } else {
+      const OutputOption* option = nullptr;
+      for (const OutputOption& o : kOutputOptions)
+        if (arg == o.name || (arg.starts_with(o.name) && arg.substr(o.name.size()).starts_with('='))) option = &o;
+      if (!option) {
+        result.error = "unknown option " + std::string(arg);
         return result;
       }
-      if (!setPlot(args[++i], options, result.error)) return result;
-    } else if (arg.starts_with("--plot=")) {
-      if (!setPlot(arg.substr(7), options, result.error)) return result;
-    } else {
-      result.error = "unknown option " + std::string(arg);
-      return result;
+      std::string_view value;
+      if (arg.size() > option->name.size()) {
+        value = arg.substr(option->name.size() + 1);
+      } else if (i + 1 < args.size()) {
+        value = args[++i];
+      } else {
+        result.error = std::string(option->name) + " needs an output file";
+        return result;
+      }
+      if (!option->set(value, options, result.error)) return result;
     }
   }
   if (!options.help && options.files.empty()) result.error = "no sample file given";
@@ -64,22 +87,26 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string_view usageText() {
-  return "Usage: kelvora-report [--json] [--plot OUT.png|OUT.svg] FILE.csv [FILE.csv ...]\n"
+  return "Usage: kelvora-report [--json] [--plot OUT.png|OUT.svg] [--pdf OUT.pdf] FILE.csv [FILE.csv ...]\n"
          "\n"
          "Summarises Kelvora discharge sample files (CP932 CSV with the Kelvora header):\n"
          "start and end, duration, capacity (Ah) and energy (Wh) integrated with\n"
          "trapezoids over the real time between lines, mean current, start, final and\n"
          "minimum voltage, the end voltage and whether the test reached it, and the\n"
-         "alarms seen.\n"
+         "alarms seen. Energy is integrated from voltage x current of each line, not\n"
+         "from the rounded power column.\n"
          "\n"
          "  --json          print the summaries as JSON\n"
          "  --plot OUT      draw voltage and current against elapsed time, one colour\n"
          "                  per file, into OUT (.png or .svg)\n"
+         "  --pdf OUT       write a test certificate: with several files a first page\n"
+         "                  comparing the cells by capacity, then one page per file\n"
          "  -h, --help      show this text\n"
          "\n"
-         "Lines that cannot be read are reported on stderr with their line number and\n"
-         "skipped. Exit status: 0 when every file had usable lines, 1 when a file had\n"
-         "none or the plot could not be written, 2 for wrong arguments.\n";
+         "Lines that cannot be read, and lines holding a reading no load can report,\n"
+         "are named on stderr with their line number and left out. Exit status: 0 when\n"
+         "every file had usable lines, 1 when a file had none or the plot or the\n"
+         "certificate could not be written, 2 for wrong arguments.\n";
 }
 
 }  // namespace kelvora::report

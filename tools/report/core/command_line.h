@@ -14,6 +14,7 @@ struct Options {
   bool help = false;
   std::string plotPath;  // empty: no plot
   PlotFormat plotFormat = PlotFormat::Png;
+  std::string pdfPath;  // empty: no certificate
 };
 
 struct CommandLine {
@@ -22,7 +23,8 @@ struct CommandLine {
 };
 
 // Reads the arguments after the program name: FILE... --json --plot OUT
-// (--plot=OUT), --help (-h), and "--" before file names that start with "-".
+// (--plot=OUT), --pdf OUT (--pdf=OUT), --help (-h), and "--" before file names
+// that start with "-".
 CommandLine parseCommandLine(const std::vector<std::string>& args);
 
 // The plot format of an output name: ".png" or ".svg", in any letter case.

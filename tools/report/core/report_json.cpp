@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "core/numbers.h"
-#include "report/core/alarm_text.h"
+#include "core/load_tables.h"
 #include "report/core/report_text.h"
 
 namespace kelvora::report {
@@ -60,33 +60,34 @@ void writeObject(std::ostream& out, const Fields& fields, std::string_view inden
   out << indent << '}';
 }
 
-std::string alarmsArray(const FileSummary& s) {
+std::string alarmsArray(const results::RunSummary& s) {
   std::string text = "[";
   for (const auto& [code, seen] : s.alarms) {
     if (text.size() > 1) text += ", ";
     text += "{\"code\": " + formatNumber(static_cast<std::int64_t>(code), Pattern::Whole) +
-            ", \"text\": " + jsonString(alarmText(code)) + ", \"lines\": " + whole(seen.lines) +
+            ", \"text\": " + jsonString(alarmCaption(code)) + ", \"lines\": " + whole(seen.lines) +
             ", \"first\": " + isoTime(seen.first) + "}";
   }
   return text + "]";
 }
 
-Fields fieldsOf(const FileReport& report) {
+Fields fieldsOf(const results::FileReport& report) {
   Fields fields{{"file", jsonString(report.path)}};
   if (!report.summary) {
     fields.emplace_back("error", jsonString("no usable line"));
     fields.emplace_back("lines_skipped", whole(report.skippedLines));
     return fields;
   }
-  const FileSummary& s = *report.summary;
+  const results::RunSummary& s = *report.summary;
   fields.insert(fields.end(), {
       {"start", isoTime(s.start)},
       {"end", isoTime(s.end)},
       {"duration_s", whole(static_cast<std::uint64_t>(s.durationSec))},
-      {"duration", jsonString(durationText(s.durationSec))},
-      {"capacity_ah", fixed3(s.capacityAh)},
-      {"energy_wh", fixed3(s.energyWh)},
-      {"mean_current_a", fixed3(s.meanAmps)},
+      {"duration", jsonString(results::durationText(s.durationSec))},
+      {"capacity_ah", formatRoundTrip(s.capacityAh)},
+      {"energy_wh", formatRoundTrip(s.energyWh)},
+      {"energy_from", jsonString("voltage x current of each line")},
+      {"mean_current_a", formatRoundTrip(s.meanAmps)},
       {"voltage_start_v", fixed3(s.startVolts)},
       {"voltage_final_v", fixed3(s.finalVolts)},
       {"voltage_min_v", fixed3(s.minVolts)},
@@ -127,7 +128,7 @@ std::string jsonString(std::string_view text) {
   return out + '"';
 }
 
-void writeJsonReport(std::ostream& out, const std::vector<FileReport>& reports) {
+void writeJsonReport(std::ostream& out, const std::vector<results::FileReport>& reports) {
   out << "{\n  \"files\": [";
   for (std::size_t i = 0; i < reports.size(); ++i) {
     out << (i == 0 ? "\n    " : ",\n    ");

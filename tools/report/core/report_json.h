@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "report/core/sample_file.h"
+#include "results/sample_file.h"
 
 namespace kelvora::report {
 
@@ -14,6 +14,6 @@ std::string jsonString(std::string_view text);
 
 // {"files": [...]} with one object per file, the figures of writeTextReport;
 // times as ISO 8601 local times "YYYY-MM-DDThh:mm:ss".
-void writeJsonReport(std::ostream& out, const std::vector<FileReport>& reports);
+void writeJsonReport(std::ostream& out, const std::vector<results::FileReport>& reports);
 
 }  // namespace kelvora::report

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "core/numbers.h"
-#include "report/core/alarm_text.h"
+#include "core/load_tables.h"
 
 namespace kelvora::report {
 namespace {
@@ -11,6 +11,8 @@ namespace {
 std::string whole(std::int64_t value) { return formatNumber(value, Pattern::Whole); }
 std::string count(std::uint64_t value) { return whole(static_cast<std::int64_t>(value)); }
 std::string lines(std::uint64_t value) { return count(value) + (value == 1 ? " line" : " lines"); }
+// Capacity and energy of short tests are small: four significant digits at least.
+std::string significant(double value) { return formatSignificant(value, 4, 3); }
 std::string volts(double value) { return formatNumber(value, Pattern::Fixed3) + " V"; }
 
 void row(std::ostream& out, std::string_view label, std::string_view value) {
@@ -20,23 +22,18 @@ void row(std::ostream& out, std::string_view label, std::string_view value) {
 
 }  // namespace
 
-std::string durationText(std::int64_t seconds) {
-  return whole(seconds / 3600) + ':' + formatNumber(seconds % 3600 / 60, Pattern::Digits2) + ':' +
-         formatNumber(seconds % 60, Pattern::Digits2);
-}
-
-void writeTextReport(std::ostream& out, const FileReport& report) {
+void writeTextReport(std::ostream& out, const results::FileReport& report) {
   out << report.path << '\n';
   if (!report.summary) {
     row(out, "error", "no usable line (" + count(report.skippedLines) + " skipped)");
     return;
   }
-  const FileSummary& s = *report.summary;
+  const results::RunSummary& s = *report.summary;
   row(out, "start", s.start);
   row(out, "end", s.end);
-  row(out, "duration", durationText(s.durationSec));
-  row(out, "capacity", formatNumber(s.capacityAh, Pattern::Fixed3) + " Ah");
-  row(out, "energy", formatNumber(s.energyWh, Pattern::Fixed3) + " Wh");
+  row(out, "duration", results::durationText(s.durationSec));
+  row(out, "capacity", significant(s.capacityAh) + " Ah");
+  row(out, "energy", significant(s.energyWh) + " Wh, from V x I of each line");
   row(out, "mean current", formatNumber(s.meanAmps, Pattern::Fixed3) + " A");
   row(out, "voltage",
       "start " + volts(s.startVolts) + ", final " + volts(s.finalVolts) + ", minimum " + volts(s.minVolts));
@@ -45,7 +42,7 @@ void writeTextReport(std::ostream& out, const FileReport& report) {
   std::string_view label = "alarms";
   for (const auto& [code, seen] : s.alarms) {
     row(out, label,
-        whole(code) + " " + std::string(alarmText(code)) + ", " + lines(seen.lines) + ", first at " + seen.first);
+        whole(code) + " " + std::string(alarmCaption(code)) + ", " + lines(seen.lines) + ", first at " + seen.first);
     label = "";
   }
   row(out, "lines", count(s.lines) + " read, " + count(report.skippedLines) + " skipped");

@@ -1,22 +1,45 @@
 #include "report/core/run_report.h"
 
-#include <filesystem>
-
+#include "report/core/file_labels.h"
 #include "report/core/report_json.h"
 #include "report/core/report_text.h"
-#include "report/core/sample_file.h"
+#include "results/sample_file.h"
 
 namespace kelvora::report {
 namespace {
 
-std::string curveLabel(const std::string& path) {
-  std::filesystem::path p(path);
-  return p.extension() == ".csv" ? p.stem().string() : p.filename().string();
+using results::FileReport;
+
+std::vector<DrawnFile> drawnFiles(std::vector<FileReport>& reports) {
+  std::vector<std::string> paths;
+  for (const FileReport& report : reports)
+    if (report.summary) paths.push_back(report.path);
+  const std::vector<std::string> labels = fileLabels(paths);
+  std::vector<DrawnFile> files;
+  for (FileReport& report : reports)
+    if (report.summary)
+      files.push_back({labels[files.size()], report.path, *report.summary, std::move(report.curve)});
+  return files;
+}
+
+// Writes one drawing; false after naming the reason on err.
+template <typename Draw>
+bool makeDrawing(const std::string& path, const std::vector<DrawnFile>& files, std::ostream& err, Draw draw) {
+  std::string why;
+  if (files.empty()) {
+    err << path << ": not written, no file had a usable line\n";
+    return false;
+  }
+  if (!draw(why)) {
+    err << path << ": " << why << '\n';
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
 
-int runReport(const CommandLine& commandLine, std::ostream& out, std::ostream& err, const PlotWriter& plot) {
+int runReport(const CommandLine& commandLine, std::ostream& out, std::ostream& err, const Drawers& drawers) {
   const Options& options = commandLine.options;
   if (!commandLine.error.empty()) {
     err << "kelvora-report: " << commandLine.error << "\n\n" << usageText();
@@ -27,11 +50,11 @@ int runReport(const CommandLine& commandLine, std::ostream& out, std::ostream& e
     return kExitOk;
   }
 
-  const bool plotting = !options.plotPath.empty();
+  const bool drawing = !options.plotPath.empty() || !options.pdfPath.empty();
   std::vector<FileReport> reports;
   int status = kExitOk;
   for (const std::string& file : options.files) {
-    FileReport report = readSampleFile(file, plotting, err);
+    FileReport report = results::readSampleFile(file, drawing, err);
     if (!report.summary) status = kExitFailed;
     if (!options.json) {
       if (!reports.empty()) out << '\n';
@@ -45,20 +68,18 @@ int runReport(const CommandLine& commandLine, std::ostream& out, std::ostream& e
     err << "kelvora-report: the report could not be written\n";
     status = kExitFailed;
   }
+  if (!drawing) return status;
 
-  if (plotting) {
-    std::vector<PlotCurve> curves;
-    for (FileReport& report : reports)
-      if (report.summary) curves.push_back({curveLabel(report.path), std::move(report.curve)});
-    std::string why;
-    if (curves.empty()) {
-      err << options.plotPath << ": no plot written, no file had a usable line\n";
-      status = kExitFailed;
-    } else if (!plot(curves, options.plotPath, options.plotFormat, why)) {
-      err << options.plotPath << ": " << why << '\n';
-      status = kExitFailed;
-    }
-  }
+  const std::vector<DrawnFile> files = drawnFiles(reports);
+  if (!options.plotPath.empty() &&
+      !makeDrawing(options.plotPath, files, err, [&](std::string& why) {
+        return drawers.plot(files, options.plotPath, options.plotFormat, why);
+      }))
+    status = kExitFailed;
+  if (!options.pdfPath.empty() &&
+      !makeDrawing(options.pdfPath, files, err,
+                    [&](std::string& why) { return drawers.certificate(files, options.pdfPath, why); }))
+    status = kExitFailed;
   return status;
 }
 

@@ -5,23 +5,35 @@
 #include <vector>
 
 #include "report/core/command_line.h"
-#include "report/core/curve.h"
+#include "results/curve_envelope.h"
+#include "results/run_summary.h"
 
 namespace kelvora::report {
 
 enum ExitStatus { kExitOk = 0, kExitFailed = 1, kExitUsage = 2 };
 
-struct PlotCurve {
-  std::string label;  // the file name without folder and ".csv"
-  std::vector<CurvePoint> points;
+// A file with usable lines, as the plot and the certificate draw it.
+struct DrawnFile {
+  std::string label;  // the file name without ".csv", lengthened where names repeat
+  std::string path;
+  results::RunSummary summary;
+  results::CurveEnvelope curve;
 };
 
-// Draws the curves into path in the given format; false and a reason on failure.
-using PlotWriter = std::function<bool(const std::vector<PlotCurve>& curves, const std::string& path,
+// Draw the files into path; false and a reason on failure.
+using PlotWriter = std::function<bool(const std::vector<DrawnFile>& files, const std::string& path,
                                       PlotFormat format, std::string& error)>;
+using CertificateWriter =
+    std::function<bool(const std::vector<DrawnFile>& files, const std::string& path, std::string& error)>;
+
+struct Drawers {
+  PlotWriter plot;
+  CertificateWriter certificate;
+};
 
 // The whole program behind main(): usage and help, the summaries of every file on
-// out (text or JSON), problems on err, and the plot through plot when asked for.
-int runReport(const CommandLine& commandLine, std::ostream& out, std::ostream& err, const PlotWriter& plot);
+// out (text or JSON), problems on err, and the plot and the certificate through
+// the drawers when asked for.
+int runReport(const CommandLine& commandLine, std::ostream& out, std::ostream& err, const Drawers& drawers);
 
 }  // namespace kelvora::report

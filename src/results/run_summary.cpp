@@ -1,0 +1,72 @@
+#include "results/run_summary.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "core/numbers.h"
+
+namespace kelvora::results {
+namespace {
+
+// "YYYY/MM/DD hh:mm:ss" into a string whose buffer is reused from line to line.
+void writeStamp(const Sample& s, std::string& stamp) {
+  stamp.assign(s.date).append(1, ' ').append(s.clock);
+}
+
+std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {
+  return b > std::numeric_limits<std::int64_t>::max() - a ? std::numeric_limits<std::int64_t>::max() : a + b;
+}
+
+}  // namespace
+
+std::string durationText(std::int64_t seconds) {
+  return formatNumber(seconds / 3600, Pattern::Whole) + ':' + formatNumber(seconds % 3600 / 60, Pattern::Digits2) + ':' +
+         formatNumber(seconds % 60, Pattern::Digits2);
+}
+
+Interval SummaryBuilder::add(const Sample& sample) {
+  Interval interval = Interval::First;
+  writeStamp(sample, lastStamp_);
+  if (summary_.lines == 0) {
+    summary_.start = lastStamp_;
+    summary_.startVolts = sample.volts;
+    summary_.minVolts = sample.volts;
+  } else {
+    std::int64_t seconds = sample.time - previous_.time;
+    interval = Interval::Clock;
+    if (seconds < 0) {
+      seconds = sample.elapsed - previous_.elapsed;
+      interval = seconds >= 0 ? Interval::ElapsedColumn : Interval::NotCounted;
+      seconds = std::max<std::int64_t>(seconds, 0);
+    }
+    const double dt = static_cast<double>(seconds);
+    ampSeconds_ += (previous_.amps + sample.amps) / 2 * dt;
+    wattSeconds_ += (previous_.volts * previous_.amps + sample.volts * sample.amps) / 2 * dt;
+    summary_.durationSec = saturatingAdd(summary_.durationSec, seconds);
+    summary_.minVolts = std::min(summary_.minVolts, sample.volts);
+  }
+  if (sample.alarm != 0) {
+    AlarmSeen& seen = summary_.alarms[sample.alarm];
+    if (seen.lines++ == 0) seen.first = lastStamp_;
+  }
+  ampSum_ += sample.amps;
+  ++summary_.lines;
+  previous_ = {sample.time, sample.elapsed, sample.volts, sample.endVolts, sample.amps};
+  return interval;
+}
+
+RunSummary SummaryBuilder::finish() const {
+  RunSummary s = summary_;
+  if (s.lines == 0) return s;
+  s.end = lastStamp_;
+  s.capacityAh = ampSeconds_ / 3600;
+  s.energyWh = wattSeconds_ / 3600;
+  s.meanAmps = s.durationSec > 0 ? ampSeconds_ / static_cast<double>(s.durationSec)
+                                 : ampSum_ / static_cast<double>(s.lines);
+  s.finalVolts = previous_.volts;
+  s.endVoltage = previous_.endVolts;
+  s.endVoltageReached = previous_.volts < previous_.endVolts;
+  return s;
+}
+
+}  // namespace kelvora::results

@@ -1,0 +1,104 @@
+#include "results/sample_file.h"
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "core/numbers.h"
+#include "files/sample_format.h"
+#include "files/text_encoding.h"
+#include "results/line_reader.h"
+#include "results/problem_log.h"
+#include "results/run_figures.h"
+
+namespace kelvora::results {
+namespace {
+namespace fs = std::filesystem;
+
+// Sample lines are under a hundred bytes; anything far longer is not one.
+constexpr std::size_t kMaxLineLength = 1024;
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+// Why a path is no file to read, or nothing when it is a regular file (or a
+// link to one).
+std::optional<std::string> notARegularFile(const std::string& path) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(fs::path(path), ec);
+  if (!fs::exists(status)) return "cannot be opened: there is no such file";
+  if (fs::is_directory(status)) return "is a folder, not a sample file";
+  if (!fs::is_regular_file(status)) return "is not a regular file (a device, a pipe or a socket); only sample files are read";
+  return std::nullopt;
+}
+
+// What is wrong with the first line of a file, or nothing when it is the header.
+std::optional<std::string> headerProblem(bool gotLine, const LineReader::Line& line, const LineReader& reader) {
+  if (reader.failed()) return "cannot be read";
+  if (!gotLine) return "is empty";
+  if (!line.tooLong) {
+    const auto utf8 = cp932ToUtf8(line.text);
+    if (utf8 && *utf8 == sampleHeader()) return std::nullopt;
+    if (line.text.starts_with(kUtf8Bom) && line.text.substr(kUtf8Bom.size()) == sampleHeader())
+      return "is a sample file saved again as UTF-8 with a byte-order mark; Kelvora writes and reads them in Shift_JIS (CP932): use the file as Kelvora wrote it";
+    if (line.text == sampleHeader())
+      return "is a sample file saved again as UTF-8; Kelvora writes and reads them in Shift_JIS (CP932): use the file as Kelvora wrote it";
+  }
+  return "is not a Kelvora sample file (its first line is not the sample header)";
+}
+
+void noteInterval(Interval interval, std::uint64_t lineNumber, ProblemLog& log) {
+  if (interval == Interval::ElapsedColumn)
+    log.line(lineNumber, "date and time go back; the interval is taken from the elapsed column");
+  else if (interval == Interval::NotCounted)
+    log.line(lineNumber, "date, time and elapsed time go back; the interval is not counted");
+}
+
+}  // namespace
+
+FileReport readSampleFile(const std::string& path, bool keepCurve, std::ostream& err) {
+  FileReport report;
+  report.path = path;
+  ProblemLog log(err, path);
+  if (const auto why = notARegularFile(path)) {
+    log.file(*why);
+    return report;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    log.file("cannot be opened");
+    return report;
+  }
+  LineReader reader(in, kMaxLineLength);
+  LineReader::Line line;
+  const bool gotLine = reader.next(line);
+  if (const auto why = headerProblem(gotLine, line, reader)) {
+    log.file(*why);
+    return report;
+  }
+
+  RunFigures figures(keepCurve);
+  std::uint64_t dataLines = 0;
+  Interval interval = Interval::First;
+  std::string why;
+  while (reader.next(line)) {
+    ++dataLines;
+    if (line.tooLong) {
+      why = "longer than " + formatNumber(static_cast<std::int64_t>(kMaxLineLength), Pattern::Whole) + " bytes";
+    } else if (!line.ended) {
+      why = "a half line: the file stops before its line end";
+    } else if (figures.addLine(line.text, interval, why)) {
+      noteInterval(interval, line.number, log);
+      continue;
+    }
+    log.line(line.number, why);
+    ++report.skippedLines;
+  }
+  log.finish();
+  if (reader.failed()) log.file("read error; the figures cover only the lines before it");
+  if (figures.empty()) log.file(dataLines == 0 ? "has its header but no data line" : "has no usable line");
+
+  if (!figures.empty()) report.summary = figures.summary();
+  if (keepCurve) report.curve = figures.curve();
+  return report;
+}
+
+}  // namespace kelvora::results

@@ -1,0 +1,28 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "results/curve_envelope.h"
+#include "results/run_summary.h"
+
+namespace kelvora::results {
+
+struct FileReport {
+  std::string path;
+  std::optional<RunSummary> summary;  // none when the file has no usable line
+  CurveEnvelope curve;                // filled only when asked for
+  std::uint64_t skippedLines = 0;     // data lines that could not be read or were left out
+};
+
+// Reads one sample file: CP932 text, the Kelvora header first, then data lines.
+// Only regular files are read, and a file whose first line is not the header is
+// refused after that line; an empty file, a sample file saved again as UTF-8 and
+// a foreign file each get their own message on err. Every data line that cannot
+// be read is reported on err with its line number and skipped; the integration
+// bridges it from the line before to the line after. Memory stays bounded by one
+// line and, with keepCurve, by the curve envelope.
+FileReport readSampleFile(const std::string& path, bool keepCurve, std::ostream& err);
+
+}  // namespace kelvora::results

@@ -1,0 +1,41 @@
+#pragma once
+#include <QColor>
+#include <QPainter>
+#include <QRectF>
+#include <QString>
+
+#include <cstddef>
+#include <vector>
+
+#include "results/curve_envelope.h"
+
+namespace kelvora {
+
+// One run on a discharge chart.
+struct ChartRun {
+  QString label;
+  const results::CurveEnvelope* curve = nullptr;  // not owned; may be empty
+  double endVolts = 0;
+  bool showEndVolts = true;
+  std::size_t index = 0;  // picks the colour and, beyond twelve runs, a marker
+};
+
+struct ChartLook {
+  double points = 9;        // font size of ticks, titles and legend, in points
+  double lineWidth = 1.5;   // of the curves, in device pixels at 96 dpi
+  bool legend = true;       // the style keys and one entry per run below the plot
+};
+
+// The colour of the run at index: twelve colours that do not repeat, then again
+// from the first with a marker as second cue.
+QColor runColour(std::size_t index);
+
+// Paints voltage (solid, left axis "測定電圧 [V]") and current (dashed, right axis
+// "測定電流 [A]") of every run against elapsed time ("経過時間 [s|min|h]" by the
+// longest run) into area, each run's end voltage as a thin dotted line in its
+// colour, and below the plot a legend of the three line styles and of the runs.
+// The curves are drawn from their envelopes merged to the area's pixel columns,
+// so the cost of a paint does not grow with the length of a test.
+void paintCurveChart(QPainter& painter, const QRectF& area, const std::vector<ChartRun>& runs, const ChartLook& look);
+
+}  // namespace kelvora

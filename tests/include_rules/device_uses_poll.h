@@ -1,0 +1,3 @@
+#pragma once
+#include "core/state.h"
+#include "poll/sequencer.h"

@@ -1,0 +1,5 @@
+#pragma once
+#include "core/state.h"
+#include "device/frame_build.h"
+#include <cstdint>
+#include <sys/stat.h>

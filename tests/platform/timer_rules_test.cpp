@@ -1,0 +1,244 @@
+// The desktop-timer rules the domain relies on, as one contract that the virtual
+// timer of the tests and the Qt adapter both keep; then what only the adapter has
+// to show.
+#include <gtest/gtest.h>
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QTimerEvent>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <memory>
+
+#include "platform/qt_timer.h"
+#include "support/virtual_time.h"
+
+namespace kelvora::test {
+
+// Each bed makes timers and answers for them: how much of the countdown is left
+// (-1 when it does not count), letting the countdown run down to a point, and
+// delivering the tick that is due as the event loop does.
+class VirtualBed {
+ public:
+  std::unique_ptr<Timer> make() { return time_.makeTimer(); }
+  std::int64_t remainingMs(Timer& t) {
+    const std::int64_t due = static_cast<VirtualTimer&>(t).nextDue();
+    return due == std::numeric_limits<std::int64_t>::max() ? -1 : due - time_.steadyMs();
+  }
+  void runCountdownTo(Timer& t, std::int64_t ms) { time_.runFor(remainingMs(t) - ms); }
+  // Runs virtual time to the timer's tick; while its handler runs (the timer does
+  // not count then), for one interval.
+  void deliverTick(Timer& t) {
+    const std::int64_t left = remainingMs(t);
+    time_.runFor(left >= 0 ? left : t.interval());
+  }
+  // Inside a handler: waits in the event loop for longer than the interval.
+  void outlastThePeriod(Timer& t) { time_.runFor(2 * t.interval()); }
+  // Runs what is due now, letting no time pass.
+  void runWhatIsDue() { time_.runFor(0); }
+
+ private:
+  VirtualTime time_;
+};
+
+class QtBed {
+ public:
+  std::unique_ptr<Timer> make() { return std::make_unique<QtTimer>(); }
+  std::int64_t remainingMs(Timer& t) {
+    const int id = timerId(t);
+    return id == 0 ? -1 : QAbstractEventDispatcher::instance()->remainingTime(id);
+  }
+  // A few ms of real time; the limit only guards against a hang.
+  void runCountdownTo(Timer& t, std::int64_t ms) {
+    for (int guard = 0; guard < 10000 && remainingMs(t) > ms; ++guard) {
+      QTimer nap;
+      nap.setSingleShot(true);
+      nap.setTimerType(Qt::PreciseTimer);
+      nap.start(1);
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    ASSERT_LE(remainingMs(t), ms);
+  }
+  void deliverTick(Timer& t) {
+    QTimerEvent tick(timerId(t));
+    QCoreApplication::sendEvent(&static_cast<QtTimer&>(t), &tick);
+  }
+  void outlastThePeriod(Timer& t) {
+    bool done = false;
+    QTimer::singleShot(2 * t.interval(), Qt::PreciseTimer, [&] { done = true; });
+    while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  void runWhatIsDue() { QCoreApplication::sendPostedEvents(); }
+
+ private:
+  static int timerId(Timer& t) {
+    const auto timers = QAbstractEventDispatcher::instance()->registeredTimers(&static_cast<QtTimer&>(t));
+    return timers.isEmpty() ? 0 : timers.first().timerId;
+  }
+};
+
+namespace {
+
+template <typename Bed>
+class TimerRules : public ::testing::Test {
+ protected:
+  bool counting(Timer& t) { return bed_.remainingMs(t) >= 0; }
+  Bed bed_;
+};
+
+using Beds = ::testing::Types<VirtualBed, QtBed>;
+TYPED_TEST_SUITE(TimerRules, Beds);
+
+TYPED_TEST(TimerRules, IntervalZeroOrBelowNeverCounts) {
+  for (const int interval : {0, -5}) {
+    auto t = this->bed_.make();
+    t->setInterval(interval);
+    t->setEnabled(true);
+    EXPECT_TRUE(t->enabled());
+    EXPECT_FALSE(this->counting(*t)) << interval;
+    t->setInterval(1000);
+    EXPECT_TRUE(this->counting(*t));
+    t->setInterval(interval);
+    EXPECT_FALSE(this->counting(*t)) << interval;
+  }
+}
+
+TYPED_TEST(TimerRules, CountsOnlyWhileEnabledAndTicksWhenTheCountdownRunsOut) {
+  auto t = this->bed_.make();
+  int ticks = 0;
+  t->setHandler([&] { ++ticks; });
+  t->setInterval(1000);
+  EXPECT_FALSE(this->counting(*t));
+  t->setEnabled(true);
+  EXPECT_TRUE(this->counting(*t));
+  this->bed_.deliverTick(*t);
+  EXPECT_EQ(ticks, 1);
+  t->setEnabled(false);
+  EXPECT_FALSE(this->counting(*t));
+  t->setInterval(2000);
+  EXPECT_FALSE(this->counting(*t));
+  EXPECT_EQ(t->interval(), 2000);
+}
+
+TYPED_TEST(TimerRules, EnablingAgainKeepsTheCountdownANewIntervalRestartsIt) {
+  auto t = this->bed_.make();
+  t->setInterval(10000);
+  t->setEnabled(true);
+  this->bed_.runCountdownTo(*t, 9990);
+
+  t->setEnabled(true);
+  EXPECT_LE(this->bed_.remainingMs(*t), 9990);
+
+  t->setInterval(10000);
+  EXPECT_GT(this->bed_.remainingMs(*t), 9990);
+
+  this->bed_.runCountdownTo(*t, 9990);
+  t->setEnabled(false);
+  t->setEnabled(true);
+  EXPECT_GT(this->bed_.remainingMs(*t), 9990);
+}
+
+TYPED_TEST(TimerRules, TickDuringTheRunningHandlerIsDropped) {
+  auto t = this->bed_.make();
+  t->setInterval(1000);
+  t->setEnabled(true);
+  int entries = 0;
+  int depth = 0;
+  int deepest = 0;
+  t->setHandler([&] {
+    ++entries;
+    deepest = std::max(deepest, ++depth);
+    // The handler pumps events and its timer comes due meanwhile.
+    if (entries == 1) this->bed_.deliverTick(*t);
+    --depth;
+  });
+  this->bed_.deliverTick(*t);
+  EXPECT_EQ(entries, 1);
+  EXPECT_EQ(deepest, 1);
+  this->bed_.deliverTick(*t);
+  EXPECT_EQ(entries, 2);
+}
+
+// A handler that waits longer than its period (a status read at ComTime 1) gets
+// the next tick right after it returns, not a period after the dropped one; the
+// countdown then starts whole. One that disables its timer gets none.
+TYPED_TEST(TimerRules, HandlerThatOutlastsItsPeriodGetsTheNextTickRightAfterIt) {
+  for (const bool disables : {false, true}) {
+    auto t = this->bed_.make();
+    t->setInterval(5);
+    t->setEnabled(true);
+    int entries = 0;
+    t->setHandler([&] {
+      if (++entries > 1) return;
+      this->bed_.outlastThePeriod(*t);
+      if (disables) t->setEnabled(false);
+    });
+    this->bed_.deliverTick(*t);
+    this->bed_.runWhatIsDue();
+    EXPECT_EQ(entries, disables ? 1 : 2) << disables;
+    EXPECT_EQ(this->counting(*t), !disables);
+  }
+}
+
+// --- The Qt adapter alone ----------------------------------------------------
+
+TEST(QtTimerAlone, HandlerMayDestroyItsOwnTimer) {
+  QtBed bed;
+  auto* t = new QtTimer;
+  t->setInterval(1000);
+  t->setEnabled(true);
+  bool ran = false;
+  t->setHandler([&] {
+    ran = true;
+    delete t;
+  });
+  bed.deliverTick(*t);
+  EXPECT_TRUE(ran);
+}
+
+// The countdown stands still while the handler runs, so the handler's waits are
+// not woken for ticks that would be dropped. A handler that outlasts its period
+// without giving the event loop a turn gets the next tick only after the events
+// waiting there; one that returns within its period counts the rest of it.
+TEST(QtTimerAlone, CatchUpTickWaitsForTheLoopWhenTheHandlerDidNotAndTheCountdownPausesMeanwhile) {
+  QtBed bed;
+  for (const int interval : {1, 10000}) {
+    QtTimer t;
+    t.setInterval(interval);
+    t.setEnabled(true);
+    int entries = 0;
+    bool countingInside = true;
+    t.setHandler([&] {
+      if (++entries > 1) return;
+      countingInside = bed.remainingMs(t) >= 0;
+      // Busy past a 1 ms period without giving the loop a turn.
+      QElapsedTimer busy;
+      busy.start();
+      while (busy.elapsed() <= 1) {
+      }
+    });
+    bed.deliverTick(t);
+    EXPECT_FALSE(countingInside);
+    EXPECT_EQ(entries, 1);
+    QCoreApplication::sendPostedEvents(&t);
+    EXPECT_EQ(entries, interval == 1 ? 2 : 1) << interval;
+    if (interval > 1) EXPECT_GT(bed.remainingMs(t), interval - 1000);
+  }
+}
+
+TEST(QtTimerAlone, TicksFromTheEventLoop) {
+  QtTimer t;
+  int ticks = 0;
+  t.setHandler([&] { ++ticks; });
+  t.setInterval(1);
+  t.setEnabled(true);
+  for (int guard = 0; guard < 10000 && ticks == 0; ++guard) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  EXPECT_GE(ticks, 1);
+}
+
+}  // namespace
+}  // namespace kelvora::test

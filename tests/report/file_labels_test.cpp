@@ -1,0 +1,25 @@
+#include "report/core/file_labels.h"
+
+#include <gtest/gtest.h>
+
+namespace kelvora::report {
+namespace {
+
+TEST(FileLabels, AreTheFileNamesWithoutCsvWhileTheyDiffer) {
+  EXPECT_EQ(fileLabels({"/data/cell1.csv", "cell2.csv", "notes.CSV.bak"}),
+            (std::vector<std::string>{"cell1", "cell2", "notes.CSV.bak"}));
+}
+
+TEST(FileLabels, SameNamesGetTheShortestTailOfTheirPathsThatTellsThemApart) {
+  EXPECT_EQ(fileLabels({"/lab/a/run.csv", "/lab/b/run.csv", "/lab/a/other.csv"}),
+            (std::vector<std::string>{"a/run", "b/run", "other"}));
+  EXPECT_EQ(fileLabels({"/x/day1/rack/run.csv", "/x/day2/rack/run.csv"}),
+            (std::vector<std::string>{"day1/rack/run", "day2/rack/run"}));
+  // A name with no folder keeps what it has; the other grows until they differ.
+  EXPECT_EQ(fileLabels({"run.csv", "old/run.csv"}), (std::vector<std::string>{"run", "old/run"}));
+  // The same file twice cannot be told apart and keeps its whole path.
+  EXPECT_EQ(fileLabels({"/a/run.csv", "/a/run.csv"}), (std::vector<std::string>{"/a/run", "/a/run"}));
+}
+
+}  // namespace
+}  // namespace kelvora::report

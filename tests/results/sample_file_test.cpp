@@ -1,0 +1,251 @@
+#include "results/sample_file.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+#include <sstream>
+
+#include "results/sample_files.h"
+#include "support/case_names.h"
+
+namespace kelvora::results::test {
+namespace {
+
+using namespace std::string_literals;
+
+struct IntegrationCase {
+  const char* name;
+  std::vector<std::string> lines;
+  double capacityAh;
+  double energyWh;
+  std::int64_t durationSec;
+  const char* start;
+  const char* end;
+  friend std::ostream& operator<<(std::ostream& os, const IntegrationCase& c) { return os << c.name; }
+};
+
+class Integration : public SampleFiles, public ::testing::WithParamInterface<IntegrationCase> {};
+
+TEST_P(Integration, IntegratesTrapezoidsOverTheRealTimeBetweenLines) {
+  const IntegrationCase& c = GetParam();
+  std::ostringstream err;
+  const FileReport report = readSampleFile(writeSampleFile("run.csv", c.lines), false, err);
+  ASSERT_TRUE(report.summary) << err.str();
+  EXPECT_EQ(err.str(), "");
+  const RunSummary& s = *report.summary;
+  EXPECT_NEAR(s.capacityAh, c.capacityAh, 1e-9);
+  EXPECT_NEAR(s.energyWh, c.energyWh, 1e-9);
+  EXPECT_EQ(s.durationSec, c.durationSec);
+  EXPECT_EQ(s.start, c.start);
+  EXPECT_EQ(s.end, c.end);
+}
+
+std::vector<std::string> constantTwoAmpsForAnHour() {
+  std::vector<std::string> lines;
+  for (int minute = 0; minute <= 60; ++minute) {
+    const std::string mm = (minute % 60 < 10 ? "0" : "") + std::to_string(minute % 60);
+    const std::string clock = (minute < 60 ? "10:" : "11:") + mm + ":00";
+    const std::string elapsed = minute == 0 ? "0" : (minute < 60 ? "0:" + mm : "1:00") + ":00";
+    lines.push_back(dataLine("2024/05/01", clock, elapsed, "12.000", "2.000"));
+  }
+  return lines;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Integration,
+    ::testing::Values(
+        IntegrationCase{"ConstantTwoAmpsForOneHour", constantTwoAmpsForAnHour(), 2.0, 24.0, 3600,
+                        "2024/05/01 10:00:00", "2024/05/01 11:00:00"},
+        // Power is integrated as the trapezoid of V*I: (12*1 + 10*3) / 2 = 21 Wh,
+        // not the product of the mean voltage and current (22 Wh).
+        IntegrationCase{"LinearVoltageFallWithRisingCurrent",
+                        {dataLine("2024/05/01", "10:00:00", "0", "12.000", "1.000"),
+                         dataLine("2024/05/01", "11:00:00", "1:00:00", "10.000", "3.000")},
+                        2.0, 21.0, 3600, "2024/05/01 10:00:00", "2024/05/01 11:00:00"},
+        IntegrationCase{"LinearVoltageFallAtConstantCurrent",
+                        {dataLine("2024/05/01", "10:00:00", "0", "12.000", "2.000"),
+                         dataLine("2024/05/01", "10:30:00", "0:30:00", "11.000", "2.000"),
+                         dataLine("2024/05/01", "11:00:00", "1:00:00", "10.000", "2.000")},
+                        2.0, 22.0, 3600, "2024/05/01 10:00:00", "2024/05/01 11:00:00"},
+        // Ten minutes without a line count at their full length, bridged by the
+        // trapezoid from 2 A to 4 A; the elapsed column (test clock) missed them.
+        IntegrationCase{"TenMinuteGapCountsAtItsRealLength",
+                        {dataLine("2024/05/01", "10:00:00", "0", "12.000", "2.000"),
+                         dataLine("2024/05/01", "10:10:00", "0:00:01", "12.000", "4.000"),
+                         dataLine("2024/05/01", "10:10:10", "0:00:11", "12.000", "4.000")},
+                        (3.0 * 600 + 4.0 * 10) / 3600, 12.0 * (3.0 * 600 + 4.0 * 10) / 3600, 610,
+                        "2024/05/01 10:00:00", "2024/05/01 10:10:10"},
+        IntegrationCase{"AcrossMidnightAndTheYearEnd",
+                        {dataLine("2023/12/31", "23:59:30", "0", "12.000", "3.600"),
+                         dataLine("2024/01/01", "00:00:00", "0:00:30", "12.000", "3.600"),
+                         dataLine("2024/01/01", "00:00:30", "0:01:00", "12.000", "3.600")},
+                        0.06, 0.72, 60, "2023/12/31 23:59:30", "2024/01/01 00:00:30"},
+        IntegrationCase{"OverALeapDay",
+                        {dataLine("2024/02/28", "12:00:00", "0", "10.000", "0.500"),
+                         dataLine("2024/03/01", "12:00:00", "48:00:00", "10.000", "0.500")},
+                        24.0, 240.0, 48 * 3600, "2024/02/28 12:00:00", "2024/03/01 12:00:00"}),
+    kelvora::test::RowName());
+
+class SampleFileRead : public SampleFiles {};
+
+TEST_F(SampleFileRead, DamagedLinesAreReportedWithTheirNumberAndBridged) {
+  std::string bytes = *utf8ToCp932(sampleHeader()) + "\r\n";
+  bytes += dataLine("2024/05/01", "10:00:00", "0", "12.000", "2.000") + "\r\n";
+  bytes += "2024/05/01,10:20:00,0:20:00,11.5\r\n";                                              // line 3: cut short
+  bytes += dataLine("2024/05/01", "10:30:00", "0:30:00", "99999999999.000", "2.000") + "\r\n";  // line 4: absurd
+  bytes += "\x81\xFF\x00garbage\r\n"s;                                                          // line 5: not text
+  bytes += dataLine("2024/05/01", "11:00:00", "1:00:00", "12.000", "2.000") + "\r\n";
+  bytes += "2024/05/01,11:00:10,1:00:10,1";  // line 7: the copy stopped here
+  std::ostringstream err;
+  const FileReport report = readSampleFile(writeBytes("run.csv", bytes), false, err);
+
+  ASSERT_TRUE(report.summary);
+  EXPECT_NEAR(report.summary->capacityAh, 2.0, 1e-9);  // 10:00 to 11:00 at 2 A, across the damage
+  EXPECT_EQ(report.summary->lines, 2u);
+  EXPECT_EQ(report.skippedLines, 4u);
+  const std::string file = path("run.csv");
+  EXPECT_EQ(err.str(), file + ":3: 4 columns instead of 12\n" +
+                           file + ":4: column 4 (測定電圧) is no number in range\n" +
+                           file + ":5: 1 column instead of 12\n" +
+                           file + ":7: a half line: the file stops before its line end\n");
+}
+
+TEST_F(SampleFileRead, AForeignFileHasNoSummary) {
+  std::ostringstream err;
+  const FileReport report = readSampleFile(writeBytes("other.csv", "Date,Time,Volts\r\n2024/05/01,10:00:00,12.0\r\n"), false, err);
+  EXPECT_FALSE(report.summary);
+  EXPECT_EQ(err.str(), path("other.csv") + ": is not a Kelvora sample file (its first line is not the sample header)\n");
+}
+
+TEST_F(SampleFileRead, EachKindOfFileThatIsNoSampleFileGetsItsOwnMessage) {
+  const std::string utf8Lines = sampleHeader() + "\r\n" + dataLine("2024/05/01", "10:00:00", "0", "12.000", "2.000") + "\r\n";
+  std::filesystem::create_directories(path("folder.csv"));
+  const struct {
+    std::string file;
+    std::string message;
+  } cases[] = {
+      {path("absent.csv"), "cannot be opened: there is no such file"},
+      {path("folder.csv"), "is a folder, not a sample file"},
+      {"/dev/zero", "is not a regular file (a device, a pipe or a socket); only sample files are read"},
+      {writeBytes("empty.csv", ""), "is empty"},
+      {writeSampleFile("header.csv", {}), "has its header but no data line"},
+      {writeSampleFile("bad.csv", {"x,y"}), "has no usable line"},
+      {writeBytes("utf8.csv", utf8Lines),
+       "is a sample file saved again as UTF-8; Kelvora writes and reads them in Shift_JIS (CP932): use the file as Kelvora wrote it"},
+      {writeBytes("bom.csv", "\xEF\xBB\xBF" + utf8Lines),
+       "is a sample file saved again as UTF-8 with a byte-order mark; Kelvora writes and reads them in Shift_JIS (CP932): use the file as Kelvora wrote it"},
+      {writeBytes("foreign.csv", "Date,Time,Volts\r\n"), "is not a Kelvora sample file (its first line is not the sample header)"},
+  };
+  for (const auto& c : cases) {
+    std::ostringstream err;
+    EXPECT_FALSE(readSampleFile(c.file, false, err).summary) << c.file;
+    // The last message names the file; a file with bad lines names them before.
+    EXPECT_TRUE(err.str().ends_with(c.file + ": " + c.message + "\n")) << err.str();
+  }
+}
+
+TEST_F(SampleFileRead, AHugeFirstLineWithoutLineEndIsRefusedAfterItsFirstKilobyte) {
+  // A regular file that is all one line: the reader gives up once the line is
+  // longer than any header could be, without reading the rest.
+  const std::string file = writeBytes("one_line.csv", std::string(8 << 20, 'x'));
+  std::ostringstream err;
+  EXPECT_FALSE(readSampleFile(file, false, err).summary);
+  EXPECT_EQ(err.str(), file + ": is not a Kelvora sample file (its first line is not the sample header)\n");
+}
+
+TEST_F(SampleFileRead, ReadingsNoLoadCanReportAreNamedByLineAndLeftOutOfTheFigures) {
+  std::ostringstream err;
+  const FileReport report = readSampleFile(
+      writeSampleFile("run.csv", {dataLine("2024/05/01", "10:00:00", "0", "12.000", "2.000"),
+                                  dataLine("2024/05/01", "10:30:00", "0:30:00", "12.000", "-1.000"),
+                                  dataLine("2024/05/01", "10:40:00", "0:40:00", "12.000", "99999999.999"),
+                                  dataLine("2024/05/01", "11:00:00", "1:00:00", "11.000", "2.000")}),
+      true, err);
+  ASSERT_TRUE(report.summary);
+  EXPECT_NEAR(report.summary->capacityAh, 2.0, 1e-12);
+  EXPECT_EQ(report.summary->lines, 2u);
+  EXPECT_EQ(report.skippedLines, 2u);
+  EXPECT_EQ(report.curve.samples(), 2u);
+  const std::string file = path("run.csv");
+  EXPECT_EQ(err.str(),
+            file + ":3: column 8 (測定電流) holds -1.000, which no load can report (0 to 65.535); the line is left out\n" +
+                file + ":4: column 8 (測定電流) holds 99999999.999, which no load can report (0 to 65.535); the line is left out\n");
+}
+
+TEST_F(SampleFileRead, AFloodOfBadLinesIsCutShortOnTheErrorStream) {
+  std::vector<std::string> lines(1000, "not,a,sample");
+  lines.push_back(dataLine("2024/05/01", "10:00:00", "0", "12.000", "2.000"));
+  std::ostringstream err;
+  const FileReport report = readSampleFile(writeSampleFile("run.csv", lines), false, err);
+  ASSERT_TRUE(report.summary);
+  EXPECT_EQ(report.skippedLines, 1000u);
+  const std::string text = err.str();
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 21);
+  EXPECT_NE(text.find(path("run.csv") + ": 980 more line problems not shown\n"), std::string::npos);
+}
+
+TEST_F(SampleFileRead, AClockSetBackTakesTheIntervalFromTheElapsedColumn) {
+  std::ostringstream err;
+  const FileReport report = readSampleFile(
+      writeSampleFile("run.csv", {dataLine("2024/05/01", "10:00:00", "0", "12.000", "2.000"),
+                                  dataLine("2024/05/01", "09:00:30", "0:00:30", "12.000", "2.000"),
+                                  dataLine("2024/05/01", "09:01:00", "0:01:00", "12.000", "2.000"),
+                                  dataLine("2024/05/01", "09:00:00", "0:00:00", "12.000", "2.000")}),
+      false, err);
+  ASSERT_TRUE(report.summary);
+  EXPECT_EQ(report.summary->durationSec, 60);  // 30 s from the elapsed column, 30 s by the clock, the last not at all
+  EXPECT_NEAR(report.summary->capacityAh, 2.0 * 60 / 3600, 1e-12);
+  EXPECT_EQ(err.str(), path("run.csv") + ":3: date and time go back; the interval is taken from the elapsed column\n" +
+                           path("run.csv") + ":5: date, time and elapsed time go back; the interval is not counted\n");
+}
+
+TEST_F(SampleFileRead, KeepsVoltagesEndVoltageAndAlarms) {
+  std::ostringstream err;
+  const FileReport report = readSampleFile(
+      writeSampleFile("run.csv", {dataLine("2024/05/01", "10:00:00", "0", "12.600", "2.000"),
+                                  dataLine("2024/05/01", "10:00:10", "0:00:10", "9.500", "2.000", "10"),
+                                  dataLine("2024/05/01", "10:00:20", "0:00:20", "11.000", "2.000", "2"),
+                                  dataLine("2024/05/01", "10:00:30", "0:00:30", "9.990", "2.000", "10")}),
+      true, err);
+  ASSERT_TRUE(report.summary);
+  const RunSummary& s = *report.summary;
+  EXPECT_DOUBLE_EQ(s.startVolts, 12.6);
+  EXPECT_DOUBLE_EQ(s.finalVolts, 9.99);
+  EXPECT_DOUBLE_EQ(s.minVolts, 9.5);
+  EXPECT_DOUBLE_EQ(s.endVoltage, 10.0);
+  EXPECT_TRUE(s.endVoltageReached);
+  ASSERT_EQ(s.alarms.size(), 2u);
+  EXPECT_EQ(s.alarms.at(10).lines, 2u);
+  EXPECT_EQ(s.alarms.at(10).first, "2024/05/01 10:00:10");
+  EXPECT_EQ(s.alarms.at(2).lines, 1u);
+  const std::vector<LinePoint> volts = report.curve.line(CurveEnvelope::Quantity::Volts);
+  ASSERT_EQ(volts.size(), 4u);
+  EXPECT_DOUBLE_EQ(volts[3].seconds, 30);
+  EXPECT_DOUBLE_EQ(volts[3].value, 9.99);
+}
+
+TEST_F(SampleFileRead, EndVoltageCountsAsReachedOnlyBelowIt) {
+  for (const auto& [volts, reached] : {std::pair{"10.000", false}, std::pair{"9.999", true}}) {
+    std::ostringstream err;
+    const FileReport report = readSampleFile(
+        writeSampleFile("run.csv", {dataLine("2024/05/01", "10:00:00", "0", "12.000", "2.000"),
+                                    dataLine("2024/05/01", "10:00:10", "0:00:10", volts, "2.000")}),
+        false, err);
+    ASSERT_TRUE(report.summary);
+    EXPECT_EQ(report.summary->endVoltageReached, reached) << volts;
+  }
+}
+
+TEST_F(SampleFileRead, OneLineGivesItsCurrentAsTheMean) {
+  std::ostringstream err;
+  const FileReport report =
+      readSampleFile(writeSampleFile("run.csv", {dataLine("2024/05/01", "10:00:00", "0", "12.000", "1.250")}), false, err);
+  ASSERT_TRUE(report.summary);
+  EXPECT_EQ(report.summary->durationSec, 0);
+  EXPECT_DOUBLE_EQ(report.summary->capacityAh, 0);
+  EXPECT_DOUBLE_EQ(report.summary->meanAmps, 1.25);
+}
+
+}  // namespace
+}  // namespace kelvora::results::test

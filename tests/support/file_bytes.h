@@ -1,0 +1,35 @@
+#pragma once
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace kelvora::test {
+
+// The bytes of a file as they stand; empty when there is none.
+inline std::string fileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void writeBytes(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The names of what a folder holds, sorted.
+inline std::vector<std::string> fileNamesIn(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+inline bool hasWriteBits(const std::filesystem::path& path) {
+  using std::filesystem::perms;
+  const perms p = std::filesystem::status(path).permissions();
+  return (p & (perms::owner_write | perms::group_write | perms::others_write)) != perms::none;
+}
+
+}  // namespace kelvora::test

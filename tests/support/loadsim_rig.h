@@ -1,0 +1,85 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QFileInfo>
+
+#include "core/state.h"
+#include "device/transactions.h"
+#include "platform/qt_clock.h"
+#include "platform/qt_event_pump.h"
+#include "platform/qt_serial_link.h"
+#include "support/fake_views.h"
+#include "support/loadsim_process.h"
+#include "support/qt_scratch_folder.h"
+
+namespace kelvora::test {
+
+// The real serial adapter in a scratch program folder whose COM16 is the
+// emulator's pseudo-terminal. COM16 keeps clear of the machine's own ports.
+class LoadSimRig : public ::testing::Test {
+ protected:
+  static constexpr int kPort = 16;
+
+  void SetUp() override { link_.configure(kPort, "9600,n,8,1"); }
+
+  // Whether the machine has a port of its own where COM16 falls back to once its
+  // link is gone (/dev/ttyUSB15, /dev/ttyS15); tests of a vanished line skip then.
+  static bool machineHasPort16() {
+    return QFileInfo::exists("/dev/ttyUSB15") || QFileInfo::exists("/dev/ttyS15");
+  }
+  static constexpr const char* kPort16Taken = "this machine has a port 16 of its own";
+
+  // Starts the emulator with these options (loads, faults).
+  void startLoads(const std::vector<std::string>& args) {
+    sim_ = std::make_unique<LoadSimProcess>(comPath(), args);
+    ASSERT_TRUE(sim_->ready());
+  }
+  std::string comPath() const { return folder_.filePath(QStringLiteral("COM%1").arg(kPort)).toStdString(); }
+
+  // Pumps until at least `count` bytes wait, or the hang guard.
+  std::size_t pumpUntilBytes(std::size_t count) {
+    const std::int64_t deadline = clock_.steadyMs() + LoadSimProcess::kHangGuardMs;
+    while (link_.bytesWaiting() < count && clock_.steadyMs() < deadline) pump_.pumpOnce(deadline);
+    return link_.bytesWaiting();
+  }
+
+  static std::vector<std::uint8_t> frame(std::uint8_t address, std::uint8_t command,
+                                         std::vector<std::uint8_t> payload = {}) {
+    std::vector<std::uint8_t> f{0xAA, address, command};
+    payload.resize(22);
+    f.insert(f.end(), payload.begin(), payload.end());
+    unsigned sum = 0;
+    for (std::uint8_t b : f) sum += b;
+    f.push_back(static_cast<std::uint8_t>(sum & 0xFF));
+    return f;
+  }
+
+  QtScratchFolder folder_;
+  QtClock clock_;
+  QtEventPump pump_{clock_};
+  QtSerialLink link_{folder_.path()};
+  std::unique_ptr<LoadSimProcess> sim_;
+};
+
+// The device transactions on that line: a fresh state whose COM port is the
+// emulator's, and the traffic list they log to.
+class DeviceRig : public LoadSimRig {
+ protected:
+  void SetUp() override {
+    LoadSimRig::SetUp();
+    state_.Tables.fill();
+    state_.Comm.ComPort = kPort;
+  }
+
+  State state_;
+  FakeTrafficList traffic_;
+  DeviceLink device_{state_, link_, pump_, clock_, traffic_};
+};
+
+}  // namespace kelvora::test

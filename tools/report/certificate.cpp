@@ -1,0 +1,284 @@
+#include "certificate.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QFontMetricsF>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "core/load_tables.h"
+#include "core/numbers.h"
+#include "drawing_output.h"
+#include "plot_chart.h"
+#include "ui/dialog_font.h"
+
+namespace kelvora::report {
+namespace {
+
+using results::RunSummary;
+
+constexpr int kDpi = 300;
+constexpr double kMarginMm = 15;
+
+QString text(const std::string& s) { return QString::fromStdString(s); }
+QString significant(double value) { return text(formatSignificant(value, 4, 3)); }
+QString fixed3(double value) { return text(formatNumber(value, Pattern::Fixed3)); }
+QString stamp(const std::string& s) { return text(s); }
+
+// Points to device units of the page.
+double dots(double points) { return points * kDpi / 72.0; }
+
+// Draws the pages top to bottom, one after the other.
+class Pages {
+ public:
+  Pages(QPdfWriter& writer, QPainter& painter, int pageCount)
+      : writer_(writer), painter_(painter), pageCount_(pageCount) {
+    page_ = QRectF(0, 0, writer.width(), writer.height());
+  }
+
+  const QRectF& page() const { return page_; }
+  // Where the content of a page starts, below its title.
+  double contentTop() const {
+    return page_.top() + QFontMetricsF(gothicFont(15, true), &writer_).height() + dots(14);
+  }
+  double y() const { return y_; }
+  void skip(double height) { y_ += height; }
+  double left() const { return page_.left(); }
+
+  void begin(const QString& title) {
+    if (number_ > 0) writer_.newPage();
+    ++number_;
+    y_ = page_.top();
+    painter_.setFont(gothicFont(15, true));
+    painter_.setPen(Qt::black);
+    const double h = QFontMetricsF(painter_.font(), &writer_).height();
+    painter_.drawText(QRectF(page_.left(), y_, page_.width(), h), Qt::AlignLeft | Qt::AlignVCenter, title);
+    painter_.setFont(gothicFont(8, false));
+    painter_.drawText(QRectF(page_.left(), y_, page_.width(), h), Qt::AlignRight | Qt::AlignVCenter,
+                      QStringLiteral("作成 %1").arg(QDateTime::currentDateTime().toString("yyyy/MM/dd hh:mm")));
+    painter_.setPen(QPen(Qt::black, dots(1)));
+    painter_.drawLine(QPointF(page_.left(), y_ + h + dots(4)), QPointF(page_.right(), y_ + h + dots(4)));
+    y_ = contentTop();
+    // The footer.
+    painter_.setFont(gothicFont(8, false));
+    const double fh = QFontMetricsF(painter_.font(), &writer_).height();
+    painter_.drawText(QRectF(page_.left(), page_.bottom() - fh, page_.width(), fh), Qt::AlignLeft | Qt::AlignVCenter,
+                      QStringLiteral("Kelvora 放電試験"));
+    painter_.drawText(QRectF(page_.left(), page_.bottom() - fh, page_.width(), fh), Qt::AlignRight | Qt::AlignVCenter,
+                      QStringLiteral("%1 / %2 ページ").arg(number_).arg(pageCount_));
+  }
+
+  double bottom() const { return page_.bottom() - dots(18); }
+
+ private:
+  QPdfWriter& writer_;
+  QPainter& painter_;
+  QRectF page_;
+  double y_ = 0;
+  int number_ = 0;
+  int pageCount_;
+};
+
+// A table with a header row; columns are given as shares of the width.
+struct Column {
+  QString title;
+  double share;
+  Qt::Alignment align;
+};
+
+void drawTable(QPainter& p, QRectF box, const std::vector<Column>& columns, const std::vector<std::vector<QString>>& rows,
+               double rowHeight) {
+  const double total = std::accumulate(columns.begin(), columns.end(), 0.0, [](double s, const Column& c) { return s + c.share; });
+  std::vector<double> x{box.left()};
+  for (const Column& c : columns) x.push_back(x.back() + box.width() * c.share / total);
+  const double pad = dots(3);
+  const auto drawRow = [&](double y, const std::vector<QString>& cells, bool header) {
+    if (header) p.fillRect(QRectF(box.left(), y, box.width(), rowHeight), QColor(235, 235, 235));
+    for (std::size_t i = 0; i < columns.size() && i < cells.size(); ++i) {
+      const QRectF cell(x[i] + pad, y, x[i + 1] - x[i] - 2 * pad, rowHeight);
+      p.drawText(cell, (header ? Qt::AlignCenter : columns[i].align) | Qt::AlignVCenter,
+                 QFontMetricsF(p.font(), p.device()).elidedText(cells[i], Qt::ElideMiddle, cell.width()));
+    }
+    p.setPen(QPen(QColor(160, 160, 160), dots(0.5)));
+    p.drawLine(QPointF(box.left(), y + rowHeight), QPointF(box.right(), y + rowHeight));
+    p.setPen(Qt::black);
+  };
+  std::vector<QString> titles;
+  for (const Column& c : columns) titles.push_back(c.title);
+  p.setPen(Qt::black);
+  drawRow(box.top(), titles, true);
+  double y = box.top() + rowHeight;
+  for (const auto& row : rows) {
+    drawRow(y, row, false);
+    y += rowHeight;
+  }
+}
+
+QString reachedText(const RunSummary& s) {
+  return s.endVoltageReached ? QStringLiteral("到達") : QStringLiteral("未到達");
+}
+
+constexpr double kTablePoints = 9;
+double tableRowHeight() { return dots(kTablePoints * 1.6); }
+
+// How the comparison is laid out on its pages: the table rows on each page,
+// the chart below the last rows when it has room, else on a page of its own.
+struct ComparisonLayout {
+  std::vector<std::size_t> rowsOnPage;
+  bool chartOnOwnPage = false;
+  int pages() const { return static_cast<int>(rowsOnPage.size()) + (chartOnOwnPage ? 1 : 0); }
+};
+
+ComparisonLayout layoutComparison(std::size_t rows, double top, double bottom) {
+  const double rowHeight = tableRowHeight();
+  const double minChart = (bottom - top) * 0.5;
+  const double note = rowHeight + dots(10);
+  const auto fit = [&](double height) { return static_cast<std::size_t>(std::max(1.0, std::floor(height / rowHeight) - 1)); };
+  ComparisonLayout layout;
+  std::size_t left = rows;
+  while (left > 0) {
+    const std::size_t n = std::min(left, fit(bottom - top - note));
+    layout.rowsOnPage.push_back(n);
+    left -= n;
+  }
+  const double lastTable = rowHeight * static_cast<double>(layout.rowsOnPage.back() + 1) + note;
+  layout.chartOnOwnPage = bottom - top - lastTable < minChart;
+  return layout;
+}
+
+// The comparison pages: every file by capacity, largest first, with its
+// deviation from the mean, and all curves on one chart.
+void drawComparison(QPainter& p, Pages& pages, const std::vector<DrawnFile>& files, const ComparisonLayout& layout) {
+  const QString title = QStringLiteral("放電試験成績書　セル比較（%1 セル）").arg(files.size());
+  std::vector<std::size_t> order(files.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return files[a].summary.capacityAh > files[b].summary.capacityAh; });
+  double mean = 0;
+  for (const DrawnFile& f : files) mean += f.summary.capacityAh;
+  mean /= static_cast<double>(files.size());
+
+  const std::vector<Column> columns = {{QStringLiteral("順位"), 0.6, Qt::AlignCenter},
+                                       {QStringLiteral("ファイル"), 3.2, Qt::AlignLeft},
+                                       {QStringLiteral("容量 [Ah]"), 1.3, Qt::AlignRight},
+                                       {QStringLiteral("平均との差 [Ah]"), 1.6, Qt::AlignRight},
+                                       {QStringLiteral("差 [%]"), 1.0, Qt::AlignRight},
+                                       {QStringLiteral("電力量 [Wh]"), 1.3, Qt::AlignRight},
+                                       {QStringLiteral("経過時間"), 1.2, Qt::AlignRight},
+                                       {QStringLiteral("終止電圧"), 1.0, Qt::AlignCenter}};
+  std::vector<std::vector<QString>> rows;
+  for (std::size_t rank = 0; rank < order.size(); ++rank) {
+    const DrawnFile& f = files[order[rank]];
+    const double deviation = f.summary.capacityAh - mean;
+    const QString sign = deviation > 0 ? QStringLiteral("+") : QString();
+    rows.push_back({QString::number(rank + 1), text(f.label), significant(f.summary.capacityAh),
+                    sign + significant(deviation), mean != 0 ? sign + text(formatNumber(deviation / mean * 100, Pattern::Fixed2)) : "-",
+                    significant(f.summary.energyWh), text(results::durationText(f.summary.durationSec)),
+                    reachedText(f.summary)});
+  }
+  const double rowHeight = tableRowHeight();
+  std::size_t next = 0;
+  for (const std::size_t count : layout.rowsOnPage) {
+    pages.begin(title);
+    p.setFont(gothicFont(kTablePoints, false));
+    const std::vector<std::vector<QString>> pageRows(rows.begin() + static_cast<std::ptrdiff_t>(next),
+                                                     rows.begin() + static_cast<std::ptrdiff_t>(next + count));
+    next += count;
+    drawTable(p, QRectF(pages.left(), pages.y(), pages.page().width(), rowHeight * static_cast<double>(count + 1)), columns,
+              pageRows, rowHeight);
+    pages.skip(rowHeight * static_cast<double>(count + 1) + dots(4));
+  }
+  p.drawText(QRectF(pages.left(), pages.y(), pages.page().width(), rowHeight), Qt::AlignRight | Qt::AlignVCenter,
+             QStringLiteral("平均容量 %1 Ah　（容量 [Ah] と 電力量 [Wh] は各行の 測定電圧 × 測定電流 を時間で積分）")
+                 .arg(significant(mean)));
+  pages.skip(rowHeight + dots(10));
+  if (layout.chartOnOwnPage) pages.begin(title);
+  const QRectF chart(pages.left(), pages.y(), pages.page().width(), pages.bottom() - pages.y());
+  paintCurveChart(p, chart, chartRunsOf(files), ChartLook{8, 1.2, true});
+}
+
+// One file's page.
+void drawFilePage(QPainter& p, Pages& pages, const DrawnFile& f, std::size_t index) {
+  const RunSummary& s = f.summary;
+  pages.begin(QStringLiteral("放電試験成績書　%1").arg(text(f.label)));
+  QString alarms;
+  for (const auto& [code, seen] : s.alarms) {
+    if (!alarms.isEmpty()) alarms += QStringLiteral("、");
+    alarms += QStringLiteral("%1（%2 行、初回 %3）").arg(QString::fromUtf8(alarmCaption(code))).arg(seen.lines).arg(stamp(seen.first));
+  }
+  if (alarms.isEmpty()) alarms = QStringLiteral("なし");
+  const std::vector<std::pair<QString, QString>> fields = {
+      {QStringLiteral("ファイル"), text(f.path)},
+      {QStringLiteral("開始"), stamp(s.start)},
+      {QStringLiteral("終了"), stamp(s.end)},
+      {QStringLiteral("経過時間"), text(results::durationText(s.durationSec))},
+      {QStringLiteral("容量 [Ah]"), significant(s.capacityAh)},
+      {QStringLiteral("電力量 [Wh]"), significant(s.energyWh) + QStringLiteral("　（測定電圧 × 測定電流 の積分）")},
+      {QStringLiteral("平均電流 [A]"), fixed3(s.meanAmps)},
+      {QStringLiteral("開始電圧 [V]"), fixed3(s.startVolts)},
+      {QStringLiteral("最低電圧 [V]"), fixed3(s.minVolts)},
+      {QStringLiteral("最終電圧 [V]"), fixed3(s.finalVolts)},
+      {QStringLiteral("終止電圧 [V]"), fixed3(s.endVoltage) + QStringLiteral("　") + reachedText(s)},
+      {QStringLiteral("アラーム"), alarms},
+      {QStringLiteral("データ行"), QStringLiteral("%1 行").arg(s.lines)},
+  };
+  p.setFont(gothicFont(10, false));
+  const QFontMetricsF metrics(p.font(), p.device());
+  const double rowHeight = metrics.height() * 1.55;
+  const double labelWidth = pages.page().width() * 0.22;
+  double y = pages.y();
+  for (const auto& [label, value] : fields) {
+    p.fillRect(QRectF(pages.left(), y, labelWidth, rowHeight), QColor(240, 240, 240));
+    p.setPen(Qt::black);
+    p.drawText(QRectF(pages.left() + dots(4), y, labelWidth - dots(8), rowHeight), Qt::AlignLeft | Qt::AlignVCenter, label);
+    const QRectF valueBox(pages.left() + labelWidth + dots(6), y, pages.page().width() - labelWidth - dots(8), rowHeight);
+    p.drawText(valueBox, Qt::AlignLeft | Qt::AlignVCenter, metrics.elidedText(value, Qt::ElideMiddle, valueBox.width()));
+    p.setPen(QPen(QColor(190, 190, 190), dots(0.5)));
+    p.drawLine(QPointF(pages.left(), y + rowHeight), QPointF(pages.page().right(), y + rowHeight));
+    y += rowHeight;
+  }
+  pages.skip(y - pages.y() + dots(14));
+  const QRectF chart(pages.left(), pages.y(), pages.page().width(), pages.bottom() - pages.y());
+  ChartRun run{text(f.label), &f.curve, s.endVoltage, true, index};
+  paintCurveChart(p, chart, {run}, ChartLook{9, 1.4, true});
+}
+
+bool draw(const std::vector<DrawnFile>& files, const std::string& path, std::string& error) {
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  {
+    QPdfWriter writer(&buffer);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm), QPageLayout::Millimeter);
+    writer.setResolution(kDpi);
+    writer.setTitle(QStringLiteral("放電試験成績書"));
+    writer.setCreator(QStringLiteral("kelvora-report"));
+    QPainter painter;
+    if (!painter.begin(&writer)) {
+      error = "the PDF could not be started";
+      return false;
+    }
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool comparison = files.size() > 1;
+    Pages probe(writer, painter, 0);
+    const ComparisonLayout layout = layoutComparison(files.size(), probe.contentTop(), probe.bottom());
+    Pages pages(writer, painter, static_cast<int>(files.size()) + (comparison ? layout.pages() : 0));
+    if (comparison) drawComparison(painter, pages, files, layout);
+    for (std::size_t i = 0; i < files.size(); ++i) drawFilePage(painter, pages, files[i], i);
+    painter.end();
+  }
+  return writeDrawing(path, buffer.data(), error);
+}
+
+}  // namespace
+
+bool writeCertificate(const std::vector<DrawnFile>& files, const std::string& path, std::string& error) {
+  return withApplication([&] { return draw(files, path, error); });
+}
+
+}  // namespace kelvora::report
