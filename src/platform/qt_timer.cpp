@@ -1,6 +1,5 @@
 #include "platform/qt_timer.h"
 
-#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -13,11 +12,6 @@ namespace {
 const QEvent::Type kCatchUpEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 }  // namespace
-
-QtTimer::QtTimer(QObject* parent) : QObject(parent) {
-  if (const QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance())
-    connect(loop, &QAbstractEventDispatcher::aboutToBlock, this, [this] { ++loopWaits_; });
-}
 
 void QtTimer::restartCountdown() {
   catchUpPending_ = false;
@@ -65,36 +59,31 @@ void QtTimer::customEvent(QEvent* event) {
 // Each period counts from the tick that starts it. The countdown stands still
 // while the handler runs (Qt would only hold those ticks back, waking the loop
 // for each) and afterwards counts what is left of the period. A handler that
-// outlasted its period has the next tick due at once. When the handler waited
-// in the event loop, the loop has had its turn and the next tick follows
-// directly; the events that came meanwhile run in its wait. Otherwise it is
-// posted ahead of the events waiting in the loop. A countdown the handler
-// restarted or stopped keeps what the handler did.
+// outlasted its period (a status read at ComTime 1) has the next tick due at
+// once: it is posted, so the event loop has its turn in between and the
+// handler never keeps the loop to itself. A countdown the handler restarted or
+// stopped keeps what the handler did.
 void QtTimer::tick() {
   if (running_ || !handler_) return;
   catchUpPending_ = false;
   ticker_.stop();
+  const std::uint64_t starts = ++countdownStarts_;
   // The handler may close the window that owns this timer.
   const QPointer<QtTimer> self(this);
-  for (;;) {
-    const std::uint64_t starts = ++countdownStarts_;
-    const std::uint64_t waitsBefore = loopWaits_;
-    QElapsedTimer ran;
-    ran.start();
-    running_ = true;
-    handler_();
-    if (!self) return;
-    running_ = false;
-    if (!enabled_ || interval_ <= 0 || starts != countdownStarts_) return;
-    const qint64 left = interval_ - ran.elapsed();
-    if (left > 0) {
-      ticker_.start(static_cast<int>(left), Qt::PreciseTimer, this);
-      return;
-    }
-    if (loopWaits_ == waitsBefore) break;
+  QElapsedTimer ran;
+  ran.start();
+  running_ = true;
+  handler_();
+  if (!self) return;
+  running_ = false;
+  if (!enabled_ || interval_ <= 0 || starts != countdownStarts_) return;
+  const qint64 left = interval_ - ran.elapsed();
+  if (left > 0) {
+    ticker_.start(static_cast<int>(left), Qt::PreciseTimer, this);
+    return;
   }
   catchUpPending_ = true;
-  QCoreApplication::postEvent(this, new QEvent(kCatchUpEvent), Qt::HighEventPriority);
+  QCoreApplication::postEvent(this, new QEvent(kCatchUpEvent));
 }
 
 }  // namespace kelvora

@@ -16,7 +16,7 @@ class QtTimer : public QObject, public Timer {
   Q_OBJECT
 
  public:
-  explicit QtTimer(QObject* parent = nullptr);
+  explicit QtTimer(QObject* parent = nullptr) : QObject(parent) {}
 
   void setInterval(std::int32_t ms) override;
   std::int32_t interval() const override { return interval_; }
@@ -38,7 +38,6 @@ class QtTimer : public QObject, public Timer {
   bool running_ = false;
   bool catchUpPending_ = false;        // a tick is posted for right after the handler
   std::uint64_t countdownStarts_ = 0;  // tells a restart inside the handler
-  std::uint64_t loopWaits_ = 0;        // times the event loop went to wait for events
   std::function<void()> handler_;
 };
 

@@ -126,7 +126,7 @@ TEST_F(RealStackTest, PortKeptOpenIsLetGoWhenPollingStops) {
   startLoads({"--load", "1"});
   stage(1);
   ASSERT_EQ(device_.fncCOM_StatusRead(), 0);
-  QtSerialLink other(folder_->path());
+  QtSerialLink other(folder_.path());
   other.configure(kPort, "9600,n,8,1");
   EXPECT_FALSE(other.open());
   device_.subCOM_PortRelease();
@@ -140,7 +140,7 @@ TEST_F(RealStackTest, PortKeptOpenIsLetGoWhenPollingStops) {
 // open; a port that is not there gives 1.
 TEST_F(RealStackTest, NewPortTakesEffectAtTheNextTransaction) {
   startLoads({"--load", "1"});
-  ASSERT_TRUE(QFile::link(folder_->filePath("gone"), folder_->filePath("COM15")));
+  ASSERT_TRUE(QFile::link(folder_.filePath("gone"), folder_.filePath("COM15")));
   stage(1);
   ASSERT_EQ(device_.fncCOM_StatusRead(), 0);
   state_.Comm.ComPort = 15;

@@ -5,7 +5,6 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <QTimerEvent>
 
@@ -201,12 +200,12 @@ TEST(QtTimerAlone, HandlerMayDestroyItsOwnTimer) {
 }
 
 // The countdown stands still while the handler runs, so the handler's waits are
-// not woken for ticks that would be dropped. A handler that outlasts its period
-// without giving the event loop a turn gets the next tick only after the events
-// waiting there; one that returns within its period counts the rest of it.
-TEST(QtTimerAlone, CatchUpTickWaitsForTheLoopWhenTheHandlerDidNotAndTheCountdownPausesMeanwhile) {
+// not woken for ticks that would be dropped. The tick after a handler that
+// outlasted its period is posted, so the event loop gets a turn in between; one
+// that returns within its period counts the rest of it.
+TEST(QtTimerAlone, CountdownPausesForTheHandlerAndTheCatchUpTickIsPosted) {
   QtBed bed;
-  for (const int interval : {1, 10000}) {
+  for (const int interval : {5, 10000}) {
     QtTimer t;
     t.setInterval(interval);
     t.setEnabled(true);
@@ -215,18 +214,14 @@ TEST(QtTimerAlone, CatchUpTickWaitsForTheLoopWhenTheHandlerDidNotAndTheCountdown
     t.setHandler([&] {
       if (++entries > 1) return;
       countingInside = bed.remainingMs(t) >= 0;
-      // Busy past a 1 ms period without giving the loop a turn.
-      QElapsedTimer busy;
-      busy.start();
-      while (busy.elapsed() <= 1) {
-      }
+      if (interval == 5) bed.outlastThePeriod(t);
     });
     bed.deliverTick(t);
     EXPECT_FALSE(countingInside);
     EXPECT_EQ(entries, 1);
     QCoreApplication::sendPostedEvents(&t);
-    EXPECT_EQ(entries, interval == 1 ? 2 : 1) << interval;
-    if (interval > 1) EXPECT_GT(bed.remainingMs(t), interval - 1000);
+    EXPECT_EQ(entries, interval == 5 ? 2 : 1) << interval;
+    if (interval > 5) EXPECT_GT(bed.remainingMs(t), interval - 1000);
   }
 }
 
