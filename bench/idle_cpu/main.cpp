@@ -5,23 +5,19 @@
 // The window is drawn on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTimer>
 #include <cstdio>
 #include <string>
 
-#include "app/application.h"
-#include "app/unattended_services.h"
 #include "core/numbers.h"
 #include "shared/emulated_program.h"
 #include "shared/process_cpu.h"
-#include "ui/main_window.h"
+#include "shared/program_run.h"
 
 namespace {
 
 using kelvora::formatNumber;
 using kelvora::Pattern;
 
-constexpr int kWarmUpMs = 2000;
 constexpr int kBaudIndex9600 = 1;
 constexpr int kComTimeMs = 250;
 
@@ -39,29 +35,24 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  kelvora::UnattendedServices platform(bench.folder());
-  kelvora::Application app(platform, bench.folder());
-  app.setExitHandler([] { QCoreApplication::quit(); });
-  if (!app.start()) return 1;
-
   QElapsedTimer wall;
   std::int64_t cpuStart = 0;
   std::int64_t cpuUs = 0;
   std::int64_t wallMs = 0;
-  QTimer::singleShot(kWarmUpMs, Qt::PreciseTimer, &app.window(), [&] {
-    cpuStart = kelvora::bench::processCpuUs();
-    wall.start();
-  });
-  QTimer::singleShot(kWarmUpMs + seconds * 1000, Qt::PreciseTimer, &app.window(), [&] {
-    cpuUs = kelvora::bench::processCpuUs() - cpuStart;
-    wallMs = wall.elapsed();
-    app.requestClose();
-  });
-  QApplication::exec();
-
   int live = 0;
-  for (int ch = 0; ch < kelvora::kChannelCount; ++ch)
-    if (app.state().Run[ch].ComError == 0 && app.state().Status[ch].pvVolt > 0) ++live;
+  const bool ran = kelvora::bench::runProgram(
+      bench, seconds,
+      [&](kelvora::Application&) {
+        cpuStart = kelvora::bench::processCpuUs();
+        wall.start();
+      },
+      [&](kelvora::Application& app) {
+        cpuUs = kelvora::bench::processCpuUs() - cpuStart;
+        wallMs = wall.elapsed();
+        for (int ch = 0; ch < kelvora::kChannelCount; ++ch)
+          if (app.state().Run[ch].ComError == 0 && app.state().Status[ch].pvVolt > 0) ++live;
+      });
+  if (!ran) return 1;
 
   const double share = wallMs > 0 ? 100.0 * (cpuUs / 1000.0) / wallMs : 0;
   const std::string line = "idle_cpu: cpu " + formatNumber(share, Pattern::Fixed2) + "% of wall over " +

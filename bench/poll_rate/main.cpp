@@ -6,14 +6,12 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QListWidget>
-#include <QTimer>
 #include <cstdio>
 #include <string>
 
-#include "app/application.h"
-#include "app/unattended_services.h"
 #include "core/numbers.h"
 #include "shared/emulated_program.h"
+#include "shared/program_run.h"
 #include "ui/main_window.h"
 
 namespace {
@@ -21,7 +19,6 @@ namespace {
 using kelvora::formatNumber;
 using kelvora::Pattern;
 
-constexpr int kWarmUpMs = 2000;
 constexpr int kComTimeMs = 1;
 constexpr double kBitsPerPoll = 520;
 constexpr double kTarget = 0.95;
@@ -41,35 +38,29 @@ Figure measure(Speed speed, int seconds) {
   Figure figure;
   kelvora::bench::EmulatedProgram bench(speed.baudIndex, kComTimeMs);
   if (!bench.ready()) return figure;
-  kelvora::UnattendedServices platform(bench.folder());
-  kelvora::Application app(platform, bench.folder());
-  app.setExitHandler([] { QCoreApplication::quit(); });
-  if (!app.start()) return figure;
-
-  QListWidget& traffic = *app.window().lstComData;
-  bool counting = false;
-  std::int64_t replies = 0;
-  QObject::connect(traffic.model(), &QAbstractItemModel::rowsInserted, &traffic,
-                   [&](const QModelIndex&, int first, int) {
-                     if (counting && traffic.item(first)->text().contains(QStringLiteral("\tRsv\t"))) ++replies;
-                   });
   QElapsedTimer wall;
   std::int64_t wallMs = 0;
-  QTimer::singleShot(kWarmUpMs, Qt::PreciseTimer, &app.window(), [&] {
-    counting = true;
-    wall.start();
-  });
-  QTimer::singleShot(kWarmUpMs + seconds * 1000, Qt::PreciseTimer, &app.window(), [&] {
-    counting = false;
-    wallMs = wall.elapsed();
-    app.requestClose();
-  });
-  QApplication::exec();
-
-  figure.allChannelsClean = true;
-  for (const kelvora::ChannelRun& run : app.state().Run)
-    if (run.ComError != 0 || run.RetryCount != 0) figure.allChannelsClean = false;
-  if (wallMs <= 0) return figure;
+  std::int64_t replies = 0;
+  bool counting = false;
+  const bool ran = kelvora::bench::runProgram(
+      bench, seconds,
+      [&](kelvora::Application& app) {
+        QListWidget& traffic = *app.window().lstComData;
+        QObject::connect(traffic.model(), &QAbstractItemModel::rowsInserted, &traffic,
+                         [&](const QModelIndex&, int first, int) {
+                           if (counting && traffic.item(first)->text().contains(QStringLiteral("\tRsv\t"))) ++replies;
+                         });
+        counting = true;
+        wall.start();
+      },
+      [&](kelvora::Application& app) {
+        wallMs = wall.elapsed();
+        counting = false;
+        figure.allChannelsClean = true;
+        for (const kelvora::ChannelRun& run : app.state().Run)
+          if (run.ComError != 0 || run.RetryCount != 0) figure.allChannelsClean = false;
+      });
+  if (!ran || wallMs <= 0) return figure;
   figure.pollsPerSecond = static_cast<double>(replies) * 1000.0 / static_cast<double>(wallMs);
   figure.lineShare = figure.pollsPerSecond / (speed.baud / kBitsPerPoll);
   return figure;
