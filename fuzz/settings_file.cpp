@@ -16,6 +16,8 @@ namespace {
 struct SilentPrompter : kelvora::Prompter {
   bool askYesNo(const std::string&, const std::string&) override { return false; }
   void showMessage(const std::string&, const std::string&) override {}
+  void reportError(const std::string&, const std::string&) override {}
+  void whenErrorsClosed(std::function<void()> done) override { done(); }
 };
 
 const std::filesystem::path& folder() {

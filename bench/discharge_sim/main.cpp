@@ -1,7 +1,10 @@
-// An eight-hour discharge of four loads in virtual time: the real poll scheduler,
-// sequencer and serial transactions on a scripted line with virtual loads, the test
-// control and clock, and real CSV files in a scratch folder. Prints its figures on
-// one line; exits with 1 when the run did not end as a discharge should.
+// A long discharge of four loads in virtual time (discharge_sim HOURS, 8 by
+// default): the real poll scheduler, sequencer and serial transactions on a
+// scripted line with virtual loads, the test control and clock, and real CSV files
+// in a scratch folder, a sample every second. Each test is ended when its elapsed
+// time reaches HOURS. Every file must then hold exactly one line per second of its
+// test, elapsed 0 up to HOURS:00:00, none skipped or doubled, and every load must be
+// off. Prints its figures on one line; exits with 1 when the run did not hold.
 #include <sys/resource.h>
 
 #include <array>
@@ -19,6 +22,7 @@
 #include "core/state.h"
 #include "device/transactions.h"
 #include "discharge/discharge_clock.h"
+#include "discharge/elapsed_format.h"
 #include "discharge/discharge_control.h"
 #include "files/sample_log.h"
 #include "files/text_encoding.h"
@@ -41,8 +45,8 @@ constexpr std::int32_t kCurrentMa = 2000;
 const std::string kHeader =
     "日付,時間,経過時間,測定電圧,終止電圧,モード,モード設定値,測定電流,測定抵抗,測定電力,Loadフラグ,アラーム";
 
-// A battery whose voltage falls linearly while its load is on and reaches the end
-// voltage after msToEnd of discharge.
+// A battery whose voltage falls linearly while its load is on and would reach the
+// end voltage after msToEnd of discharge.
 struct Battery {
   std::int64_t msToEnd = 0;
   std::int64_t onMs = 0;
@@ -64,19 +68,55 @@ std::filesystem::path makeScratchFolder() {
   return pattern;
 }
 
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+// The n-th comma-separated field of a line.
+std::string field(const std::string& line, int n) {
+  std::size_t start = 0;
+  for (int i = 0; i < n; ++i) start = line.find(',', start) + 1;
+  return line.substr(start, line.find(',', start) - start);
 }
 
-// Lines of a CSV file whose first line is the header, intact after CP932; 0 otherwise.
-std::size_t linesUnderHeader(const std::filesystem::path& path) {
-  const std::string bytes = readFile(path);
-  const std::size_t headerEnd = bytes.find("\r\n");
-  if (headerEnd == std::string::npos || cp932ToUtf8(bytes.substr(0, headerEnd)) != kHeader) return 0;
+int secondOfDay(const std::string& hhmmss) {
+  return std::stoi(hhmmss.substr(0, 2)) * 3600 + std::stoi(hhmmss.substr(3, 2)) * 60 + std::stoi(hhmmss.substr(6, 2));
+}
+
+// Elapsed seconds of an elapsed text; -1 for one that is not a count.
+std::int64_t elapsedSeconds(const std::string& text) {
+  if (text == "0") return 0;
+  const std::size_t colon = text.find(':');
+  if (colon == std::string::npos || text.size() != colon + 6) return -1;
+  return std::stoll(text.substr(0, colon)) * 3600 + std::stoll(text.substr(colon + 1, 2)) * 60 +
+         std::stoll(text.substr(colon + 4, 2));
+}
+
+// Reads a sample file line by line (it is far larger than the memory this run may
+// use) and checks its header and that its data lines run one a second: each a
+// second of the day after the one before, its elapsed count one more, from the
+// start line's "0" up to lastSecond. (The first count may come early in the
+// start's second, when the channel's second marker held an older second.)
+// Returns the data lines; 0 when the file breaks the rule.
+std::size_t checkedDataLines(const std::filesystem::path& path, std::int32_t lastSecond) {
+  std::ifstream in(path, std::ios::binary);
+  std::string line;
+  if (!std::getline(in, line) || line.empty() || line.back() != '\r') return 0;
+  line.pop_back();
+  if (cp932ToUtf8(line) != kHeader) return 0;
   std::size_t lines = 0;
-  for (std::size_t at = 0; (at = bytes.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
-  return lines;
+  int previousSecond = -1;
+  std::int64_t previousElapsed = -1;
+  while (std::getline(in, line)) {
+    if (line.empty() || line.back() != '\r') return 0;
+    line.pop_back();
+    const int second = secondOfDay(field(line, 1));
+    const std::int64_t elapsed = elapsedSeconds(field(line, 2));
+    if (lines == 0 && elapsed != 0) return 0;
+    if (lines > 1 && elapsed != previousElapsed + 1) return 0;
+    if (lines == 1 && (elapsed < 1 || elapsed > 2)) return 0;
+    if (previousSecond >= 0 && second != (previousSecond + 1) % 86400) return 0;
+    previousSecond = second;
+    previousElapsed = elapsed;
+    ++lines;
+  }
+  return previousElapsed == lastSecond ? lines : 0;
 }
 
 std::string megabytes(long kilobytes) { return formatNumber(static_cast<double>(kilobytes) / 1024.0, Pattern::Fixed1); }
@@ -88,11 +128,12 @@ struct Outcome {
   std::int64_t virtualMs = 0;
 };
 
-Outcome runDischarge(const std::filesystem::path& folder) {
+Outcome runDischarge(const std::filesystem::path& folder, double hours) {
+  const auto lastSecond = static_cast<std::int32_t>(hours * 3600.0);
   test::VirtualTime time;
   State state;
   state.Tables.fill();
-  state.Comm = CommSetting{1, 3, 10, 250};  // COM1, 38400 baud, a line each 10 s, a poll each 250 ms
+  state.Comm = CommSetting{1, 3, 1, 250};  // COM1, 38400 baud, a line each second, a poll each 250 ms
 
   test::ScriptedSerialLink line(time);
   line.recordWritten = false;
@@ -107,8 +148,8 @@ Outcome runDischarge(const std::filesystem::path& folder) {
     s.MaxAmp = 5;
     s.MaxPower = 100;
     s.EndVolt = kEndVolt;
-    // The channels reach their end voltage between 7 h 30 min and 8 h of discharge.
-    batteries[c].msToEnd = 8 * kHourMs - (3 - c) * 10 * kMinuteMs;
+    // The batteries outlast the run: each test is ended by hand at its last second.
+    batteries[c].msToEnd = static_cast<std::int64_t>(2 * hours * static_cast<double>(kHourMs)) + kHourMs;
     VirtualLoads::Load& load = loads.load(c + 1);
     load.pc = true;
     load.mode = 1;
@@ -148,20 +189,34 @@ Outcome runDischarge(const std::filesystem::path& folder) {
   prompter.answers({true, true, true, true});
   control.onStartClick(0);
 
-  auto anyTesting = [&] {
-    for (const ChannelRun& run : state.Run)
-      if (run.Testing == kTrue) return true;
-    return false;
+  // Each test ends in the second its elapsed time reaches the last one, right
+  // after that second's line: the end's own line then falls into the same second.
+  auto endDue = [&] {
+    bool testing = false;
+    for (int c = 0; c < kChannelCount; ++c) {
+      if (state.Run[c].Testing != kTrue) continue;
+      if (state.Run[c].ElapsedSec >= lastSecond) {
+        control.subTest_End(c);
+      } else {
+        testing = true;
+      }
+    }
+    return testing;
   };
-  while (anyTesting() && time.steadyMs() < 9 * kHourMs) time.runFor(kMinuteMs);
+  const std::int64_t giveUp = static_cast<std::int64_t>((hours + 1) * static_cast<double>(kHourMs));
+  while (endDue() && time.steadyMs() < giveUp) {
+    const std::int32_t left = lastSecond - state.Run[0].ElapsedSec;
+    time.runFor(left > 10 ? (left - 5) * 1000LL : 50);
+  }
   time.runFor(5000);  // the load-off pushes go out
 
   Outcome out;
   out.virtualMs = time.steadyMs();
   for (const auto& box : prompter.boxes) out.ok = out.ok && box.question;  // no error box
   for (int c = 0; c < kChannelCount; ++c) {
-    const std::size_t lines = linesUnderHeader(folder / (state.Run[c].FileName + ".csv"));
-    out.ok = out.ok && state.Run[c].EndReached == kTrue && !loads.load(c + 1).loadOn && lines > 2000;
+    const std::size_t lines = checkedDataLines(folder / (state.Run[c].FileName + ".csv"), lastSecond);
+    out.ok = out.ok && state.Run[c].ElapsedText == fncElapsed_Format(lastSecond) && !loads.load(c + 1).loadOn &&
+             lines > 0;
     out.csvLines += lines;
     out.statusPolls += loads.load(c + 1).statusRequests;
   }
@@ -171,15 +226,20 @@ Outcome runDischarge(const std::filesystem::path& folder) {
 }  // namespace
 }  // namespace kelvora
 
-int main() {
+int main(int argc, char** argv) {
   using namespace kelvora;
+  double hours = 8;
+  if (argc > 1 && (!parseDecimal(argv[1], hours) || hours < 0.01 || hours > 10000)) {
+    std::cerr << "usage: discharge_sim [HOURS]  (virtual hours of the tests, 0.01 to 10000; 8 by default)\n";
+    return 2;
+  }
   const std::filesystem::path folder = makeScratchFolder();
   if (folder.empty()) {
     std::cerr << "discharge_sim: no scratch folder\n";
     return 1;
   }
   const auto wallStart = std::chrono::steady_clock::now();
-  const Outcome out = runDischarge(folder);
+  const Outcome out = runDischarge(folder, hours);
   const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);

@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <array>
 #include <optional>
+#include <string>
 
 #include "app/forwarding_prompter.h"
 #include "app/window_timers.h"
@@ -22,6 +23,12 @@ namespace kelvora {
 
 namespace {
 constexpr std::int32_t kDisplayMs = 100;
+
+std::string folderNotWritableText(const std::filesystem::path& folder) {
+  const std::u8string path = folder.u8string();
+  return "プログラムのフォルダーに書き込めません。設定と試験データは保存されません。\n" +
+         std::string(path.begin(), path.end());
+}
 
 // The box value that shows a flag; nothing for a flag that is neither true nor false.
 std::optional<int> boxValueOf(Flag flag) {
@@ -85,11 +92,15 @@ Application::~Application() = default;
 MainWindow& Application::window() { return parts_->window; }
 
 bool Application::start() {
-  if (!platform_.claimSingleInstance(folder_)) return false;
+  const InstanceClaim claim = platform_.claimSingleInstance(folder_);
+  if (claim == InstanceClaim::HeldByAnotherCopy) return false;
   state_.Tables.fill();
   parts_ = std::make_unique<Parts>(platform_, state_, folder_);
   Parts& p = *parts_;
   p.window.setCloseHandler([this] { closeHandling(); });
+  // A folder that takes no lock file takes no settings or samples either: say so
+  // once, before the file procedures report their own failures.
+  if (claim == InstanceClaim::FolderNotWritable) p.prompter->reportError(folderNotWritableText(folder_), kAppTitle);
 
   // CH1 leads the group and has no sync box of its own.
   p.views.sync.setValue(0, 0);
@@ -138,16 +149,21 @@ void Application::requestClose() {
   if (parts_) parts_->window.close();
 }
 
+// The timers stop first, so that nothing is polled or logged after the close
+// request, also while a box about a failed save waits for its OK; the program
+// ends once every error box is closed.
 void Application::closeHandling() {
   if (closing_) return;
   closing_ = true;
-  parts_->settings.fnc_SystemData_Save();
-  parts_->dialog.closeWithoutApplying();
   WindowTimers& t = parts_->timers;
   for (Timer* timer : {t.tmrCom.get(), t.tmrgState.get(), t.tmrSecond.get()}) timer->setEnabled(false);
   for (auto& timer : t.tmrState) timer->setEnabled(false);
   for (auto& timer : t.tmrDelay) timer->setEnabled(false);
-  if (onExit_) onExit_();
+  parts_->settings.fnc_SystemData_Save();
+  parts_->dialog.closeWithoutApplying();
+  parts_->prompter->whenErrorsClosed([this] {
+    if (onExit_) onExit_();
+  });
 }
 
 }  // namespace kelvora

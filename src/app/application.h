@@ -20,11 +20,12 @@ class Application {
   Application& operator=(const Application&) = delete;
 
   // Start-up, ending with the window shown. False when another copy runs: then
-  // nothing was read, asked, shown or written.
+  // nothing was read, asked, shown or written. A program folder that takes no
+  // lock is no other copy: the program starts and says the folder is not writable.
   bool start();
 
-  // Runs once the close handling has written the settings; main() ends the
-  // event loop here.
+  // Runs once the close handling has written the settings and every error box
+  // is closed; main() ends the event loop here.
   void setExitHandler(std::function<void()> handler) { onExit_ = std::move(handler); }
   // A request to close the main window from outside it (the close signals);
   // runs the same close handling as the window's close box.

@@ -15,6 +15,16 @@ class ForwardingPrompter : public Prompter {
   void showMessage(const std::string& text, const std::string& caption) override {
     if (target_ != nullptr) target_->showMessage(text, caption);
   }
+  void reportError(const std::string& text, const std::string& caption) override {
+    if (target_ != nullptr) target_->reportError(text, caption);
+  }
+  void whenErrorsClosed(std::function<void()> done) override {
+    if (target_ != nullptr) {
+      target_->whenErrorsClosed(std::move(done));
+    } else {
+      done();
+    }
+  }
 
  private:
   Prompter* target_ = nullptr;

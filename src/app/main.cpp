@@ -7,6 +7,9 @@
 int main(int argc, char** argv) {
   QApplication qt(argc, argv);
   QApplication::setStyle(QStringLiteral("Fusion"));
+  // The program ends through its close handling, which may still show a box
+  // about the settings after the main window has gone.
+  QApplication::setQuitOnLastWindowClosed(false);
   const std::filesystem::path folder = QCoreApplication::applicationDirPath().toStdString();
   kelvora::QtPlatformServices platform(folder);
   kelvora::Application app(platform, folder);

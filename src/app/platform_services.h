@@ -4,6 +4,7 @@
 
 #include "core/clock.h"
 #include "core/event_pump.h"
+#include "core/instance_claim.h"
 #include "core/prompter.h"
 #include "core/timer.h"
 #include "device/serial_link.h"
@@ -17,9 +18,9 @@ namespace kelvora {
 class PlatformServices {
  public:
   virtual ~PlatformServices() = default;
-  // Claims the program folder for this copy; false while another copy holds it.
-  // The claim lasts as long as the services.
-  virtual bool claimSingleInstance(const std::filesystem::path& programFolder) = 0;
+  // Claims the program folder for this copy. The claim lasts as long as the
+  // services.
+  virtual InstanceClaim claimSingleInstance(const std::filesystem::path& programFolder) = 0;
   virtual const Clock& clock() = 0;
   virtual EventPump& pump() = 0;
   virtual SerialLink& serial() = 0;

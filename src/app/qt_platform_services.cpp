@@ -14,7 +14,7 @@ QString qtPath(const std::filesystem::path& path) { return QString::fromStdStrin
 QtPlatformServices::QtPlatformServices(const std::filesystem::path& programFolder)
     : serial_(qtPath(programFolder)) {}
 
-bool QtPlatformServices::claimSingleInstance(const std::filesystem::path& programFolder) {
+InstanceClaim QtPlatformServices::claimSingleInstance(const std::filesystem::path& programFolder) {
   lock_ = std::make_unique<InstanceLock>(qtPath(programFolder));
   return lock_->tryLock();
 }

@@ -15,7 +15,7 @@ class QtPlatformServices : public PlatformServices {
  public:
   explicit QtPlatformServices(const std::filesystem::path& programFolder);
 
-  bool claimSingleInstance(const std::filesystem::path& programFolder) override;
+  InstanceClaim claimSingleInstance(const std::filesystem::path& programFolder) override;
   const Clock& clock() override { return clock_; }
   EventPump& pump() override { return pump_; }
   SerialLink& serial() override { return serial_; }

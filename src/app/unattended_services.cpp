@@ -7,6 +7,8 @@ class YesPrompter : public Prompter {
  public:
   bool askYesNo(const std::string&, const std::string&) override { return true; }
   void showMessage(const std::string&, const std::string&) override {}
+  void reportError(const std::string&, const std::string&) override {}
+  void whenErrorsClosed(std::function<void()> done) override { done(); }
 };
 }  // namespace
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 namespace kelvora {
@@ -7,15 +8,23 @@ namespace kelvora {
 inline constexpr const char* kQuestionCaption = "確認画面";
 inline constexpr const char* kAppTitle = "Kelvora";
 
-// Modal boxes owned by one window. Both return only after the operator answered;
-// timers keep running while a box is open.
+// Boxes owned by one window.
 class Prompter {
  public:
   virtual ~Prompter() = default;
-  // Yes/no box with the question icon; true only for "yes".
+  // Modal yes/no box with the question icon; true only for "yes". Returns only
+  // after the operator answered; timers keep running while it is open.
   virtual bool askYesNo(const std::string& text, const std::string& caption) = 0;
-  // Box with an OK button and no icon.
+  // Modal box with an OK button and no icon; returns once it is closed.
   virtual void showMessage(const std::string& text, const std::string& caption) = 0;
+  // An error box that never blocks its caller: it opens for the owner window
+  // and the call returns at once, so the clock and the polling go on while it is
+  // open. While a box with the same text is open, a report only counts one more
+  // failure (shown in the box) instead of opening another box; once closed, the
+  // next report opens it again.
+  virtual void reportError(const std::string& text, const std::string& caption) = 0;
+  // Runs `done` once no error box of this prompter is open: at once when none is.
+  virtual void whenErrorsClosed(std::function<void()> done) = 0;
 };
 
 }  // namespace kelvora

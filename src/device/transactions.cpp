@@ -51,11 +51,17 @@ std::int16_t DeviceLink::openAndSend(FrameBuilder build) {
 
 // Checks the port, then lets pending events run once, until more than 25 bytes wait
 // or more than 500 ms have passed on the steady clock. The pump sleeps until an
-// event or the deadline, so the wait costs no CPU. A handler that held the pump past
-// the deadline (a modal box) ends the wait at once, without another look at the port.
+// event or the deadline, so the wait costs no CPU. It runs timers but holds the
+// operator's input back until the wait is over, so no question box opens inside
+// the wait; a timer handler that still held it past the deadline ends the wait at
+// once, without another look at the port.
 std::int16_t DeviceLink::awaitReply() {
   const std::int64_t start = clock_.steadyMs();
   const std::int64_t deadline = start + kReplyWaitMs + 1;
+  struct EndWait {
+    EventPump& pump;
+    ~EndWait() { pump.endWait(); }
+  } endWait{pump_};
   for (;;) {
     if (link_.bytesWaiting() >= static_cast<std::size_t>(kFrameSize)) {
       const std::vector<std::uint8_t> reply = link_.readAll();

@@ -13,9 +13,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::int16_t kAppended = 0;
-constexpr std::int16_t kFailed = -1;
-
 // Writes the bytes in one call and pushes them to the file before closing.
 bool appendBytes(const fs::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::app);
@@ -41,25 +38,25 @@ void undoAppend(const fs::path& path, bool existed, std::uintmax_t sizeBefore) {
 
 std::int16_t fncFile_LineAppend(const fs::path& fullPath, std::string_view line) {
   const std::optional<std::string> bytes = cp932Line(line);
-  if (!bytes) return kFailed;
+  if (!bytes) return kLineFailed;
 
   std::error_code ec;
   const fs::file_status status = fs::symlink_status(fullPath, ec);
-  if (!fs::status_known(status)) return kFailed;
+  if (!fs::status_known(status)) return kLineFailed;
   const bool existed = fs::exists(status);
   std::uintmax_t sizeBefore = 0;
   if (existed) {
     // A link could lead out of the folder, and opening a pipe would block.
-    if (!fs::is_regular_file(status)) return kFailed;
+    if (!fs::is_regular_file(status)) return kLineFailed;
     sizeBefore = fs::file_size(fullPath, ec);
-    if (ec || !makeWritable(fullPath)) return kFailed;
+    if (ec || !makeWritable(fullPath)) return kLineFailed;
   }
 
   if (!appendBytes(fullPath, *bytes)) {
     undoAppend(fullPath, existed, sizeBefore);
-    return kFailed;
+    return kLineFailed;
   }
-  return makeReadOnly(fullPath) ? kAppended : kFailed;
+  return makeReadOnly(fullPath) ? kLineAppended : kLineUnprotected;
 }
 
 }  // namespace kelvora

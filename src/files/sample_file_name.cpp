@@ -1,6 +1,8 @@
 #include "files/sample_file_name.h"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <string>
 
 #include "files/text_encoding.h"
@@ -20,9 +22,28 @@ bool hasDrive(std::string_view name) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
+bool isReservedDeviceName(std::string_view stem) {
+  std::string upper(stem);
+  std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) {
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  });
+  static constexpr std::array<std::string_view, 4> kPlain{"CON", "PRN", "AUX", "NUL"};
+  if (std::find(kPlain.begin(), kPlain.end(), upper) != kPlain.end()) return true;
+  const bool numbered = upper.size() == 4 && (upper.rfind("COM", 0) == 0 || upper.rfind("LPT", 0) == 0);
+  return numbered && upper[3] >= '1' && upper[3] <= '9';
+}
+
 }  // namespace
 
+bool breaksWindowsNameRules(std::string_view utf8Name) {
+  if (utf8Name.find(':') != std::string_view::npos) return true;
+  return isReservedDeviceName(utf8Name.substr(0, utf8Name.find('.')));
+}
+
 bool isPlainFileName(std::string_view utf8Name) {
+#ifdef _WIN32
+  if (breaksWindowsNameRules(utf8Name)) return false;
+#endif
   if (utf8Name == "." || utf8Name == "..") return false;
   if (utf8Name.find_first_of("/\\") != std::string_view::npos) return false;
   if (hasDrive(utf8Name)) return false;

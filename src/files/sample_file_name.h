@@ -8,7 +8,14 @@ namespace kelvora {
 // folder: no "/" or "\", not "." or "..", no drive ("C:"), no control
 // character, valid UTF-8 that has a CP932 form (the Windows build stores file
 // names in that code page, and both builds must make the same files).
+// On Windows builds a name that breaksWindowsNameRules is refused as well.
 bool isPlainFileName(std::string_view utf8Name);
+
+// True for a name Windows would not take as an ordinary file: a ':' anywhere (it
+// opens an alternate data stream), or a reserved device name (CON, PRN, AUX, NUL,
+// COM1 to COM9, LPT1 to LPT9, in any case, with or without an extension), which
+// would write to the device instead of a file.
+bool breaksWindowsNameRules(std::string_view utf8Name);
 
 // The file system path of a UTF-8 name (file names are UTF-8 on POSIX; the
 // Windows build converts them to its wide names).

@@ -6,7 +6,6 @@
 #include "core/clock_helpers.h"
 #include "core/load_tables.h"
 #include "core/numbers.h"
-#include "files/file_line_append.h"
 #include "files/sample_format.h"
 #include "files/sample_file_name.h"
 
@@ -38,8 +37,13 @@ std::string_view loadText(Flag loadOn) {
 
 }  // namespace
 
-SampleLog::SampleLog(State& state, const Clock& clock, Prompter& prompter, fs::path programFolder)
-    : state_(state), clock_(clock), prompter_(prompter), folder_(std::move(programFolder)) {}
+SampleLog::SampleLog(State& state, const Clock& clock, Prompter& prompter, fs::path programFolder,
+                     LineAppend append)
+    : state_(state),
+      clock_(clock),
+      prompter_(prompter),
+      folder_(std::move(programFolder)),
+      append_(std::move(append)) {}
 
 void SampleLog::subSample_Save(int channel) {
   if (!isChannel(channel)) return;
@@ -56,6 +60,7 @@ void SampleLog::fncCSV_SampleData_Save(std::string& fileName, int channel) {
   if (!isChannel(channel) || !isPlainFileName(fileName)) return showError();
   ChannelRun& run = state_.Run[static_cast<std::size_t>(channel)];
   std::string baseName = fileName;
+  bool headerUnprotected = false;
   if (isFalse(run.FileMade)) {
     const std::optional<int> counter = freeNameCounter(baseName);
     if (!counter) return showError();
@@ -64,10 +69,16 @@ void SampleLog::fncCSV_SampleData_Save(std::string& fileName, int channel) {
       baseName += suffix;
       fileName += suffix;
     }
-    if (fncFile_LineAppend(csvPath(baseName), sampleHeader()) != 0) return showError();
+    // A header that reached the file makes the file, even one left writable: the
+    // sample goes on into it, and so do the next ones, instead of each starting
+    // yet another numbered file.
+    const std::int16_t header = append_(csvPath(baseName), sampleHeader());
+    if (header == kLineFailed) return showError();
     run.FileMade = kTrue;
+    headerUnprotected = header == kLineUnprotected;
   }
-  if (fncFile_LineAppend(csvPath(baseName), fncCSV_SampleData_Line(channel)) != 0) showError();
+  const std::int16_t line = append_(csvPath(baseName), fncCSV_SampleData_Line(channel));
+  if (line != kLineAppended || headerUnprotected) showError();
 }
 
 std::string SampleLog::fncCSV_SampleData_Line(int channel) const {
@@ -110,6 +121,6 @@ std::optional<int> SampleLog::freeNameCounter(const std::string& baseName) const
   return std::nullopt;
 }
 
-void SampleLog::showError() { prompter_.showMessage(kErrorText, kAppTitle); }
+void SampleLog::showError() { prompter_.reportError(kErrorText, kAppTitle); }
 
 }  // namespace kelvora

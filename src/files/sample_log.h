@@ -1,25 +1,35 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/clock.h"
 #include "core/prompter.h"
 #include "core/state.h"
+#include "files/file_line_append.h"
 
 namespace kelvora {
 
 // The per-test CSV sample files in the program folder.
 class SampleLog {
  public:
-  SampleLog(State& state, const Clock& clock, Prompter& prompter, std::filesystem::path programFolder);
+  // How a line reaches its file: fncFile_LineAppend, or a stand-in that shows
+  // what the log does with a result the file system rarely gives.
+  using LineAppend = std::function<std::int16_t(const std::filesystem::path&, std::string_view)>;
+
+  SampleLog(State& state, const Clock& clock, Prompter& prompter, std::filesystem::path programFolder,
+            LineAppend append = fncFile_LineAppend);
 
   // The sample gate: at most one line per channel per second of the (UTC) day.
   void subSample_Save(int channel);
 
   // Creates the file on the first sample of a test, then appends one data line.
   // fileName is the channel's FileName, which gains the _nnn suffix when taken.
-  // Every failure is shown in the error box; the sample is then lost.
+  // Every failure is reported in the error box, which never blocks; the sample
+  // is then lost. A line that reached its file but left it writable is kept.
   void fncCSV_SampleData_Save(std::string& fileName, int channel);
   // The data line of a channel (0..3), without line end.
   std::string fncCSV_SampleData_Line(int channel) const;
@@ -35,6 +45,7 @@ class SampleLog {
   const Clock& clock_;
   Prompter& prompter_;
   std::filesystem::path folder_;
+  LineAppend append_;
 };
 
 }  // namespace kelvora

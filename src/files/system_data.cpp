@@ -75,11 +75,11 @@ SystemData::SystemData(State& state, Prompter& prompter, fs::path programFolder)
     : state_(state), prompter_(prompter), folder_(std::move(programFolder)) {}
 
 void SystemData::fnc_SystemData_Read() {
-  if (!readFile()) prompter_.showMessage(kReadError, kAppTitle);
+  if (!readFile()) prompter_.reportError(kReadError, kAppTitle);
 }
 
 void SystemData::fnc_SystemData_Save() {
-  if (!saveFile()) prompter_.showMessage(kSaveError, kAppTitle);
+  if (!saveFile()) prompter_.reportError(kSaveError, kAppTitle);
 }
 
 bool SystemData::readFile() {

@@ -11,6 +11,10 @@ InstanceLock::InstanceLock(const QString& programFolder, const QString& fileName
   file_.setStaleLockTime(0);
 }
 
-bool InstanceLock::tryLock() { return file_.isLocked() || file_.tryLock(0); }
+InstanceClaim InstanceLock::tryLock() {
+  if (file_.isLocked() || file_.tryLock(0)) return InstanceClaim::Claimed;
+  return file_.error() == QLockFile::LockFailedError ? InstanceClaim::HeldByAnotherCopy
+                                                     : InstanceClaim::FolderNotWritable;
+}
 
 }  // namespace kelvora

@@ -19,8 +19,11 @@ void QtEventPump::pumpOnce(std::int64_t deadlineMs) {
     if (remaining > 0) std::this_thread::sleep_for(std::chrono::milliseconds(remaining));
     return;
   }
+  // User input stays queued until the event loop turns outside the wait, so no
+  // operator's handler (and no question box it opens) runs inside it.
+  const QEventLoop::ProcessEventsFlags flags = QEventLoop::ExcludeUserInputEvents;
   if (remaining <= 0) {
-    dispatcher->processEvents(QEventLoop::AllEvents);
+    dispatcher->processEvents(flags);
     return;
   }
   // The dispatcher blocks until some event source is ready; this timer is the
@@ -30,7 +33,13 @@ void QtEventPump::pumpOnce(std::int64_t deadlineMs) {
   wake.setSingleShot(true);
   wake.setTimerType(Qt::PreciseTimer);
   wake.start(static_cast<int>(std::min<std::int64_t>(remaining, std::numeric_limits<int>::max())));
-  dispatcher->processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  dispatcher->processEvents(flags | QEventLoop::WaitForMoreEvents);
+}
+
+void QtEventPump::endWait() {
+  // The event loop would otherwise leave the held input queued until the next
+  // window-system event (a mouse move, say) woke it.
+  if (QAbstractEventDispatcher* dispatcher = QThread::currentThread()->eventDispatcher()) dispatcher->wakeUp();
 }
 
 }  // namespace kelvora

@@ -10,6 +10,7 @@ class QtEventPump : public EventPump {
  public:
   explicit QtEventPump(const Clock& clock) : clock_(clock) {}
   void pumpOnce(std::int64_t deadlineMs) override;
+  void endWait() override;
 
  private:
   const Clock& clock_;

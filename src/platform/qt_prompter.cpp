@@ -1,7 +1,7 @@
 #include "platform/qt_prompter.h"
 
-#include <QMessageBox>
 #include <QPushButton>
+#include <algorithm>
 
 namespace kelvora {
 namespace {
@@ -15,7 +15,19 @@ QPointer<QMessageBox> makeBox(QMessageBox::Icon icon, const std::string& text, c
                          QMessageBox::NoButton, owner);
 }
 
+void addOkButton(QMessageBox& box) { box.setDefaultButton(box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole)); }
+
+// The second line of an error box that stood for further failures.
+QString laterFailuresLine(int count) {
+  return QStringLiteral("この表示の後にさらに %1 回失敗しました").arg(count);
+}
+
 }  // namespace
+
+QtPrompter::~QtPrompter() {
+  // The boxes report back to this prompter when they close; they go with it.
+  for (auto& [text, open] : errors_) delete open.box;
+}
 
 bool QtPrompter::askYesNo(const std::string& text, const std::string& caption) {
   QPointer<QMessageBox> box = makeBox(QMessageBox::Question, text, caption, owner_);
@@ -32,9 +44,45 @@ bool QtPrompter::askYesNo(const std::string& text, const std::string& caption) {
 
 void QtPrompter::showMessage(const std::string& text, const std::string& caption) {
   QPointer<QMessageBox> box = makeBox(QMessageBox::NoIcon, text, caption, owner_);
-  box->setDefaultButton(box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole));
+  addOkButton(*box);
   box->exec();
   delete box;
+}
+
+void QtPrompter::reportError(const std::string& text, const std::string& caption) {
+  auto found = errors_.find(text);
+  if (found != errors_.end() && found->second.box) {
+    OpenError& open = found->second;
+    open.box->setInformativeText(laterFailuresLine(++open.laterFailures));
+    return;
+  }
+  QMessageBox* box = makeBox(QMessageBox::NoIcon, text, caption, owner_);
+  addOkButton(*box);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  errors_[text] = OpenError{box, 0};
+  QObject::connect(box, &QDialog::finished, box, [this, text] { errorClosed(text); });
+  // open() makes the box window-modal and returns without a nested event loop.
+  box->open();
+}
+
+void QtPrompter::whenErrorsClosed(std::function<void()> done) {
+  if (!anyErrorOpen()) {
+    done();
+    return;
+  }
+  afterErrors_.push_back(std::move(done));
+}
+
+void QtPrompter::errorClosed(const std::string& text) {
+  errors_.erase(text);
+  if (anyErrorOpen()) return;
+  std::vector<std::function<void()>> waiting;
+  waiting.swap(afterErrors_);
+  for (auto& done : waiting) done();
+}
+
+bool QtPrompter::anyErrorOpen() const {
+  return std::any_of(errors_.begin(), errors_.end(), [](const auto& entry) { return !entry.second.box.isNull(); });
 }
 
 }  // namespace kelvora

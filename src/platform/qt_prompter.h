@@ -1,23 +1,44 @@
 #pragma once
+#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
+#include <map>
+#include <vector>
 
 #include "core/prompter.h"
 
 namespace kelvora {
 
-// Modal message boxes owned by one window: questions with the question icon and
-// the buttons "はい" (the default) and "いいえ"; messages with "OK" and no icon.
-// Timers keep running while a box is open.
+// Message boxes owned by one window: questions with the question icon and the
+// buttons "はい" (the default) and "いいえ"; messages with "OK" and no icon.
+// Questions and messages are modal and return after the answer; error reports
+// open a window-modal box and return at once. Timers keep running while any box
+// is open.
 class QtPrompter : public Prompter {
  public:
   explicit QtPrompter(QWidget* owner) : owner_(owner) {}
+  ~QtPrompter() override;
+  QtPrompter(const QtPrompter&) = delete;
+  QtPrompter& operator=(const QtPrompter&) = delete;
 
   bool askYesNo(const std::string& text, const std::string& caption) override;
   void showMessage(const std::string& text, const std::string& caption) override;
+  void reportError(const std::string& text, const std::string& caption) override;
+  void whenErrorsClosed(std::function<void()> done) override;
 
  private:
+  // One open error box and the reports it stands for beyond the first.
+  struct OpenError {
+    QPointer<QMessageBox> box;
+    int laterFailures = 0;
+  };
+  void errorClosed(const std::string& text);
+  bool anyErrorOpen() const;
+
   QPointer<QWidget> owner_;
+  std::map<std::string, OpenError> errors_;
+  std::vector<std::function<void()>> afterErrors_;
 };
 
 }  // namespace kelvora

@@ -31,6 +31,8 @@ void Sequencer::settingsStep(int ch) {
       state_.SeqStep = 1;
       return;
     case 1:
+      // Entered here after another channel's push, this frame is the push's first.
+      if (!pushStart(ch, Push::Settings).noted) notePushStart(ch, Push::Settings);
       link_.fncCOM_SettingSend();
       state_.SeqStep = 2;
       return;
@@ -72,8 +74,9 @@ void Sequencer::statusPoll(int ch) {
 // A request made after a push sent its first frame must outlive the push, whose
 // frames carried the older values: a Local push is taken whatever the load reports,
 // and the read pumps events for up to 500 ms. So the request count is noted when
-// the push starts (or at the read-back, for a push entered at a step another
-// channel left), and the pending flag is cleared only if the count has not moved.
+// the push sends its first frame (for a push entered at a step another channel
+// left: its settings frame, or the read-back when it sends nothing before it), and
+// the pending flag is cleared only if the count has not moved.
 void Sequencer::notePushStart(int ch, Push push) { pushStart(ch, push) = {true, requestCount(ch, push)}; }
 
 void Sequencer::readBack(int ch, Push push) {

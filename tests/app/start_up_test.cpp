@@ -157,5 +157,38 @@ TEST_F(StartUp, CloseRunsOnceAndEndsTheProgram) {
   EXPECT_FALSE(app.window().isVisible());
 }
 
+// A folder that takes no lock file (one the user may not write) is not a second
+// copy: the program starts, says so, and the file procedures report as usual.
+TEST_F(StartUp, FolderThatTakesNoLockStartsAndSaysItIsNotWritable) {
+  platform.claim = InstanceClaim::FolderNotWritable;
+  ASSERT_TRUE(app.start());
+  EXPECT_TRUE(app.window().isVisible());
+  ASSERT_EQ(platform.prompter.boxes.size(), 1u);
+  const test::ScriptedPrompter::Box& box = platform.prompter.boxes[0];
+  EXPECT_TRUE(box.error);
+  EXPECT_EQ(box.caption, kAppTitle);
+  EXPECT_NE(box.text.find("書き込めません"), std::string::npos) << box.text;
+  EXPECT_NE(box.text.find(folder.path().string()), std::string::npos) << box.text;
+}
+
+TEST_F(StartUp, OnlyALockHeldByAnotherCopyEndsTheProgram) {
+  platform.claim = InstanceClaim::HeldByAnotherCopy;
+  EXPECT_FALSE(app.start());
+  EXPECT_TRUE(platform.prompter.boxes.empty());
+}
+
+// The save box at the close does not block, so the program waits for it: it ends
+// once the operator closed it.
+TEST_F(StartUp, CloseWithAFailedSaveEndsOnlyOnceTheBoxIsClosed) {
+  ASSERT_TRUE(app.start());
+  std::filesystem::create_directory(folder / "dsetSystem.ini");  // no file can go there
+  app.requestClose();
+  EXPECT_EQ(platform.prompter.texts(), std::vector<std::string>{"Error : fnc_SystemData_Save"});
+  platform.time.runFor(5000);
+  EXPECT_EQ(exits, 0);
+  platform.prompter.closeErrors();
+  EXPECT_EQ(exits, 1);
+}
+
 }  // namespace
 }  // namespace kelvora

@@ -6,9 +6,10 @@
 
 namespace kelvora::test {
 
-bool VirtualPlatform::claimSingleInstance(const std::filesystem::path& folder) {
-  lock_ = std::make_unique<QLockFile>(QString::fromStdString((folder / "kelvora.lock").string()));
-  return lock_->tryLock(0);
+InstanceClaim VirtualPlatform::claimSingleInstance(const std::filesystem::path& folder) {
+  if (claim) return *claim;
+  lock_ = std::make_unique<InstanceLock>(QString::fromStdString(folder.string()));
+  return lock_->tryLock();
 }
 
 std::unique_ptr<Prompter> VirtualPlatform::makePrompter(QWidget& owner) {

@@ -1,9 +1,10 @@
 #pragma once
-#include <QLockFile>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/platform_services.h"
+#include "platform/instance_lock.h"
 #include "support/scripted_prompter.h"
 #include "support/virtual_time.h"
 
@@ -31,10 +32,10 @@ class AbsentSerialLink : public SerialLink {
 };
 
 // The program on virtual time with scripted boxes; the single-instance claim is
-// a real lock file in the program folder.
+// the real lock file in the program folder unless `claim` says otherwise.
 class VirtualPlatform : public PlatformServices {
  public:
-  bool claimSingleInstance(const std::filesystem::path& folder) override;
+  InstanceClaim claimSingleInstance(const std::filesystem::path& folder) override;
   const Clock& clock() override { return time; }
   EventPump& pump() override { return time; }
   SerialLink& serial() override { return link; }
@@ -47,9 +48,10 @@ class VirtualPlatform : public PlatformServices {
   ScriptedPrompter prompter;
   AbsentSerialLink link;
   std::vector<QWidget*> owners;
+  std::optional<InstanceClaim> claim;
 
  private:
-  std::unique_ptr<QLockFile> lock_;
+  std::unique_ptr<InstanceLock> lock_;
 };
 
 }  // namespace kelvora::test

@@ -252,9 +252,9 @@ TEST_F(TestFlows, StartInTheSecondOfThePreviousLastLineWritesNoStartLine) {
   EXPECT_EQ(rig.csvColumn(0, 1), (Texts{"10:00:07"}));
 }
 
-// The error box of a refused start or end line keeps the event loop, and so the
-// clock, running: the test must not be clocked before its first line or after
-// its last one.
+// The error box of a refused start or end line never blocks: the start or end
+// goes through at once, and the clock goes on with the box open, counting a
+// started test and leaving an ended one alone.
 struct LineBoxCase {
   const char* name;
   bool starting;
@@ -263,7 +263,7 @@ void PrintTo(const LineBoxCase& c, std::ostream* os) { *os << c.name; }
 
 class ClockDuringLineBox : public TestFlows, public ::testing::WithParamInterface<LineBoxCase> {};
 
-TEST_P(ClockDuringLineBox, CountsNothingWhileTheFirstOrLastLineIsReported) {
+TEST_P(ClockDuringLineBox, GoesOnForTheRunningTestOnlyWhileTheBoxStaysOpen) {
   const LineBoxCase& c = GetParam();
   rig.readyChannel(0, "run");
   rig.state.Run[0].FileName = "run";
@@ -272,25 +272,25 @@ TEST_P(ClockDuringLineBox, CountsNothingWhileTheFirstOrLastLineIsReported) {
     rig.control.subTest_Start(0);
     rig.time.runFor(2800);  // 10:00:08.050, a second not sampled yet
   }
-  const std::int32_t countBefore = c.starting ? 0 : rig.state.Run[0].ElapsedSec;
+  const std::string error = "Error : fncCSV_SampleData_Save";
   rig.state.Run[0].FileName = "sub/run";  // refused: the line's error box opens
-  Flag testingInBox = 1;
-  std::int32_t countInBox = -1;
-  rig.prompter.whileOpen = [&](const ScriptedPrompter::Box&) {
-    rig.time.runFor(3000);
-    testingInBox = rig.state.Run[0].Testing;
-    countInBox = rig.state.Run[0].ElapsedSec;
-  };
   if (c.starting) {
     rig.control.subTest_Start(0);
   } else {
     rig.control.subTest_End(0);
   }
-
-  ASSERT_EQ(rig.prompter.texts(), (Texts{"Error : fncCSV_SampleData_Save"}));
-  EXPECT_EQ(testingInBox, kFalse);
-  EXPECT_EQ(countInBox, countBefore);
+  ASSERT_EQ(rig.prompter.texts(), (Texts{error}));
   EXPECT_EQ(rig.state.Run[0].Testing, toFlag(c.starting));
+
+  const std::int32_t countBefore = rig.state.Run[0].ElapsedSec;
+  rig.time.runFor(3000);
+  EXPECT_TRUE(rig.prompter.errorOpen(error));
+  if (c.starting) {
+    EXPECT_GE(rig.state.Run[0].ElapsedSec, countBefore + 3);
+  } else {
+    EXPECT_EQ(rig.state.Run[0].ElapsedSec, countBefore);
+  }
+  EXPECT_EQ(rig.prompter.texts(), (Texts{error}));  // later samples only count
 }
 
 INSTANTIATE_TEST_SUITE_P(StartAndEnd, ClockDuringLineBox,

@@ -162,12 +162,18 @@ INSTANTIATE_TEST_SUITE_P(Names, SampleNameSearchTest,
                                            SearchCase{"GapAt500", runFilesUpTo(998, 500), "run_500"}),
                          test::RowName());
 
-TEST_F(SampleLogTest, AllThousandNamesTakenShowsTheErrorAtEverySampleAndWritesNothing) {
+TEST_F(SampleLogTest, AllThousandNamesTakenReportsEverySampleInOneBoxAndWritesNothing) {
   for (const auto& name : runFilesUpTo(999)) touch(name);
   log.subSample_Save(0);
   time.runFor(1000);
   log.subSample_Save(0);
+  EXPECT_EQ(errorBoxes(), std::vector<std::string>{kError});
+  EXPECT_EQ(prompter.laterFailures(kError), 1);
 
+  // Once the operator closed it, the next failure opens the box again.
+  prompter.closeErrors();
+  time.runFor(1000);
+  log.subSample_Save(0);
   EXPECT_EQ(errorBoxes(), (std::vector<std::string>{kError, kError}));
   EXPECT_EQ(fileNamesIn(folder).size(), 1000u);
   EXPECT_EQ(fileBytes(folder / "run_999.csv"), "");
@@ -272,6 +278,28 @@ TEST_F(SampleLogTest, DataLineThatFailsIsLostWholeAndTheNextGoesToTheSameFile) {
   log.subSample_Save(0);
   EXPECT_EQ(csv("run"), first + "2026/12/22,18:00:02,,0.000,0.000,-,,0.000,0.00,0.0,OFF,0\r\n");
   EXPECT_EQ(fileNamesIn(folder), std::vector<std::string>{"run.csv"});
+}
+
+// The line is in the file, but the file could not be made read-only again (a file
+// system that refuses the change): the file stands, so no numbered file follows.
+TEST_F(SampleLogTest, LineLeftWritableCountsAsWrittenAndTheTestKeepsItsFile) {
+  int appends = 0;
+  SampleLog unprotected(state, time, prompter, folder, [&](const fs::path& path, std::string_view line) {
+    ++appends;
+    const std::int16_t written = fncFile_LineAppend(path, line);
+    return written == kLineAppended ? kLineUnprotected : written;
+  });
+  for (int second = 0; second < 3; ++second) {
+    unprotected.subSample_Save(0);
+    time.runFor(1000);
+  }
+  EXPECT_EQ(appends, 4);  // one header, three data lines
+  EXPECT_EQ(fileNamesIn(folder), std::vector<std::string>{"run.csv"});
+  EXPECT_EQ(state.Run[0].FileName, "run");
+  EXPECT_TRUE(isTrue(state.Run[0].FileMade));
+  const std::string bytes = csv("run");
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 4);
+  EXPECT_EQ(errorBoxes(), std::vector<std::string>{kError});
 }
 
 TEST_F(SampleLogTest, FileReplacedByAFolderDuringTheTestGivesTheErrorAndTheTestGoesOn) {

@@ -66,8 +66,8 @@ class UnwritableFolderTest : public ::testing::TestWithParam<Blockage> {
 };
 
 // CH1 runs before and through the blockage, CH2 is started inside it. Every
-// second of each test has its line or an error box; the tests go on, and once
-// the folder takes writes again every line lands.
+// second of each test has its line or is counted in the error box; the tests go
+// on, and once the folder takes writes again every line lands.
 TEST_P(UnwritableFolderTest, EverySampleLandsOrShowsItsBoxAndTheTestsGoOn) {
   const Blockage& c = GetParam();
   const fs::path folder = rig.folder;
@@ -120,10 +120,10 @@ TEST_P(UnwritableFolderTest, EverySampleLandsOrShowsItsBoxAndTheTestsGoOn) {
       EXPECT_EQ(landed.back(), end) << "CH" << ch + 1;
     }
     EXPECT_GT(lost, 0u);
-    const std::vector<std::string> boxes = rig.prompter.texts();
-    EXPECT_EQ(static_cast<std::size_t>(std::count(boxes.begin(), boxes.end(), kCsvError)), lost);
-    EXPECT_EQ(std::count(boxes.begin(), boxes.end(), kSaveError), 1);
-    EXPECT_EQ(boxes.size(), lost + 1);
+    // One box per text, left open all along; the lost samples after the first
+    // only count in it.
+    EXPECT_EQ(rig.prompter.texts(), (std::vector<std::string>{kCsvError, kSaveError}));
+    EXPECT_EQ(static_cast<std::size_t>(rig.prompter.laterFailures(kCsvError)), lost - 1);
   };
   EXPECT_TRUE(test::passesInChild(scenario));
 }

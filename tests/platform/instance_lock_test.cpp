@@ -29,15 +29,15 @@ qint64 deadPid() {
 TEST(InstanceLockTest, SecondCopyIsRefusedUntilTheFirstEnds) {
   const test::QtScratchFolder folder;
   auto first = std::make_unique<InstanceLock>(folder.path());
-  ASSERT_TRUE(first->tryLock());
+  ASSERT_EQ(first->tryLock(), InstanceClaim::Claimed);
   EXPECT_TRUE(QFile::exists(folder.filePath("kelvora.lock")));
 
   InstanceLock second(folder.path());
-  EXPECT_FALSE(second.tryLock());
+  EXPECT_EQ(second.tryLock(), InstanceClaim::HeldByAnotherCopy);
   EXPECT_FALSE(second.isLocked());
 
   first.reset();
-  EXPECT_TRUE(second.tryLock());
+  EXPECT_EQ(second.tryLock(), InstanceClaim::Claimed);
 }
 
 TEST(InstanceLockTest, LockOfACopyThatDiedIsTakenOver) {
@@ -51,7 +51,7 @@ TEST(InstanceLockTest, LockOfACopyThatDiedIsTakenOver) {
     stale.write(QByteArray::number(pid) + "\nkelvora\n" + QSysInfo::machineHostName().toUtf8() + "\n");
   }
   InstanceLock lock(folder.path());
-  EXPECT_TRUE(lock.tryLock());
+  EXPECT_EQ(lock.tryLock(), InstanceClaim::Claimed);
 }
 
 }  // namespace

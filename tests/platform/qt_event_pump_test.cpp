@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <thread>
 
 #include "support/loadsim_rig.h"
 #include "platform/qt_clock.h"
+#include "support/posted_input.h"
 
 namespace kelvora {
 namespace {
@@ -43,6 +46,32 @@ TEST_F(EventPumpTest, SerialBytesWakeTheSleepingPump) {
   }
   EXPECT_EQ(link_.bytesWaiting(), 26u);
   EXPECT_LT(calls, 50);
+}
+
+// A click that arrives while a wait pumps runs only once the event loop turns
+// outside the wait; the timers of the wait go on meanwhile.
+TEST_F(EventPumpTest, UserInputWaitsForTheEventLoopOutsideTheWait) {
+  QWidget window;
+  window.resize(200, 100);
+  auto* button = new QPushButton(QStringLiteral("終了"), &window);
+  button->setGeometry(10, 10, 100, 40);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  int clicks = 0;
+  QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+  int ticks = 0;
+  QTimer tick;
+  QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+  tick.start(5);
+
+  test::postClick(*button);
+  const std::int64_t deadline = clock_.steadyMs() + 200;
+  while (clock_.steadyMs() < deadline) pump_.pumpOnce(deadline);
+  EXPECT_EQ(clicks, 0);
+  EXPECT_GT(ticks, 0);
+  pump_.endWait();
+
+  EXPECT_TRUE(QTest::qWaitFor([&] { return clicks == 1; }, test::LoadSimProcess::kHangGuardMs));
 }
 
 TEST_F(EventPumpTest, ThreadWithoutEventLoopSleepsToTheDeadline) {

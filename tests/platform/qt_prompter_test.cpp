@@ -102,6 +102,64 @@ TEST_F(QtPrompterTest, MessageHasOnlyOkAndNoIcon) {
   EXPECT_EQ(seen.parent, &owner_);
 }
 
+// The error boxes open with the call still returning at once, one per text.
+std::vector<QMessageBox*> openBoxesWithText(const QString& text) {
+  std::vector<QMessageBox*> out;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    if (box != nullptr && box->isVisible() && box->text() == text) out.push_back(box);
+  }
+  return out;
+}
+
+TEST_F(QtPrompterTest, ErrorReportReturnsAtOnceWithAWindowModalBoxThatCountsRepeats) {
+  owner_.show();
+  const QString text = QStringLiteral("Error : fncCSV_SampleData_Save");
+  prompter_.reportError(text.toStdString(), kAppTitle);
+  std::vector<QMessageBox*> boxes = openBoxesWithText(text);
+  ASSERT_EQ(boxes.size(), 1u);
+  QMessageBox& box = *boxes[0];
+  EXPECT_EQ(box.windowModality(), Qt::WindowModal);
+  EXPECT_EQ(box.parentWidget(), &owner_);
+  EXPECT_EQ(box.windowTitle(), QStringLiteral("Kelvora"));
+  EXPECT_EQ(box.icon(), QMessageBox::NoIcon);
+  ASSERT_EQ(box.buttons().size(), 1);
+  EXPECT_EQ(box.buttons()[0]->text(), QStringLiteral("OK"));
+  EXPECT_TRUE(box.informativeText().isEmpty());
+
+  for (int i = 0; i < 29; ++i) prompter_.reportError(text.toStdString(), kAppTitle);
+  EXPECT_EQ(openBoxesWithText(text).size(), 1u);
+  EXPECT_TRUE(box.informativeText().contains(QStringLiteral("29"))) << box.informativeText().toStdString();
+
+  // Another text has its own box.
+  prompter_.reportError("Error : fnc_SystemData_Save", kAppTitle);
+  EXPECT_EQ(openBoxesWithText(QStringLiteral("Error : fnc_SystemData_Save")).size(), 1u);
+}
+
+TEST_F(QtPrompterTest, ClosedErrorBoxOpensAgainAtTheNextReportAndReleasesWhoWaits) {
+  owner_.show();
+  const std::string text = "Error : fnc_SystemData_Save";
+  int released = 0;
+  prompter_.whenErrorsClosed([&] { ++released; });
+  EXPECT_EQ(released, 1);  // nothing open: at once
+
+  prompter_.reportError(text, kAppTitle);
+  prompter_.whenErrorsClosed([&] { ++released; });
+  // The box outlives its owner's window being hidden, as at the close.
+  owner_.hide();
+  std::vector<QMessageBox*> boxes = openBoxesWithText(QString::fromStdString(text));
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(released, 1);
+  QTest::mouseClick(boxes[0]->buttons()[0], Qt::LeftButton);
+  EXPECT_EQ(released, 2);
+  EXPECT_TRUE(openBoxesWithText(QString::fromStdString(text)).empty());
+
+  prompter_.reportError(text, kAppTitle);
+  boxes = openBoxesWithText(QString::fromStdString(text));
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_TRUE(boxes[0]->informativeText().isEmpty());
+}
+
 TEST_F(QtPrompterTest, OwnerDestroyedWhileTheBoxIsOpenIsNoConsent) {
   auto* owner = new QWidget;
   QtPrompter prompter(owner);

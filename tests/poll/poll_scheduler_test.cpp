@@ -225,5 +225,29 @@ TEST_F(PollSchedulerTest, TickWithEveryChannelOffServesNothing) {
   EXPECT_EQ(state.TickBusy, kFalse);
 }
 
+// An operator's click that arrives while a status read waits for its reply runs
+// only after the read, so no question it asks can hold the wait; the poll timer
+// goes on meanwhile.
+TEST_F(PollSchedulerTest, ClickDuringAStatusWaitRunsRightAfterIt) {
+  switchOn({0});
+  loadOf(0).replyDelayMs = 300;
+  std::int64_t readStart = -1;
+  std::int64_t clickAt = -1;
+  Flag portBusyAtClick = kTrue;
+  duringNextRead = [&] {
+    readStart = time.steadyMs() - 5;
+    time.userInputAfter(0, [&] {
+      clickAt = time.steadyMs();
+      portBusyAtClick = state.PortBusy;
+    });
+  };
+  ticks(1);
+  time.runFor(400);
+  ASSERT_GE(readStart, 0);
+  EXPECT_EQ(portBusyAtClick, kFalse);
+  EXPECT_GE(clickAt, readStart + 300);
+  EXPECT_LE(clickAt, readStart + 300 + kComTime);
+}
+
 }  // namespace
 }  // namespace kelvora

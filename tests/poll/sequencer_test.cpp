@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -285,11 +286,24 @@ TEST_F(SequencerTest, RequestDuringAReadBackThatGivesUpStaysPending) {
 
 // A Local push is taken whatever the load reports, so a request made between its
 // first frame and its read-back is kept apart by the request count alone: the
-// newer values must still reach the load.
-TEST_F(SequencerTest, LocalSettingsAppliedBetweenThePushFramesStillReachTheLoad) {
+// newer values must still reach the load. The push may also enter at its settings
+// frame, because another channel's push left the step there: that frame is then
+// its first.
+struct LocalPushCase {
+  const char* name;
+  std::int16_t entryStep;
+  Frames framesBeforeApply;  // the old limit goes out with the last of them
+  friend void PrintTo(const LocalPushCase& c, std::ostream* os) { *os << c.name; }
+};
+class LocalPushTest : public SequencerTest, public ::testing::WithParamInterface<LocalPushCase> {};
+
+TEST_P(LocalPushTest, SettingsAppliedBeforeTheReadBackStillReachTheLoad) {
+  const LocalPushCase& c = GetParam();
   setting(0).ControlPC = kFalse;
+  state.SeqStep = c.entryStep;
   requestSettingPush(state, 0);
-  ticks(2);  // control frame, settings frame with the old limit
+  ticks(static_cast<int>(c.framesBeforeApply.size()));
+  EXPECT_EQ(takeFrames(), c.framesBeforeApply);
   setting(0).MaxAmp = 12;
   requestSettingPush(state, 0);
   ticks(1);  // read-back
@@ -298,6 +312,37 @@ TEST_F(SequencerTest, LocalSettingsAppliedBetweenThePushFramesStillReachTheLoad)
   ticks(3);
   EXPECT_EQ(loadOf(0).maxAmpMa, 12000);
   EXPECT_EQ(run(0).SettingPending, kFalse);
+}
+
+INSTANTIATE_TEST_SUITE_P(EntrySteps, LocalPushTest,
+                         ::testing::Values(LocalPushCase{"FromItsControlFrame", 0, {{0, kControl}, {0, kSetting}}},
+                                           LocalPushCase{"FromItsSettingsFrame", 1, {{0, kSetting}}}),
+                         test::RowName());
+
+// The codes are what the sample files' alarm column and the report rely on, so
+// they are pinned as numbers here, not through the constants that make them.
+TEST_F(SequencerTest, CommunicationCodesAreOneTwoAndThree) {
+  struct Case {
+    const char* what;
+    std::function<void()> fault;
+    std::int16_t code;
+  };
+  const Case cases[] = {
+      {"port unusable", [this] { serial.failOpen = true; }, 1},
+      {"no reply", [this] { loadOf(0).silent = true; }, 2},
+      {"read-back refused", [this] { loadOf(0).ignoreFrames = true; requestSettingPush(state, 0); }, 3},
+  };
+  for (const Case& c : cases) {
+    c.fault();
+    for (int i = 0; i < 12 && run(0).ComError == 0; ++i) ticks(1);
+    EXPECT_EQ(run(0).ComError, c.code) << c.what;
+    run(0).ComError = 0;
+    run(0).RetryCount = 0;
+    run(0).SettingPending = kFalse;
+    loadOf(0).silent = false;
+    loadOf(0).ignoreFrames = false;
+    serial.failOpen = false;
+  }
 }
 
 }  // namespace

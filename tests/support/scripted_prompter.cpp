@@ -20,6 +20,36 @@ void ScriptedPrompter::showMessage(const std::string& text, const std::string& c
   if (whileOpen) whileOpen(box);
 }
 
+void ScriptedPrompter::reportError(const std::string& text, const std::string& caption) {
+  auto open = openErrors_.find(text);
+  if (open != openErrors_.end()) {
+    ++open->second;
+    return;
+  }
+  boxes.push_back({false, text, caption, true});
+  openErrors_.emplace(text, 0);
+}
+
+void ScriptedPrompter::whenErrorsClosed(std::function<void()> done) {
+  if (openErrors_.empty()) {
+    done();
+    return;
+  }
+  afterErrors_.push_back(std::move(done));
+}
+
+void ScriptedPrompter::closeErrors() {
+  openErrors_.clear();
+  std::vector<std::function<void()>> waiting;
+  waiting.swap(afterErrors_);
+  for (auto& done : waiting) done();
+}
+
+int ScriptedPrompter::laterFailures(const std::string& text) const {
+  const auto open = openErrors_.find(text);
+  return open == openErrors_.end() ? 0 : open->second;
+}
+
 std::vector<std::string> ScriptedPrompter::texts() const {
   std::vector<std::string> out;
   for (const Box& b : boxes) out.push_back(b.text);

@@ -42,22 +42,32 @@ TimeRecord VirtualTime::localNow() const { return civil(utcStartMs_ + now_ + loc
 
 void VirtualTime::at(std::int64_t atMs, std::function<void()> fn) { events_.emplace(Event{atMs, seq_++}, std::move(fn)); }
 
+void VirtualTime::userInputAt(std::int64_t atMs, std::function<void()> fn) {
+  input_.emplace(Event{atMs, seq_++}, std::move(fn));
+}
+
 std::unique_ptr<VirtualTimer> VirtualTime::makeTimer() { return std::make_unique<VirtualTimer>(*this); }
 
-std::int64_t VirtualTime::nextDue() const {
+std::int64_t VirtualTime::nextDue(bool withInput) const {
   std::int64_t next = events_.empty() ? kNever : events_.begin()->first.atMs;
+  if (withInput && !input_.empty()) next = std::min(next, input_.begin()->first.atMs);
   for (const VirtualTimer* t : timers_) next = std::min(next, t->nextDue());
   return next;
 }
 
-void VirtualTime::runDue() {
-  // Events first, in order; each is taken out before it runs, so a nested pump
-  // inside it never runs it again.
-  while (!events_.empty() && events_.begin()->first.atMs <= now_) {
-    auto fn = std::move(events_.begin()->second);
-    events_.erase(events_.begin());
+// Runs the due entries of one queue in order; each is taken out before it runs,
+// so a nested pump inside it never runs it again.
+void VirtualTime::runQueue(Queue& queue, std::int64_t now) {
+  while (!queue.empty() && queue.begin()->first.atMs <= now) {
+    auto fn = std::move(queue.begin()->second);
+    queue.erase(queue.begin());
     fn();
   }
+}
+
+void VirtualTime::runDue(bool withInput) {
+  runQueue(events_, now_);
+  if (withInput) runQueue(input_, now_);
   const std::vector<VirtualTimer*> due(timers_.begin(), timers_.end());
   for (VirtualTimer* t : due) {
     if (timers_.count(t) != 0 && t->nextDue() <= now_) t->fire();
@@ -66,18 +76,22 @@ void VirtualTime::runDue() {
 
 void VirtualTime::pumpOnce(std::int64_t deadlineMs) {
   ++pumpCalls_;
-  const std::int64_t next = nextDue();
+  step(deadlineMs, false);
+}
+
+void VirtualTime::step(std::int64_t deadlineMs, bool withInput) {
+  const std::int64_t next = nextDue(withInput);
   if (next > now_) {
     // Nothing pending: sleep until the next event or the deadline.
     const std::int64_t wake = std::min(next, deadlineMs);
     if (wake > now_) now_ = wake;
     if (next > now_) return;
   }
-  runDue();
+  runDue(withInput);
 }
 
 void VirtualTime::runUntil(std::int64_t untilMs) {
-  while (now_ < untilMs || nextDue() <= untilMs) pumpOnce(untilMs);
+  while (now_ < untilMs || nextDue(true) <= untilMs) step(untilMs, true);
 }
 
 VirtualTimer::VirtualTimer(VirtualTime& time) : time_(time) { time_.timers_.insert(this); }

@@ -30,15 +30,25 @@ class VirtualTime : public Clock, public EventPump {
   TimeRecord localNow() const override;
   std::int64_t steadyMs() const override { return now_; }
 
+  // The wait's pump: runs what is due but holds user input back.
   void pumpOnce(std::int64_t deadlineMs) override;
+  // Held input waits in its own queue for runUntil; nothing to release here.
+  void endWait() override {}
 
-  // Runs fn once when the steady clock reaches atMs (or at the next pump if past).
+  // Runs fn once when the steady clock reaches atMs (or at the next pump if past),
+  // also inside a wait, as a timer or the serial port would.
   void at(std::int64_t atMs, std::function<void()> fn);
   void after(std::int64_t delayMs, std::function<void()> fn) { at(now_ + delayMs, std::move(fn)); }
+  // An operator's action (a click, a key): due at atMs, it runs at the first turn
+  // of the event loop outside a wait (runUntil, or a modal box's loop), never
+  // inside pumpOnce.
+  void userInputAt(std::int64_t atMs, std::function<void()> fn);
+  void userInputAfter(std::int64_t delayMs, std::function<void()> fn) { userInputAt(now_ + delayMs, std::move(fn)); }
 
   std::unique_ptr<VirtualTimer> makeTimer();
 
-  // Pumps until the steady clock reaches untilMs, running everything due before.
+  // The event loop outside any wait: runs everything due before untilMs, user
+  // input included, until the steady clock reaches it.
   void runUntil(std::int64_t untilMs);
   void runFor(std::int64_t ms) { runUntil(now_ + ms); }
   // Moves the clock without running anything (a handler that took this long).
@@ -53,8 +63,12 @@ class VirtualTime : public Clock, public EventPump {
     std::uint64_t seq;
     bool operator<(const Event& o) const { return atMs != o.atMs ? atMs < o.atMs : seq < o.seq; }
   };
-  std::int64_t nextDue() const;  // earliest event or timer, INT64_MAX if none
-  void runDue();                 // everything due at now_
+  // Earliest event or timer (and user input when taken), INT64_MAX if none.
+  std::int64_t nextDue(bool withInput) const;
+  void runDue(bool withInput);  // everything due at now_
+  using Queue = std::map<Event, std::function<void()>>;
+  static void runQueue(Queue& queue, std::int64_t now);
+  void step(std::int64_t deadlineMs, bool withInput);
 
   TimeRecord civil(std::int64_t epochMs) const;
 
@@ -62,7 +76,8 @@ class VirtualTime : public Clock, public EventPump {
   std::int64_t utcStartMs_;
   int localOffsetMinutes_;
   std::uint64_t seq_ = 0;
-  std::map<Event, std::function<void()>> events_;
+  Queue events_;
+  Queue input_;
   std::set<VirtualTimer*> timers_;
   int pumpCalls_ = 0;
 };

@@ -40,6 +40,8 @@ class SoakPrompter : public kelvora::Prompter {
     ++messages_;
     std::fputs(("kelvora-soak: message: " + text + "\n").c_str(), stderr);
   }
+  void reportError(const std::string& text, const std::string& caption) override { showMessage(text, caption); }
+  void whenErrorsClosed(std::function<void()> done) override { done(); }
 
  private:
   std::int64_t& messages_;
