@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QPointer>
 #include <QTimerEvent>
+#include <qpa/qwindowsysteminterface.h>
 
 namespace kelvora {
 namespace {
@@ -53,6 +54,13 @@ void QtTimer::customEvent(QEvent* event) {
     return;
   }
   if (!catchUpPending_) return;  // disabled, restarted or ticked meanwhile
+  // Operator input held back during the handler's waits goes first: the event
+  // loop turns once with the countdown running, and the input's handlers
+  // (and any question they ask) run with the timer ticking.
+  if (QWindowSystemInterface::windowSystemEventsQueued() > 0) {
+    restartCountdown();
+    return;
+  }
   tick();
 }
 
@@ -61,8 +69,9 @@ void QtTimer::customEvent(QEvent* event) {
 // for each) and afterwards counts what is left of the period. A handler that
 // outlasted its period (a status read at ComTime 1) has the next tick due at
 // once: it is posted, so the event loop has its turn in between and the
-// handler never keeps the loop to itself. A countdown the handler restarted or
-// stopped keeps what the handler did.
+// handler never keeps the loop to itself, and it gives way to operator input
+// that waits. A countdown the handler restarted or stopped keeps what the
+// handler did.
 void QtTimer::tick() {
   if (running_ || !handler_) return;
   catchUpPending_ = false;
