@@ -43,7 +43,7 @@ Figure measure(Speed speed, int seconds) {
   std::int64_t replies = 0;
   bool counting = false;
   const bool ran = kelvora::bench::runProgram(
-      bench, seconds,
+      bench, seconds, {},
       [&](kelvora::Application& app) {
         QListWidget& traffic = *app.window().lstComData;
         QObject::connect(traffic.model(), &QAbstractItemModel::rowsInserted, &traffic,

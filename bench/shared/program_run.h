@@ -6,10 +6,13 @@
 
 namespace kelvora::bench {
 
-// Runs the whole program, window shown, on the folder of `bench`: lets it warm
-// up for two seconds, calls `begin`, `seconds` later calls `end` and closes the
-// program. False when the program did not start.
-bool runProgram(const EmulatedProgram& bench, int seconds, const std::function<void(Application&)>& begin,
-                const std::function<void(Application&)>& end);
+using ProgramStep = std::function<void(Application&)>;
+
+// Runs the whole program, window shown, on the folder of `bench`: calls `prepare`
+// once it has started (nothing when empty), lets it warm up for two seconds,
+// calls `begin`, `seconds` later calls `end` and closes the program. False when
+// the program did not start.
+bool runProgram(const EmulatedProgram& bench, int seconds, const ProgramStep& prepare, const ProgramStep& begin,
+                const ProgramStep& end);
 
 }  // namespace kelvora::bench
