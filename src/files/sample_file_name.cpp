@@ -36,7 +36,8 @@ bool isReservedDeviceName(std::string_view stem) {
 }  // namespace
 
 bool breaksWindowsNameRules(std::string_view utf8Name) {
-  if (utf8Name.find(':') != std::string_view::npos) return true;
+  if (utf8Name.find_first_of(R"(:*?"<>|)") != std::string_view::npos) return true;
+  if (utf8Name.ends_with('.') || utf8Name.ends_with(' ')) return true;
   return isReservedDeviceName(utf8Name.substr(0, utf8Name.find('.')));
 }
 

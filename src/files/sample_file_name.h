@@ -12,13 +12,16 @@ namespace kelvora {
 bool isPlainFileName(std::string_view utf8Name);
 
 // True for a name Windows would not take as an ordinary file: a ':' anywhere (it
-// opens an alternate data stream), or a reserved device name (CON, PRN, AUX, NUL,
-// COM1 to COM9, LPT1 to LPT9, in any case, with or without an extension), which
-// would write to the device instead of a file.
+// opens an alternate data stream), one of * ? " < > | (wildcards and characters
+// Windows refuses in names), a trailing dot or space (Windows drops them, so
+// "run." and "run" would be one file), or a reserved device name (CON, PRN, AUX,
+// NUL, COM1 to COM9, LPT1 to LPT9, in any case, with or without an extension),
+// which would write to the device instead of a file.
 bool breaksWindowsNameRules(std::string_view utf8Name);
 
-// The file system path of a UTF-8 name (file names are UTF-8 on POSIX; the
-// Windows build converts them to its wide names).
+// The file system path of a UTF-8 name or path: file names are UTF-8 on POSIX,
+// and the Windows build turns them into its wide (UTF-16) names, never into the
+// ANSI code page, so every name the program takes reaches the disk unchanged.
 std::filesystem::path pathFromUtf8(std::string_view utf8);
 
 }  // namespace kelvora
