@@ -4,11 +4,12 @@
 
 namespace kelvora {
 
-// True for a name that can only ever name a file directly inside the program
-// folder: no "/" or "\", not "." or "..", no drive ("C:"), no control
-// character, valid UTF-8 that has a CP932 form (the Windows build stores file
-// names in that code page, and both builds must make the same files).
-// On Windows builds a name that breaksWindowsNameRules is refused as well.
+// True for a base name (the program adds ".csv" and the like) that can only
+// ever name a file directly inside the program folder: no "/" or "\", not "."
+// or "..", no drive ("C:"), no control character, valid UTF-8 that has a CP932
+// form (both builds must take the same names). On Windows builds a name that
+// breaksWindowsNameRules is refused as well, but for a trailing dot or space:
+// the extension that follows keeps them inside the file's name.
 bool isPlainFileName(std::string_view utf8Name);
 
 // True for a name Windows would not take as an ordinary file: a ':' anywhere (it

@@ -31,6 +31,7 @@ TEST(WindowsNameRules, RefuseStreamsReservedCharactersTrailingDotsOrSpacesAndDev
       {"run..x", false},     {" run", false},      {".run", false},      {"run 1", false},
       {"a*b", true},         {"a?b", true},        {"a\"b", true},       {"a<b", true},
       {"a>b", true},         {"a|b", true},        {"～−①", false},      {"CON ", true},
+      {"NUL .csv", true},    {"com1  .x", true},   {" CON", false},      {"CON_", false},
   };
   for (const NameCase& c : cases) EXPECT_EQ(breaksWindowsNameRules(c.name), c.refusedOnWindows) << c.name;
 }
@@ -41,9 +42,9 @@ TEST(PlainFileName, AppliesTheWindowsRulesOnlyOnWindows) {
 #else
   const bool windows = false;
 #endif
-  for (const char* name : {"CON", "run:stream", "lpt1.log", "run.", "run ", "a?b"})
-    EXPECT_EQ(isPlainFileName(name), !windows) << name;
-  EXPECT_TRUE(isPlainFileName("電池01"));
+  for (const char* name : {"CON", "run:stream", "lpt1.log", "a?b", "NUL "}) EXPECT_EQ(isPlainFileName(name), !windows) << name;
+  // A base name: the extension that follows keeps a trailing dot or space inside.
+  for (const char* name : {"電池01", "run.", "run ", "   "}) EXPECT_TRUE(isPlainFileName(name)) << name;
 }
 
 // A UTF-8 name becomes the file's own name: on Windows its wide name, which the
