@@ -1,12 +1,17 @@
-// The whole program with its window shown, four channels polling at ComTime 250
-// and 9600 baud against kelvora-loadsim, for 60 s (or the seconds given):
-// the CPU time of this process as a share of the wall time. Prints one line.
+// The whole program with its window and the graph window shown, four channels
+// polling at ComTime 250 and 9600 baud against kelvora-loadsim and running a
+// test each with a sample every second, for 60 s (or the seconds given): the CPU
+// time of this process as a share of the wall time, and how often the graph
+// window redrew. Prints one line.
 //   idle_cpu [SECONDS]
 // The window is drawn on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QAction>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -18,6 +23,7 @@
 #include "app/application.h"
 #include "app/unattended_services.h"
 #include "core/numbers.h"
+#include "ui/graph_window.h"
 #include "ui/main_window.h"
 
 namespace {
@@ -85,20 +91,35 @@ int main(int argc, char** argv) {
   std::int64_t cpuStart = 0;
   std::int64_t cpuUs = 0;
   std::int64_t wallMs = 0;
+  int redrawsStart = 0;
+  int redraws = 0;
+  app.window().actGraph->trigger();
+  QTimer::singleShot(kWarmUpMs / 2, &app.window(), [&] {
+    // Every load has been polled: a test on each channel, a sample a second.
+    for (int ch = 0; ch < kelvora::kChannelCount; ++ch) {
+      app.window().panel(ch).txtFileName->setText(QStringLiteral("idle-ch%1").arg(ch + 1));
+      app.window().panel(ch).cmdStart->click();
+    }
+  });
   QTimer::singleShot(kWarmUpMs, Qt::PreciseTimer, &app.window(), [&] {
     cpuStart = cpuMicroseconds();
+    redrawsStart = app.graph().redraws();
     wall.start();
   });
   QTimer::singleShot(kWarmUpMs + seconds * 1000, Qt::PreciseTimer, &app.window(), [&] {
     cpuUs = cpuMicroseconds() - cpuStart;
     wallMs = wall.elapsed();
+    redraws = app.graph().redraws() - redrawsStart;
     app.requestClose();
   });
   QApplication::exec();
 
   int live = 0;
-  for (int ch = 0; ch < kelvora::kChannelCount; ++ch)
+  int testing = 0;
+  for (int ch = 0; ch < kelvora::kChannelCount; ++ch) {
     if (app.state().Run[ch].ComError == 0 && app.state().Status[ch].pvVolt > 0) ++live;
+    if (kelvora::isTrue(app.state().Run[ch].Testing)) ++testing;
+  }
   sim.closeWriteChannel();
   sim.waitForFinished(kReadyTimeoutMs);
 
@@ -107,7 +128,10 @@ int main(int argc, char** argv) {
                            formatNumber(wallMs / 1000.0, Pattern::Fixed1) + " s (cpu " +
                            formatNumber(std::int64_t{cpuUs / 1000}, Pattern::Whole) + " ms), channels live " +
                            formatNumber(std::int64_t{live}, Pattern::Whole) +
-                           "/4, ComTime 250 ms, 9600 baud, window shown, target under 2%\n";
+                           "/4, tests sampling " + formatNumber(std::int64_t{testing}, Pattern::Whole) +
+                           "/4, ComTime 250 ms, 9600 baud, window and graph window shown, graph redraws " +
+                           formatNumber(std::int64_t{redraws}, Pattern::Whole) + " (at most one a second), target under 2%\n";
   std::fputs(line.c_str(), stdout);
-  return live == kelvora::kChannelCount ? 0 : 1;
+  const bool redrawsOk = redraws > 0 && redraws <= seconds + 1;
+  return live == kelvora::kChannelCount && testing == kelvora::kChannelCount && redrawsOk ? 0 : 1;
 }

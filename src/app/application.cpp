@@ -1,5 +1,6 @@
 #include "app/application.h"
 
+#include <QAction>
 #include <QPushButton>
 #include <array>
 #include <optional>
@@ -13,6 +14,8 @@
 #include "files/sample_log.h"
 #include "files/system_data.h"
 #include "poll/poll_scheduler.h"
+#include "results/live_runs.h"
+#include "ui/graph_window.h"
 #include "ui/lamp_refresh.h"
 #include "ui/main_window.h"
 #include "ui/panel_refresh.h"
@@ -54,8 +57,15 @@ struct Application::Parts {
         dialogBoxes(platform.makePrompter(dialog)),
         panels{PanelRefresh(state, window.panel(0), 0), PanelRefresh(state, window.panel(1), 1),
                PanelRefresh(state, window.panel(2), 2), PanelRefresh(state, window.panel(3), 3)},
-        lamp(state, window) {
+        lamp(state, window),
+        graph(liveRuns, state, &window) {
     dialogPrompter.setTarget(dialogBoxes.get());
+    samples.setSink(&liveRuns);
+    QObject::connect(window.actGraph, &QAction::triggered, &graph, [this] {
+      graph.show();
+      graph.raise();
+      graph.activateWindow();
+    });
     views.use.setClickHandler([this](int ch) { poll.onUseClick(ch); });
     views.sync.setClickHandler([this](int ch) { discharge.onSyncClick(ch, views.sync.value(ch)); });
     timers.tmrCom->setHandler([this] { poll.onTick(); });
@@ -82,6 +92,8 @@ struct Application::Parts {
   std::unique_ptr<Prompter> dialogBoxes;
   std::array<PanelRefresh, kChannelCount> panels;
   LampRefresh lamp;
+  results::LiveRuns liveRuns;
+  GraphWindow graph;
 };
 
 Application::Application(PlatformServices& platform, std::filesystem::path programFolder)
@@ -90,6 +102,7 @@ Application::Application(PlatformServices& platform, std::filesystem::path progr
 Application::~Application() = default;
 
 MainWindow& Application::window() { return parts_->window; }
+GraphWindow& Application::graph() { return parts_->graph; }
 
 bool Application::start() {
   const InstanceClaim claim = platform_.claimSingleInstance(folder_);

@@ -8,6 +8,7 @@
 
 namespace kelvora {
 
+class GraphWindow;
 class MainWindow;
 
 // The program: its state, the main window and every part that works on them,
@@ -33,6 +34,8 @@ class Application {
 
   State& state() { return state_; }
   MainWindow& window();
+  // The graph window (表示 > グラフ); hidden until opened.
+  GraphWindow& graph();
 
  private:
   struct Parts;

@@ -76,8 +76,12 @@ void SampleLog::fncCSV_SampleData_Save(std::string& fileName, int channel) {
     if (header == kLineFailed) return showError();
     run.FileMade = kTrue;
     headerUnprotected = header == kLineUnprotected;
+    if (sink_) sink_->sampleFileStarted(channel, fileName);
   }
-  const std::int16_t line = append_(csvPath(baseName), fncCSV_SampleData_Line(channel));
+  const std::string text = fncCSV_SampleData_Line(channel);
+  const std::int16_t line = append_(csvPath(baseName), text);
+  // A line that reached the file is shown, as the report will read it.
+  if (line != kLineFailed && sink_) sink_->sampleLineWritten(channel, text);
   if (line != kLineAppended || headerUnprotected) showError();
 }
 

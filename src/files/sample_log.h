@@ -10,6 +10,7 @@
 #include "core/prompter.h"
 #include "core/state.h"
 #include "files/file_line_append.h"
+#include "files/sample_sink.h"
 
 namespace kelvora {
 
@@ -22,6 +23,9 @@ class SampleLog {
 
   SampleLog(State& state, const Clock& clock, Prompter& prompter, std::filesystem::path programFolder,
             LineAppend append = fncFile_LineAppend);
+
+  // Where each file made and each line written is told; none by default.
+  void setSink(SampleSink* sink) { sink_ = sink; }
 
   // The sample gate: at most one line per channel per second of the (UTC) day.
   void subSample_Save(int channel);
@@ -46,6 +50,7 @@ class SampleLog {
   Prompter& prompter_;
   std::filesystem::path folder_;
   LineAppend append_;
+  SampleSink* sink_ = nullptr;
 };
 
 }  // namespace kelvora

@@ -7,7 +7,9 @@
 #include <QString>
 
 #include "ui/shapes.h"
+#include "ui/colour_button.h"
 #include "ui/dialog_font.h"
+#include "ui/label_fit.h"
 #include "ui/twips.h"
 #include "ui/window_style.h"
 
@@ -34,11 +36,17 @@ class PanelBuilder {
     lbl->setAlignment(align | Qt::AlignVCenter);
     return lbl;
   }
+  // A fixed text, in a font small enough for it to show whole.
+  QLabel* fixedText(const char* text, QFont font, Qt::Alignment align, int l, int t, int w, int h) {
+    QLabel* lbl = label(text, font, align, l, t, w, h);
+    fitTextToLabel(*lbl);
+    return lbl;
+  }
   QLabel* caption(const char* text, int l, int t, int w, int h, double pt = kCaptionPt) {
-    return label(text, gothicFont(pt, false), Qt::AlignRight, l, t, w, h);
+    return fixedText(text, gothicFont(pt, false), Qt::AlignRight, l, t, w, h);
   }
   QLabel* unit(const char* text, int l, int t, int w, int h) {
-    return label(text, gothicFont(kCaptionPt, true), Qt::AlignHCenter, l, t, w, h);
+    return fixedText(text, gothicFont(kCaptionPt, true), Qt::AlignHCenter, l, t, w, h);
   }
   // A value field: centred, bold, single border, "-" until the first refresh.
   QLabel* value(int l, int t, int w, int h, double pt = kCaptionPt) {
@@ -48,8 +56,9 @@ class PanelBuilder {
     lbl->setAutoFillBackground(true);
     return lbl;
   }
-  QPushButton* button(const char* text, int l, int t, int w, int h) {
-    auto* btn = put(new QPushButton(QString::fromUtf8(text), &window_), l, t, w, h);
+  template <typename Button = QPushButton>
+  Button* button(const char* text, int l, int t, int w, int h) {
+    auto* btn = put(new Button(QString::fromUtf8(text), &window_), l, t, w, h);
     btn->setFont(gothicFont(9, true));
     return btn;
   }
@@ -85,7 +94,7 @@ ChannelPanel::ChannelPanel(QWidget& window, int channel) {
   b.caption("ファイル名：", 120, 645, 1095, 225);
   txtFileName = b.put(new QLineEdit(&b.window()), 1320, 600, 3135, 315);
   txtFileName->setFont(gothicFont(kCaptionPt, false));
-  b.label(".csv", gothicFont(14.25, true), Qt::AlignLeft, 4560, 615, 540, 285);
+  b.fixedText(".csv", gothicFont(14.25, true), Qt::AlignLeft, 4560, 615, 540, 285);
 
   b.caption("制御：", 180, 1140, 585, 225);
   lblControl = b.value(780, 1080, 735, 315);
@@ -99,7 +108,10 @@ ChannelPanel::ChannelPanel(QWidget& window, int channel) {
   b.caption("現在値", 900, 1680, 585, 195, 9.75);
   lblpvVolt = b.value(1560, 1620, 1035, 315);
   b.unit("V", 2640, 1665, 240, 225);
-  b.caption("作動終止電圧", 2940, 1560, 780, 435, 9.75)->setWordWrap(true);
+  // Two lines: wrapped before it is fitted.
+  QLabel* endVoltCaption = b.label("作動終止電圧", gothicFont(9.75, false), Qt::AlignRight, 2940, 1560, 780, 435);
+  endVoltCaption->setWordWrap(true);
+  fitTextToLabel(*endVoltCaption);
   lblEndVolt = b.value(3780, 1620, 1035, 315);
   b.unit("V", 4860, 1665, 240, 225);
 
@@ -119,15 +131,18 @@ ChannelPanel::ChannelPanel(QWidget& window, int channel) {
   b.caption("経過時間：", 480, 3300, 1020, 225);
   lblTime = b.value(1620, 3240, 2535, 315, 12);
 
-  chkSync = b.button("連動", 180, 3780, 615, 375);
-  chkSync->setCheckable(true);
+  auto* sync = b.button<ColourButton>("連動", 180, 3780, 615, 375);
+  sync->setCheckable(true);
+  sync->setCheckedFace(colour::kPressedFace);
+  chkSync = sync;
   b.caption("試験：", 900, 3855, 570, 225);
-  cmdStart = b.button("開始", 1620, 3780, 1215, 375);
-  cmdEnd = b.button("終了", 2940, 3780, 1215, 375);
+  cmdStart = b.button<ColourButton>("開始", 1620, 3780, 1215, 375);
+  cmdEnd = b.button<ColourButton>("終了", 2940, 3780, 1215, 375);
 
   lblTestFinish = b.label(" 終止電圧 到達", gothicFont(9, true), Qt::AlignHCenter, 4260,
                           3780, 885, 345);
   lblTestFinish->setWordWrap(true);
+  fitTextToLabel(*lblTestFinish);  // its two lines are taller than the label in the fallback font
   lblTestFinish->setAutoFillBackground(true);
   QPalette finish = lblTestFinish->palette();
   finish.setColor(QPalette::Window, colour::kGreen);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <limits>
 
@@ -60,7 +61,7 @@ QPen linePen(QColor colour, double width, Qt::PenStyle style) {
   QPen pen(colour, width);
   pen.setStyle(style);
   pen.setCapStyle(Qt::FlatCap);
-  pen.setJoinStyle(Qt::RoundJoin);
+  pen.setJoinStyle(Qt::BevelJoin);
   return pen;
 }
 
@@ -247,10 +248,17 @@ void paintCurveChart(QPainter& p, const QRectF& area, const std::vector<ChartRun
       Qt::PenStyle style;
     } lines[] = {{Quantity::Volts, voltAxis, Qt::SolidLine}, {Quantity::Amps, ampAxis, Qt::DashLine}};
     for (const auto& l : lines) {
+      // Points that land on the pixel of the point before add nothing to the line.
       QPolygonF polygon;
-      for (const results::LinePoint& pt : run.curve->lineInColumns(l.quantity, from, to, columns))
-        polygon.append(QPointF(timeAxis.map(pt.seconds / unit.seconds, plot.left(), plot.right()),
-                               l.axis.map(pt.value, plot.bottom(), plot.top())));
+      QPoint lastPixel(INT_MIN, INT_MIN);
+      for (const results::LinePoint& pt : run.curve->lineInColumns(l.quantity, from, to, columns)) {
+        const QPointF at(timeAxis.map(pt.seconds / unit.seconds, plot.left(), plot.right()),
+                         l.axis.map(pt.value, plot.bottom(), plot.top()));
+        const QPoint pixel = at.toPoint();
+        if (pixel == lastPixel) continue;
+        lastPixel = pixel;
+        polygon.append(at);
+      }
       p.setPen(linePen(colour, width, l.style));
       if (polygon.size() == 1) {
         p.setPen(QPen(colour, width * 3, Qt::SolidLine, Qt::RoundCap));

@@ -1,10 +1,14 @@
 #include "ui/main_window.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 
 #include "ui/dialog_font.h"
+#include "ui/label_fit.h"
 #include "ui/shapes.h"
 #include "ui/twips.h"
 #include "ui/window_style.h"
@@ -25,6 +29,7 @@ QLabel* counter(QWidget& window, QColor colour, int left) {
   p.setColor(QPalette::WindowText, colour);
   lbl->setPalette(p);
   lbl->adjustSize();
+  fitTextToLabel(*lbl);
   return lbl;
 }
 }  // namespace
@@ -36,32 +41,47 @@ std::array<ChannelPanel, kChannelCount> MainWindow::makePanels(QWidget& window) 
 MainWindow::MainWindow()
     : QWidget(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                            Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      panels_(makePanels(*this)) {
+      menuBar_(new QMenuBar(this)),
+      client_(new QWidget(this)),
+      panels_(makePanels(*client_)) {
   // Controls without a font of their own take the window's.
   setFont(gothicFont(9, true));
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(QStringLiteral("Kelvora Ver.1.0.3"));
-  setFixedSize(twipsRect(0, 0, kClientWidthTwips, kClientHeightTwips, this).size());
+
+  menuBar_->setFont(gothicFont(9, false));
+  QMenu* view = menuBar_->addMenu(QStringLiteral("表示"));
+  actGraph = view->addAction(QStringLiteral("グラフ"));
+  actGraph->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+  actGraph->setShortcutContext(Qt::WindowShortcut);
+  addAction(actGraph);  // the shortcut works with the menu closed
+
+  const QSize clientSize = twipsRect(0, 0, kClientWidthTwips, kClientHeightTwips, this).size();
+  const int menuHeight = menuBar_->sizeHint().height();
+  menuBar_->setGeometry(0, 0, clientSize.width(), menuHeight);
+  client_->setGeometry(0, menuHeight, clientSize.width(), clientSize.height());
+  setFixedSize(clientSize.width(), clientSize.height() + menuHeight);
+  QWidget* parent = client_;
 
   // The quadrant lines are 2 pixels wide whatever the DPI.
-  auto* across = new LineShape(this);
-  across->setGeometry(twipsRect(0, 4260, 10680, 0, this).adjusted(0, 0, 0, kLineWidthPx));
-  auto* down = new LineShape(this);
-  down->setGeometry(twipsRect(5340, 0, 0, 9060, this).adjusted(0, 0, kLineWidthPx, 0));
+  auto* across = new LineShape(parent);
+  across->setGeometry(twipsRect(0, 4260, 10680, 0, parent).adjusted(0, 0, 0, kLineWidthPx));
+  auto* down = new LineShape(parent);
+  down->setGeometry(twipsRect(5340, 0, 0, 9060, parent).adjusted(0, 0, kLineWidthPx, 0));
 
-  shpComStatus = new CircleShape(this, colour::kLampGrey);
+  shpComStatus = new CircleShape(parent, colour::kLampGrey);
   place(*shpComStatus, 120, 8520, 195, 195);
 
-  lblComCH = counter(*this, Qt::black, 105);
-  lblComStep = counter(*this, colour::kCounterBlue, 540);
+  lblComCH = counter(*parent, Qt::black, 105);
+  lblComStep = counter(*parent, colour::kCounterBlue, 540);
 
   const std::array<int, kChannelCount> markerLeft{1320, 2160, 3000, 3840};
   for (std::size_t ch = 0; ch < lblSecondCheck.size(); ++ch) {
-    lblSecondCheck[ch] = new QLabel(QStringLiteral("0"), this);
+    lblSecondCheck[ch] = new QLabel(QStringLiteral("0"), parent);
     place(*lblSecondCheck[ch], markerLeft[ch], 8820, 795, 195);
   }
 
-  lstComData = new QListWidget(this);
+  lstComData = new QListWidget(parent);
   place(*lstComData, 60, 9060, 10515, 1500);
   lstComData->setFont(fixedGothicFont(9));
   lstComData->setUniformItemSizes(true);

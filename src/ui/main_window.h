@@ -7,15 +7,18 @@
 #include "core/state.h"
 #include "ui/channel_panel.h"
 
+class QAction;
 class QLabel;
 class QListWidget;
+class QMenuBar;
 
 namespace kelvora {
 
 // frmMain: the program's only permanent window, four channel panels and, below
 // them, the communication lamp, the counters, the second markers and the traffic
 // list. It has a fixed size; the part from 8820 twips down lies below its lower
-// edge and is not seen, but works all the same.
+// edge and is not seen, but works all the same. A menu bar (表示 > グラフ) sits
+// above the client area, so every control keeps its twips position within it.
 class MainWindow : public QWidget {
  public:
   MainWindow();
@@ -27,6 +30,12 @@ class MainWindow : public QWidget {
   QLabel* lblComStep;
   std::array<QLabel*, kChannelCount> lblSecondCheck;
   QListWidget* lstComData;
+  // 表示 > グラフ (Ctrl+G): opens the graph window.
+  QAction* actGraph;
+
+  // The area below the menu bar that holds every control.
+  QWidget& client() { return *client_; }
+  QMenuBar& menuBar() { return *menuBar_; }
 
   // Runs for every request to close the window, whatever its cause; the close is
   // never refused.
@@ -43,6 +52,8 @@ class MainWindow : public QWidget {
  private:
   static std::array<ChannelPanel, kChannelCount> makePanels(QWidget& window);
 
+  QMenuBar* menuBar_;
+  QWidget* client_;
   std::array<ChannelPanel, kChannelCount> panels_;
   std::function<void()> onClose_;
 };

@@ -110,11 +110,14 @@ ChannelPage buildChannelPage(QWidget* dialog) {
   QGroupBox* limits = group(p, {2040, 780, 2835, 855});
   label(limits, "Max", {60, 180, 0, 0}, noteFont());
   c.lblMaxAmp = namedLabel(limits, "lblMaxAmp", "30", {420, 180, 495, 255});
+  // The limit stands at the right of its field, clear of "Max" before it.
+  c.lblMaxAmp->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   label(limits, "A", {1020, 180, 0, 0}, valueFont());
   c.txtMaxAmp = textBox(limits, "txtMaxAmp", "30.000", {1380, 120, 915, 330});
   label(limits, "A", {2460, 180, 0, 0}, valueFont());
   label(limits, "Max", {60, 540, 0, 0}, noteFont());
   c.lblMaxPower = namedLabel(limits, "lblMaxPower", "300", {420, 540, 495, 255});
+  c.lblMaxPower->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   label(limits, "W", {1020, 540, 0, 0}, valueFont());
   c.txtMaxPower = textBox(limits, "txtMaxPower", "300.0", {1380, 480, 915, 330});
   label(limits, "W", {2460, 540, 0, 0}, valueFont());

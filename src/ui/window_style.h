@@ -18,6 +18,9 @@ inline const QColor kLampGrey{181, 181, 181};
 inline const QColor kCounterBlue{0, 0, 255};
 inline const QColor kEtchWhite{255, 255, 255};
 inline const QColor kEtchGrey{128, 128, 128};
+// The face of a pressed toggle button (連動): far darker than the face, so the
+// state shows at a glance.
+inline const QColor kPressedFace{150, 150, 150};
 // The system colours, read from the application's palette.
 QColor face();
 QColor greyText();

@@ -1,4 +1,9 @@
 #include "settings_dialog_fixture.h"
+
+#include <QImage>
+#include <QLabel>
+
+#include <algorithm>
 #include "ui/twips.h"
 
 namespace kelvora::test {
@@ -38,6 +43,40 @@ TEST_F(SettingsDialogTest, BoxesUseTheBoldHouseFontAndRightAlignTheirText) {
     EXPECT_TRUE(b->alignment() & Qt::AlignRight) << name;
   }
   EXPECT_DOUBLE_EQ(option("optControl0")->font().pointSizeF(), 9.75);
+}
+
+// The widest run of blank pixel columns between the first and the last inked
+// column of a strip of an image.
+int widestGap(const QImage& image, int top, int bottom, int left, int right) {
+  int widest = 0;
+  int run = 0;
+  bool inked = false;
+  for (int x = left; x < right; ++x) {
+    bool ink = false;
+    for (int y = top; y < bottom && !ink; ++y) ink = qGray(image.pixel(x, y)) < 128;
+    if (ink) {
+      if (inked) widest = std::max(widest, run);
+      inked = true;
+      run = 0;
+    } else {
+      ++run;
+    }
+  }
+  return widest;
+}
+
+TEST_F(SettingsDialogTest, TheLimitLabelsLeaveAGapBetweenMaxAndTheValue) {
+  open(0);
+  for (const char* name : {"lblMaxAmp", "lblMaxPower"}) {
+    QLabel* value = dialog.findChild<QLabel*>(name);
+    ASSERT_TRUE(value) << name;
+    QWidget* group = value->parentWidget();
+    const QImage image = group->grab().toImage();
+    // From the left of the row ("Max") to the end of the value label.
+    const QRect row = value->geometry();
+    EXPECT_GE(widestGap(image, row.top(), row.bottom() + 1, 0, row.right() + 1), 4)
+        << name << " reads " << ("Max" + value->text()).toStdString() << " without a gap";
+  }
 }
 
 }  // namespace

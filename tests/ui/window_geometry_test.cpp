@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -19,7 +20,11 @@ class MainWindowLayout : public ::testing::Test {
 
 TEST_F(MainWindowLayout, HasTheFixedClientSizeAndCaption) {
   ASSERT_EQ(window.logicalDpiX(), 96);  // the figures below are for 96 DPI
-  EXPECT_EQ(window.size(), QSize(713, 583));
+  // The client area below the menu bar has the window's twips size.
+  EXPECT_EQ(window.client().size(), QSize(713, 583));
+  EXPECT_EQ(window.client().geometry().top(), window.menuBar().geometry().bottom() + 1);
+  EXPECT_GT(window.menuBar().height(), 0);
+  EXPECT_EQ(window.size(), QSize(713, 583 + window.menuBar().height()));
   EXPECT_EQ(window.minimumSize(), window.maximumSize());
   EXPECT_EQ(window.windowTitle(), QStringLiteral("Kelvora Ver.1.0.3"));
   EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);

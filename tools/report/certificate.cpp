@@ -15,6 +15,7 @@
 #include "core/numbers.h"
 #include "drawing_output.h"
 #include "plot_chart.h"
+#include "results/figure_text.h"
 #include "ui/dialog_font.h"
 
 namespace kelvora::report {
@@ -26,7 +27,7 @@ constexpr int kDpi = 300;
 constexpr double kMarginMm = 15;
 
 QString text(const std::string& s) { return QString::fromStdString(s); }
-QString significant(double value) { return text(formatSignificant(value, 4, 3)); }
+QString significant(double value) { return text(results::figureText(value)); }
 QString fixed3(double value) { return text(formatNumber(value, Pattern::Fixed3)); }
 QString stamp(const std::string& s) { return text(s); }
 

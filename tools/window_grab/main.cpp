@@ -1,7 +1,10 @@
 // Runs the whole program unattended on a program folder (its dsetSystem.ini and
 // COM1 link), starts a test on every panel, saves the main window as drawn a
-// given time after the start, and closes the program then or later.
-//   kelvora-window-grab PROGRAM_FOLDER OUTPUT.png [GRAB_SECONDS [CLOSE_SECONDS]]
+// given time after the start, and closes the program then or later. With
+// GRAPH.png the graph window (表示 > グラフ) is open from the start and saved at
+// the same time as the main window.
+//   kelvora-window-grab PROGRAM_FOLDER OUTPUT.png [GRAB_SECONDS [CLOSE_SECONDS [GRAPH.png]]]
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPixmap>
@@ -12,6 +15,7 @@
 #include "app/application.h"
 #include "app/unattended_services.h"
 #include "core/numbers.h"
+#include "ui/graph_window.h"
 #include "ui/main_window.h"
 
 namespace {
@@ -32,15 +36,16 @@ int main(int argc, char** argv) {
   QApplication::setStyle(QStringLiteral("Fusion"));
   int grabMs = 0;
   int closeMs = 0;
-  if (argc < 3 || argc > 5 || !secondsArg(argc, argv, 3, kGrabSeconds, grabMs) ||
+  if (argc < 3 || argc > 6 || !secondsArg(argc, argv, 3, kGrabSeconds, grabMs) ||
       !secondsArg(argc, argv, 4, grabMs / 1000.0, closeMs) || closeMs < grabMs) {
-    std::fputs("usage: kelvora-window-grab PROGRAM_FOLDER OUTPUT.png [GRAB_SECONDS [CLOSE_SECONDS]]\n"
+    std::fputs("usage: kelvora-window-grab PROGRAM_FOLDER OUTPUT.png [GRAB_SECONDS [CLOSE_SECONDS [GRAPH.png]]]\n"
                "  (seconds after the start; the picture at 8 s and the close with it by default)\n",
                stderr);
     return 2;
   }
   const std::filesystem::path folder = argv[1];
   const QString output = QString::fromLocal8Bit(argv[2]);
+  const QString graphOutput = argc == 6 ? QString::fromLocal8Bit(argv[5]) : QString();
 
   kelvora::UnattendedServices platform(folder);
   kelvora::Application app(platform, folder);
@@ -58,9 +63,14 @@ int main(int argc, char** argv) {
       window.panel(ch).cmdStart->click();
     }
   });
+  if (!graphOutput.isEmpty()) window.actGraph->trigger();
   bool saved = false;
   QTimer::singleShot(grabMs, &window, [&] {
     saved = window.grab().save(output);
+    if (!graphOutput.isEmpty()) {
+      app.graph().refresh();
+      saved = app.graph().grab().save(graphOutput) && saved;
+    }
     QTimer::singleShot(closeMs - grabMs, &window, [&app] { app.requestClose(); });
   });
   QApplication::exec();

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "core/numbers.h"
+#include "results/figure_text.h"
 #include "core/load_tables.h"
 
 namespace kelvora::report {
@@ -11,8 +12,6 @@ namespace {
 std::string whole(std::int64_t value) { return formatNumber(value, Pattern::Whole); }
 std::string count(std::uint64_t value) { return whole(static_cast<std::int64_t>(value)); }
 std::string lines(std::uint64_t value) { return count(value) + (value == 1 ? " line" : " lines"); }
-// Capacity and energy of short tests are small: four significant digits at least.
-std::string significant(double value) { return formatSignificant(value, 4, 3); }
 std::string volts(double value) { return formatNumber(value, Pattern::Fixed3) + " V"; }
 
 void row(std::ostream& out, std::string_view label, std::string_view value) {
@@ -32,8 +31,8 @@ void writeTextReport(std::ostream& out, const results::FileReport& report) {
   row(out, "start", s.start);
   row(out, "end", s.end);
   row(out, "duration", results::durationText(s.durationSec));
-  row(out, "capacity", significant(s.capacityAh) + " Ah");
-  row(out, "energy", significant(s.energyWh) + " Wh, from V x I of each line");
+  row(out, "capacity", results::figureText(s.capacityAh) + " Ah");
+  row(out, "energy", results::figureText(s.energyWh) + " Wh, from V x I of each line");
   row(out, "mean current", formatNumber(s.meanAmps, Pattern::Fixed3) + " A");
   row(out, "voltage",
       "start " + volts(s.startVolts) + ", final " + volts(s.finalVolts) + ", minimum " + volts(s.minVolts));

@@ -1,0 +1,9 @@
+#include "results/figure_text.h"
+
+#include "core/numbers.h"
+
+namespace kelvora::results {
+
+std::string figureText(double value) { return formatSignificant(value, 4, 3); }
+
+}  // namespace kelvora::results

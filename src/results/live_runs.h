@@ -1,0 +1,40 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/records.h"
+#include "files/sample_sink.h"
+#include "results/run_figures.h"
+
+namespace kelvora::results {
+
+// The figures of each channel's latest run, built from the lines as they go into
+// its sample file, with the reader's own parser and sums: when a test ends they
+// are the report's figures over that file. A new file clears its channel only;
+// an ended run stays until the channel's next file.
+class LiveRuns : public SampleSink {
+ public:
+  void sampleFileStarted(int channel, const std::string& fileName) override;
+  void sampleLineWritten(int channel, std::string_view line) override;
+
+  const RunFigures& figures(int channel) const { return runs_[index(channel)].figures; }
+  const std::string& fileName(int channel) const { return runs_[index(channel)].fileName; }
+  // Counts every change, so that a view redraws only after one.
+  std::uint64_t changes() const { return changes_; }
+  // The memory the four runs hold.
+  std::size_t bytes() const;
+
+ private:
+  struct Run {
+    std::string fileName;
+    RunFigures figures;
+  };
+  static std::size_t index(int channel) { return static_cast<std::size_t>(channel) % kChannelCount; }
+
+  std::array<Run, kChannelCount> runs_;
+  std::uint64_t changes_ = 0;
+};
+
+}  // namespace kelvora::results

@@ -1,0 +1,138 @@
+#include "ui/graph_window.h"
+
+#include <QHeaderView>
+#include <QPainter>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <vector>
+
+#include "core/numbers.h"
+#include "results/figure_text.h"
+#include "ui/curve_chart.h"
+#include "ui/dialog_font.h"
+
+namespace kelvora {
+namespace {
+
+const ChartLook kWindowLook{9, 1, true};
+
+enum Column { kState, kElapsed, kCapacity, kEnergy, kMeanAmps, kStartVolts, kMinVolts, kNowVolts, kEndVolts, kColumns };
+
+const char* const kHeaders[kColumns] = {"状態",   "経過時間", "容量 [Ah]", "電力量 [Wh]", "平均電流 [A]",
+                                        "開始電圧", "最低電圧", "現在電圧",  "終止電圧"};
+
+QString channelName(int ch) { return QStringLiteral("CH%1").arg(ch + 1); }
+QString volts(double v) { return QString::fromStdString(formatNumber(v, Pattern::Fixed3)); }
+
+QString stateText(const ChannelRun& run, bool hasRun) {
+  if (isTrue(run.Testing)) return QStringLiteral("試験中");
+  if (!hasRun) return QStringLiteral("-");
+  if (isTrue(run.EndReached)) return QStringLiteral("終止電圧到達");
+  return QStringLiteral("終了");
+}
+
+void setCell(QTableWidget& table, int row, int column, const QString& text) {
+  QTableWidgetItem* item = table.item(row, column);
+  if (!item) {
+    item = new QTableWidgetItem;
+    item->setFlags(Qt::ItemIsEnabled);
+    item->setTextAlignment(column == kState ? Qt::AlignCenter : Qt::AlignRight | Qt::AlignVCenter);
+    table.setItem(row, column, item);
+  }
+  if (item->text() != text) item->setText(text);
+}
+
+}  // namespace
+
+GraphChart::GraphChart(const results::LiveRuns& runs, QWidget* parent) : QWidget(parent), runs_(runs) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setMinimumSize(320, 200);
+}
+
+void GraphChart::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), Qt::white);
+  std::vector<ChartRun> runs;
+  for (int ch = 0; ch < kChannelCount; ++ch) {
+    const results::RunFigures& figures = runs_.figures(ch);
+    const bool hasRun = !figures.empty();
+    runs.push_back({channelName(ch), &figures.curve(), hasRun ? figures.summary().endVoltage : 0, hasRun,
+                    static_cast<std::size_t>(ch)});
+  }
+  paintCurveChart(painter, QRectF(rect()), runs, kWindowLook);
+}
+
+GraphWindow::GraphWindow(const results::LiveRuns& runs, const State& state, QWidget* owner)
+    : QWidget(owner, Qt::Window), runs_(runs), state_(state) {
+  setWindowTitle(QStringLiteral("グラフ"));
+  setFont(gothicFont(9, false));
+  chart_ = new GraphChart(runs, this);
+  table_ = new QTableWidget(kChannelCount, kColumns, this);
+  for (int c = 0; c < kColumns; ++c) table_->setHorizontalHeaderItem(c, new QTableWidgetItem(QString::fromUtf8(kHeaders[c])));
+  for (int ch = 0; ch < kChannelCount; ++ch) {
+    auto* name = new QTableWidgetItem(channelName(ch));
+    name->setForeground(runColour(static_cast<std::size_t>(ch)));
+    table_->setVerticalHeaderItem(ch, name);
+  }
+  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table_->setSelectionMode(QAbstractItemView::NoSelection);
+  table_->setFocusPolicy(Qt::NoFocus);
+  table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  table_->setFixedHeight(table_->horizontalHeader()->sizeHint().height() +
+                         kChannelCount * table_->verticalHeader()->defaultSectionSize() + 2 * table_->frameWidth());
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(chart_, 1);
+  layout->addWidget(table_);
+  resize(960, 680);
+
+  timer_.setInterval(kRefreshMs);
+  QObject::connect(&timer_, &QTimer::timeout, this, [this] { refresh(); });
+  fillTable();
+}
+
+void GraphWindow::refresh() {
+  fillTable();
+  if (drawnOnce_ && runs_.changes() == shownChanges_) return;
+  shownChanges_ = runs_.changes();
+  drawnOnce_ = true;
+  ++redraws_;
+  chart_->update();
+}
+
+void GraphWindow::fillTable() {
+  for (int ch = 0; ch < kChannelCount; ++ch) {
+    const results::RunFigures& figures = runs_.figures(ch);
+    const bool hasRun = !figures.empty();
+    setCell(*table_, ch, kState, stateText(state_.Run[static_cast<std::size_t>(ch)], hasRun));
+    if (!hasRun) {
+      for (int c = kElapsed; c < kColumns; ++c) setCell(*table_, ch, c, QStringLiteral("-"));
+      continue;
+    }
+    const results::RunSummary s = figures.summary();
+    setCell(*table_, ch, kElapsed, QString::fromStdString(results::durationText(s.durationSec)));
+    setCell(*table_, ch, kCapacity, QString::fromStdString(results::figureText(s.capacityAh)));
+    setCell(*table_, ch, kEnergy, QString::fromStdString(results::figureText(s.energyWh)));
+    setCell(*table_, ch, kMeanAmps, QString::fromStdString(formatNumber(s.meanAmps, Pattern::Fixed3)));
+    setCell(*table_, ch, kStartVolts, volts(s.startVolts));
+    setCell(*table_, ch, kMinVolts, volts(s.minVolts));
+    setCell(*table_, ch, kNowVolts, volts(s.finalVolts));
+    setCell(*table_, ch, kEndVolts, volts(s.endVoltage));
+  }
+}
+
+void GraphWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  refresh();
+  timer_.start();
+}
+
+void GraphWindow::hideEvent(QHideEvent* event) {
+  timer_.stop();
+  QWidget::hideEvent(event);
+}
+
+}  // namespace kelvora

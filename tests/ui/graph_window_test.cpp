@@ -1,0 +1,119 @@
+// The graph window as it shows: real widgets on the offscreen platform, fed
+// through the same sink the sample files tell.
+#include "ui/graph_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QTableWidget>
+
+#include "core/numbers.h"
+#include "ui/curve_chart.h"
+
+namespace kelvora {
+namespace {
+
+std::string two(int v) { return formatNumber(std::int64_t{v}, Pattern::Digits2); }
+
+// The line of second t of a test: 2 A more per channel, the voltage falling.
+std::string lineAt(int ch, int t) {
+  const double volts = 12.6 - 0.01 * t * (ch + 1);
+  return "2026/12/22,18:" + two(t / 60) + ":" + two(t % 60) + "," + (t == 0 ? "0" : "0:" + two(t / 60) + ":" + two(t % 60)) +
+         "," + formatNumber(volts, Pattern::Fixed3) + ",11.000,CC,2.000," + formatNumber(2.0 + ch, Pattern::Fixed3) +
+         ",6.00,24.0,ON,0";
+}
+
+class GraphWindowTest : public ::testing::Test {
+ protected:
+  GraphWindowTest() { state.Tables.fill(); }
+
+  void run(int ch, int seconds, int from = 0) {
+    if (from == 0) live.sampleFileStarted(ch, "cell" + std::to_string(ch + 1));
+    for (int t = from; t < from + seconds; ++t) live.sampleLineWritten(ch, lineAt(ch, t));
+  }
+  QString cell(int ch, int column) { return window.table().item(ch, column)->text(); }
+
+  // Pixels of the chart in a channel's colour.
+  int pixelsOf(int ch) {
+    const QImage image = window.chart().grab().toImage();
+    const QRgb colour = runColour(static_cast<std::size_t>(ch)).rgb();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const QRgb p = image.pixel(x, y);
+        count += std::abs(qRed(p) - qRed(colour)) + std::abs(qGreen(p) - qGreen(colour)) + std::abs(qBlue(p) - qBlue(colour)) < 40;
+      }
+    return count;
+  }
+
+  State state;
+  results::LiveRuns live;
+  GraphWindow window{live, state, nullptr};
+};
+
+TEST_F(GraphWindowTest, IsAResizableWindowCalledGraph) {
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("グラフ"));
+  EXPECT_TRUE(window.isWindow());
+  EXPECT_NE(window.minimumSize(), window.maximumSize());
+}
+
+TEST_F(GraphWindowTest, ShowsFourSeriesAndTheirFigures) {
+  for (int ch = 0; ch < kChannelCount; ++ch) run(ch, 120);
+  state.Run[0].Testing = kTrue;
+  state.Run[1].EndReached = kTrue;
+  window.show();
+  window.refresh();
+  for (int ch = 0; ch < kChannelCount; ++ch) EXPECT_GT(pixelsOf(ch), 200) << "CH" << ch + 1;
+  EXPECT_EQ(cell(0, 0), QStringLiteral("試験中"));
+  EXPECT_EQ(cell(1, 0), QStringLiteral("終止電圧到達"));
+  EXPECT_EQ(cell(2, 0), QStringLiteral("終了"));
+  EXPECT_EQ(cell(0, 1), QStringLiteral("0:01:59"));
+  const results::RunSummary s = live.figures(3).summary();
+  EXPECT_EQ(cell(3, 2).toStdString(), formatSignificant(s.capacityAh, 4, 3));
+  EXPECT_EQ(cell(3, 4), QStringLiteral("5.000"));
+  EXPECT_EQ(cell(3, 5), QStringLiteral("12.600"));
+  EXPECT_EQ(cell(3, 8), QStringLiteral("11.000"));
+}
+
+TEST_F(GraphWindowTest, RedrawsAfterASampleAndNotWithoutOne) {
+  run(0, 10);
+  window.show();
+  window.refresh();
+  const int redraws = window.redraws();
+  const QString before = cell(0, 1);
+  window.refresh();  // nothing new: no redraw
+  EXPECT_EQ(window.redraws(), redraws);
+  run(0, 1, 10);
+  window.refresh();
+  EXPECT_EQ(window.redraws(), redraws + 1);
+  EXPECT_NE(cell(0, 1), before);
+  EXPECT_EQ(cell(0, 1), QStringLiteral("0:00:10"));
+}
+
+TEST_F(GraphWindowTest, ANewTestClearsOnlyItsChannel) {
+  run(0, 60);
+  run(1, 60);
+  window.show();
+  window.refresh();
+  ASSERT_GT(pixelsOf(0), 200);
+  run(0, 0);  // CH1's new file, no line yet
+  window.refresh();
+  EXPECT_EQ(cell(0, 2), QStringLiteral("-"));
+  EXPECT_NE(cell(1, 2), QStringLiteral("-"));
+  EXPECT_GT(pixelsOf(1), 200);
+}
+
+TEST_F(GraphWindowTest, ClosingAndOpeningAgainKeepsWhatItShowed) {
+  run(2, 30);
+  window.show();
+  window.refresh();
+  const QString capacity = cell(2, 2);
+  window.close();
+  EXPECT_FALSE(window.isVisible());
+  window.show();
+  EXPECT_EQ(cell(2, 2), capacity);
+  EXPECT_GT(pixelsOf(2), 100);
+}
+
+}  // namespace
+}  // namespace kelvora
