@@ -328,8 +328,7 @@ TEST_F(SampleLogTest, LineLeftWritableCountsAsWrittenAndTheTestKeepsItsFile) {
 
 TEST_F(SampleLogTest, FileReplacedByAFolderDuringTheTestGivesTheErrorAndTheTestGoesOn) {
   log.subSample_Save(0);
-  fs::permissions(folder / "run.csv", fs::perms::owner_write, fs::perm_options::add);  // Windows removes no read-only file
-  fs::remove(folder / "run.csv");
+  removeReadOnlyFile(folder / "run.csv");
   fs::create_directory(folder / "run.csv");
   time.runFor(1000);
   log.subSample_Save(0);

@@ -33,6 +33,12 @@ inline std::vector<std::string> fileNamesIn(const std::filesystem::path& folder)
   return names;
 }
 
+// Removes a file the program left read-only: Windows removes no read-only file.
+inline void removeReadOnlyFile(const std::filesystem::path& path) {
+  std::filesystem::permissions(path, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+  std::filesystem::remove(path);
+}
+
 inline bool hasWriteBits(const std::filesystem::path& path) {
   using std::filesystem::perms;
   const perms p = std::filesystem::status(path).permissions();
