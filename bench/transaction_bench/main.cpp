@@ -1,8 +1,6 @@
 // Process CPU time of status transactions as a share of their wall time, with a
 // load that answers after 20 ms and with a silent one (the full 500 ms wait).
 // A wait that spins shows close to 100%.
-#include <sys/resource.h>
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -15,6 +13,7 @@
 #include "platform/qt_clock.h"
 #include "platform/qt_event_pump.h"
 #include "platform/qt_serial_link.h"
+#include "shared/process_cpu.h"
 #include "support/fake_views.h"
 #include "support/loadsim_process.h"
 
@@ -23,13 +22,6 @@ namespace {
 using namespace kelvora;
 
 constexpr int kPort = 16;
-
-std::int64_t processCpuUs() {
-  rusage usage{};
-  ::getrusage(RUSAGE_SELF, &usage);
-  const auto us = [](const timeval& t) { return static_cast<std::int64_t>(t.tv_sec) * 1000000 + t.tv_usec; };
-  return us(usage.ru_utime) + us(usage.ru_stime);
-}
 
 struct Figure {
   double cpuShare = 0;     // percent of wall time
@@ -61,12 +53,12 @@ Figure measure(const QString& folder, const std::string& loadSpec, int calls, st
 
   device.fncCOM_StatusRead();  // warm up: first open, page faults
   const std::int64_t wall0 = clock.steadyMs();
-  const std::int64_t cpu0 = processCpuUs();
+  const std::int64_t cpu0 = bench::processCpuUs();
   for (int i = 0; i < calls; ++i) {
     if (device.fncCOM_StatusRead() != expected) figure.allExpected = false;
     traffic.clear();
   }
-  const double cpuMs = static_cast<double>(processCpuUs() - cpu0) / 1000.0;
+  const double cpuMs = static_cast<double>(bench::processCpuUs() - cpu0) / 1000.0;
   const double wallMs = static_cast<double>(clock.steadyMs() - wall0);
   figure.cpuShare = wallMs > 0 ? 100.0 * cpuMs / wallMs : 0;
   figure.wallPerCallMs = wallMs / calls;
@@ -87,10 +79,10 @@ int main(int argc, char** argv) {
   }
   const Figure answered = measure(folder.path(), "1,delay=20", 40, kComOk);
   const Figure silent = measure(folder.path(), "1,silent=1", 6, kComNoReply);
-  const bool met = answered.cpuShare < 5.0 && silent.cpuShare < 1.0;
+  const bool met = answered.cpuShare <= 2.0 && silent.cpuShare <= 0.2;
   const std::string line = "transaction_bench: cpu per status transaction, answered after 20 ms " +
-                           percent(answered.cpuShare) + " of " + ms(answered.wallPerCallMs) + " (target < 5%), silent " +
-                           percent(silent.cpuShare) + " of " + ms(silent.wallPerCallMs) + " (target < 1%)" +
+                           percent(answered.cpuShare) + " of " + ms(answered.wallPerCallMs) + " (target 2% or less), silent " +
+                           percent(silent.cpuShare) + " of " + ms(silent.wallPerCallMs) + " (target 0.2% or less)" +
                            (answered.allExpected && silent.allExpected ? "" : ", UNEXPECTED RESULT CODES") +
                            (met ? "" : ", TARGET MISSED") + "\n";
   std::fputs(line.c_str(), stdout);

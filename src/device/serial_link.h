@@ -6,7 +6,9 @@
 
 namespace kelvora {
 
-// The one serial port of the program. It is closed except inside a transaction.
+// The one serial port of the program. The transactions open it; it stays open
+// between them while polling runs and is closed when polling stops, when the
+// line settings change and when the port fails.
 class SerialLink {
  public:
   virtual ~SerialLink() = default;
@@ -18,6 +20,9 @@ class SerialLink {
   // Opens the configured port with an empty receive buffer: nothing that arrived
   // while it was closed is ever read. False when the port is missing or busy.
   virtual bool open() = 0;
+  // Drops every byte received and not read yet, so what the next read sees
+  // arrived after this call.
+  virtual void discardInput() = 0;
   // Hands every written byte to the line, then closes.
   virtual void close() = 0;
   virtual bool write(const std::vector<std::uint8_t>& bytes) = 0;

@@ -1,6 +1,7 @@
 #include "device/transactions.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/clock_helpers.h"
@@ -42,6 +43,9 @@ std::int16_t DeviceLink::openAndSend(FrameBuilder build) {
   build(state_);
   subCOM_Log(kTrafficSent, state_.SendFrame);
   const std::vector<std::uint8_t> frame(state_.SendFrame.begin(), state_.SendFrame.end());
+  // The port may have stayed open since the last transaction: whatever came in
+  // since then (a late reply, noise) is no answer to this frame.
+  link_.discardInput();
   return link_.write(frame) ? kComOk : kComPortFailed;
 }
 
@@ -73,24 +77,35 @@ std::int16_t DeviceLink::awaitReply() {
 }
 
 std::int16_t DeviceLink::finish(std::int16_t result) {
-  if (link_.isOpen()) link_.close();
-  if (configDeferred_) {
-    configDeferred_ = false;
-    applyPortConfig();
-  }
+  const bool release = std::exchange(releaseDeferred_, false);
+  if (result == kComPortFailed || release) closePort();
+  if (std::exchange(configDeferred_, false)) applyPortConfig();
   state_.PortBusy = kFalse;
   return result;
 }
 
 void DeviceLink::subCOM_PortConfig() {
-  if (link_.isOpen()) {
+  if (isTrue(state_.PortBusy)) {
     configDeferred_ = true;
     return;
   }
   applyPortConfig();
 }
 
+void DeviceLink::subCOM_PortRelease() {
+  if (isTrue(state_.PortBusy)) {
+    releaseDeferred_ = true;
+    return;
+  }
+  closePort();
+}
+
+void DeviceLink::closePort() {
+  if (link_.isOpen()) link_.close();
+}
+
 void DeviceLink::applyPortConfig() {
+  closePort();
   const std::string* baud = tableEntry(state_.Tables.BaudRate, state_.Comm.BaudIndex);
   // An empty text is one no link takes: the port stays unusable until configured again.
   link_.configure(state_.Comm.ComPort, baud != nullptr ? *baud + ",n,8,1" : std::string());

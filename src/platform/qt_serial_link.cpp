@@ -2,10 +2,13 @@
 
 #include <utility>
 
+#include "platform/low_latency.h"
 #include "platform/port_path.h"
 
 #ifdef Q_OS_UNIX
 #include <termios.h>
+
+#include "platform/device_write.h"
 #endif
 
 namespace kelvora {
@@ -68,11 +71,18 @@ bool QtSerialLink::open() {
   ++openCount_;
   // Pseudo-terminals have no RTS line and refuse this; the port works without it.
   port_.setRequestToSend(true);
+  requestLowLatency(static_cast<int>(port_.handle()));
   // A late reply or line noise that arrived while the port was closed stays in the
   // driver's queue; none of it may reach this transaction.
+  discardInput();
+  return true;
+}
+
+void QtSerialLink::discardInput() {
+  if (!port_.isOpen()) return;
+  // The driver's queue and what QSerialPort already took from it.
   port_.clear(QSerialPort::Input);
   port_.readAll();
-  return true;
 }
 
 void QtSerialLink::drainOutput() {
@@ -92,12 +102,15 @@ void QtSerialLink::close() {
 
 bool QtSerialLink::write(const std::vector<std::uint8_t>& bytes) {
   if (!port_.isOpen()) return false;
+#ifdef Q_OS_UNIX
+  return writeToDevice(static_cast<int>(port_.handle()), bytes.data(), bytes.size(), kWriteTimeoutMs);
+#else
   const auto size = static_cast<qint64>(bytes.size());
   if (port_.write(reinterpret_cast<const char*>(bytes.data()), size) != size) return false;
   // QSerialPort buffers writes until the event loop runs; send them now.
   port_.flush();
-  if (port_.bytesToWrite() > 0 && !port_.waitForBytesWritten(kWriteTimeoutMs)) return false;
-  return true;
+  return port_.bytesToWrite() == 0 || port_.waitForBytesWritten(kWriteTimeoutMs);
+#endif
 }
 
 std::size_t QtSerialLink::bytesWaiting() {

@@ -10,7 +10,7 @@ namespace kelvora {
 
 // The serial port over QSerialPort. The device behind "COMn" is looked up at every
 // open (serialPortPath), so a link that appears or moves while the port is closed
-// is found at the next transaction.
+// is found at the next transaction. Opening asks the driver for low latency.
 class QtSerialLink : public SerialLink {
  public:
   // programFolder: where a COMn file or link stands in for the port.
@@ -20,6 +20,7 @@ class QtSerialLink : public SerialLink {
   void configure(int portNumber, const std::string& settingsText) override;
   bool isOpen() const override;
   bool open() override;
+  void discardInput() override;
   void close() override;
   bool write(const std::vector<std::uint8_t>& bytes) override;
   std::size_t bytesWaiting() override;

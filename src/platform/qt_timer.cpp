@@ -1,11 +1,22 @@
 #include "platform/qt_timer.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QPointer>
 #include <QTimerEvent>
+#include <qpa/qwindowsysteminterface.h>
 
 namespace kelvora {
+namespace {
+
+const QEvent::Type kCatchUpEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+}  // namespace
 
 void QtTimer::restartCountdown() {
+  catchUpPending_ = false;
+  ++countdownStarts_;
   if (interval_ > 0) {
     ticker_.start(interval_, Qt::PreciseTimer, this);
   } else {
@@ -25,6 +36,7 @@ void QtTimer::setEnabled(bool on) {
     restartCountdown();
   } else {
     ticker_.stop();
+    catchUpPending_ = false;
   }
 }
 
@@ -33,12 +45,54 @@ void QtTimer::timerEvent(QTimerEvent* event) {
     QObject::timerEvent(event);
     return;
   }
+  tick();
+}
+
+void QtTimer::customEvent(QEvent* event) {
+  if (event->type() != kCatchUpEvent) {
+    QObject::customEvent(event);
+    return;
+  }
+  if (!catchUpPending_) return;  // disabled, restarted or ticked meanwhile
+  // Operator input held back during the handler's waits goes first: the event
+  // loop turns once with the countdown running, and the input's handlers
+  // (and any question they ask) run with the timer ticking.
+  if (QWindowSystemInterface::windowSystemEventsQueued() > 0) {
+    restartCountdown();
+    return;
+  }
+  tick();
+}
+
+// Each period counts from the tick that starts it. The countdown stands still
+// while the handler runs (Qt would only hold those ticks back, waking the loop
+// for each) and afterwards counts what is left of the period. A handler that
+// outlasted its period (a status read at ComTime 1) has the next tick due at
+// once: it is posted, so the event loop has its turn in between and the
+// handler never keeps the loop to itself, and it gives way to operator input
+// that waits. A countdown the handler restarted or stopped keeps what the
+// handler did.
+void QtTimer::tick() {
   if (running_ || !handler_) return;
+  catchUpPending_ = false;
+  ticker_.stop();
+  const std::uint64_t starts = ++countdownStarts_;
   // The handler may close the window that owns this timer.
   const QPointer<QtTimer> self(this);
+  QElapsedTimer ran;
+  ran.start();
   running_ = true;
   handler_();
-  if (self) running_ = false;
+  if (!self) return;
+  running_ = false;
+  if (!enabled_ || interval_ <= 0 || starts != countdownStarts_) return;
+  const qint64 left = interval_ - ran.elapsed();
+  if (left > 0) {
+    ticker_.start(static_cast<int>(left), Qt::PreciseTimer, this);
+    return;
+  }
+  catchUpPending_ = true;
+  QCoreApplication::postEvent(this, new QEvent(kCatchUpEvent));
 }
 
 }  // namespace kelvora

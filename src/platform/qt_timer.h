@@ -9,7 +9,9 @@ namespace kelvora {
 // A Qt timer with the desktop-timer rules that QTimer lacks: an interval of 0 never
 // ticks, enabling an enabled timer keeps its countdown, a new interval restarts
 // the countdown of an enabled timer, and a tick that comes while the handler is
-// still running (pumping events inside) is dropped.
+// still running (pumping events inside) is dropped. A handler that ran longer
+// than the interval gets the next tick as soon as it returns, not a whole
+// period after the tick that was dropped.
 class QtTimer : public QObject, public Timer {
   Q_OBJECT
 
@@ -24,14 +26,18 @@ class QtTimer : public QObject, public Timer {
 
  protected:
   void timerEvent(QTimerEvent* event) override;
+  void customEvent(QEvent* event) override;
 
  private:
   void restartCountdown();
+  void tick();
 
   QBasicTimer ticker_;
   std::int32_t interval_ = 0;
   bool enabled_ = false;
   bool running_ = false;
+  bool catchUpPending_ = false;        // a tick is posted for right after the handler
+  std::uint64_t countdownStarts_ = 0;  // tells a restart inside the handler
   std::function<void()> handler_;
 };
 

@@ -31,6 +31,7 @@ void PollScheduler::onUseClick(int ch) {
   }
   if (!anyChannelOn()) {
     tmrCom_.setEnabled(false);
+    link_.subCOM_PortRelease();
     return;
   }
   if (tmrCom_.enabled()) return;  // joins the running rotation

@@ -12,7 +12,7 @@ inline constexpr const char* kStartCommunicationQuestion = "''通信を開始し
 
 // The communication switch (chkUse) and the poll tick (tmrCom). Switching the
 // first channel on asks the operator, configures the port and starts tmrCom;
-// switching the last one off stops it. Each tick serves one channel: the lowest
+// switching the last one off stops it and lets the port go. Each tick serves one channel: the lowest
 // one with a pending push, otherwise the next one in turn whose communication is on.
 class PollScheduler {
  public:

@@ -20,6 +20,7 @@ class AbsentSerialLink : public SerialLink {
   }
   bool isOpen() const override { return false; }
   bool open() override { return false; }
+  void discardInput() override {}
   void close() override {}
   bool write(const std::vector<std::uint8_t>&) override { return false; }
   std::size_t bytesWaiting() override { return 0; }

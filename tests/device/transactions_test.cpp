@@ -49,9 +49,12 @@ class DeviceLinkTest : public ::testing::Test {
   // The line entry of the block `blocksFromTop` blocks down from the top.
   const std::string& line(std::size_t blocksFromTop) { return traffic.entries.at(blocksFromTop * 3 + 1); }
 
-  void expectPortReleased() {
-    EXPECT_FALSE(serial.isOpen());
-    EXPECT_EQ(serial.opens, serial.closes);
+  // The port stays open for the next transaction unless it failed; then the
+  // next transaction opens it afresh.
+  void expectPortAfter(std::int16_t result) {
+    const bool kept = result != 1;
+    EXPECT_EQ(serial.isOpen(), kept) << result;
+    EXPECT_EQ(serial.opens, serial.closes + (kept ? 1 : 0)) << result;
     EXPECT_EQ(state.PortBusy, kFalse);
   }
 
@@ -107,7 +110,7 @@ TEST_P(StatusReadTest, WaitsForMoreThan25BytesForAtMost500Ms) {
 
   EXPECT_EQ(time.steadyMs(), c.endsAtMs);
   EXPECT_LE(time.pumpCalls(), static_cast<int>(c.chunks.size()) + 1);  // sleeps, never spins
-  expectPortReleased();
+  expectPortAfter(c.result);
   if (c.rsvBytes == 0) {
     EXPECT_EQ(traffic.count(), 3);
     EXPECT_EQ(state.Reply.RawVolt, -7);
@@ -158,7 +161,7 @@ TEST_F(DeviceLinkTest, ModalBoxHeldInsideTheWait) {
     time.at(start + 50, [&] { time.spend(c.heldMs); });
     EXPECT_EQ(link.fncCOM_StatusRead(), c.result) << c.heldMs;
     EXPECT_EQ(time.steadyMs() - start, 50 + c.heldMs);
-    expectPortReleased();
+    expectPortAfter(c.result);
   }
   EXPECT_EQ(traffic.count(), 9);  // Send, Rsv, Send
 }
@@ -177,7 +180,7 @@ TEST_F(DeviceLinkTest, SendOnlyLogsOneBlockAndReadsNothing) {
     EXPECT_EQ(serial.written[0][2], c.command);
     EXPECT_EQ(traffic.count(), 3);
     EXPECT_EQ(time.steadyMs(), 0);
-    expectPortReleased();
+    expectPortAfter(0);
   }
 }
 
@@ -201,7 +204,7 @@ TEST_F(DeviceLinkTest, WriteFailureReturnsOneAndReleasesThePort) {
   answerWith({{20, replyOfSize(26)}});
   for (Transaction t : kAllTransactions) {
     EXPECT_EQ((link.*t)(), 1);
-    expectPortReleased();
+    expectPortAfter(1);
   }
   EXPECT_EQ(traffic.count(), 9);  // each frame is logged before it is written
   EXPECT_EQ(time.steadyMs(), 0);
@@ -213,7 +216,7 @@ TEST_F(DeviceLinkTest, ReadYieldingLessThanAnnouncedReturnsOne) {
   state.Reply.RawVolt = -7;
   EXPECT_EQ(link.fncCOM_StatusRead(), 1);
   EXPECT_EQ(state.Reply.RawVolt, -7);
-  expectPortReleased();
+  expectPortAfter(1);
 }
 
 TEST_F(DeviceLinkTest, PortBusyReturnsZeroAndTouchesNothing) {
@@ -230,7 +233,7 @@ TEST_F(DeviceLinkTest, VoltageBeyond32BitsSaturatesAndStillReleasesThePort) {
   answerWith({{20, bytes}});
   EXPECT_EQ(link.fncCOM_StatusRead(), 0);
   EXPECT_EQ(state.Reply.RawVolt, std::numeric_limits<std::int32_t>::max());
-  expectPortReleased();
+  expectPortAfter(0);
 }
 
 TEST_F(DeviceLinkTest, BytesThatArrivedBeforeTheTransactionAreNotRead) {
@@ -241,6 +244,68 @@ TEST_F(DeviceLinkTest, BytesThatArrivedBeforeTheTransactionAreNotRead) {
   answerWith({{20, replyOfSize(26)}});
   EXPECT_EQ(link.fncCOM_StatusRead(), 0);
   EXPECT_EQ(line(0).substr(line(0).find("Rsv")), "Rsv\t" + trafficByteText(replyOfSize(26)));
+}
+
+// The port stays open after a good read. A whole stale reply that comes in before
+// the next transaction would pass for its answer if it were still waiting.
+TEST_F(DeviceLinkTest, BytesThatArrivedOnThePortKeptOpenAreNotRead) {
+  answerWith({{20, replyOfSize(26)}});
+  ASSERT_EQ(link.fncCOM_StatusRead(), 0);
+  ASSERT_TRUE(serial.isOpen());
+  Bytes stale = replyOfSize(26);
+  stale[3] = 0x77;
+  serial.deliverAt(time.steadyMs() + 5, stale);
+  serial.deliverAt(time.steadyMs() + 6, Bytes(3, 0x11));
+  time.runFor(10);
+
+  answerWith({{20, replyOfSize(26)}});
+  const std::int64_t start = time.steadyMs();
+  EXPECT_EQ(link.fncCOM_StatusRead(), 0);
+  EXPECT_EQ(time.steadyMs() - start, 20);
+  EXPECT_EQ(line(0).substr(line(0).find("Rsv")), "Rsv\t" + trafficByteText(replyOfSize(26)));
+  EXPECT_EQ(serial.opens, 1);
+}
+
+// Closing the port kept open between transactions: a new port or speed, and the
+// end of polling. Asked during a transaction, both wait for its end.
+TEST_F(DeviceLinkTest, NewLineSettingsAndTheEndOfPollingCloseThePortKeptOpen) {
+  struct Case {
+    const char* name;
+    void (DeviceLink::*call)();
+    std::size_t configureCalls;  // after the one in the fixture
+  };
+  for (const Case& c : {Case{"config", &DeviceLink::subCOM_PortConfig, 1},
+                        Case{"release", &DeviceLink::subCOM_PortRelease, 0}}) {
+    for (const bool duringWait : {false, true}) {
+      const std::size_t callsBefore = serial.configureCalls.size();
+      const int closesBefore = serial.closes;
+      answerWith({{200, replyOfSize(26)}});
+      ASSERT_EQ(link.fncCOM_StatusRead(), 0);
+      ASSERT_TRUE(serial.isOpen());
+      bool openAfterCall = false;
+      const auto call = [&] {
+        (link.*c.call)();
+        openAfterCall = serial.isOpen();
+      };
+      if (duringWait) {
+        time.at(time.steadyMs() + 100, call);
+        EXPECT_EQ(link.fncCOM_StatusRead(), 0) << c.name;
+        EXPECT_TRUE(openAfterCall) << c.name;  // the transaction still holds it
+      } else {
+        call();
+        EXPECT_FALSE(openAfterCall) << c.name;
+      }
+      EXPECT_FALSE(serial.isOpen()) << c.name << " " << duringWait;
+      EXPECT_EQ(serial.closes, closesBefore + 1) << c.name << " " << duringWait;
+      EXPECT_EQ(serial.configureCalls.size(), callsBefore + c.configureCalls) << c.name << " " << duringWait;
+      // The next transaction opens the port afresh, and only the next one.
+      const int opensBefore = serial.opens;
+      EXPECT_EQ(link.fncCOM_StatusRead(), 0);
+      EXPECT_EQ(link.fncCOM_ControlSend(), 0);
+      EXPECT_EQ(serial.opens, opensBefore + 1) << c.name << " " << duringWait;
+      EXPECT_TRUE(serial.isOpen());
+    }
+  }
 }
 
 TEST_F(DeviceLinkTest, PortConfigSetsPortAndLineSettingsText) {
@@ -285,6 +350,7 @@ TEST_F(DeviceLinkTest, PortConfigDuringATransactionIsAppliedWhenThePortCloses) {
   ASSERT_EQ(serial.configureCalls.size(), 2u);
   EXPECT_EQ(serial.configureCalls[1].port, 3);
   EXPECT_EQ(serial.configureCalls[1].text, "38400,n,8,1");
+  EXPECT_FALSE(serial.isOpen());
   // Applied once only.
   EXPECT_EQ(link.fncCOM_ControlSend(), 0);
   EXPECT_EQ(serial.configureCalls.size(), 2u);

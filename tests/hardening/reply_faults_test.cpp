@@ -40,7 +40,7 @@ TEST_P(FailingReplyTest, CountsToComErr2FromTheFourthPollAndTheFirstGoodReplyCle
   switchOn({0});
   for (int poll = 1; poll <= 5; ++poll) {
     tick();
-    // A late reply goes out while the port is closed, before the next poll.
+    // A late reply comes in between two polls, on the port kept open.
     if (c.replyEvent != nullptr) {
       ASSERT_TRUE(sim_->takeLine(c.replyEvent)) << poll;
     }
@@ -50,7 +50,7 @@ TEST_P(FailingReplyTest, CountsToComErr2FromTheFourthPollAndTheFirstGoodReplyCle
   EXPECT_EQ(newestReplySize(), -1);
   EXPECT_EQ(traffic_.count(), 5 * 3);  // five "Send" blocks
   EXPECT_EQ(state_.Status[0].pvVolt, 0.0);
-  EXPECT_FALSE(link_.isOpen());
+  EXPECT_TRUE(link_.isOpen());
 
   ASSERT_TRUE(sim_->command("set 1 silent=0,delay=0,short=0"));
   tick();
@@ -91,7 +91,8 @@ TEST_P(AcceptedReplyTest, IsDecodedAndCommittedAndLeavesNothingForTheNextPoll) {
     EXPECT_LE(newestReplySize(), c.bytesSent) << poll;
     EXPECT_EQ(test::splitCommas(samples.fncCSV_SampleData_Line(0)).size(), 12u);
   }
-  EXPECT_FALSE(link_.isOpen());
+  // Kept open for the next poll, which empties the receive queue first.
+  EXPECT_TRUE(link_.isOpen());
   EXPECT_EQ(state_.PortBusy, kFalse);
 
   ASSERT_TRUE(sim_->command("set 1 garbage=0,delay=0"));

@@ -34,7 +34,7 @@ TEST_F(RealStackTest, StatusRoundTripIsDecoded) {
   EXPECT_EQ(r.RawMode, 1);
   EXPECT_EQ(r.RawData, 2500);
   EXPECT_EQ(traffic_.count(), 6);  // a Send block and an Rsv block
-  EXPECT_FALSE(link_.isOpen());
+  EXPECT_TRUE(link_.isOpen());     // for the next transaction
   EXPECT_EQ(state_.PortBusy, kFalse);
 
   subStatus_Store(state_, 0);
@@ -78,7 +78,8 @@ TEST_F(RealStackTest, NoCompleteReplyGivesTwoAfterTheWait) {
     state_.Reply = DeviceReply{};
     EXPECT_EQ(device_.fncCOM_StatusRead(), 2) << fault;
     EXPECT_EQ(state_.Reply.RawVolt, 0) << fault;
-    EXPECT_FALSE(link_.isOpen());
+    EXPECT_TRUE(link_.isOpen());  // a load that says nothing leaves the port usable
+    device_.subCOM_PortRelease();
     sim_.reset();
   }
 }
@@ -97,6 +98,76 @@ TEST_F(RealStackTest, LateReplyToAnEarlierRequestNeverReachesTheNext) {
   const std::string& rsv = traffic_.entries.at(1);
   ASSERT_NE(rsv.find("Rsv"), std::string::npos);
   EXPECT_EQ(rsv.substr(rsv.rfind('\t') + 1).size(), 26u * 3);
+}
+
+// The port stays open after a good read. An answer to a request nobody waits for
+// comes in while no transaction runs; the next transaction never sees it.
+TEST_F(RealStackTest, ReplyThatCameOnThePortKeptOpenNeverReachesTheNext) {
+  startLoads({"--load", "1", "--load", "2,delay=100", "--events"});
+  stage(1);
+  ASSERT_EQ(device_.fncCOM_StatusRead(), 0);
+  ASSERT_TRUE(link_.isOpen());
+  ASSERT_TRUE(link_.write(frame(2, 0x91)));
+  ASSERT_TRUE(sim_->takeLine("reply 2 26"));
+  ASSERT_EQ(pumpUntilBytes(26), 26u);  // taken in by the adapter already
+  ASSERT_TRUE(sim_->command("set 1 flags=overheat"));
+
+  ASSERT_EQ(device_.fncCOM_StatusRead(), 0);
+  EXPECT_EQ(state_.Reply.RawOverHeat, kTrue);
+  const std::string& rsv = traffic_.entries.at(1);
+  ASSERT_NE(rsv.find("Rsv"), std::string::npos);
+  const std::string bytes = rsv.substr(rsv.rfind('\t') + 1);
+  EXPECT_EQ(bytes.substr(0, 9), "AA 01 91 ");
+  EXPECT_EQ(bytes.size(), 26u * 3);
+}
+
+// While polling runs the port is Kelvora's; once polling stops nothing holds it.
+TEST_F(RealStackTest, PortKeptOpenIsLetGoWhenPollingStops) {
+  startLoads({"--load", "1"});
+  stage(1);
+  ASSERT_EQ(device_.fncCOM_StatusRead(), 0);
+  QtSerialLink other(folder_.path());
+  other.configure(kPort, "9600,n,8,1");
+  EXPECT_FALSE(other.open());
+  device_.subCOM_PortRelease();
+  EXPECT_FALSE(link_.isOpen());
+  EXPECT_TRUE(other.open());
+  other.close();
+  EXPECT_EQ(device_.fncCOM_StatusRead(), 0);
+}
+
+// A new port number reaches the next transaction although the old port was kept
+// open; a port that is not there gives 1.
+TEST_F(RealStackTest, NewPortTakesEffectAtTheNextTransaction) {
+  startLoads({"--load", "1"});
+  ASSERT_TRUE(QFile::link(folder_.filePath("gone"), folder_.filePath("COM15")));
+  stage(1);
+  ASSERT_EQ(device_.fncCOM_StatusRead(), 0);
+  state_.Comm.ComPort = 15;
+  device_.subCOM_PortConfig();
+  EXPECT_FALSE(link_.isOpen());
+  EXPECT_EQ(device_.fncCOM_StatusRead(), 1);
+  state_.Comm.ComPort = kPort;
+  device_.subCOM_PortConfig();
+  EXPECT_EQ(device_.fncCOM_StatusRead(), 0);
+}
+
+// The line goes away between two transactions while the port is kept open: the
+// next transaction fails and closes it, and every one after it gives 1 until the
+// line is back.
+TEST_F(RealStackTest, LineThatVanishesWhileThePortIsKeptOpen) {
+  startLoads({"--load", "1"});
+  stage(1);
+  ASSERT_EQ(device_.fncCOM_StatusRead(), 0);
+  ASSERT_TRUE(sim_->command("vanish"));
+  EXPECT_NE(device_.fncCOM_StatusRead(), 0);
+  EXPECT_FALSE(link_.isOpen());
+  EXPECT_EQ(state_.PortBusy, kFalse);
+  if (!QFileInfo::exists("/dev/ttyUSB15") && !QFileInfo::exists("/dev/ttyS15"))
+    EXPECT_EQ(device_.fncCOM_StatusRead(), 1);
+
+  ASSERT_TRUE(sim_->command("return"));
+  EXPECT_EQ(device_.fncCOM_StatusRead(), 0);
 }
 
 TEST_F(RealStackTest, LineThatVanishesMidRunAndComesBack) {

@@ -35,6 +35,10 @@ class VirtualBed {
     const std::int64_t left = remainingMs(t);
     time_.runFor(left >= 0 ? left : t.interval());
   }
+  // Inside a handler: waits in the event loop for longer than the interval.
+  void outlastThePeriod(Timer& t) { time_.runFor(2 * t.interval()); }
+  // Runs what is due now, letting no time pass.
+  void runWhatIsDue() { time_.runFor(0); }
 
  private:
   VirtualTime time_;
@@ -62,6 +66,12 @@ class QtBed {
     QTimerEvent tick(timerId(t));
     QCoreApplication::sendEvent(&static_cast<QtTimer&>(t), &tick);
   }
+  void outlastThePeriod(Timer& t) {
+    bool done = false;
+    QTimer::singleShot(2 * t.interval(), Qt::PreciseTimer, [&] { done = true; });
+    while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  void runWhatIsDue() { QCoreApplication::sendPostedEvents(); }
 
  private:
   static int timerId(Timer& t) {
@@ -152,6 +162,27 @@ TYPED_TEST(TimerRules, TickDuringTheRunningHandlerIsDropped) {
   EXPECT_EQ(entries, 2);
 }
 
+// A handler that waits longer than its period (a status read at ComTime 1) gets
+// the next tick right after it returns, not a period after the dropped one; the
+// countdown then starts whole. One that disables its timer gets none.
+TYPED_TEST(TimerRules, HandlerThatOutlastsItsPeriodGetsTheNextTickRightAfterIt) {
+  for (const bool disables : {false, true}) {
+    auto t = this->bed_.make();
+    t->setInterval(5);
+    t->setEnabled(true);
+    int entries = 0;
+    t->setHandler([&] {
+      if (++entries > 1) return;
+      this->bed_.outlastThePeriod(*t);
+      if (disables) t->setEnabled(false);
+    });
+    this->bed_.deliverTick(*t);
+    this->bed_.runWhatIsDue();
+    EXPECT_EQ(entries, disables ? 1 : 2) << disables;
+    EXPECT_EQ(this->counting(*t), !disables);
+  }
+}
+
 // --- The Qt adapter alone ----------------------------------------------------
 
 TEST(QtTimerAlone, HandlerMayDestroyItsOwnTimer) {
@@ -166,6 +197,32 @@ TEST(QtTimerAlone, HandlerMayDestroyItsOwnTimer) {
   });
   bed.deliverTick(*t);
   EXPECT_TRUE(ran);
+}
+
+// The countdown stands still while the handler runs, so the handler's waits are
+// not woken for ticks that would be dropped. The tick after a handler that
+// outlasted its period is posted, so the event loop gets a turn in between; one
+// that returns within its period counts the rest of it.
+TEST(QtTimerAlone, CountdownPausesForTheHandlerAndTheCatchUpTickIsPosted) {
+  QtBed bed;
+  for (const int interval : {5, 10000}) {
+    QtTimer t;
+    t.setInterval(interval);
+    t.setEnabled(true);
+    int entries = 0;
+    bool countingInside = true;
+    t.setHandler([&] {
+      if (++entries > 1) return;
+      countingInside = bed.remainingMs(t) >= 0;
+      if (interval == 5) bed.outlastThePeriod(t);
+    });
+    bed.deliverTick(t);
+    EXPECT_FALSE(countingInside);
+    EXPECT_EQ(entries, 1);
+    QCoreApplication::sendPostedEvents(&t);
+    EXPECT_EQ(entries, interval == 5 ? 2 : 1) << interval;
+    if (interval > 5) EXPECT_GT(bed.remainingMs(t), interval - 1000);
+  }
 }
 
 TEST(QtTimerAlone, TicksFromTheEventLoop) {

@@ -184,6 +184,23 @@ TEST_F(PollSchedulerTest, LastChannelOffDuringATickStopsTheTimerAndTheStepFinish
   EXPECT_EQ(state.TickBusy, kFalse);
   EXPECT_EQ(state.Status[0].pvVolt, 12.0);
   EXPECT_EQ(state.ComChannel, 1);
+  // The port the step held is let go once the step is over.
+  EXPECT_FALSE(serial.isOpen());
+}
+
+// The port stays open from poll to poll and is let go when the last channel's
+// communication is switched off, not before.
+TEST_F(PollSchedulerTest, PortIsHeldWhilePollingRunsAndLetGoWhenTheLastChannelGoesOff) {
+  switchOn({0, 1});
+  ticks(4);
+  EXPECT_EQ(serial.opens, 1);
+  EXPECT_TRUE(serial.isOpen());
+  chkUse.setValue(0, 0);
+  ticks(1);
+  EXPECT_TRUE(serial.isOpen());
+  chkUse.setValue(1, 0);
+  EXPECT_FALSE(serial.isOpen());
+  EXPECT_EQ(serial.closes, 1);
 }
 
 // A UseCom holding 1 (only an edited settings file holds one) is neither on nor off:

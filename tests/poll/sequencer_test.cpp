@@ -114,6 +114,8 @@ struct TransportCase {
 
 TEST_F(SequencerTest, FailingPollsSetTheCodeFromTheFourthAndOneGoodReplyClearsIt) {
   for (const TransportCase& c : {TransportCase{false, 2}, TransportCase{true, 1}}) {
+    // A port that went away: the adapter closed it, and it cannot be opened again.
+    if (c.failOpen && serial.isOpen()) serial.close();
     serial.failOpen = c.failOpen;
     loadOf(0).silent = !c.failOpen;
     for (int poll = 1; poll <= 5; ++poll) {

@@ -32,6 +32,11 @@ bool ScriptedSerialLink::open() {
   return true;
 }
 
+void ScriptedSerialLink::discardInput() {
+  ++discards;
+  buffer_.clear();
+}
+
 void ScriptedSerialLink::close() {
   ++closes;
   open_ = false;

@@ -13,8 +13,8 @@ namespace kelvora::test {
 // A serial port on virtual time. It records every configure call and every written
 // block, can be told to fail opening or writing, and delivers reply bytes at virtual
 // times (scheduled with VirtualTime::at, so a waiting pump wakes for them). Bytes
-// that arrive while the port is closed are lost, and opening starts empty, as on a
-// real line. It opens only after a configure with a text of the form "<baud>,n,8,1".
+// that arrive while the port is closed are lost; opening and discardInput leave the
+// receive buffer empty, as on a real line. It opens only after a configure with a text of the form "<baud>,n,8,1".
 class ScriptedSerialLink : public SerialLink {
  public:
   using Bytes = std::vector<std::uint8_t>;
@@ -36,6 +36,7 @@ class ScriptedSerialLink : public SerialLink {
   void configure(int portNumber, const std::string& settingsText) override;
   bool isOpen() const override { return open_; }
   bool open() override;
+  void discardInput() override;
   void close() override;
   bool write(const Bytes& bytes) override;
   std::size_t bytesWaiting() override { return buffer_.size(); }
@@ -57,6 +58,7 @@ class ScriptedSerialLink : public SerialLink {
   bool recordWritten = true;
   int opens = 0;
   int closes = 0;
+  int discards = 0;
 
  private:
   VirtualTime& time_;

@@ -91,7 +91,7 @@ void VirtualTime::step(std::int64_t deadlineMs, bool withInput) {
 }
 
 void VirtualTime::runUntil(std::int64_t untilMs) {
-  while (now_ < untilMs || nextDue(true) <= now_) step(untilMs, true);
+  while (now_ < untilMs || nextDue(true) <= untilMs) step(untilMs, true);
 }
 
 VirtualTimer::VirtualTimer(VirtualTime& time) : time_(time) { time_.timers_.insert(this); }
@@ -120,7 +120,8 @@ void VirtualTimer::fire() {
   running_ = true;
   if (handler_) handler_();
   running_ = false;
-  if (enabled_ && interval_ > 0 && due_ <= time_.now_) due_ += ((time_.now_ - due_) / interval_ + 1) * interval_;
+  // A handler that outlasted the period gets the next tick as soon as it returns.
+  if (enabled_ && interval_ > 0 && due_ <= time_.now_) due_ = time_.now_;
 }
 
 }  // namespace kelvora::test

@@ -1,9 +1,11 @@
 #include "loadsim/simulator.h"
 
 #include <poll.h>
+#include <sys/prctl.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -175,13 +177,18 @@ void Simulator::readStdin() {
   }
 }
 
-int Simulator::pollTimeoutMs(std::int64_t nowUs) const {
-  if (replies_.empty()) return -1;
-  const std::int64_t waitUs = replies_.begin()->first - nowUs;
-  return waitUs <= 0 ? 0 : static_cast<int>((waitUs + 999) / 1000);
+// Microseconds, not milliseconds: a reply rounded up to the next millisecond
+// would add half a millisecond of line time on average, a few percent of a poll.
+std::optional<timespec> Simulator::pollTimeout(std::int64_t nowUs) const {
+  if (replies_.empty()) return std::nullopt;
+  const std::int64_t waitUs = std::max<std::int64_t>(0, replies_.begin()->first - nowUs);
+  return timespec{static_cast<time_t>(waitUs / 1000000), static_cast<long>(waitUs % 1000000 * 1000)};
 }
 
 int Simulator::run() {
+  // Replies go out when their line time is up, not up to the kernel's default
+  // 50 us of timer slack later.
+  ::prctl(PR_SET_TIMERSLACK, 1UL);
   const int quitFd = installQuitSignals();
   std::string error;
   if (quitFd < 0 || !link_.open(error)) {
@@ -195,7 +202,8 @@ int Simulator::run() {
     std::array<pollfd, 3> fds{{{quitFd, POLLIN, 0},
                                {stdinOpen_ ? STDIN_FILENO : -1, POLLIN, 0},
                                {link_.isOpen() ? link_.masterFd() : -1, POLLIN, 0}}};
-    const int ready = ::poll(fds.data(), fds.size(), pollTimeoutMs(steadyUs()));
+    const std::optional<timespec> timeout = pollTimeout(steadyUs());
+    const int ready = ::ppoll(fds.data(), fds.size(), timeout ? &*timeout : nullptr, nullptr);
     if (ready < 0 && errno != EINTR) break;
     const std::int64_t nowUs = steadyUs();
     runLoads(nowUs);

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <ctime>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -36,7 +38,9 @@ class Simulator {
   bool runCommand(const Command& command, std::string& error);
   void runLoads(std::int64_t nowUs);
   Load* findLoad(std::uint8_t address);
-  int pollTimeoutMs(std::int64_t nowUs) const;
+  // How long to wait for the line or a command: until the next reply is due, or
+  // for ever (nothing) when none is.
+  std::optional<timespec> pollTimeout(std::int64_t nowUs) const;
   void say(const std::string& line);
 
   Options options_;

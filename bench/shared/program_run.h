@@ -1,0 +1,18 @@
+#pragma once
+#include <functional>
+
+#include "app/application.h"
+#include "shared/emulated_program.h"
+
+namespace kelvora::bench {
+
+using ProgramStep = std::function<void(Application&)>;
+
+// Runs the whole program, window shown, on the folder of `bench`: calls `prepare`
+// once it has started (nothing when empty), lets it warm up for two seconds,
+// calls `begin`, `seconds` later calls `end` and closes the program. False when
+// the program did not start.
+bool runProgram(const EmulatedProgram& bench, int seconds, const ProgramStep& prepare, const ProgramStep& begin,
+                const ProgramStep& end);
+
+}  // namespace kelvora::bench
