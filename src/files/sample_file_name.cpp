@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <string>
+#include <system_error>
 
 #include "files/text_encoding.h"
 
@@ -59,7 +60,17 @@ bool isPlainFileName(std::string_view utf8Name) {
 }
 
 std::filesystem::path pathFromUtf8(std::string_view utf8) {
-  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+  const std::u8string text(utf8.begin(), utf8.end());
+#ifdef _WIN32
+  // Text that is no UTF-8 has no UTF-16 form, and the conversion throws.
+  try {
+    return std::filesystem::path(text);
+  } catch (const std::system_error&) {
+    return {};
+  }
+#else
+  return std::filesystem::path(text);
+#endif
 }
 
 }  // namespace kelvora

@@ -63,5 +63,13 @@ TEST(PathFromUtf8, JapaneseNameReachesTheDiskAndComesBackUnchanged) {
   EXPECT_EQ(test::fileBytes(folder / pathFromUtf8(name)), "x");
 }
 
+TEST(PathFromUtf8, TextThatIsNoUtf8NamesNoFileOnWindows) {
+#ifdef _WIN32
+  EXPECT_TRUE(pathFromUtf8("run\xFF.csv").empty());
+#else
+  EXPECT_EQ(pathFromUtf8("run\xFF.csv").native(), "run\xFF.csv");
+#endif
+}
+
 }  // namespace
 }  // namespace kelvora

@@ -140,6 +140,7 @@ TEST_F(SampleFileRead, EachKindOfFileThatIsNoSampleFileGetsItsOwnMessage) {
   };
   std::vector<Case> cases = {
       {path("absent.csv"), "cannot be opened: there is no such file"},
+      {path("absent.csv") + "\xFF", "cannot be opened: there is no such file"},  // a path that is no UTF-8
       {path("folder.csv"), "is a folder, not a sample file"},
       {writeBytes("empty.csv", ""), "is empty"},
       {writeSampleFile("header.csv", {}), "has its header but no data line"},
