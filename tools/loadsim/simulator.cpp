@@ -20,6 +20,7 @@ namespace {
 
 // Bytes of a frame arrive together; a torn frame left alone this long is noise.
 constexpr std::int64_t kFrameGapUs = 100000;
+constexpr std::int64_t kReplySpinUs = 300;
 
 std::int64_t steadyUs() {
   timespec ts{};
@@ -179,9 +180,11 @@ void Simulator::readStdin() {
 
 // Microseconds, not milliseconds: a reply rounded up to the next millisecond
 // would add half a millisecond of line time on average, a few percent of a poll.
+// The last stretch before a reply is due is spun rather than slept, since a
+// sleeper wakes a tenth of a millisecond or more late on a busy machine.
 std::optional<timespec> Simulator::pollTimeout(std::int64_t nowUs) const {
   if (replies_.empty()) return std::nullopt;
-  const std::int64_t waitUs = std::max<std::int64_t>(0, replies_.begin()->first - nowUs);
+  const std::int64_t waitUs = std::max<std::int64_t>(0, replies_.begin()->first - nowUs - kReplySpinUs);
   return timespec{static_cast<time_t>(waitUs / 1000000), static_cast<long>(waitUs % 1000000 * 1000)};
 }
 
