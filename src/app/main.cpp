@@ -2,6 +2,7 @@
 
 #include "app/application.h"
 #include "app/qt_platform_services.h"
+#include "files/program_folder.h"
 #include "platform/close_signals.h"
 
 int main(int argc, char** argv) {
@@ -10,7 +11,7 @@ int main(int argc, char** argv) {
   // The program ends through its close handling, which may still show a box
   // about the settings after the main window has gone.
   QApplication::setQuitOnLastWindowClosed(false);
-  const std::filesystem::path folder = QCoreApplication::applicationDirPath().toStdString();
+  const std::filesystem::path folder = kelvora::programFolder();
   kelvora::QtPlatformServices platform(folder);
   kelvora::Application app(platform, folder);
   app.setExitHandler([] { QCoreApplication::quit(); });

@@ -8,7 +8,9 @@
 namespace kelvora {
 
 namespace {
-QString qtPath(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+// Through UTF-16, which both sides hold exactly: string() would give Windows'
+// ANSI code page, which fromStdString would take for UTF-8.
+QString qtPath(const std::filesystem::path& path) { return QString::fromStdU16String(path.u16string()); }
 }  // namespace
 
 QtPlatformServices::QtPlatformServices(const std::filesystem::path& programFolder)

@@ -2,8 +2,39 @@
 
 #include <system_error>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace kelvora {
 namespace fs = std::filesystem;
+
+#ifdef _WIN32
+
+namespace {
+
+bool setReadOnlyAttribute(const fs::path& path, bool readOnly) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+  // FILE_ATTRIBUTE_NORMAL stands only alone: it goes with the read-only bit and
+  // comes back when no attribute is left.
+  DWORD wanted = (attributes & ~FILE_ATTRIBUTE_NORMAL & ~FILE_ATTRIBUTE_READONLY) | (readOnly ? FILE_ATTRIBUTE_READONLY : 0);
+  if (wanted == 0) wanted = FILE_ATTRIBUTE_NORMAL;
+  return wanted == attributes || SetFileAttributesW(path.c_str(), wanted) != 0;
+}
+
+}  // namespace
+
+bool makeReadOnly(const fs::path& path) { return setReadOnlyAttribute(path, true); }
+
+bool makeWritable(const fs::path& path) { return setReadOnlyAttribute(path, false); }
+
+bool isReadOnly(const fs::path& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+#else
 
 namespace {
 constexpr fs::perms kWriteBits = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
@@ -21,8 +52,12 @@ bool makeWritable(const fs::path& path) {
   return !ec;
 }
 
-bool isReadOnly(const fs::file_status& status) {
-  return (status.permissions() & fs::perms::owner_write) == fs::perms::none;
+bool isReadOnly(const fs::path& path) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  return fs::exists(status) && (status.permissions() & fs::perms::owner_write) == fs::perms::none;
 }
+
+#endif
 
 }  // namespace kelvora

@@ -3,12 +3,14 @@
 
 namespace kelvora {
 
-// The read-only protection of the program's files. POSIX has no read-only
-// attribute, so the write permission bits stand in for it (on Windows the same
-// calls set and clear the attribute).
+// The read-only protection of the program's files: on Windows the file's
+// read-only attribute (its other attributes stay as they are); POSIX has no such
+// attribute, so the write permission bits stand in for it.
+// Each returns true on success.
 bool makeReadOnly(const std::filesystem::path& path);
-// Gives the owner the write permission back; true on success.
+// Clears the read-only attribute; on POSIX gives the owner the write permission back.
 bool makeWritable(const std::filesystem::path& path);
-bool isReadOnly(const std::filesystem::file_status& status);
+// True for an existing file that carries the protection.
+bool isReadOnly(const std::filesystem::path& path);
 
 }  // namespace kelvora

@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <string>
+#include <system_error>
 
 #include "files/text_encoding.h"
 
@@ -22,8 +23,9 @@ bool hasDrive(std::string_view name) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
+// Windows ignores spaces after a device name: "NUL .csv" is the device too.
 bool isReservedDeviceName(std::string_view stem) {
-  std::string upper(stem);
+  std::string upper(stem.substr(0, stem.find_last_not_of(' ') + 1));
   std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) {
     return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   });
@@ -33,16 +35,22 @@ bool isReservedDeviceName(std::string_view stem) {
   return numbered && upper[3] >= '1' && upper[3] <= '9';
 }
 
+// The Windows rules that hold wherever the name stands in the file's name: it
+// stays the start of the name when an extension follows.
+bool breaksWindowsRulesForAStem(std::string_view utf8Name) {
+  if (utf8Name.find_first_of(R"(:*?"<>|)") != std::string_view::npos) return true;
+  return isReservedDeviceName(utf8Name.substr(0, utf8Name.find('.')));
+}
+
 }  // namespace
 
 bool breaksWindowsNameRules(std::string_view utf8Name) {
-  if (utf8Name.find(':') != std::string_view::npos) return true;
-  return isReservedDeviceName(utf8Name.substr(0, utf8Name.find('.')));
+  return breaksWindowsRulesForAStem(utf8Name) || utf8Name.ends_with('.') || utf8Name.ends_with(' ');
 }
 
 bool isPlainFileName(std::string_view utf8Name) {
 #ifdef _WIN32
-  if (breaksWindowsNameRules(utf8Name)) return false;
+  if (breaksWindowsRulesForAStem(utf8Name)) return false;
 #endif
   if (utf8Name == "." || utf8Name == "..") return false;
   if (utf8Name.find_first_of("/\\") != std::string_view::npos) return false;
@@ -52,7 +60,17 @@ bool isPlainFileName(std::string_view utf8Name) {
 }
 
 std::filesystem::path pathFromUtf8(std::string_view utf8) {
-  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+  const std::u8string text(utf8.begin(), utf8.end());
+#ifdef _WIN32
+  // Text that is no UTF-8 has no UTF-16 form, and the conversion throws.
+  try {
+    return std::filesystem::path(text);
+  } catch (const std::system_error&) {
+    return {};
+  }
+#else
+  return std::filesystem::path(text);
+#endif
 }
 
 }  // namespace kelvora

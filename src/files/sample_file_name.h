@@ -4,21 +4,27 @@
 
 namespace kelvora {
 
-// True for a name that can only ever name a file directly inside the program
-// folder: no "/" or "\", not "." or "..", no drive ("C:"), no control
-// character, valid UTF-8 that has a CP932 form (the Windows build stores file
-// names in that code page, and both builds must make the same files).
-// On Windows builds a name that breaksWindowsNameRules is refused as well.
+// True for a base name (the program adds ".csv" and the like) that can only
+// ever name a file directly inside the program folder: no "/" or "\", not "."
+// or "..", no drive ("C:"), no control character, valid UTF-8 that has a CP932
+// form (both builds must take the same names). On Windows builds a name that
+// breaksWindowsNameRules is refused as well, but for a trailing dot or space:
+// the extension that follows keeps them inside the file's name.
 bool isPlainFileName(std::string_view utf8Name);
 
 // True for a name Windows would not take as an ordinary file: a ':' anywhere (it
-// opens an alternate data stream), or a reserved device name (CON, PRN, AUX, NUL,
-// COM1 to COM9, LPT1 to LPT9, in any case, with or without an extension), which
-// would write to the device instead of a file.
+// opens an alternate data stream), one of * ? " < > | (wildcards and characters
+// Windows refuses in names), a trailing dot or space (Windows drops them, so
+// "run." and "run" would be one file), or a reserved device name (CON, PRN, AUX,
+// NUL, COM1 to COM9, LPT1 to LPT9, in any case, with or without an extension),
+// which would write to the device instead of a file.
 bool breaksWindowsNameRules(std::string_view utf8Name);
 
-// The file system path of a UTF-8 name (file names are UTF-8 on POSIX; the
-// Windows build converts them to its wide names).
+// The file system path of a UTF-8 name or path: file names are UTF-8 on POSIX,
+// and the Windows build turns them into its wide (UTF-16) names, never into the
+// ANSI code page, so every name the program takes reaches the disk unchanged.
+// Text that is no UTF-8 gives an empty path on Windows (no file can have that
+// name); POSIX takes its bytes as they stand.
 std::filesystem::path pathFromUtf8(std::string_view utf8);
 
 }  // namespace kelvora

@@ -107,7 +107,7 @@ bool SystemData::saveFile() {
   // A file the user write-protected is left as it is, as it would be if it
   // were written in place.
   const fs::file_status old = fs::status(path, ec);
-  if (!fs::status_known(old) || (fs::exists(old) && isReadOnly(old))) return false;
+  if (!fs::status_known(old) || (fs::exists(old) && isReadOnly(path))) return false;
 
   std::string line;
   for (const SettingsValue& value : settingsValues(state_)) {

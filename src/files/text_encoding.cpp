@@ -13,20 +13,35 @@ namespace kelvora {
 namespace {
 
 #ifdef _WIN32
+
+// Windows converts through UTF-16 with its own code page 932.
+constexpr UINT kUtf8 = CP_UTF8;
+constexpr UINT kCp932 = 932;
+
 std::optional<std::string> convert(std::string_view in, UINT from, UINT to) {
   if (in.empty()) return std::string();
-  const int wide = MultiByteToWideChar(from, MB_ERR_INVALID_CHARS, in.data(), static_cast<int>(in.size()), nullptr, 0);
+  const int inSize = static_cast<int>(in.size());
+  const int wide = MultiByteToWideChar(from, MB_ERR_INVALID_CHARS, in.data(), inSize, nullptr, 0);
   if (wide <= 0) return std::nullopt;
   std::wstring w(static_cast<std::size_t>(wide), L'\0');
-  MultiByteToWideChar(from, MB_ERR_INVALID_CHARS, in.data(), static_cast<int>(in.size()), w.data(), wide);
+  MultiByteToWideChar(from, MB_ERR_INVALID_CHARS, in.data(), inSize, w.data(), wide);
+  // No best-fit stand-ins (a plain "c" for "©"): a character without a code of
+  // its own takes the default character, which counts as a failure.
+  const DWORD flags = to == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
   BOOL lossy = FALSE;
-  const int bytes = WideCharToMultiByte(to, 0, w.data(), wide, nullptr, 0, nullptr, to == CP_UTF8 ? nullptr : &lossy);
+  BOOL* usedDefault = to == CP_UTF8 ? nullptr : &lossy;  // UTF-8 has no default character
+  const int bytes = WideCharToMultiByte(to, flags, w.data(), wide, nullptr, 0, nullptr, usedDefault);
   if (bytes <= 0 || lossy) return std::nullopt;
   std::string out(static_cast<std::size_t>(bytes), '\0');
-  WideCharToMultiByte(to, 0, w.data(), wide, out.data(), bytes, nullptr, nullptr);
+  WideCharToMultiByte(to, flags, w.data(), wide, out.data(), bytes, nullptr, nullptr);
   return out;
 }
+
 #else
+
+constexpr const char* kUtf8 = "UTF-8";
+constexpr const char* kCp932 = "CP932";
+
 std::optional<std::string> convert(std::string_view in, const char* from, const char* to) {
   iconv_t cd = iconv_open(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
@@ -49,17 +64,21 @@ std::optional<std::string> convert(std::string_view in, const char* from, const 
   if (!ok) return std::nullopt;
   return out;
 }
+
 #endif
 
 }  // namespace
 
-#ifdef _WIN32
-std::optional<std::string> utf8ToCp932(std::string_view utf8) { return convert(utf8, CP_UTF8, 932); }
-std::optional<std::string> cp932ToUtf8(std::string_view cp932) { return convert(cp932, 932, CP_UTF8); }
-#else
-std::optional<std::string> utf8ToCp932(std::string_view utf8) { return convert(utf8, "UTF-8", "CP932"); }
-std::optional<std::string> cp932ToUtf8(std::string_view cp932) { return convert(cp932, "CP932", "UTF-8"); }
-#endif
+std::optional<std::string> utf8ToCp932(std::string_view utf8) {
+  std::optional<std::string> cp932 = convert(utf8, kUtf8, kCp932);
+  // Only a text that reads back as itself: the C library's CP932 also takes a
+  // few characters one way (U+2014 as 0x815C, which reads back as U+2015; "¥"
+  // as 0x5C), which Windows' code page refuses, and both builds take the same texts.
+  if (cp932 && cp932ToUtf8(*cp932) != utf8) return std::nullopt;
+  return cp932;
+}
+
+std::optional<std::string> cp932ToUtf8(std::string_view cp932) { return convert(cp932, kCp932, kUtf8); }
 
 std::optional<std::string> cp932Line(std::string_view utf8) {
   std::optional<std::string> bytes = utf8ToCp932(utf8);

@@ -6,7 +6,10 @@
 namespace kelvora {
 
 // Text files are CP932 (Shift_JIS) on every platform; the program works in UTF-8.
-// Both return nothing when the text cannot be converted.
+// Both return nothing when the text cannot be converted. The conversion is the
+// C library's iconv on POSIX and code page 932 on Windows; a UTF-8 text is taken
+// only when its CP932 bytes read back as the same text, so both builds take the
+// same texts and write the same bytes.
 std::optional<std::string> utf8ToCp932(std::string_view utf8);
 std::optional<std::string> cp932ToUtf8(std::string_view cp932);
 

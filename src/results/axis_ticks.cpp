@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "core/numbers.h"
 
@@ -11,9 +12,27 @@ namespace {
 // The finest step the labels can tell apart with their three decimals.
 constexpr double kFinestStep = 0.001;
 
+// 10 to a whole exponent, the same double on every C library: products of tens
+// are exact, and one division rounds correctly, where pow of a negative exponent
+// need not (MinGW's gives 0.0010000000000000002 for 10^-3, and the ticks of a
+// range starting at 12 would start at 11.999).
+double powerOfTen(int exponent) {
+  double whole = 1;
+  for (int i = 0; i < std::abs(exponent); ++i) whole *= 10;
+  return exponent < 0 ? 1 / whole : whole;
+}
+
+// The largest power of ten not above x (x > 0); log10 only gives the estimate.
+double powerOfTenBelow(double x) {
+  int exponent = static_cast<int>(std::floor(std::log10(x)));
+  if (powerOfTen(exponent) > x) --exponent;
+  if (powerOfTen(exponent + 1) <= x) ++exponent;
+  return powerOfTen(exponent);
+}
+
 double niceStep(double span, int wanted) {
   const double raw = std::max(span / std::max(wanted, 1), kFinestStep);
-  const double power = std::pow(10.0, std::floor(std::log10(raw)));
+  const double power = powerOfTenBelow(raw);
   for (double factor : {1.0, 2.0, 5.0})
     if (factor * power >= raw) return factor * power;
   return 10 * power;

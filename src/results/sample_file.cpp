@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "core/numbers.h"
+#include "files/sample_file_name.h"
 #include "files/sample_format.h"
 #include "files/text_encoding.h"
 #include "results/line_reader.h"
@@ -21,9 +22,9 @@ constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 // Why a path is no file to read, or nothing when it is a regular file (or a
 // link to one).
-std::optional<std::string> notARegularFile(const std::string& path) {
+std::optional<std::string> notARegularFile(const fs::path& path) {
   std::error_code ec;
-  const fs::file_status status = fs::status(fs::path(path), ec);
+  const fs::file_status status = fs::status(path, ec);
   if (!fs::exists(status)) return "cannot be opened: there is no such file";
   if (fs::is_directory(status)) return "is a folder, not a sample file";
   if (!fs::is_regular_file(status)) return "is not a regular file (a device, a pipe or a socket); only sample files are read";
@@ -58,11 +59,12 @@ FileReport readSampleFile(const std::string& path, bool keepCurve, std::ostream&
   FileReport report;
   report.path = path;
   ProblemLog log(err, path);
-  if (const auto why = notARegularFile(path)) {
+  const fs::path file = pathFromUtf8(path);
+  if (const auto why = notARegularFile(file)) {
     log.file(*why);
     return report;
   }
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(file, std::ios::binary);
   if (!in) {
     log.file("cannot be opened");
     return report;

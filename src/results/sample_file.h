@@ -17,6 +17,7 @@ struct FileReport {
 };
 
 // Reads one sample file: CP932 text, the Kelvora header first, then data lines.
+// path is UTF-8 text on every platform (a Japanese file name reads on Windows too).
 // Only regular files are read, and a file whose first line is not the header is
 // refused after that line; an empty file, a sample file saved again as UTF-8 and
 // a foreign file each get their own message on err. Every data line that cannot

@@ -1,10 +1,13 @@
 #include "files/file_line_append.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <functional>
 #include <ostream>
+#include <vector>
 
 #include "support/case_names.h"
 #include "support/file_bytes.h"
@@ -54,17 +57,21 @@ TEST_P(LineAppendObstacleTest, FailsWithoutWritingAnything) {
   EXPECT_EQ(test::fileNamesIn(folder), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Obstacles, LineAppendObstacleTest,
-    ::testing::Values(
-        Obstacle{"directory", [](const fs::path&, const fs::path& f) { fs::create_directory(f); }},
-        // Opening a pipe for writing would block until a reader comes.
-        Obstacle{"pipe", [](const fs::path&, const fs::path& f) { ASSERT_EQ(mkfifo(f.c_str(), 0644), 0); }},
-        Obstacle{"link", [](const fs::path& d, const fs::path& f) {
-                   test::writeBytes(d / "target", "t");
-                   fs::create_symlink(d / "target", f);
-                 }}),
-    test::RowName());
+std::vector<Obstacle> obstacles() {
+  std::vector<Obstacle> rows{Obstacle{"directory", [](const fs::path&, const fs::path& f) { fs::create_directory(f); }}};
+#ifndef _WIN32
+  // Opening a pipe for writing would block until a reader comes. Windows has no
+  // pipes in a folder, and makes links only with a privilege (Wine not at all).
+  rows.push_back(Obstacle{"pipe", [](const fs::path&, const fs::path& f) { ASSERT_EQ(mkfifo(f.c_str(), 0644), 0); }});
+  rows.push_back(Obstacle{"link", [](const fs::path& d, const fs::path& f) {
+                            test::writeBytes(d / "target", "t");
+                            fs::create_symlink(d / "target", f);
+                          }});
+#endif
+  return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Obstacles, LineAppendObstacleTest, ::testing::ValuesIn(obstacles()), test::RowName());
 
 TEST_F(LineAppendTest, FolderThatIsAFileAndUnconvertibleLineFail) {
   test::writeBytes(folder / "plain", "p");
@@ -76,6 +83,9 @@ TEST_F(LineAppendTest, FolderThatIsAFileAndUnconvertibleLineFail) {
 }
 
 TEST_F(LineAppendTest, WriteCutShortLeavesNoHalfLineForTheNextLineToJoin) {
+#ifdef _WIN32
+  GTEST_SKIP() << test::kNoFileSizeLimit;
+#else
   ASSERT_EQ(fncFile_LineAppend(file, "header"), 0);
   const std::string before = fileBytes(file);
   {
@@ -86,14 +96,19 @@ TEST_F(LineAppendTest, WriteCutShortLeavesNoHalfLineForTheNextLineToJoin) {
   EXPECT_TRUE(hasWriteBits(file));  // not protected again by the failed call
   ASSERT_EQ(fncFile_LineAppend(file, "next"), 0);
   EXPECT_EQ(fileBytes(file), "header\r\nnext\r\n");
+#endif
 }
 
 TEST_F(LineAppendTest, FailedFirstWriteLeavesNoFileBehind) {
+#ifdef _WIN32
+  GTEST_SKIP() << test::kNoFileSizeLimit;
+#else
   {
     test::FileSizeLimit limit(0);
     EXPECT_EQ(fncFile_LineAppend(file, "header"), -1);
   }
   EXPECT_FALSE(fs::exists(file));
+#endif
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "core/numbers.h"
+#include "files/sample_file_name.h"
 #include "files/text_encoding.h"
 #include "support/case_names.h"
 #include "support/file_bytes.h"
@@ -74,6 +75,21 @@ TEST_F(SampleLogTest, FirstSampleWritesHeaderThenDataLineAsCp932WithCrLf) {
   EXPECT_EQ(bytes, header() + "2026/12/22,18:00:00,0,12.346,10.500,CC,0.500,1.235,5.68,9.2,ON,10\r\n");
   EXPECT_EQ(state.Run[0].FileName, "run");
   EXPECT_TRUE(isTrue(state.Run[0].FileMade));
+  EXPECT_TRUE(prompter.boxes.empty());
+}
+
+// A Japanese name goes to the disk as it stands (on Windows as its wide name,
+// never through the ANSI code page), for the name search as for the writes.
+TEST_F(SampleLogTest, JapaneseNameIsSearchedAndWrittenUnchanged) {
+  const std::string name = "電池試験①ｶﾅ～";
+  test::writeBytes(folder / pathFromUtf8(name + ".csv"), "");
+  state.Run[0].FileName = name;
+
+  log.subSample_Save(0);
+
+  EXPECT_EQ(state.Run[0].FileName, name + "_001");
+  EXPECT_EQ(fileNamesIn(folder), (std::vector<std::string>{name + ".csv", name + "_001.csv"}));
+  EXPECT_EQ(fileBytes(folder / pathFromUtf8(name + "_001.csv")).substr(0, header().size()), header());
   EXPECT_TRUE(prompter.boxes.empty());
 }
 
@@ -246,6 +262,9 @@ INSTANTIATE_TEST_SUITE_P(Names, UnsafeNameTest,
                          test::RowName());
 
 TEST_F(SampleLogTest, HeaderThatCannotBeWrittenLeavesNoFileAndTheNextSampleMakesIt) {
+#ifdef _WIN32
+  GTEST_SKIP() << test::kNoFileSizeLimit;
+#else
   touch("run.csv");
   {
     test::FileSizeLimit full(0);
@@ -260,9 +279,13 @@ TEST_F(SampleLogTest, HeaderThatCannotBeWrittenLeavesNoFileAndTheNextSampleMakes
   log.subSample_Save(0);
   EXPECT_EQ(state.Run[0].FileName, "run_001");
   EXPECT_EQ(csv("run_001").substr(0, header().size()), header());
+#endif
 }
 
 TEST_F(SampleLogTest, DataLineThatFailsIsLostWholeAndTheNextGoesToTheSameFile) {
+#ifdef _WIN32
+  GTEST_SKIP() << test::kNoFileSizeLimit;
+#else
   log.subSample_Save(0);
   const std::string first = csv("run");
   time.runFor(1000);
@@ -278,6 +301,7 @@ TEST_F(SampleLogTest, DataLineThatFailsIsLostWholeAndTheNextGoesToTheSameFile) {
   log.subSample_Save(0);
   EXPECT_EQ(csv("run"), first + "2026/12/22,18:00:02,,0.000,0.000,-,,0.000,0.00,0.0,OFF,0\r\n");
   EXPECT_EQ(fileNamesIn(folder), std::vector<std::string>{"run.csv"});
+#endif
 }
 
 // The line is in the file, but the file could not be made read-only again (a file
@@ -304,7 +328,7 @@ TEST_F(SampleLogTest, LineLeftWritableCountsAsWrittenAndTheTestKeepsItsFile) {
 
 TEST_F(SampleLogTest, FileReplacedByAFolderDuringTheTestGivesTheErrorAndTheTestGoesOn) {
   log.subSample_Save(0);
-  fs::remove(folder / "run.csv");
+  removeReadOnlyFile(folder / "run.csv");
   fs::create_directory(folder / "run.csv");
   time.runFor(1000);
   log.subSample_Save(0);

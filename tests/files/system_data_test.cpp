@@ -1,11 +1,14 @@
 #include "files/system_data.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <vector>
 
 #include "files/settings_values.h"
 #include "support/case_names.h"
@@ -228,14 +231,19 @@ TEST_P(UnreadableSettingsTest, ShowsTheReadMessageAndKeepsTheStartValues) {
   EXPECT_EQ(valueTexts(state), valueTexts(untouched));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, UnreadableSettingsTest,
-    ::testing::Values(UnreadableCase{"empty", [](const fs::path& p) { test::writeBytes(p, ""); }},
-                      UnreadableCase{"blank lines", [](const fs::path& p) { test::writeBytes(p, "\r\n\r\n"); }},
-                      UnreadableCase{"folder", [](const fs::path& p) { fs::create_directory(p); }},
-                      // Opening a pipe would wait for a writer forever.
-                      UnreadableCase{"pipe", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }}),
-    test::RowName());
+std::vector<UnreadableCase> unreadableFiles() {
+  std::vector<UnreadableCase> rows{
+      UnreadableCase{"empty", [](const fs::path& p) { test::writeBytes(p, ""); }},
+      UnreadableCase{"blank lines", [](const fs::path& p) { test::writeBytes(p, "\r\n\r\n"); }},
+      UnreadableCase{"folder", [](const fs::path& p) { fs::create_directory(p); }}};
+#ifndef _WIN32
+  // Opening a pipe would wait for a writer forever (Windows has no pipes in a folder).
+  rows.push_back(UnreadableCase{"pipe", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }});
+#endif
+  return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, UnreadableSettingsTest, ::testing::ValuesIn(unreadableFiles()), test::RowName());
 
 struct SaveFailure {
   const char* name;
@@ -274,6 +282,9 @@ INSTANTIATE_TEST_SUITE_P(
     test::RowName());
 
 TEST_F(SystemDataTest, DiskFullLeavesTheOldFileWhole) {
+#ifdef _WIN32
+  GTEST_SKIP() << test::kNoFileSizeLimit;
+#else
   writeIni("old\r\n");
   fillExample(state);
   {
@@ -283,6 +294,7 @@ TEST_F(SystemDataTest, DiskFullLeavesTheOldFileWhole) {
   EXPECT_EQ(boxTexts(), std::vector<std::string>{"Error : fnc_SystemData_Save"});
   EXPECT_EQ(fileBytes(ini()), "old\r\n");
   EXPECT_EQ(fileNamesIn(folder), std::vector<std::string>{"dsetSystem.ini"});
+#endif
 }
 
 TEST_F(SystemDataTest, MissingFolderShowsTheSaveMessageAndMakesNothing) {

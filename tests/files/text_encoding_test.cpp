@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 namespace kelvora {
 namespace {
 
@@ -21,6 +24,37 @@ TEST(TextEncoding, AsciiIsUnchangedAndBadBytesAreRefused) {
   EXPECT_FALSE(utf8ToCp932("\xFF\xFE").has_value());
   EXPECT_FALSE(utf8ToCp932("😀").has_value());  // no CP932 code for it
   EXPECT_FALSE(cp932ToUtf8("\x81").has_value());  // a lead byte alone
+}
+
+struct Cp932Case {
+  const char* utf8;
+  std::optional<std::string> cp932;  // nothing: refused
+};
+
+// Both builds take the same characters and write the same bytes: the C library's
+// iconv on Linux and code page 932 on Windows agree on every row.
+TEST(TextEncoding, BothBuildsTakeTheSameCharactersAndWriteTheSameBytes) {
+  const Cp932Case cases[] = {
+      {"～", "\x81\x60"}, {"―", "\x81\x5C"}, {"①", "\x87\x40"}, {"ⅰ", "\xFA\x40"}, {"纊", "\xFA\x5C"},
+      {"≒", "\x81\xE0"}, {"￢", "\x81\xCA"}, {"∥", "\x81\x61"}, {"ｱ", "\xB1"},       {"\\~", "\\~"},
+      // No code of their own: no best-fit stand-in ("c" for "©")...
+      {"©", std::nullopt}, {"é", std::nullopt}, {"€", std::nullopt},
+      // ...and none that reads back as another character (iconv alone would
+      // write "—" as the bytes of "―" and "¥" as a backslash).
+      {"—", std::nullopt}, {"〜", std::nullopt}, {"−", std::nullopt}, {"¥", std::nullopt}, {"‾", std::nullopt},
+  };
+  for (const Cp932Case& c : cases) {
+    EXPECT_EQ(utf8ToCp932(c.utf8), c.cp932) << c.utf8;
+    if (c.cp932) {
+      EXPECT_EQ(cp932ToUtf8(*c.cp932), c.utf8) << c.utf8;
+    }
+  }
+}
+
+TEST(TextEncoding, LineEndsInCrLfOnEveryBuild) {
+  EXPECT_EQ(cp932Line("日付"), "\x93\xFA\x95\x74\r\n");
+  EXPECT_EQ(cp932Line(""), "\r\n");
+  EXPECT_FALSE(cp932Line("©").has_value());
 }
 
 }  // namespace

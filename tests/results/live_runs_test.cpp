@@ -13,6 +13,7 @@
 #include "files/sample_log.h"
 #include "results/figure_text.h"
 #include "results/sample_file.h"
+#include "support/file_bytes.h"
 #include "support/scratch_folder.h"
 #include "support/scripted_prompter.h"
 #include "support/virtual_time.h"
@@ -89,7 +90,7 @@ TEST_F(LiveRunsTest, ASampleThatCouldNotBeWrittenIsNotShown) {
   for (int s = 0; s < 10; ++s) second({0});
   // The file gives way to a folder of its name: the next line cannot be written.
   const std::filesystem::path file = folder / "cell1.csv";
-  std::filesystem::remove(file);
+  kelvora::test::removeReadOnlyFile(file);
   std::filesystem::create_directory(file);
   const std::uint64_t before = live.changes();
   second({0});

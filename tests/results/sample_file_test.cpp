@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <ostream>
 #include <sstream>
+#include <vector>
 
 #include "results/sample_files.h"
 #include "support/case_names.h"
@@ -118,16 +119,29 @@ TEST_F(SampleFileRead, AForeignFileHasNoSummary) {
   EXPECT_EQ(err.str(), path("other.csv") + ": is not a Kelvora sample file (its first line is not the sample header)\n");
 }
 
+// The path is UTF-8 on every build: on Windows it reaches the file by its wide name.
+TEST_F(SampleFileRead, AFileWithAJapaneseNameIsRead) {
+  const std::string file = writeSampleFile("電池試験①.csv", {dataLine("2024/05/01", "10:00:00", "0", "12.000", "2.000"),
+                                                         dataLine("2024/05/01", "10:00:01", "0:00:01", "11.900", "2.000")});
+  std::ostringstream err;
+  const FileReport report = readSampleFile(file, false, err);
+  ASSERT_TRUE(report.summary) << err.str();
+  EXPECT_EQ(report.summary->lines, 2u);
+  EXPECT_EQ(report.path, file);
+  EXPECT_EQ(err.str(), "");
+}
+
 TEST_F(SampleFileRead, EachKindOfFileThatIsNoSampleFileGetsItsOwnMessage) {
   const std::string utf8Lines = sampleHeader() + "\r\n" + dataLine("2024/05/01", "10:00:00", "0", "12.000", "2.000") + "\r\n";
   std::filesystem::create_directories(path("folder.csv"));
-  const struct {
+  struct Case {
     std::string file;
     std::string message;
-  } cases[] = {
+  };
+  std::vector<Case> cases = {
       {path("absent.csv"), "cannot be opened: there is no such file"},
+      {path("absent.csv") + "\xFF", "cannot be opened: there is no such file"},  // a path that is no UTF-8
       {path("folder.csv"), "is a folder, not a sample file"},
-      {"/dev/zero", "is not a regular file (a device, a pipe or a socket); only sample files are read"},
       {writeBytes("empty.csv", ""), "is empty"},
       {writeSampleFile("header.csv", {}), "has its header but no data line"},
       {writeSampleFile("bad.csv", {"x,y"}), "has no usable line"},
@@ -137,6 +151,10 @@ TEST_F(SampleFileRead, EachKindOfFileThatIsNoSampleFileGetsItsOwnMessage) {
        "is a sample file saved again as UTF-8 with a byte-order mark; Kelvora writes and reads them in Shift_JIS (CP932): use the file as Kelvora wrote it"},
       {writeBytes("foreign.csv", "Date,Time,Volts\r\n"), "is not a Kelvora sample file (its first line is not the sample header)"},
   };
+#ifndef _WIN32
+  // A device: on Windows the C++ library's file status sees none (NUL is "no such file").
+  cases.push_back({"/dev/zero", "is not a regular file (a device, a pipe or a socket); only sample files are read"});
+#endif
   for (const auto& c : cases) {
     std::ostringstream err;
     EXPECT_FALSE(readSampleFile(c.file, false, err).summary) << c.file;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "files/sample_file_name.h"
 #include "files/sample_format.h"
 #include "support/file_bytes.h"
 #include "support/scratch_folder.h"
@@ -28,11 +29,13 @@ class SampleFiles : public ::testing::Test {
     folder_ = kelvora::test::freshTestFolder("results");
   }
 
-  std::string path(const std::string& name) const { return (folder_ / name).string(); }
+  // A file of the folder, named in UTF-8, and its path as the reader takes it (UTF-8).
+  std::filesystem::path file(const std::string& name) const { return folder_ / pathFromUtf8(name); }
+  std::string path(const std::string& name) const { return kelvora::test::utf8Of(file(name)); }
 
   // The raw bytes as they stand, for damaged and foreign files.
   std::string writeBytes(const std::string& name, const std::string& bytes) const {
-    kelvora::test::writeBytes(path(name), bytes);
+    kelvora::test::writeBytes(file(name), bytes);
     return path(name);
   }
 

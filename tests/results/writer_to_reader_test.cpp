@@ -12,6 +12,7 @@
 #include "results/line_reader.h"
 #include "results/sample_file.h"
 #include "results/sample_line.h"
+#include "support/file_bytes.h"
 #include "support/scripted_prompter.h"
 #include "support/scratch_folder.h"
 #include "support/virtual_time.h"
@@ -118,7 +119,7 @@ TEST_F(WriterToReader, TheSummaryOfAWrittenFileIsTheIntegralOfTheWrittenValues) 
     }
   }
   std::ostringstream err;
-  const FileReport report = readSampleFile((folder / "cell.csv").string(), true, err);
+  const FileReport report = readSampleFile(kelvora::test::utf8Of(folder / "cell.csv"), true, err);
   ASSERT_TRUE(report.summary) << err.str();
   EXPECT_EQ(err.str(), "");
   EXPECT_EQ(report.summary->lines, 601u);

@@ -18,12 +18,25 @@ inline void writeBytes(const std::filesystem::path& path, const std::string& byt
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// The names of what a folder holds, sorted.
+// A path as UTF-8 text, the program's text, on every platform (string() gives
+// Windows' ANSI code page there).
+inline std::string utf8Of(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+// The names of what a folder holds, in UTF-8, sorted.
 inline std::vector<std::string> fileNamesIn(const std::filesystem::path& folder) {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(utf8Of(entry.path().filename()));
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// Removes a file the program left read-only: Windows removes no read-only file.
+inline void removeReadOnlyFile(const std::filesystem::path& path) {
+  std::filesystem::permissions(path, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+  std::filesystem::remove(path);
 }
 
 inline bool hasWriteBits(const std::filesystem::path& path) {

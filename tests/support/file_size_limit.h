@@ -1,4 +1,14 @@
 #pragma once
+
+#ifdef _WIN32
+
+namespace kelvora::test {
+// Windows has no file size limit per process: the tests of a full disk skip there.
+inline constexpr const char* kNoFileSizeLimit = "no per-process file size limit on Windows to make a full disk with";
+}  // namespace kelvora::test
+
+#else
+
 #include <sys/resource.h>
 
 #include <csignal>
@@ -31,3 +41,5 @@ class FileSizeLimit {
 };
 
 }  // namespace kelvora::test
+
+#endif

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace kelvora::test {
 
@@ -16,6 +17,15 @@ inline std::filesystem::path freshTestFolder(const std::string& area, const std:
   std::string name = std::string(info->test_suite_name()) + "." + info->name() + suffix;
   std::replace(name.begin(), name.end(), '/', '_');  // parameterised names hold slashes
   const std::filesystem::path folder = std::filesystem::path(KELVORA_TEST_TMP) / area / name;
+  // Windows removes no read-only file: what an earlier run left protected is
+  // made writable first.
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(folder, ec); !ec && it != std::filesystem::end(it);
+       it.increment(ec)) {
+    std::error_code ignored;
+    std::filesystem::permissions(it->path(), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add | std::filesystem::perm_options::nofollow, ignored);
+  }
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   return folder;
