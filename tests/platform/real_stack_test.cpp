@@ -156,6 +156,7 @@ TEST_F(RealStackTest, NewPortTakesEffectAtTheNextTransaction) {
 // next transaction fails and closes it, and every one after it gives 1 until the
 // line is back.
 TEST_F(RealStackTest, LineThatVanishesWhileThePortIsKeptOpen) {
+  if (machineHasPort16()) GTEST_SKIP() << kPort16Taken;
   startLoads({"--load", "1"});
   stage(1);
   ASSERT_EQ(device_.fncCOM_StatusRead(), 0);
@@ -163,8 +164,7 @@ TEST_F(RealStackTest, LineThatVanishesWhileThePortIsKeptOpen) {
   EXPECT_NE(device_.fncCOM_StatusRead(), 0);
   EXPECT_FALSE(link_.isOpen());
   EXPECT_EQ(state_.PortBusy, kFalse);
-  if (!QFileInfo::exists("/dev/ttyUSB15") && !QFileInfo::exists("/dev/ttyS15"))
-    EXPECT_EQ(device_.fncCOM_StatusRead(), 1);
+  EXPECT_EQ(device_.fncCOM_StatusRead(), 1);
 
   ASSERT_TRUE(sim_->command("return"));
   EXPECT_EQ(device_.fncCOM_StatusRead(), 0);
