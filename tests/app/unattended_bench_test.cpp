@@ -164,7 +164,9 @@ class UnattendedBench : public ::testing::Test {
       double before = 0;
       double now = 0;
       ASSERT_TRUE(parseDecimal(rows[i - 1][3], before) && parseDecimal(rows[i][3], now));
-      if (rows[i][10] == "ON") EXPECT_LT(now, before) << name << " line " << i + 1 << ": a stale reading";
+      if (rows[i][10] == "ON") {
+        EXPECT_LT(now, before) << name << " line " << i + 1 << ": a stale reading";
+      }
     }
   }
 
