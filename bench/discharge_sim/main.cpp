@@ -30,6 +30,7 @@
 #include "support/fake_views.h"
 #include "support/scripted_prompter.h"
 #include "support/scripted_serial_link.h"
+#include "support/text_lines.h"
 #include "support/virtual_time.h"
 
 namespace kelvora {
@@ -75,10 +76,6 @@ std::string field(const std::string& line, int n) {
   return line.substr(start, line.find(',', start) - start);
 }
 
-int secondOfDay(const std::string& hhmmss) {
-  return std::stoi(hhmmss.substr(0, 2)) * 3600 + std::stoi(hhmmss.substr(3, 2)) * 60 + std::stoi(hhmmss.substr(6, 2));
-}
-
 // Elapsed seconds of an elapsed text; -1 for one that is not a count.
 std::int64_t elapsedSeconds(const std::string& text) {
   if (text == "0") return 0;
@@ -106,7 +103,7 @@ std::size_t checkedDataLines(const std::filesystem::path& path, std::int32_t las
   while (std::getline(in, line)) {
     if (line.empty() || line.back() != '\r') return 0;
     line.pop_back();
-    const int second = secondOfDay(field(line, 1));
+    const int second = test::secondOfDay(field(line, 1));
     const std::int64_t elapsed = elapsedSeconds(field(line, 2));
     if (lines == 0 && elapsed != 0) return 0;
     if (lines > 1 && elapsed != previousElapsed + 1) return 0;

@@ -21,10 +21,10 @@
 #include "app/application.h"
 #include "app/qt_platform_services.h"
 #include "core/numbers.h"
-#include "files/text_encoding.h"
 #include "program_folder.h"
 #include "support/loadsim_process.h"
 #include "support/posted_input.h"
+#include "support/text_lines.h"
 #include "ui/main_window.h"
 
 namespace kelvora {
@@ -43,19 +43,6 @@ const std::string kSettings =
 // after its load goes on, and one that lasts for hours.
 const std::string kCrossing = "pc=1,mode=cc,cc=5,capacity=1,soc=0.72,speedup=30";
 const std::string kLasting = "pc=1,mode=cc,cc=5,capacity=100,soc=1";
-
-std::vector<std::string> split(const std::string& text, const std::string& separator) {
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  for (std::size_t at; (at = text.find(separator, start)) != std::string::npos; start = at + separator.size())
-    out.push_back(text.substr(start, at - start));
-  out.push_back(text.substr(start));
-  return out;
-}
-
-int secondOfDay(const std::string& hhmmss) {
-  return std::stoi(hhmmss.substr(0, 2)) * 3600 + std::stoi(hhmmss.substr(3, 2)) * 60 + std::stoi(hhmmss.substr(6, 2));
-}
 
 QMessageBox* openBox(const std::function<bool(const QMessageBox&)>& wanted) {
   for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -147,10 +134,8 @@ class UnattendedBench : public ::testing::Test {
   // The data lines of a CSV file in the program folder, as columns.
   std::vector<std::vector<std::string>> csvRows(const std::string& name) {
     std::vector<std::vector<std::string>> rows;
-    const auto text = cp932ToUtf8(folder.read(name + ".csv"));
-    if (!text || text->size() < 2) return rows;
-    const std::vector<std::string> lines = split(text->substr(0, text->size() - 2), "\r\n");
-    for (std::size_t i = 1; i < lines.size(); ++i) rows.push_back(split(lines[i], ","));
+    const std::vector<std::string> lines = test::cp932FileLines(folder / (name + ".csv"));
+    for (std::size_t i = 1; i < lines.size(); ++i) rows.push_back(test::splitCommas(lines[i]));
     return rows;
   }
   // Each data line one second after the one before it, with a fresh voltage that
@@ -160,7 +145,7 @@ class UnattendedBench : public ::testing::Test {
     ASSERT_GE(rows.size(), 3u) << name;
     for (std::size_t i = 1; i < rows.size(); ++i) {
       ASSERT_EQ(rows[i].size(), 12u) << name;
-      EXPECT_EQ(secondOfDay(rows[i][1]), secondOfDay(rows[i - 1][1]) + 1) << name << " line " << i + 1;
+      EXPECT_EQ(test::secondOfDay(rows[i][1]), test::secondOfDay(rows[i - 1][1]) + 1) << name << " line " << i + 1;
       double before = 0;
       double now = 0;
       ASSERT_TRUE(parseDecimal(rows[i - 1][3], before) && parseDecimal(rows[i][3], now));

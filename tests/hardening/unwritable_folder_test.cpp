@@ -14,6 +14,7 @@
 #include "support/discharge_rig.h"
 #include "support/file_bytes.h"
 #include "support/file_size_limit.h"
+#include "support/text_lines.h"
 
 namespace kelvora {
 namespace {
@@ -22,11 +23,6 @@ namespace fs = std::filesystem;
 constexpr const char* kCsvError = "Error : fncCSV_SampleData_Save";
 constexpr const char* kSaveError = "Error : fnc_SystemData_Save";
 constexpr std::size_t kColumns = 12;
-
-// Second of the day of an "hh:mm:ss" column.
-int secondOf(const std::string& time) {
-  return std::stoi(time.substr(0, 2)) * 3600 + std::stoi(time.substr(3, 2)) * 60 + std::stoi(time.substr(6, 2));
-}
 
 int secondNow(test::DischargeRig& rig) {
   const TimeRecord t = rig.time.localNow();
@@ -56,7 +52,7 @@ class UnwritableFolderTest : public ::testing::TestWithParam<Blockage> {
     const std::vector<std::string> lines = rig.csvLines(channel);
     for (std::size_t i = 1; i < lines.size(); ++i)
       EXPECT_EQ(std::count(lines[i].begin(), lines[i].end(), ',') + 1, static_cast<long>(kColumns)) << lines[i];
-    for (const std::string& time : rig.csvColumn(channel, 1)) seconds.push_back(secondOf(time));
+    for (const std::string& time : rig.csvColumn(channel, 1)) seconds.push_back(test::secondOfDay(time));
     return seconds;
   }
 

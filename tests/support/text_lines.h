@@ -23,6 +23,11 @@ inline std::vector<std::string> splitCommas(const std::string& line) {
   return out;
 }
 
+// The second of the day of a time column "hh:mm:ss".
+inline int secondOfDay(const std::string& hhmmss) {
+  return std::stoi(hhmmss.substr(0, 2)) * 3600 + std::stoi(hhmmss.substr(3, 2)) * 60 + std::stoi(hhmmss.substr(6, 2));
+}
+
 // The lines of a text ended by CR LF; a last line without its end counts too.
 inline std::vector<std::string> splitCrLf(const std::string& text) {
   std::vector<std::string> lines;
