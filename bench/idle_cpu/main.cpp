@@ -26,7 +26,7 @@ namespace {
 using kelvora::formatNumber;
 using kelvora::Pattern;
 
-constexpr int kTestsStartMs = 1000;  // every load has been polled by then
+constexpr int kLoadsCheckMs = 50;
 constexpr int kBaudIndex9600 = 1;
 constexpr int kComTimeMs = 250;
 
@@ -61,13 +61,20 @@ int main(int argc, char** argv) {
       bench, seconds,
       [&](kelvora::Application& app) {
         app.window().actGraph->trigger();
-        QTimer::singleShot(kTestsStartMs, &app.window(), [&app] {
-          // A test on each channel, a sample a second.
+        // A test on each channel, a sample a second, once every load has answered:
+        // a test started before its load's first reply reads 0 V and ends on its
+        // end voltage a second later.
+        auto* waitForLoads = new QTimer(&app.window());
+        QObject::connect(waitForLoads, &QTimer::timeout, &app.window(), [&app, waitForLoads] {
+          for (int ch = 0; ch < kelvora::kChannelCount; ++ch)
+            if (app.state().Status[ch].pvVolt <= 0) return;
+          waitForLoads->stop();
           for (int ch = 0; ch < kelvora::kChannelCount; ++ch) {
             app.window().panel(ch).txtFileName->setText(QStringLiteral("idle-ch%1").arg(ch + 1));
             app.window().panel(ch).cmdStart->click();
           }
         });
+        waitForLoads->start(kLoadsCheckMs);
       },
       [&](kelvora::Application& app) {
         cpuStart = kelvora::bench::processCpuUs();

@@ -9,21 +9,28 @@
 
 namespace kelvora {
 
-namespace {
-// A counter is sized to its text, as it grows or shrinks.
-void showCount(QLabel& label, std::int16_t value) {
+// A counter is sized to its text, as it grows or shrinks. The counters change
+// several times a second and measuring a text is the costly part, so each value's
+// size is measured once.
+void LampRefresh::Counter::show(std::int16_t value) {
   label.setText(QString::fromStdString(formatNumber(std::int64_t{value}, Pattern::Whole)));
+  const auto known = sizes.find(value);
+  if (known != sizes.end()) {
+    label.resize(known->second);
+    return;
+  }
   label.adjustSize();
+  sizes.emplace(value, label.size());
 }
-}  // namespace
 
-LampRefresh::LampRefresh(const State& state, MainWindow& window) : state_(state), window_(window) {}
+LampRefresh::LampRefresh(const State& state, MainWindow& window)
+    : state_(state), window_(window), step_{*window.lblComStep, {}}, channel_{*window.lblComCH, {}} {}
 
 void LampRefresh::onTimer() {
   if (isTrue(state_.TickBusy)) setShownIfChanged(*window_.shpComStatus, true);
   if (isFalse(state_.TickBusy)) setShownIfChanged(*window_.shpComStatus, false);
-  if (shownStep_ != state_.SeqStep) showCount(*window_.lblComStep, *(shownStep_ = state_.SeqStep));
-  if (shownChannel_ != state_.ComChannel) showCount(*window_.lblComCH, *(shownChannel_ = state_.ComChannel));
+  if (shownStep_ != state_.SeqStep) step_.show(*(shownStep_ = state_.SeqStep));
+  if (shownChannel_ != state_.ComChannel) channel_.show(*(shownChannel_ = state_.ComChannel));
 }
 
 }  // namespace kelvora

@@ -9,6 +9,7 @@
 
 #include "ui/dialog_font.h"
 #include "ui/label_fit.h"
+#include "ui/measured_once_delegate.h"
 #include "ui/shapes.h"
 #include "ui/twips.h"
 #include "ui/window_style.h"
@@ -85,6 +86,9 @@ MainWindow::MainWindow()
   place(*lstComData, 60, 9060, 10515, 1500);
   lstComData->setFont(fixedGothicFont(9));
   lstComData->setUniformItemSizes(true);
+  // The list grows by six rows a transaction; measuring the sample row's text
+  // again at each relayout was most of what a relayout cost.
+  lstComData->setItemDelegate(new MeasuredOnceDelegate(lstComData));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -45,9 +45,21 @@ TEST_F(LampRefreshTest, CountersShowStepAndCursorSizedToTheirText) {
   EXPECT_EQ(window.lblComStep->text(), QStringLiteral("2"));
   EXPECT_EQ(window.lblComCH->text(), QStringLiteral("4"));
   EXPECT_LT(window.lblComCH->width(), threeDigits);
+  const int oneDigit = window.lblComCH->width();
   state.ComChannel = 0;
   time.runFor(100);
   EXPECT_EQ(window.lblComCH->text(), QStringLiteral("0"));
+  // A value shown before gets the size it had; a longer one grows the label.
+  state.ComChannel = 12;
+  time.runFor(100);
+  EXPECT_GT(window.lblComCH->width(), oneDigit);
+  state.ComChannel = 4;
+  time.runFor(100);
+  EXPECT_EQ(window.lblComCH->width(), oneDigit);
+  state.SeqStep = 2;
+  state.ComChannel = 2;
+  time.runFor(100);
+  EXPECT_EQ(window.lblComCH->size(), window.lblComStep->size());
 }
 
 }  // namespace
