@@ -10,6 +10,7 @@
 #include "ui/colour_button.h"
 #include "ui/dialog_font.h"
 #include "ui/label_fit.h"
+#include "ui/space_wrap_label.h"
 #include "ui/twips.h"
 #include "ui/window_style.h"
 
@@ -30,8 +31,9 @@ class PanelBuilder {
     return widget;
   }
 
-  QLabel* label(const char* text, QFont font, Qt::Alignment align, int l, int t, int w, int h) {
-    auto* lbl = put(new QLabel(QString::fromUtf8(text), &window_), l, t, w, h);
+  template <typename Label = QLabel>
+  Label* label(const char* text, QFont font, Qt::Alignment align, int l, int t, int w, int h) {
+    auto* lbl = put(new Label(QString::fromUtf8(text), &window_), l, t, w, h);
     lbl->setFont(font);
     lbl->setAlignment(align | Qt::AlignVCenter);
     return lbl;
@@ -139,10 +141,9 @@ ChannelPanel::ChannelPanel(QWidget& window, int channel) {
   cmdStart = b.button<ColourButton>("開始", 1620, 3780, 1215, 375);
   cmdEnd = b.button<ColourButton>("終了", 2940, 3780, 1215, 375);
 
-  lblTestFinish = b.label(" 終止電圧 到達", gothicFont(9, true), Qt::AlignHCenter, 4260,
-                          3780, 885, 345);
-  lblTestFinish->setWordWrap(true);
-  fitTextToLabel(*lblTestFinish);  // its two lines are taller than the label in the fallback font
+  // Two lines, "終止電圧" over "到達", taller than the label in the fallback font.
+  lblTestFinish = b.label<SpaceWrapLabel>(" 終止電圧 到達", gothicFont(9, true), Qt::AlignHCenter, 4260, 3780, 885, 345);
+  fitTextToLabel(*lblTestFinish);
   lblTestFinish->setAutoFillBackground(true);
   QPalette finish = lblTestFinish->palette();
   finish.setColor(QPalette::Window, colour::kGreen);

@@ -5,26 +5,36 @@
 
 #include <algorithm>
 
+#include "ui/space_wrap_label.h"
+
 namespace kelvora {
 namespace {
 
 constexpr double kSmallestPoints = 6;
 constexpr double kStep = 0.25;
 
-// Whether the ink of the text, laid out as the label lays it out, fits: its
-// lines one line spacing apart, each as tall as the glyphs' ink.
 bool inkFits(const QLabel& label, const QFont& font) {
-  const QFontMetrics fm(font, &label);
-  const QRect inside = label.contentsRect();
-  const int flags = static_cast<int>(label.alignment()) | (label.wordWrap() ? Qt::TextWordWrap : 0);
-  const QRect laid = fm.boundingRect(inside, flags, label.text());
-  const int lines = std::max(1, (laid.height() + fm.lineSpacing() / 2) / fm.lineSpacing());
-  const QRect ink = fm.tightBoundingRect(label.text());
-  const int width = lines == 1 ? ink.width() : laid.width();
-  return width <= inside.width() && (lines - 1) * fm.lineSpacing() + ink.height() <= inside.height();
+  const QSize needs = inkNeeds(label, font);
+  return needs.width() <= label.contentsRect().width() && needs.height() <= label.contentsRect().height();
 }
 
 }  // namespace
+
+QString shownText(const QLabel& label, const QFont& font) {
+  if (const auto* spaced = dynamic_cast<const SpaceWrapLabel*>(&label)) return spaced->shownText(font);
+  return label.text();
+}
+
+QSize inkNeeds(const QLabel& label, const QFont& font) {
+  const QFontMetrics fm(font, &label);
+  const QString text = shownText(label, font);
+  const int flags = static_cast<int>(label.alignment()) | (label.wordWrap() ? Qt::TextWordWrap : 0);
+  const QRect laid = fm.boundingRect(label.contentsRect(), flags, text);
+  const int lines = std::max(1, (laid.height() + fm.lineSpacing() / 2) / fm.lineSpacing());
+  const QRect ink = fm.tightBoundingRect(text);
+  const int width = lines == 1 ? ink.width() : laid.width();
+  return {width, (lines - 1) * fm.lineSpacing() + ink.height()};
+}
 
 void fitTextToLabel(QLabel& label) {
   if (label.text().isEmpty()) return;
