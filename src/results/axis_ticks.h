@@ -7,6 +7,7 @@ namespace kelvora::results {
 struct AxisTick {
   double value;
   std::string label;  // written through the number patterns
+  bool operator==(const AxisTick&) const = default;
 };
 
 // Round tick values (1, 2 or 5 times a power of ten apart) that cover low..high

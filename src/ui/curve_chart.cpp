@@ -1,6 +1,8 @@
 #include "ui/curve_chart.h"
 
 #include <QFontMetricsF>
+#include <QImage>
+#include <QPixmap>
 #include <QPainterPath>
 #include <QPolygonF>
 
@@ -9,6 +11,10 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "results/axis_ticks.h"
 #include "ui/dialog_font.h"
@@ -138,17 +144,26 @@ void drawLegend(QPainter& p, const QRectF& box, const std::vector<ChartRun>& run
 
 QString tickText(const AxisTick& tick) { return QString::fromStdString(tick.label); }
 
-}  // namespace
+// The axes of a chart, from the runs it shows.
+struct ChartScales {
+  results::TimeUnit unit{1, "s"};
+  Axis time, volts, amps;
+};
 
-QColor runColour(std::size_t index) { return QColor(kRunColours[index % kRunColours.size()]); }
+// Where the parts of a chart go in its area.
+struct ChartLayout {
+  Scale s{1};
+  QFont font;
+  double line = 0;  // height of a line of text
+  double gap = 0;
+  double voltLabels = 0;  // width of the widest tick label of each side
+  double ampLabels = 0;
+  QRectF area;
+  QRectF plot;
+  Legend legend;
+};
 
-void paintCurveChart(QPainter& p, const QRectF& area, const std::vector<ChartRun>& runs, const ChartLook& look) {
-  p.save();
-  const Scale s{p.device() ? p.device()->logicalDpiX() / 96.0 : 1.0};
-  QFont font = gothicFont(look.points, false);
-  p.setFont(font);
-  const QFontMetricsF metrics(font, p.device());
-
+ChartScales scalesOf(const std::vector<ChartRun>& runs) {
   Range time;
   Range volts;
   Range amps;
@@ -166,78 +181,103 @@ void paintCurveChart(QPainter& p, const QRectF& area, const std::vector<ChartRun
   if (time.empty()) time.take(0);
   if (volts.empty()) volts.take(0);
   if (amps.empty()) amps.take(0);
-  const results::TimeUnit unit = results::timeUnitFor(time.high);
-  const Axis timeAxis{results::axisTicks(0, time.high / unit.seconds, true)};
-  const Axis voltAxis{results::axisTicks(volts.low, volts.high, false)};
-  const Axis ampAxis{results::axisTicks(amps.low, amps.high, true)};
+  ChartScales scales;
+  scales.unit = results::timeUnitFor(time.high);
+  scales.time = Axis{results::axisTicks(0, time.high / scales.unit.seconds, true)};
+  scales.volts = Axis{results::axisTicks(volts.low, volts.high, false)};
+  scales.amps = Axis{results::axisTicks(amps.low, amps.high, true)};
+  return scales;
+}
 
-  // Room for the tick labels and the axis titles around the plot.
-  double voltLabels = 0;
-  double ampLabels = 0;
-  for (const AxisTick& t : voltAxis.ticks) voltLabels = std::max(voltLabels, metrics.horizontalAdvance(tickText(t)));
-  for (const AxisTick& t : ampAxis.ticks) ampLabels = std::max(ampLabels, metrics.horizontalAdvance(tickText(t)));
-  const double gap = 6 * s.pixel;
-  const double line = metrics.height();
-  const Legend legend = look.legend ? layoutLegend(runs, metrics, area.width() - 2 * gap, s) : Legend{};
-  const QRectF plot(area.left() + line + voltLabels + 3 * gap, area.top() + line / 2 + gap,
-                    area.width() - (line + voltLabels + 3 * gap) - (line + ampLabels + 3 * gap),
-                    area.height() - line / 2 - gap - (2 * line + 3 * gap) - legend.height);
-  if (plot.width() < 10 || plot.height() < 10) {
-    p.restore();
-    return;
-  }
+// Room for the tick labels and the axis titles around the plot, and for the
+// legend below it; none when the area is too small for a plot.
+std::optional<ChartLayout> layoutOf(const QPaintDevice* device, const QRectF& area, const std::vector<ChartRun>& runs,
+                                    const ChartScales& scales, const ChartLook& look) {
+  ChartLayout l;
+  l.s = Scale{device ? device->logicalDpiX() / 96.0 : 1.0};
+  l.font = gothicFont(look.points, false);
+  const QFontMetricsF metrics(l.font, device);
+  for (const AxisTick& t : scales.volts.ticks) l.voltLabels = std::max(l.voltLabels, metrics.horizontalAdvance(tickText(t)));
+  for (const AxisTick& t : scales.amps.ticks) l.ampLabels = std::max(l.ampLabels, metrics.horizontalAdvance(tickText(t)));
+  l.gap = 6 * l.s.pixel;
+  l.line = metrics.height();
+  l.area = area;
+  if (look.legend) l.legend = layoutLegend(runs, metrics, area.width() - 2 * l.gap, l.s);
+  l.plot = QRectF(area.left() + l.line + l.voltLabels + 3 * l.gap, area.top() + l.line / 2 + l.gap,
+                  area.width() - (l.line + l.voltLabels + 3 * l.gap) - (l.line + l.ampLabels + 3 * l.gap),
+                  area.height() - l.line / 2 - l.gap - (2 * l.line + 3 * l.gap) - l.legend.height);
+  if (l.plot.width() < 10 || l.plot.height() < 10) return std::nullopt;
+  return l;
+}
 
-  // Grid and ticks.
-  p.setPen(QPen(kGrid, s.pixel));
-  for (const AxisTick& t : voltAxis.ticks) {
-    const double y = voltAxis.map(t.value, plot.bottom(), plot.top());
+// What stays while the axes stay: grid, tick labels, axis titles and legend.
+void paintBackdrop(QPainter& p, const std::vector<ChartRun>& runs, const ChartScales& scales, const ChartLayout& l,
+                   const ChartLook& look) {
+  const QRectF& plot = l.plot;
+  const double line = l.line;
+  const double gap = l.gap;
+  const QFontMetricsF metrics(l.font, p.device());
+  p.setFont(l.font);
+  p.setPen(QPen(kGrid, l.s.pixel));
+  for (const AxisTick& t : scales.volts.ticks) {
+    const double y = scales.volts.map(t.value, plot.bottom(), plot.top());
     p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
   }
-  for (const AxisTick& t : timeAxis.ticks) {
-    const double x = timeAxis.map(t.value, plot.left(), plot.right());
+  for (const AxisTick& t : scales.time.ticks) {
+    const double x = scales.time.map(t.value, plot.left(), plot.right());
     p.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
   }
   p.setPen(kText);
-  for (const AxisTick& t : voltAxis.ticks) {
-    const double y = voltAxis.map(t.value, plot.bottom(), plot.top());
-    p.drawText(QRectF(plot.left() - gap - voltLabels, y - line / 2, voltLabels, line), Qt::AlignRight | Qt::AlignVCenter, tickText(t));
+  for (const AxisTick& t : scales.volts.ticks) {
+    const double y = scales.volts.map(t.value, plot.bottom(), plot.top());
+    p.drawText(QRectF(plot.left() - gap - l.voltLabels, y - line / 2, l.voltLabels, line), Qt::AlignRight | Qt::AlignVCenter,
+               tickText(t));
   }
-  for (const AxisTick& t : ampAxis.ticks) {
-    const double y = ampAxis.map(t.value, plot.bottom(), plot.top());
-    p.drawText(QRectF(plot.right() + gap, y - line / 2, ampLabels, line), Qt::AlignLeft | Qt::AlignVCenter, tickText(t));
+  for (const AxisTick& t : scales.amps.ticks) {
+    const double y = scales.amps.map(t.value, plot.bottom(), plot.top());
+    p.drawText(QRectF(plot.right() + gap, y - line / 2, l.ampLabels, line), Qt::AlignLeft | Qt::AlignVCenter, tickText(t));
   }
-  for (const AxisTick& t : timeAxis.ticks) {
-    const double x = timeAxis.map(t.value, plot.left(), plot.right());
+  for (const AxisTick& t : scales.time.ticks) {
+    const double x = scales.time.map(t.value, plot.left(), plot.right());
     const double w = metrics.horizontalAdvance(tickText(t)) + 2;
     p.drawText(QRectF(x - w / 2, plot.bottom() + gap / 2, w, line), Qt::AlignCenter, tickText(t));
   }
   // Axis titles: voltage up the left side, current down the right, time below.
   const QString voltTitle = QStringLiteral("測定電圧 [V]");
   const QString ampTitle = QStringLiteral("測定電流 [A]");
-  const QString timeTitle = QStringLiteral("経過時間 [%1]").arg(QString::fromLatin1(unit.symbol));
+  const QString timeTitle = QStringLiteral("経過時間 [%1]").arg(QString::fromLatin1(scales.unit.symbol));
   p.save();
-  p.translate(area.left() + gap / 2, plot.center().y());
+  p.translate(l.area.left() + gap / 2, plot.center().y());
   p.rotate(-90);
   p.drawText(QRectF(-plot.height() / 2, 0, plot.height(), line), Qt::AlignCenter, voltTitle);
   p.restore();
   p.save();
-  p.translate(area.right() - gap / 2, plot.center().y());
+  p.translate(l.area.right() - gap / 2, plot.center().y());
   p.rotate(90);
   p.drawText(QRectF(-plot.height() / 2, 0, plot.height(), line), Qt::AlignCenter, ampTitle);
   p.restore();
   p.drawText(QRectF(plot.left(), plot.bottom() + gap + line, plot.width(), line), Qt::AlignCenter, timeTitle);
+  if (look.legend)
+    drawLegend(p, QRectF(l.area.left() + gap, l.area.bottom() - l.legend.height, l.area.width() - 2 * gap, l.legend.height),
+               runs, l.legend, look, l.s);
+}
 
-  // The curves, clipped to the plot.
+// What changes with every sample: each run's end voltage and curves, clipped to
+// the plot, and the plot's frame over them.
+void paintCurves(QPainter& p, const std::vector<ChartRun>& runs, const ChartScales& scales, const ChartLayout& l,
+                 const ChartLook& look) {
+  const QRectF& plot = l.plot;
+  const Scale s = l.s;
   p.save();
   p.setClipRect(plot.adjusted(-s.pixel, -s.pixel, s.pixel, s.pixel));
   const int columns = std::max(1, static_cast<int>(std::ceil(plot.width())));
-  const double from = timeAxis.low() * unit.seconds;
-  const double to = timeAxis.high() * unit.seconds;
+  const double from = scales.time.low() * scales.unit.seconds;
+  const double to = scales.time.high() * scales.unit.seconds;
   const double width = look.lineWidth * s.pixel;
   for (const ChartRun& run : runs) {
     const QColor colour = runColour(run.index);
     if (run.showEndVolts) {
-      const double y = voltAxis.map(run.endVolts, plot.bottom(), plot.top());
+      const double y = scales.volts.map(run.endVolts, plot.bottom(), plot.top());
       p.setPen(linePen(colour, width * 0.7, Qt::DotLine));
       p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
     }
@@ -246,20 +286,20 @@ void paintCurveChart(QPainter& p, const QRectF& area, const std::vector<ChartRun
       Quantity quantity;
       const Axis& axis;
       Qt::PenStyle style;
-    } lines[] = {{Quantity::Volts, voltAxis, Qt::SolidLine}, {Quantity::Amps, ampAxis, Qt::DashLine}};
-    for (const auto& l : lines) {
+    } lines[] = {{Quantity::Volts, scales.volts, Qt::SolidLine}, {Quantity::Amps, scales.amps, Qt::DashLine}};
+    for (const auto& line : lines) {
       // Points that land on the pixel of the point before add nothing to the line.
       QPolygonF polygon;
       QPoint lastPixel(INT_MIN, INT_MIN);
-      for (const results::LinePoint& pt : run.curve->lineInColumns(l.quantity, from, to, columns)) {
-        const QPointF at(timeAxis.map(pt.seconds / unit.seconds, plot.left(), plot.right()),
-                         l.axis.map(pt.value, plot.bottom(), plot.top()));
+      for (const results::LinePoint& pt : run.curve->lineInColumns(line.quantity, from, to, columns)) {
+        const QPointF at(scales.time.map(pt.seconds / scales.unit.seconds, plot.left(), plot.right()),
+                         line.axis.map(pt.value, plot.bottom(), plot.top()));
         const QPoint pixel = at.toPoint();
         if (pixel == lastPixel) continue;
         lastPixel = pixel;
         polygon.append(at);
       }
-      p.setPen(linePen(colour, width, l.style));
+      p.setPen(linePen(colour, width, line.style));
       if (polygon.size() == 1) {
         p.setPen(QPen(colour, width * 3, Qt::SolidLine, Qt::RoundCap));
         p.drawPoint(polygon.front());
@@ -267,7 +307,7 @@ void paintCurveChart(QPainter& p, const QRectF& area, const std::vector<ChartRun
         p.drawPolyline(polygon);
       }
       const int marker = markerOf(run.index);
-      if (marker != 0 && l.quantity == Quantity::Volts && !polygon.isEmpty()) {
+      if (marker != 0 && line.quantity == Quantity::Volts && !polygon.isEmpty()) {
         p.setPen(linePen(colour, width, Qt::SolidLine));
         p.setBrush(Qt::white);
         constexpr int kMarkers = 8;
@@ -278,12 +318,72 @@ void paintCurveChart(QPainter& p, const QRectF& area, const std::vector<ChartRun
     }
   }
   p.restore();
-
   p.setPen(QPen(kFrame, s.pixel));
   p.drawRect(plot);
-  if (look.legend)
-    drawLegend(p, QRectF(area.left() + gap, area.bottom() - legend.height, area.width() - 2 * gap, legend.height), runs,
-               legend, look, s);
+}
+
+}  // namespace
+
+QColor runColour(std::size_t index) { return QColor(kRunColours[index % kRunColours.size()]); }
+
+void paintCurveChart(QPainter& p, const QRectF& area, const std::vector<ChartRun>& runs, const ChartLook& look) {
+  const ChartScales scales = scalesOf(runs);
+  const std::optional<ChartLayout> layout = layoutOf(p.device(), area, runs, scales, look);
+  if (!layout) return;
+  p.save();
+  paintBackdrop(p, runs, scales, *layout, look);
+  paintCurves(p, runs, scales, *layout, look);
+  p.restore();
+}
+
+// The backdrop as painted, and what it was painted from besides the look.
+struct CurveChartPainter::Backdrop {
+  struct Key {
+    QSize pixels;
+    int dpiX = 0, dpiY = 0;
+    std::vector<AxisTick> time, volts, amps;
+    std::string unit;
+    std::vector<std::pair<QString, std::size_t>> runs;  // label and colour index
+    bool operator==(const Key&) const = default;
+  };
+  Key key;
+  QPixmap picture;  // in the screen's own format, the quickest to copy
+  std::optional<ChartLayout> layout;
+};
+
+CurveChartPainter::CurveChartPainter(ChartLook look) : look_(look) {}
+CurveChartPainter::~CurveChartPainter() = default;
+
+void CurveChartPainter::paint(QPainter& p, const QRectF& area, const std::vector<ChartRun>& runs) {
+  const ChartScales scales = scalesOf(runs);
+  const QPaintDevice* device = p.device();
+  const qreal ratio = device ? device->devicePixelRatioF() : 1.0;
+  Backdrop::Key key{(area.size() * ratio).toSize(), device ? device->logicalDpiX() : 96, device ? device->logicalDpiY() : 96,
+                    scales.time.ticks, scales.volts.ticks, scales.amps.ticks, scales.unit.symbol, {}};
+  for (const ChartRun& run : runs) key.runs.emplace_back(run.label, run.index);
+  if (!backdrop_ || !(backdrop_->key == key)) {
+    auto fresh = std::make_unique<Backdrop>();
+    fresh->layout = layoutOf(device, QRectF(QPointF(0, 0), area.size()), runs, scales, look_);
+    QImage image(key.pixels, QImage::Format_RGB32);
+    // The image measures text as the device does.
+    image.setDotsPerMeterX(qRound(key.dpiX / 0.0254));
+    image.setDotsPerMeterY(qRound(key.dpiY / 0.0254));
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::white);
+    if (fresh->layout) {
+      QPainter painter(&image);
+      paintBackdrop(painter, runs, scales, *fresh->layout, look_);
+    }
+    fresh->picture = QPixmap::fromImage(std::move(image));
+    fresh->key = std::move(key);
+    backdrop_ = std::move(fresh);
+    ++backdropsPainted_;
+  }
+  p.drawPixmap(area.topLeft(), backdrop_->picture);
+  if (!backdrop_->layout) return;
+  p.save();
+  p.translate(area.topLeft());
+  paintCurves(p, runs, scales, *backdrop_->layout, look_);
   p.restore();
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "results/curve_envelope.h"
@@ -37,5 +38,24 @@ QColor runColour(std::size_t index);
 // The curves are drawn from their envelopes merged to the area's pixel columns,
 // so the cost of a paint does not grow with the length of a test.
 void paintCurveChart(QPainter& painter, const QRectF& area, const std::vector<ChartRun>& runs, const ChartLook& look);
+
+// The same chart on a white ground, painted again and again as a window
+// redraws it: the ground, grid, tick labels, axis titles and legend are kept as
+// an image while the axes, the area and the runs' names stay, so a redraw
+// paints only the end voltages and curves over that image.
+class CurveChartPainter {
+ public:
+  explicit CurveChartPainter(ChartLook look);
+  ~CurveChartPainter();
+  void paint(QPainter& painter, const QRectF& area, const std::vector<ChartRun>& runs);
+  // How often the kept image was painted anew.
+  int backdropsPainted() const { return backdropsPainted_; }
+
+ private:
+  struct Backdrop;
+  ChartLook look_;
+  std::unique_ptr<Backdrop> backdrop_;
+  int backdropsPainted_ = 0;
+};
 
 }  // namespace kelvora

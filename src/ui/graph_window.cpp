@@ -45,14 +45,14 @@ void setCell(QTableWidget& table, int row, int column, const QString& text) {
 
 }  // namespace
 
-GraphChart::GraphChart(const results::LiveRuns& runs, QWidget* parent) : QWidget(parent), runs_(runs) {
+GraphChart::GraphChart(const results::LiveRuns& runs, QWidget* parent)
+    : QWidget(parent), runs_(runs), chart_(kWindowLook) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMinimumSize(320, 200);
 }
 
 void GraphChart::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.fillRect(rect(), Qt::white);
   std::vector<ChartRun> runs;
   for (int ch = 0; ch < kChannelCount; ++ch) {
     const results::RunFigures& figures = runs_.figures(ch);
@@ -60,7 +60,7 @@ void GraphChart::paintEvent(QPaintEvent*) {
     runs.push_back({channelName(ch), &figures.curve(), hasRun ? figures.summary().endVoltage : 0, hasRun,
                     static_cast<std::size_t>(ch)});
   }
-  paintCurveChart(painter, QRectF(rect()), runs, kWindowLook);
+  chart_.paint(painter, QRectF(rect()), runs);
 }
 
 GraphWindow::GraphWindow(const results::LiveRuns& runs, const State& state, QWidget* owner)

@@ -7,6 +7,7 @@
 
 #include "core/state.h"
 #include "results/live_runs.h"
+#include "ui/curve_chart.h"
 
 class QTableWidget;
 
@@ -22,6 +23,7 @@ class GraphChart : public QWidget {
 
  private:
   const results::LiveRuns& runs_;
+  CurveChartPainter chart_;
 };
 
 // "グラフ": a modeless, resizable window owned by the main window with the curves

@@ -24,10 +24,12 @@ QImage blank(int width = kWidth, int height = kHeight) {
   return image;
 }
 
-QImage paint(const std::vector<ChartRun>& runs) {
-  QImage image = blank();
+constexpr ChartLook kLook{10, 2, true};
+
+QImage paint(const std::vector<ChartRun>& runs, QSize size = {kWidth, kHeight}) {
+  QImage image = blank(size.width(), size.height());
   QPainter painter(&image);
-  paintCurveChart(painter, QRectF(0, 0, kWidth, kHeight), runs, ChartLook{10, 2, true});
+  paintCurveChart(painter, QRectF(QPointF(0, 0), size), runs, kLook);
   return image;
 }
 
@@ -147,6 +149,37 @@ TEST(CurveChart, ARunOfOneLineIsAVisibleDot) {
   for (int y = 0; y < kHeight * 3 / 4; ++y)
     for (int x = 0; x < kWidth; ++x) found += near(image.pixel(x, y), runColour(1).rgb());
   EXPECT_GT(found, 8);
+}
+
+TEST(CurveChart, APainterThatKeepsItsBackdropPaintsWhatAFreshChartPaints) {
+  CurveEnvelope curve;
+  for (int t = 0; t <= 100; ++t) curve.add({static_cast<double>(t), 12.6 - 0.01 * t, 2.0});
+  const CurveEnvelope none;
+  const std::vector<ChartRun> runs{{QStringLiteral("CH1"), &curve, 10.0, true, 0},
+                                   {QStringLiteral("CH2"), &none, 0, false, 1}};
+  CurveChartPainter chart(kLook);
+  const auto viaPainter = [&](QSize size) {
+    QImage image = blank(size.width(), size.height());
+    QPainter painter(&image);
+    chart.paint(painter, QRectF(QPointF(0, 0), size), runs);
+    return image;
+  };
+  const QSize size(kWidth, kHeight);
+  EXPECT_TRUE(viaPainter(size) == paint(runs, size));
+  EXPECT_EQ(chart.backdropsPainted(), 1);
+
+  // A sample within the axes: the same backdrop under a longer curve.
+  curve.add({101, 11.5, 2.0});
+  EXPECT_TRUE(viaPainter(size) == paint(runs, size));
+  EXPECT_EQ(chart.backdropsPainted(), 1);
+
+  // Samples that stretch the time axis, and then a new size: a new backdrop each.
+  curve.add({4000, 11.0, 2.0});
+  EXPECT_TRUE(viaPainter(size) == paint(runs, size));
+  EXPECT_EQ(chart.backdropsPainted(), 2);
+  const QSize smaller(800, 500);
+  EXPECT_TRUE(viaPainter(smaller) == paint(runs, smaller));
+  EXPECT_EQ(chart.backdropsPainted(), 3);
 }
 
 }  // namespace
