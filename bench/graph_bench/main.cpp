@@ -17,6 +17,8 @@
 
 #include "core/load_tables.h"
 #include "core/numbers.h"
+#include "discharge/elapsed_format.h"
+#include "files/sample_format.h"
 #include "files/sample_log.h"
 #include "results/live_runs.h"
 #include "support/scripted_prompter.h"
@@ -39,11 +41,9 @@ double residentMb() {
   return static_cast<double>(usage.ru_maxrss) / 1024;  // KiB on Linux
 }
 
+// The elapsed column as the test clock writes it: "0" on the start line.
 std::string elapsedText(int s) {
-  return s == 0 ? "0"
-                : formatNumber(std::int64_t{s / 3600}, Pattern::Whole) + ":" +
-                      formatNumber(std::int64_t{s / 60 % 60}, Pattern::Digits2) + ":" +
-                      formatNumber(std::int64_t{s % 60}, Pattern::Digits2);
+  return s == 0 ? std::string(kelvora::kStartElapsedText) : kelvora::fncElapsed_Format(s);
 }
 
 }  // namespace

@@ -36,12 +36,12 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication qt(argc, argv);
   QApplication::setStyle(QStringLiteral("Fusion"));
-  bool wholeNumber = true;
-  const int seconds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt(&wholeNumber) : 60;
-  if (!wholeNumber || seconds < 1) {
+  const std::optional<int> secondsGiven = kelvora::bench::secondsArgument(argc, argv, 60);
+  if (!secondsGiven) {
     std::fputs("usage: idle_cpu [SECONDS]  (how long to measure, 60 by default)\n", stderr);
     return 2;
   }
+  const int seconds = *secondsGiven;
 
   kelvora::bench::EmulatedProgram bench(kBaudIndex9600, kComTimeMs);
   if (!bench.ready()) {

@@ -79,12 +79,16 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication qt(argc, argv);
   QApplication::setStyle(QStringLiteral("Fusion"));
-  const int seconds = argc > 1 ? std::stoi(argv[1]) : 20;
+  const std::optional<int> seconds = kelvora::bench::secondsArgument(argc, argv, 20);
+  if (!seconds) {
+    std::fputs("usage: poll_rate [SECONDS]  (how long to measure each speed, 20 by default)\n", stderr);
+    return 2;
+  }
 
   const Speed fast{3, 38400};
   const Speed slow{1, 9600};
-  const Figure atFast = measure(fast, seconds);
-  const Figure atSlow = measure(slow, seconds);
+  const Figure atFast = measure(fast, *seconds);
+  const Figure atSlow = measure(slow, *seconds);
   const bool clean = atFast.allChannelsClean && atSlow.allChannelsClean;
   const bool met = atFast.lineShare >= kTarget && atSlow.lineShare >= kTarget;
   const std::string line = "poll_rate: four channels, ComTime 1, " + describe(fast, atFast) + "; " +

@@ -11,6 +11,14 @@ namespace {
 constexpr int kWarmUpMs = 2000;
 }
 
+std::optional<int> secondsArgument(int argc, char** argv, int fallback) {
+  if (argc < 2) return fallback;
+  bool wholeNumber = false;
+  const int seconds = QString::fromLocal8Bit(argv[1]).toInt(&wholeNumber);
+  if (!wholeNumber || seconds < 1) return std::nullopt;
+  return seconds;
+}
+
 bool runProgram(const EmulatedProgram& bench, int seconds, const ProgramStep& prepare, const ProgramStep& begin,
                 const ProgramStep& end) {
   UnattendedServices platform(bench.folder());

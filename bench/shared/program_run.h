@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <optional>
 
 #include "app/application.h"
 #include "shared/emulated_program.h"
@@ -7,6 +8,10 @@
 namespace kelvora::bench {
 
 using ProgramStep = std::function<void(Application&)>;
+
+// The whole seconds given as the first argument, or `fallback` without one; none
+// for an argument that is no whole number of seconds, 1 or more.
+std::optional<int> secondsArgument(int argc, char** argv, int fallback);
 
 // Runs the whole program, window shown, on the folder of `bench`: calls `prepare`
 // once it has started (nothing when empty), lets it warm up for two seconds,
