@@ -158,7 +158,8 @@ Outcome runDischarge(const std::filesystem::path& folder, double hours) {
 
   test::FakeTrafficList traffic;
   test::ScriptedPrompter prompter;
-  DeviceLink device(state, line, time, time, traffic);
+  auto replyDeadline = time.makeTimer();
+  DeviceLink device(state, line, *replyDeadline, time, traffic);
   auto tmrCom = time.makeTimer();
   test::FakeCheckBoxes chkUse;
   PollScheduler scheduler(state, device, *tmrCom, prompter, chkUse);

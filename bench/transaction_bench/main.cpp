@@ -11,11 +11,13 @@
 #include "core/state.h"
 #include "device/transactions.h"
 #include "platform/qt_clock.h"
-#include "platform/qt_event_pump.h"
 #include "platform/qt_serial_link.h"
+#include "platform/qt_timer.h"
 #include "shared/process_cpu.h"
 #include "support/fake_views.h"
 #include "support/loadsim_process.h"
+#include "support/qt_run_until.h"
+#include "support/status_read.h"
 
 namespace {
 
@@ -45,17 +47,20 @@ Figure measure(const QString& folder, const std::string& loadSpec, int calls, st
   state.Comm.BaudIndex = 1;
   state.Stage.StageAddress = 1;
   QtClock clock;
-  QtEventPump pump(clock);
   QtSerialLink link(folder);
+  QtTimer replyDeadline;
   test::FakeTrafficList traffic;
-  DeviceLink device(state, link, pump, clock, traffic);
+  DeviceLink device(state, link, replyDeadline, clock, traffic);
   device.subCOM_PortConfig();
+  const auto read = [&] {
+    return test::completedStatusRead(device, [](const std::function<bool()>& done) { return test::qtRunUntil(done); });
+  };
 
-  device.fncCOM_StatusRead();  // warm up: first open, page faults
+  read();  // warm up: first open, page faults
   const std::int64_t wall0 = clock.steadyMs();
   const std::int64_t cpu0 = bench::processCpuUs();
   for (int i = 0; i < calls; ++i) {
-    if (device.fncCOM_StatusRead() != expected) figure.allExpected = false;
+    if (read() != expected) figure.allExpected = false;
     traffic.clear();
   }
   const double cpuMs = static_cast<double>(bench::processCpuUs() - cpu0) / 1000.0;

@@ -48,7 +48,8 @@ struct Application::Parts {
         prompter(platform.makePrompter(window)),
         timers(platform),
         settings(state, *prompter, folder),
-        link(state, platform.serial(), platform.pump(), platform.clock(), views.traffic),
+        replyDeadline(platform.makeTimer()),
+        link(state, platform.serial(), *replyDeadline, platform.clock(), views.traffic),
         poll(state, link, *timers.tmrCom, *prompter, views.use),
         samples(state, platform.clock(), *prompter, folder),
         discharge(state, *prompter, views.fileNames, samples),
@@ -82,6 +83,7 @@ struct Application::Parts {
   std::unique_ptr<Prompter> prompter;
   WindowTimers timers;
   SystemData settings;
+  std::unique_ptr<Timer> replyDeadline;
   DeviceLink link;
   PollScheduler poll;
   SampleLog samples;

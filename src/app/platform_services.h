@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "core/clock.h"
-#include "core/event_pump.h"
 #include "core/instance_claim.h"
 #include "core/prompter.h"
 #include "core/timer.h"
@@ -22,7 +21,6 @@ class PlatformServices {
   // services.
   virtual InstanceClaim claimSingleInstance(const std::filesystem::path& programFolder) = 0;
   virtual const Clock& clock() = 0;
-  virtual EventPump& pump() = 0;
   virtual SerialLink& serial() = 0;
   virtual std::unique_ptr<Timer> makeTimer() = 0;
   // Message boxes owned by a window.

@@ -4,27 +4,24 @@
 #include "app/platform_services.h"
 #include "platform/instance_lock.h"
 #include "platform/qt_clock.h"
-#include "platform/qt_event_pump.h"
 #include "platform/qt_serial_link.h"
 
 namespace kelvora {
 
-// The platform of the running program: the system clocks, the Qt event loop,
-// the serial port behind "COMn", desktop timers and message boxes.
+// The platform of the running program: the system clocks, the serial port
+// behind "COMn", desktop timers and message boxes.
 class QtPlatformServices : public PlatformServices {
  public:
   explicit QtPlatformServices(const std::filesystem::path& programFolder);
 
   InstanceClaim claimSingleInstance(const std::filesystem::path& programFolder) override;
   const Clock& clock() override { return clock_; }
-  EventPump& pump() override { return pump_; }
   SerialLink& serial() override { return serial_; }
   std::unique_ptr<Timer> makeTimer() override;
   std::unique_ptr<Prompter> makePrompter(QWidget& owner) override;
 
  private:
   QtClock clock_;
-  QtEventPump pump_{clock_};
   QtSerialLink serial_;
   std::unique_ptr<InstanceLock> lock_;
 };

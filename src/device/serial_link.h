@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ class SerialLink {
   virtual bool write(const std::vector<std::uint8_t>& bytes) = 0;
   virtual std::size_t bytesWaiting() = 0;
   virtual std::vector<std::uint8_t> readAll() = 0;
+  // Called from the event loop each time new bytes have come in on the open
+  // port; an empty handler switches the calls off.
+  virtual void setArrivalHandler(std::function<void()> handler) = 0;
 };
 
 }  // namespace kelvora

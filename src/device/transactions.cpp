@@ -18,15 +18,35 @@ constexpr std::size_t kTrafficLimit = 999;
 
 }  // namespace
 
-DeviceLink::DeviceLink(State& state, SerialLink& link, EventPump& pump, const Clock& clock,
+DeviceLink::DeviceLink(State& state, SerialLink& link, Timer& replyDeadline, const Clock& clock,
                        TrafficListView& traffic)
-    : state_(state), link_(link), pump_(pump), clock_(clock), traffic_(traffic) {}
+    : state_(state), link_(link), deadline_(replyDeadline), clock_(clock), traffic_(traffic) {
+  link_.setArrivalHandler([this] { onBytesArrived(); });
+  deadline_.setHandler([this] { onDeadline(); });
+}
 
-std::int16_t DeviceLink::fncCOM_StatusRead() {
-  if (isTrue(state_.PortBusy)) return kComOk;
+DeviceLink::~DeviceLink() {
+  link_.setArrivalHandler(nullptr);
+  deadline_.setEnabled(false);
+  deadline_.setHandler(nullptr);
+}
+
+void DeviceLink::fncCOM_StatusRead() {
+  if (isTrue(state_.PortBusy)) {
+    if (readDone_) readDone_(kComOk);
+    return;
+  }
   state_.PortBusy = kTrue;
   const std::int16_t sent = openAndSend(subFrame_StatusMake);
-  return finish(sent == kComOk ? awaitReply() : sent);
+  if (sent != kComOk) {
+    const std::int16_t result = finish(sent);
+    if (readDone_) readDone_(result);
+    return;
+  }
+  awaiting_ = true;
+  waitStartMs_ = clock_.steadyMs();
+  deadline_.setInterval(static_cast<std::int32_t>(kReplyWaitMs + 1));
+  deadline_.setEnabled(true);
 }
 
 std::int16_t DeviceLink::fncCOM_SettingSend() { return sendOnly(subFrame_SettingMake); }
@@ -49,31 +69,48 @@ std::int16_t DeviceLink::openAndSend(FrameBuilder build) {
   return link_.write(frame) ? kComOk : kComPortFailed;
 }
 
-// Checks the port, then lets pending events run once, until more than 25 bytes wait
-// or more than 500 ms have passed on the steady clock. The pump sleeps until an
-// event or the deadline, so the wait costs no CPU. It runs timers but holds the
-// operator's input back until the wait is over, so no question box opens inside
-// the wait; a timer handler that still held it past the deadline ends the wait at
-// once, without another look at the port.
-std::int16_t DeviceLink::awaitReply() {
-  const std::int64_t start = clock_.steadyMs();
-  const std::int64_t deadline = start + kReplyWaitMs + 1;
-  struct EndWait {
-    EventPump& pump;
-    ~EndWait() { pump.endWait(); }
-  } endWait{pump_};
-  for (;;) {
-    if (link_.bytesWaiting() >= static_cast<std::size_t>(kFrameSize)) {
-      const std::vector<std::uint8_t> reply = link_.readAll();
-      subCOM_Log(kTrafficReceived, reply);
-      // A read that yields less than it announced means the port failed under us.
-      if (reply.size() < static_cast<std::size_t>(kFrameSize)) return kComPortFailed;
-      subFrame_StatusParse(state_, reply);
-      return kComOk;
-    }
-    pump_.pumpOnce(deadline);
-    if (clock_.steadyMs() - start > kReplyWaitMs) return kComNoReply;
+// Bytes that come once the wait is over are left for the next transaction to
+// discard: a reply seen after 500 ms is no reply, also when the event loop was
+// held up (a long handler) while it arrived.
+void DeviceLink::onBytesArrived() {
+  if (!awaiting_) return;
+  if (pastDeadline()) {
+    completeRead(kComNoReply);
+    return;
   }
+  if (link_.bytesWaiting() < static_cast<std::size_t>(kFrameSize)) return;
+  const std::vector<std::uint8_t> reply = link_.readAll();
+  subCOM_Log(kTrafficReceived, reply);
+  // A read that yields less than it announced means the port failed under us.
+  if (reply.size() < static_cast<std::size_t>(kFrameSize)) {
+    completeRead(kComPortFailed);
+    return;
+  }
+  subFrame_StatusParse(state_, reply);
+  completeRead(kComOk);
+}
+
+// The timer may come a little early on a clock of its own: then it waits for
+// what is left.
+void DeviceLink::onDeadline() {
+  if (!awaiting_) {
+    deadline_.setEnabled(false);
+    return;
+  }
+  if (!pastDeadline()) {
+    deadline_.setInterval(static_cast<std::int32_t>(waitStartMs_ + kReplyWaitMs + 1 - clock_.steadyMs()));
+    return;
+  }
+  completeRead(kComNoReply);
+}
+
+bool DeviceLink::pastDeadline() const { return clock_.steadyMs() - waitStartMs_ > kReplyWaitMs; }
+
+void DeviceLink::completeRead(std::int16_t result) {
+  awaiting_ = false;
+  deadline_.setEnabled(false);
+  const std::int16_t reported = finish(result);
+  if (readDone_) readDone_(reported);
 }
 
 std::int16_t DeviceLink::finish(std::int16_t result) {

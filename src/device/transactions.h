@@ -1,11 +1,12 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <span>
 
 #include "core/clock.h"
-#include "core/event_pump.h"
 #include "core/load_tables.h"
 #include "core/state.h"
+#include "core/timer.h"
 #include "core/views.h"
 #include "device/serial_link.h"
 
@@ -15,9 +16,16 @@ namespace kelvora {
 // could not be opened, written or read), kComNoReply (no complete reply within 500 ms).
 
 // The serial transactions with the loads. Each sends one frame built from
-// state.Stage on the port and logs it to the traffic list; the status read also
-// waits for the reply, pumping events, and decodes it into state.Reply. While one
-// runs (PortBusy) another returns 0 at once and touches nothing.
+// state.Stage on the port and logs it to the traffic list. While one runs
+// (PortBusy) another returns 0 at once and touches nothing.
+//
+// The status read waits for its reply without blocking anything: it sends the
+// request and returns. The port's arrival of bytes and a deadline timer drive it
+// from the one event loop; it completes when more than 25 bytes wait (they are
+// read, logged and decoded into state.Reply) or once more than 500 ms have passed
+// on the steady clock, and hands its result to the StatusReadDone handler. Until
+// then PortBusy stays set. Nothing runs an event loop of its own, so the operator's
+// input, the timers and every box are served while a read is in flight.
 //
 // The port stays open from one transaction to the next while polling runs, since
 // opening and closing a serial port costs several milliseconds (its lock file, the
@@ -31,9 +39,21 @@ namespace kelvora {
 // - subCOM_PortRelease closes the port once polling stops.
 class DeviceLink {
  public:
-  DeviceLink(State& state, SerialLink& link, EventPump& pump, const Clock& clock, TrafficListView& traffic);
+  using StatusReadDone = std::function<void(std::int16_t)>;
 
-  std::int16_t fncCOM_StatusRead();
+  // replyDeadline: a timer of this link's own, which ends a wait for a reply.
+  DeviceLink(State& state, SerialLink& link, Timer& replyDeadline, const Clock& clock, TrafficListView& traffic);
+  ~DeviceLink();
+  DeviceLink(const DeviceLink&) = delete;
+  DeviceLink& operator=(const DeviceLink&) = delete;
+
+  // Where every status read's result goes (kComOk, kComPortFailed, kComNoReply).
+  void setStatusReadDone(StatusReadDone done) { readDone_ = std::move(done); }
+  // Starts a status read. Its result reaches the handler before this returns
+  // when the port is busy (0), cannot be opened or written (1); otherwise later,
+  // from the event loop.
+  void fncCOM_StatusRead();
+  bool statusReadInFlight() const { return awaiting_; }
   std::int16_t fncCOM_SettingSend();
   std::int16_t fncCOM_ControlSend();
 
@@ -57,7 +77,12 @@ class DeviceLink {
   // Opens the port unless open, empties its receive queue and sends a freshly
   // built frame; kComOk or kComPortFailed.
   std::int16_t openAndSend(FrameBuilder build);
-  std::int16_t awaitReply();
+  // The port has new bytes: a complete reply ends the read.
+  void onBytesArrived();
+  void onDeadline();
+  // Ends the read in flight with `result` and reports it.
+  void completeRead(std::int16_t result);
+  bool pastDeadline() const;
   // Closes the port after a port failure or a deferred release, applies a
   // deferred configuration, clears PortBusy.
   std::int16_t finish(std::int16_t result);
@@ -66,9 +91,12 @@ class DeviceLink {
 
   State& state_;
   SerialLink& link_;
-  EventPump& pump_;
+  Timer& deadline_;
   const Clock& clock_;
   TrafficListView& traffic_;
+  StatusReadDone readDone_;
+  bool awaiting_ = false;
+  std::int64_t waitStartMs_ = 0;
   bool configDeferred_ = false;
   bool releaseDeferred_ = false;
 };

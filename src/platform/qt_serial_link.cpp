@@ -28,6 +28,9 @@ QtSerialLink::QtSerialLink(QString programFolder) : programFolder_(std::move(pro
   QObject::connect(&port_, &QSerialPort::errorOccurred, &port_, [this](QSerialPort::SerialPortError error) {
     if (isLineFailure(error)) closeFailedPort();
   });
+  QObject::connect(&port_, &QSerialPort::readyRead, &port_, [this] {
+    if (arrived_) arrived_();
+  });
 }
 
 // A device that hung up or was unplugged reports read and write errors on every

@@ -25,6 +25,7 @@ class QtSerialLink : public SerialLink {
   bool write(const std::vector<std::uint8_t>& bytes) override;
   std::size_t bytesWaiting() override;
   std::vector<std::uint8_t> readAll() override;
+  void setArrivalHandler(std::function<void()> handler) override { arrived_ = std::move(handler); }
 
  private:
   void drainOutput();
@@ -36,6 +37,7 @@ class QtSerialLink : public SerialLink {
   QSerialPort port_;
   std::uint64_t openCount_ = 0;
   bool closePending_ = false;
+  std::function<void()> arrived_;
 };
 
 }  // namespace kelvora

@@ -1,7 +1,6 @@
 #include "platform/qt_timer.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QPointer>
 #include <QTimerEvent>
@@ -54,8 +53,8 @@ void QtTimer::customEvent(QEvent* event) {
     return;
   }
   if (!catchUpPending_) return;  // disabled, restarted or ticked meanwhile
-  // Operator input held back during the handler's waits goes first: the event
-  // loop turns once with the countdown running, and the input's handlers
+  // Operator input that waits in the window system's queue goes first: the
+  // event loop turns once with the countdown running, and the input's handlers
   // (and any question they ask) run with the timer ticking.
   if (QWindowSystemInterface::windowSystemEventsQueued() > 0) {
     restartCountdown();
@@ -65,28 +64,43 @@ void QtTimer::customEvent(QEvent* event) {
 }
 
 // Each period counts from the tick that starts it. The countdown stands still
-// while the handler runs (Qt would only hold those ticks back, waking the loop
-// for each) and afterwards counts what is left of the period. A handler that
-// outlasted its period (a status read at ComTime 1) has the next tick due at
-// once: it is posted, so the event loop has its turn in between and the
-// handler never keeps the loop to itself, and it gives way to operator input
-// that waits. A countdown the handler restarted or stopped keeps what the
-// handler did.
+// while the handler runs, and while the work it started is held (Qt would only
+// hold those ticks back, waking the loop for each); afterwards it counts what
+// is left of the period. A run that outlasted its period (a status read at
+// ComTime 1) has the next tick due at once: it is posted, so the event loop has
+// its turn in between and the handler never keeps the loop to itself, and it
+// gives way to operator input that waits. A countdown restarted or stopped
+// during the run keeps what was done to it.
 void QtTimer::tick() {
   if (running_ || !handler_) return;
   catchUpPending_ = false;
   ticker_.stop();
-  const std::uint64_t starts = ++countdownStarts_;
+  runStarts_ = ++countdownStarts_;
   // The handler may close the window that owns this timer.
   const QPointer<QtTimer> self(this);
-  QElapsedTimer ran;
-  ran.start();
+  ran_.start();
   running_ = true;
+  inHandler_ = true;
   handler_();
   if (!self) return;
+  inHandler_ = false;
+  if (!held_) runEnded();
+}
+
+void QtTimer::holdTick() {
+  if (inHandler_) held_ = true;
+}
+
+void QtTimer::releaseTick() {
+  if (!held_) return;
+  held_ = false;
+  if (!inHandler_) runEnded();
+}
+
+void QtTimer::runEnded() {
   running_ = false;
-  if (!enabled_ || interval_ <= 0 || starts != countdownStarts_) return;
-  const qint64 left = interval_ - ran.elapsed();
+  if (!enabled_ || interval_ <= 0 || runStarts_ != countdownStarts_) return;
+  const qint64 left = interval_ - ran_.elapsed();
   if (left > 0) {
     ticker_.start(static_cast<int>(left), Qt::PreciseTimer, this);
     return;

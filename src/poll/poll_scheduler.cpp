@@ -16,7 +16,9 @@ constexpr std::int32_t kMaxComTimeMs = 65535;
 
 PollScheduler::PollScheduler(State& state, DeviceLink& link, Timer& tmrCom, Prompter& prompter,
                              CheckBoxArrayView& chkUse)
-    : state_(state), link_(link), tmrCom_(tmrCom), prompter_(prompter), chkUse_(chkUse), sequencer_(state, link) {}
+    : state_(state), link_(link), tmrCom_(tmrCom), prompter_(prompter), chkUse_(chkUse), sequencer_(state, link) {
+  sequencer_.setStepDone([this] { onStepDone(); });
+}
 
 void PollScheduler::onUseClick(int ch) {
   ChannelSetting& setting = state_.Setting[static_cast<std::size_t>(ch)];
@@ -53,10 +55,16 @@ void PollScheduler::onTick() {
   const int ch = chooseChannel();
   if (ch < 0) return;
   state_.TickBusy = kTrue;
+  tmrCom_.holdTick();
   subRequest_Stage(state_, ch);
   sequencer_.subCOM_Sequence(ch);
+}
+
+// Only the tick moves ComChannel, so it still names the channel served.
+void PollScheduler::onStepDone() {
   state_.TickBusy = kFalse;
-  state_.ComChannel = static_cast<std::int16_t>(ch + 1);
+  state_.ComChannel = static_cast<std::int16_t>(state_.ComChannel + 1);
+  tmrCom_.releaseTick();
 }
 
 int PollScheduler::chooseChannel() {

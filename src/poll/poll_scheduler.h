@@ -14,6 +14,9 @@ inline constexpr const char* kStartCommunicationQuestion = "''通信を開始し
 // first channel on asks the operator, configures the port and starts tmrCom;
 // switching the last one off stops it and lets the port go. Each tick serves one channel: the lowest
 // one with a pending push, otherwise the next one in turn whose communication is on.
+// A tick starts its sequencer step and returns; TickBusy stays set and tmrCom's
+// ticks are held until the step is done, so ticks that would come meanwhile are
+// dropped and the next comes as after a handler that ran that long.
 class PollScheduler {
  public:
   PollScheduler(State& state, DeviceLink& link, Timer& tmrCom, Prompter& prompter, CheckBoxArrayView& chkUse);
@@ -27,6 +30,7 @@ class PollScheduler {
   // The channel this tick serves, or -1 when no channel's communication is on.
   int chooseChannel();
   bool anyChannelOn() const;
+  void onStepDone();
 
   State& state_;
   DeviceLink& link_;

@@ -11,6 +11,10 @@ constexpr std::int16_t kFailuresBeforeError = 3;
 
 }  // namespace
 
+Sequencer::Sequencer(State& state, DeviceLink& link) : state_(state), link_(link) {
+  link_.setStatusReadDone([this](std::int16_t code) { onStatusRead(code); });
+}
+
 void Sequencer::subCOM_Sequence(int ch) {
   const ChannelRun& run = state_.Run[static_cast<std::size_t>(ch)];
   if (isTrue(run.SettingPending)) {
@@ -29,18 +33,21 @@ void Sequencer::settingsStep(int ch) {
       notePushStart(ch, Push::Settings);
       link_.fncCOM_ControlSend();
       state_.SeqStep = 1;
+      stepDone();
       return;
     case 1:
       // Entered here after another channel's push, this frame is the push's first.
       if (!pushStart(ch, Push::Settings).noted) notePushStart(ch, Push::Settings);
       link_.fncCOM_SettingSend();
       state_.SeqStep = 2;
+      stepDone();
       return;
     case 2:
       readBack(ch, Push::Settings);
       return;
     default:
       state_.SeqStep = 0;
+      stepDone();
       return;
   }
 }
@@ -51,51 +58,70 @@ void Sequencer::controlStep(int ch) {
       notePushStart(ch, Push::Control);
       link_.fncCOM_ControlSend();
       state_.SeqStep = 1;
+      stepDone();
       return;
     case 1:
       readBack(ch, Push::Control);
       return;
     default:
       state_.SeqStep = 0;
+      stepDone();
       return;
   }
 }
 
 void Sequencer::statusPoll(int ch) {
   state_.SeqStep = 0;
-  const std::int16_t code = link_.fncCOM_StatusRead();
-  if (code != kComOk) {
-    countFailure(state_.Run[static_cast<std::size_t>(ch)], code);
-    return;
-  }
-  accept(ch);
+  read_ = Read{ch};
+  link_.fncCOM_StatusRead();
 }
 
 // A request made after a push sent its first frame must outlive the push, whose
-// frames carried the older values: a Local push is taken whatever the load reports,
-// and the read pumps events for up to 500 ms. So the request count is noted when
+// frames carried the older values: a Local push is taken whatever the load reports.
+// So the request count is noted when
 // the push sends its first frame (for a push entered at a step another channel
 // left: its settings frame, or the read-back when it sends nothing before it), and
-// the pending flag is cleared only if the count has not moved.
+// the pending flag is cleared only if the count has not moved. (The read-back is
+// in flight for up to 500 ms, and the operator's handlers run meanwhile.)
 void Sequencer::notePushStart(int ch, Push push) { pushStart(ch, push) = {true, requestCount(ch, push)}; }
 
 void Sequencer::readBack(int ch, Push push) {
   PushStart& start = pushStart(ch, push);
-  const std::uint32_t noted = start.noted ? start.count : requestCount(ch, push);
+  read_ = Read{ch, true, push, start.noted ? start.count : requestCount(ch, push)};
   start = {};
-  const std::int16_t code = link_.fncCOM_StatusRead();
-  state_.SeqStep = 0;
-  ChannelRun& run = state_.Run[static_cast<std::size_t>(ch)];
+  link_.fncCOM_StatusRead();
+}
+
+// The read's step ends here, whether the read completed at once or later.
+void Sequencer::onStatusRead(std::int16_t code) {
+  const Read read = read_;
+  if (read.push) {
+    state_.SeqStep = 0;
+    judgeReadBack(read, code);
+  } else if (code != kComOk) {
+    countFailure(state_.Run[static_cast<std::size_t>(read.ch)], code);
+  } else {
+    accept(read.ch);
+  }
+  stepDone();
+}
+
+void Sequencer::judgeReadBack(const Read& read, std::int16_t code) {
+  ChannelRun& run = state_.Run[static_cast<std::size_t>(read.ch)];
   if (code != kComOk) {
-    if (countFailure(run, code)) endPush(ch, push, noted);
+    if (countFailure(run, code)) endPush(read.ch, read.kind, read.noted);
     return;
   }
-  if (!readBackMatches(push)) {
+  if (!readBackMatches(read.kind)) {
     countFailure(run, kComMismatch);
     return;
   }
-  accept(ch);
-  endPush(ch, push, noted);
+  accept(read.ch);
+  endPush(read.ch, read.kind, read.noted);
+}
+
+void Sequencer::stepDone() {
+  if (stepDone_) stepDone_();
 }
 
 // A Local channel's push counts as taken whatever the load reports.

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "core/load_tables.h"
 #include "core/state.h"
@@ -12,11 +13,20 @@ namespace kelvora {
 // of a settings push (control, settings, read-back) or of a control push (control,
 // read-back). Counts consecutive failures in RetryCount; from the fourth on they
 // set ComError. Accepted replies go into the channel's DeviceStatus.
+//
+// A step that sends a frame is done when the call returns. A step that reads the
+// status is done when the read completes, later, from the event loop; the reply
+// is judged and committed then. Either way the StepDone handler is told, once per
+// step.
 class Sequencer {
  public:
-  Sequencer(State& state, DeviceLink& link) : state_(state), link_(link) {}
+  using StepDone = std::function<void()>;
 
-  // ch 0..3; state.Stage must hold ch's values, staged in the same tick.
+  Sequencer(State& state, DeviceLink& link);
+
+  void setStepDone(StepDone done) { stepDone_ = std::move(done); }
+  // ch 0..3; state.Stage must hold ch's values, staged in the same tick. Not
+  // called again before the step is done.
   void subCOM_Sequence(int ch);
 
  private:
@@ -29,9 +39,20 @@ class Sequencer {
 
   void settingsStep(int ch);
   void controlStep(int ch);
+  // What the status read in flight is for.
+  struct Read {
+    int ch = 0;
+    bool push = false;  // a read-back, rather than a plain poll
+    Push kind = Push::Settings;
+    std::uint32_t noted = 0;  // the request count the push started with
+  };
+
   void statusPoll(int ch);
   void notePushStart(int ch, Push push);
   void readBack(int ch, Push push);
+  void onStatusRead(std::int16_t code);
+  void judgeReadBack(const Read& read, std::int16_t code);
+  void stepDone();
   bool readBackMatches(Push push) const;
   // Counts one failure; true when the count is now above 3 and `code` was stored.
   bool countFailure(ChannelRun& run, std::int16_t code);
@@ -44,6 +65,8 @@ class Sequencer {
 
   State& state_;
   DeviceLink& link_;
+  StepDone stepDone_;
+  Read read_;
   std::array<std::array<PushStart, 2>, kChannelCount> pushStarts_{};
 };
 

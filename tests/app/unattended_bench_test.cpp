@@ -1,4 +1,4 @@
-// The whole program with the real Qt adapters (message boxes, timers, event pump,
+// The whole program with the real Qt adapters (message boxes, timers,
 // serial link) against kelvora-loadsim: whatever box or question is open, the test
 // clock, the polling and the load-off push at the end voltage go on. Waits are for
 // conditions, each with a generous guard against a hang.
@@ -212,10 +212,10 @@ class QuestionDuringAWait : public UnattendedBench {
       : UnattendedBench({"--load", "1," + kCrossing + ",delay=120", "--load", "2," + kLasting + ",delay=120"}) {}
 };
 
-// A click on CH1's end button lands inside a status wait. Its question opens only
-// after the wait; while the operator leaves it open, the loads are polled, CH1
-// crosses its end voltage, ends and has its load switched off.
-TEST_F(QuestionDuringAWait, OpensAfterTheWaitAndTheBenchGoesOnWhileItIsOpen) {
+// A click on CH1's end button comes through the window system while a status read
+// is in flight. Its question opens; while the operator leaves it open, the loads
+// are polled, CH1 crosses its end voltage, ends and has its load switched off.
+TEST_F(QuestionDuringAWait, OpensAndTheBenchGoesOnWhileItIsOpen) {
   startProgram();
   State& state = app.state();
   startTest(0, "asked1");
@@ -236,14 +236,12 @@ TEST_F(QuestionDuringAWait, OpensAfterTheWaitAndTheBenchGoesOnWhileItIsOpen) {
   QElapsedTimer openFor;
   bool opened = false;
   bool answered = false;
-  Flag portBusyAtOpen = kTrue;
   int repliesAtOpen = 0;
   int repliesAtEnd = 0;
   const QuestionShown shown([&] {
     if (opened) return;
     opened = true;
     openFor.start();
-    portBusyAtOpen = state.PortBusy;
     repliesAtOpen = replies;
   });
   QTimer watcher;
@@ -261,7 +259,6 @@ TEST_F(QuestionDuringAWait, OpensAfterTheWaitAndTheBenchGoesOnWhileItIsOpen) {
 
   ASSERT_TRUE(waitFor([&] { return answered; }));
   EXPECT_TRUE(posted);
-  EXPECT_EQ(portBusyAtOpen, kFalse);
   EXPECT_GT(repliesAtEnd, repliesAtOpen + 5);
   EXPECT_FALSE(isTrue(state.Run[0].Testing));
   EXPECT_FALSE(loadOnInEmulator(1));

@@ -25,6 +25,7 @@ class AbsentSerialLink : public SerialLink {
   bool write(const std::vector<std::uint8_t>&) override { return false; }
   std::size_t bytesWaiting() override { return 0; }
   std::vector<std::uint8_t> readAll() override { return {}; }
+  void setArrivalHandler(std::function<void()>) override {}
 
   int port = 0;
   std::string settings;
@@ -37,7 +38,6 @@ class VirtualPlatform : public PlatformServices {
  public:
   InstanceClaim claimSingleInstance(const std::filesystem::path& folder) override;
   const Clock& clock() override { return time; }
-  EventPump& pump() override { return time; }
   SerialLink& serial() override { return link; }
   std::unique_ptr<Timer> makeTimer() override { return time.makeTimer(); }
   // Every window's boxes go to the one scripted prompter; owners records the

@@ -1,5 +1,5 @@
-// The virtual pump; the timer rules that the virtual timers share with the Qt
-// adapter are one contract in the platform tests (timer_rules_test).
+// The virtual event loop; the timer rules that the virtual timers share with the
+// Qt adapter are one contract in the platform tests (timer_rules_test).
 #include "support/virtual_time.h"
 
 #include <gtest/gtest.h>
@@ -7,15 +7,20 @@
 namespace kelvora::test {
 namespace {
 
-TEST(VirtualTime, PumpSleepsToTheDeadlineWhenNothingIsDue) {
+TEST(VirtualTime, LoopSleepsToTheNextEventAndStopsWhereAsked) {
   VirtualTime time;
-  time.pumpOnce(500);
+  std::int64_t ranAt = -1;
+  time.at(700, [&] { ranAt = time.steadyMs(); });
+  time.runUntil(500);
   EXPECT_EQ(time.steadyMs(), 500);
-  bool ran = false;
-  time.at(700, [&] { ran = true; });
-  time.pumpOnce(10000);
-  EXPECT_TRUE(ran);
+  EXPECT_EQ(ranAt, -1);
+  EXPECT_TRUE(time.runUntilTrue([&] { return ranAt >= 0; }));
+  EXPECT_EQ(ranAt, 700);
   EXPECT_EQ(time.steadyMs(), 700);
+  EXPECT_EQ(time.turns(), 2);  // one jump to 500, one to the event
+  // Nothing left to run: gives up at the limit.
+  EXPECT_FALSE(time.runUntilTrue([] { return false; }, 1000));
+  EXPECT_EQ(time.steadyMs(), 1700);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "support/case_names.h"
 #include "support/fake_views.h"
 #include "support/scripted_serial_link.h"
+#include "support/status_read.h"
 #include "support/virtual_time.h"
 
 namespace kelvora {
@@ -35,8 +36,24 @@ class DeviceLinkTest : public ::testing::Test {
     state.Stage.StageAddress = kAddress;
   }
 
+  // A status read run to its end on virtual time.
+  std::int16_t read() {
+    return test::completedStatusRead(link, [this](const std::function<bool()>& done) { return time.runUntilTrue(done); });
+  }
+
+  // The three transactions, each run to its end.
+  std::vector<std::function<std::int16_t()>> allTransactions() {
+    return {[this] { return read(); }, [this] { return link.fncCOM_SettingSend(); },
+            [this] { return link.fncCOM_ControlSend(); }};
+  }
+
+  // Every block written gets these chunks back.
   void answerWith(Chunks chunks) {
     serial.setResponder([chunks](const Bytes&) { return chunks; });
+  }
+  // Only status requests get these chunks back, as from a real load.
+  void answerStatusWith(Chunks chunks) {
+    serial.setResponder([chunks](const Bytes& frame) { return frame[2] == 0x91 ? chunks : Chunks{}; });
   }
 
   // A reply of `size` bytes whose first 26 are the load's answer and the rest 0xEE.
@@ -62,7 +79,8 @@ class DeviceLinkTest : public ::testing::Test {
   State state;
   ScriptedSerialLink serial{time};
   test::FakeTrafficList traffic;
-  DeviceLink link{state, serial, time, time, traffic};
+  std::unique_ptr<test::VirtualTimer> deadline = time.makeTimer();
+  DeviceLink link{state, serial, *deadline, time, traffic};
   VirtualLoads::Load load = [] {
     VirtualLoads::Load l;
     l.voltMv = 123456;
@@ -73,6 +91,8 @@ class DeviceLinkTest : public ::testing::Test {
 
 TEST_F(DeviceLinkTest, StatusRequestIsLoggedWithLocalTimeAndUtcMilliseconds) {
   link.fncCOM_StatusRead();
+  EXPECT_TRUE(link.statusReadInFlight());
+  EXPECT_EQ(state.PortBusy, kTrue);
   ASSERT_EQ(traffic.count(), 3);
   EXPECT_EQ(traffic.entries[0],
             "Time\t\tcmd\t00 01 02 03 04 05 06 07 08 09 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25");
@@ -106,10 +126,10 @@ TEST_P(StatusReadTest, WaitsForMoreThan25BytesForAtMost500Ms) {
   answerWith(chunks);
   state.Reply.RawVolt = -7;
 
-  EXPECT_EQ(link.fncCOM_StatusRead(), c.result);
+  EXPECT_EQ(read(), c.result);
 
   EXPECT_EQ(time.steadyMs(), c.endsAtMs);
-  EXPECT_LE(time.pumpCalls(), static_cast<int>(c.chunks.size()) + 1);  // sleeps, never spins
+  EXPECT_LE(time.turns(), static_cast<int>(c.chunks.size()) + 1);  // sleeps, never spins
   expectPortAfter(c.result);
   if (c.rsvBytes == 0) {
     EXPECT_EQ(traffic.count(), 3);
@@ -142,15 +162,17 @@ TEST(DeviceLinkClock, WaitAcrossAFullHourEndsAfter500Ms) {
   state.Comm.ComPort = 1;
   test::ScriptedSerialLink serial{time};
   test::FakeTrafficList traffic;
-  DeviceLink link{state, serial, time, time, traffic};
+  auto deadline = time.makeTimer();
+  DeviceLink link{state, serial, *deadline, time, traffic};
   link.subCOM_PortConfig();
-  EXPECT_EQ(link.fncCOM_StatusRead(), 2);
+  EXPECT_EQ(test::completedStatusRead(link, [&](const std::function<bool()>& done) { return time.runUntilTrue(done); }),
+            2);
   EXPECT_EQ(time.steadyMs(), 501);
 }
 
-// A handler that keeps a modal box open inside the wait holds the wait; once the
-// box closes after more than 500 ms the wait ends with 2, although the reply came.
-TEST_F(DeviceLinkTest, ModalBoxHeldInsideTheWait) {
+// A handler that holds the event loop up while the read waits: a reply seen
+// only after more than 500 ms is no reply, although it came in time.
+TEST_F(DeviceLinkTest, EventLoopHeldUpDuringTheWait) {
   struct Case {
     std::int64_t heldMs;
     std::int16_t result;
@@ -159,7 +181,7 @@ TEST_F(DeviceLinkTest, ModalBoxHeldInsideTheWait) {
     answerWith({{100, replyOfSize(26)}});
     const std::int64_t start = time.steadyMs();
     time.at(start + 50, [&] { time.spend(c.heldMs); });
-    EXPECT_EQ(link.fncCOM_StatusRead(), c.result) << c.heldMs;
+    EXPECT_EQ(read(), c.result) << c.heldMs;
     EXPECT_EQ(time.steadyMs() - start, 50 + c.heldMs);
     expectPortAfter(c.result);
   }
@@ -184,14 +206,10 @@ TEST_F(DeviceLinkTest, SendOnlyLogsOneBlockAndReadsNothing) {
   }
 }
 
-using Transaction = std::int16_t (DeviceLink::*)();
-const Transaction kAllTransactions[] = {&DeviceLink::fncCOM_StatusRead, &DeviceLink::fncCOM_SettingSend,
-                                        &DeviceLink::fncCOM_ControlSend};
-
 TEST_F(DeviceLinkTest, OpenFailureReturnsOneAndLogsNothing) {
   serial.failOpen = true;
-  for (Transaction t : kAllTransactions) {
-    EXPECT_EQ((link.*t)(), 1);
+  for (const auto& t : allTransactions()) {
+    EXPECT_EQ(t(), 1);
     EXPECT_EQ(state.PortBusy, kFalse);
   }
   EXPECT_EQ(traffic.count(), 0);
@@ -202,8 +220,8 @@ TEST_F(DeviceLinkTest, OpenFailureReturnsOneAndLogsNothing) {
 TEST_F(DeviceLinkTest, WriteFailureReturnsOneAndReleasesThePort) {
   serial.failWrite = true;
   answerWith({{20, replyOfSize(26)}});
-  for (Transaction t : kAllTransactions) {
-    EXPECT_EQ((link.*t)(), 1);
+  for (const auto& t : allTransactions()) {
+    EXPECT_EQ(t(), 1);
     expectPortAfter(1);
   }
   EXPECT_EQ(traffic.count(), 9);  // each frame is logged before it is written
@@ -214,14 +232,14 @@ TEST_F(DeviceLinkTest, ReadYieldingLessThanAnnouncedReturnsOne) {
   serial.readLimit = 10;
   answerWith({{20, replyOfSize(26)}});
   state.Reply.RawVolt = -7;
-  EXPECT_EQ(link.fncCOM_StatusRead(), 1);
+  EXPECT_EQ(read(), 1);
   EXPECT_EQ(state.Reply.RawVolt, -7);
   expectPortAfter(1);
 }
 
 TEST_F(DeviceLinkTest, PortBusyReturnsZeroAndTouchesNothing) {
   state.PortBusy = kTrue;
-  for (Transaction t : kAllTransactions) EXPECT_EQ((link.*t)(), 0);
+  for (const auto& t : allTransactions()) EXPECT_EQ(t(), 0);
   EXPECT_EQ(serial.opens, 0);
   EXPECT_EQ(traffic.count(), 0);
   EXPECT_EQ(state.PortBusy, kTrue);
@@ -231,7 +249,7 @@ TEST_F(DeviceLinkTest, VoltageBeyond32BitsSaturatesAndStillReleasesThePort) {
   Bytes bytes = replyOfSize(26);
   bytes[8] = 0x80;
   answerWith({{20, bytes}});
-  EXPECT_EQ(link.fncCOM_StatusRead(), 0);
+  EXPECT_EQ(read(), 0);
   EXPECT_EQ(state.Reply.RawVolt, std::numeric_limits<std::int32_t>::max());
   expectPortAfter(0);
 }
@@ -242,7 +260,7 @@ TEST_F(DeviceLinkTest, BytesThatArrivedBeforeTheTransactionAreNotRead) {
   time.runFor(1);
   serial.close();
   answerWith({{20, replyOfSize(26)}});
-  EXPECT_EQ(link.fncCOM_StatusRead(), 0);
+  EXPECT_EQ(read(), 0);
   EXPECT_EQ(line(0).substr(line(0).find("Rsv")), "Rsv\t" + trafficByteText(replyOfSize(26)));
 }
 
@@ -250,7 +268,7 @@ TEST_F(DeviceLinkTest, BytesThatArrivedBeforeTheTransactionAreNotRead) {
 // the next transaction would pass for its answer if it were still waiting.
 TEST_F(DeviceLinkTest, BytesThatArrivedOnThePortKeptOpenAreNotRead) {
   answerWith({{20, replyOfSize(26)}});
-  ASSERT_EQ(link.fncCOM_StatusRead(), 0);
+  ASSERT_EQ(read(), 0);
   ASSERT_TRUE(serial.isOpen());
   Bytes stale = replyOfSize(26);
   stale[3] = 0x77;
@@ -260,7 +278,7 @@ TEST_F(DeviceLinkTest, BytesThatArrivedOnThePortKeptOpenAreNotRead) {
 
   answerWith({{20, replyOfSize(26)}});
   const std::int64_t start = time.steadyMs();
-  EXPECT_EQ(link.fncCOM_StatusRead(), 0);
+  EXPECT_EQ(read(), 0);
   EXPECT_EQ(time.steadyMs() - start, 20);
   EXPECT_EQ(line(0).substr(line(0).find("Rsv")), "Rsv\t" + trafficByteText(replyOfSize(26)));
   EXPECT_EQ(serial.opens, 1);
@@ -279,8 +297,8 @@ TEST_F(DeviceLinkTest, NewLineSettingsAndTheEndOfPollingCloseThePortKeptOpen) {
     for (const bool duringWait : {false, true}) {
       const std::size_t callsBefore = serial.configureCalls.size();
       const int closesBefore = serial.closes;
-      answerWith({{200, replyOfSize(26)}});
-      ASSERT_EQ(link.fncCOM_StatusRead(), 0);
+      answerStatusWith({{200, replyOfSize(26)}});
+      ASSERT_EQ(read(), 0);
       ASSERT_TRUE(serial.isOpen());
       bool openAfterCall = false;
       const auto call = [&] {
@@ -289,7 +307,7 @@ TEST_F(DeviceLinkTest, NewLineSettingsAndTheEndOfPollingCloseThePortKeptOpen) {
       };
       if (duringWait) {
         time.at(time.steadyMs() + 100, call);
-        EXPECT_EQ(link.fncCOM_StatusRead(), 0) << c.name;
+        EXPECT_EQ(read(), 0) << c.name;
         EXPECT_TRUE(openAfterCall) << c.name;  // the transaction still holds it
       } else {
         call();
@@ -300,7 +318,7 @@ TEST_F(DeviceLinkTest, NewLineSettingsAndTheEndOfPollingCloseThePortKeptOpen) {
       EXPECT_EQ(serial.configureCalls.size(), callsBefore + c.configureCalls) << c.name << " " << duringWait;
       // The next transaction opens the port afresh, and only the next one.
       const int opensBefore = serial.opens;
-      EXPECT_EQ(link.fncCOM_StatusRead(), 0);
+      EXPECT_EQ(read(), 0);
       EXPECT_EQ(link.fncCOM_ControlSend(), 0);
       EXPECT_EQ(serial.opens, opensBefore + 1) << c.name << " " << duringWait;
       EXPECT_TRUE(serial.isOpen());
@@ -330,7 +348,7 @@ TEST_F(DeviceLinkTest, BaudIndexWithoutEntryLeavesThePortUnusable) {
     state.Comm.BaudIndex = index;
     link.subCOM_PortConfig();
     EXPECT_EQ(serial.configureCalls.back().text, "") << index;
-    for (Transaction t : kAllTransactions) EXPECT_EQ((link.*t)(), 1);
+    for (const auto& t : allTransactions()) EXPECT_EQ(t(), 1);
     EXPECT_EQ(state.PortBusy, kFalse);
   }
   EXPECT_EQ(traffic.count(), 0);
@@ -345,7 +363,7 @@ TEST_F(DeviceLinkTest, PortConfigDuringATransactionIsAppliedWhenThePortCloses) {
     link.subCOM_PortConfig();
     callsWhileOpen = serial.configureCalls.size();
   });
-  EXPECT_EQ(link.fncCOM_StatusRead(), 0);
+  EXPECT_EQ(read(), 0);
   EXPECT_EQ(callsWhileOpen, 1u);
   ASSERT_EQ(serial.configureCalls.size(), 2u);
   EXPECT_EQ(serial.configureCalls[1].port, 3);

@@ -59,18 +59,14 @@ class PollRig : public DeviceRig {
     s.TestData = 2;
   }
 
-  // One poll tick, as tmrCom gives it.
-  void tick() { poll_.onTick(); }
-
-  // Pumps the real event loop until `done` holds; false after the hang guard.
-  bool pumpUntil(const std::function<bool()>& done) {
-    const std::int64_t giveUp = clock_.steadyMs() + LoadSimProcess::kHangGuardMs;
-    while (!done()) {
-      if (clock_.steadyMs() >= giveUp) return false;
-      pump_.pumpOnce(std::min(giveUp, clock_.steadyMs() + 50));
-    }
-    return true;
+  // One poll tick, as tmrCom gives it, and its step run to its end.
+  void tick() {
+    poll_.onTick();
+    ASSERT_TRUE(pumpUntil([this] { return isFalse(state_.TickBusy); }));
   }
+
+  // Turns the real event loop until `done` holds; false after the hang guard.
+  bool pumpUntil(const std::function<bool()>& done) { return qtRunUntil(done, LoadSimProcess::kHangGuardMs); }
 
   ChannelRun& run(int ch) { return state_.Run[static_cast<std::size_t>(ch)]; }
 

@@ -22,15 +22,29 @@ class VanishingLineTest : public test::PollRig {
     PollRig::SetUp();
     // With its link gone COM16 falls back to these; they must not exist.
     if (machineHasPort16()) GTEST_SKIP() << kPort16Taken;
+    // tmrCom ticks only once the step before is done: its outcome is recorded then.
     tmrCom_.setHandler([this] {
+      recordFinishedStep();
       poll_.onTick();
-      const int ch = state_.ComChannel - 1;
-      records_.push_back({ch, run(ch).RetryCount, run(ch).ComError});
+      unrecorded_ = true;
     });
     traffic_.onEntry = [this](const std::string& entry) {
       if (entry.find("\tRsv\t") != std::string::npos) ++replies_;
       if (entry.find("\tSend\t") != std::string::npos && onNextSend_) std::exchange(onNextSend_, nullptr)();
     };
+  }
+
+  void recordFinishedStep() {
+    if (!unrecorded_ || isTrue(state_.TickBusy)) return;
+    unrecorded_ = false;
+    const int ch = state_.ComChannel - 1;
+    records_.push_back({ch, run(ch).RetryCount, run(ch).ComError});
+  }
+
+  // Lets the step in flight end and records it.
+  void settle() {
+    ASSERT_TRUE(pumpUntil([this] { return isFalse(state_.TickBusy); }));
+    recordFinishedStep();
   }
 
   bool both(const std::function<bool(const ChannelRun&)>& holds) { return holds(run(0)) && holds(run(1)); }
@@ -43,6 +57,7 @@ class VanishingLineTest : public test::PollRig {
   }
 
   std::vector<TickRecord> records_;
+  bool unrecorded_ = false;
   int replies_ = 0;
   std::function<void()> onNextSend_;
 };
@@ -51,11 +66,13 @@ TEST_F(VanishingLineTest, CodesComeAfterTheFourthFailureAndClearOnTheFirstGoodRe
   startLoads({"--load", "1", "--load", "2", "--baud", "38400"});
   switchOn({0, 1}, 1);
   ASSERT_TRUE(pumpUntil([this] { return replies_ >= 10; }));
+  settle();
 
   // The line goes while a status request is on its way to the load.
   onNextSend_ = [this] { ASSERT_TRUE(sim_->command("vanish")); };
   const std::size_t vanished = records_.size();
   ASSERT_TRUE(pumpUntil([this] { return both([](const ChannelRun& r) { return r.RetryCount >= 8; }); }));
+  settle();
   EXPECT_EQ(run(0).ComError, 1);
   EXPECT_EQ(run(1).ComError, 1);
   for (int ch : {0, 1}) {
@@ -73,6 +90,7 @@ TEST_F(VanishingLineTest, CodesComeAfterTheFourthFailureAndClearOnTheFirstGoodRe
 
   ASSERT_TRUE(sim_->command("return"));
   ASSERT_TRUE(sim_->takeLine("ready "));
+  settle();
   const std::size_t returned = records_.size();
   const int repliesBefore = replies_;
   ASSERT_TRUE(pumpUntil([&] { return replies_ >= repliesBefore + 6; }));

@@ -12,11 +12,16 @@ namespace {
 
 using SerialLinkTest = test::LoadSimRig;
 
-TEST_F(SerialLinkTest, StatusRequestGetsTheLoadsReply) {
+// The reply is announced from the event loop as it comes in, for the status read
+// to complete on.
+TEST_F(SerialLinkTest, StatusRequestGetsTheLoadsReplyAnnouncedAsItComes) {
   startLoads({"--load", "3,pc=1,on=1,cc=2"});
+  std::size_t waitingAtLastCall = 0;
+  link_.setArrivalHandler([&] { waitingAtLastCall = link_.bytesWaiting(); });
   ASSERT_TRUE(link_.open());
   ASSERT_TRUE(link_.write(frame(3, 0x91)));
-  ASSERT_EQ(pumpUntilBytes(26), 26u);
+  ASSERT_TRUE(test::qtRunUntil([&] { return waitingAtLastCall == 26; }));
+  link_.setArrivalHandler(nullptr);
   const std::vector<std::uint8_t> reply = link_.readAll();
   ASSERT_EQ(reply.size(), 26u);
   EXPECT_EQ(reply[0], 0xAA);
@@ -51,7 +56,7 @@ TEST_F(SerialLinkTest, ReplyThatCameWhileClosedNeverReachesTheNextOpen) {
   ASSERT_TRUE(sim_->command("delay 1 0"));
 
   ASSERT_TRUE(link_.open());
-  pump_.pumpOnce(clock_.steadyMs());
+  QCoreApplication::processEvents();
   EXPECT_EQ(link_.bytesWaiting(), 0u);
   ASSERT_TRUE(link_.write(frame(1, 0x91)));
   ASSERT_TRUE(sim_->takeLine("reply 1 26"));
@@ -116,7 +121,10 @@ TEST_F(SerialLinkTest, PortThatHangsUpWhileOpenIsClosedInsteadOfSpunOn) {
   const std::int64_t deadline = clock_.steadyMs() + test::LoadSimProcess::kHangGuardMs;
   int calls = 0;
   while (link_.isOpen() && clock_.steadyMs() < deadline) {
-    pump_.pumpOnce(deadline);
+    QTimer guard;
+    guard.setSingleShot(true);
+    guard.start(static_cast<int>(deadline - clock_.steadyMs()));
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     ++calls;
   }
   EXPECT_FALSE(link_.isOpen());

@@ -23,7 +23,7 @@ class RealStackTest : public test::DeviceRig {
 TEST_F(RealStackTest, StatusRoundTripIsDecoded) {
   startLoads({"--load", "2,pc=1,on=1,mode=cc,cc=2.5,maxamp=5,maxpower=100,resistance=0.05,full=12.6"});
   stage(2);
-  ASSERT_EQ(device_.fncCOM_StatusRead(), 0);
+  ASSERT_EQ(readStatus(), 0);
   const DeviceReply& r = state_.Reply;
   EXPECT_EQ(r.RawAmp, 2500);
   EXPECT_EQ(r.RawVolt, 12475);  // 12.6 V less 2.5 A through 0.05 ohm
@@ -47,7 +47,7 @@ TEST_F(RealStackTest, SettingsPushIsReadBackEqual) {
   state_.Stage = RequestStage{1, kFalse, kTrue, 10000, 1500, 3, 1025};
   ASSERT_EQ(device_.fncCOM_ControlSend(), 0);
   ASSERT_EQ(device_.fncCOM_SettingSend(), 0);
-  ASSERT_EQ(device_.fncCOM_StatusRead(), 0);
+  ASSERT_EQ(readStatus(), 0);
   const DeviceReply& r = state_.Reply;
   EXPECT_EQ(r.RawMaxAmp, 10000);
   EXPECT_EQ(r.RawMaxPower, 1500);
@@ -64,7 +64,7 @@ TEST_F(RealStackTest, MissingPortGivesOneToEveryTransaction) {
   state_.Comm.ComPort = 15;
   device_.subCOM_PortConfig();
   stage(1);
-  EXPECT_EQ(device_.fncCOM_StatusRead(), 1);
+  EXPECT_EQ(readStatus(), 1);
   EXPECT_EQ(device_.fncCOM_SettingSend(), 1);
   EXPECT_EQ(device_.fncCOM_ControlSend(), 1);
   EXPECT_EQ(traffic_.count(), 0);
@@ -76,7 +76,7 @@ TEST_F(RealStackTest, NoCompleteReplyGivesTwoAfterTheWait) {
     startLoads({"--load", std::string("1,") + fault});
     stage(1);
     state_.Reply = DeviceReply{};
-    EXPECT_EQ(device_.fncCOM_StatusRead(), 2) << fault;
+    EXPECT_EQ(readStatus(), 2) << fault;
     EXPECT_EQ(state_.Reply.RawVolt, 0) << fault;
     EXPECT_TRUE(link_.isOpen());  // a load that says nothing leaves the port usable
     device_.subCOM_PortRelease();
@@ -87,12 +87,12 @@ TEST_F(RealStackTest, NoCompleteReplyGivesTwoAfterTheWait) {
 TEST_F(RealStackTest, LateReplyToAnEarlierRequestNeverReachesTheNext) {
   startLoads({"--load", "1,delay=700", "--events"});
   stage(1);
-  ASSERT_EQ(device_.fncCOM_StatusRead(), 2);
+  ASSERT_EQ(readStatus(), 2);
   // The answer comes after the port closed; the next answer differs from it.
   ASSERT_TRUE(sim_->takeLine("reply 1 26"));
   ASSERT_TRUE(sim_->command("set 1 delay=0,flags=overheat"));
 
-  ASSERT_EQ(device_.fncCOM_StatusRead(), 0);
+  ASSERT_EQ(readStatus(), 0);
   EXPECT_EQ(state_.Reply.RawOverHeat, kTrue);
   // The Rsv line (second entry from the top) holds exactly one reply.
   const std::string& rsv = traffic_.entries.at(1);
@@ -105,14 +105,14 @@ TEST_F(RealStackTest, LateReplyToAnEarlierRequestNeverReachesTheNext) {
 TEST_F(RealStackTest, ReplyThatCameOnThePortKeptOpenNeverReachesTheNext) {
   startLoads({"--load", "1", "--load", "2,delay=100", "--events"});
   stage(1);
-  ASSERT_EQ(device_.fncCOM_StatusRead(), 0);
+  ASSERT_EQ(readStatus(), 0);
   ASSERT_TRUE(link_.isOpen());
   ASSERT_TRUE(link_.write(frame(2, 0x91)));
   ASSERT_TRUE(sim_->takeLine("reply 2 26"));
   ASSERT_EQ(pumpUntilBytes(26), 26u);  // taken in by the adapter already
   ASSERT_TRUE(sim_->command("set 1 flags=overheat"));
 
-  ASSERT_EQ(device_.fncCOM_StatusRead(), 0);
+  ASSERT_EQ(readStatus(), 0);
   EXPECT_EQ(state_.Reply.RawOverHeat, kTrue);
   const std::string& rsv = traffic_.entries.at(1);
   ASSERT_NE(rsv.find("Rsv"), std::string::npos);
@@ -125,7 +125,7 @@ TEST_F(RealStackTest, ReplyThatCameOnThePortKeptOpenNeverReachesTheNext) {
 TEST_F(RealStackTest, PortKeptOpenIsLetGoWhenPollingStops) {
   startLoads({"--load", "1"});
   stage(1);
-  ASSERT_EQ(device_.fncCOM_StatusRead(), 0);
+  ASSERT_EQ(readStatus(), 0);
   QtSerialLink other(folder_.path());
   other.configure(kPort, "9600,n,8,1");
   EXPECT_FALSE(other.open());
@@ -133,7 +133,7 @@ TEST_F(RealStackTest, PortKeptOpenIsLetGoWhenPollingStops) {
   EXPECT_FALSE(link_.isOpen());
   EXPECT_TRUE(other.open());
   other.close();
-  EXPECT_EQ(device_.fncCOM_StatusRead(), 0);
+  EXPECT_EQ(readStatus(), 0);
 }
 
 // A new port number reaches the next transaction although the old port was kept
@@ -142,14 +142,14 @@ TEST_F(RealStackTest, NewPortTakesEffectAtTheNextTransaction) {
   startLoads({"--load", "1"});
   ASSERT_TRUE(QFile::link(folder_.filePath("gone"), folder_.filePath("COM15")));
   stage(1);
-  ASSERT_EQ(device_.fncCOM_StatusRead(), 0);
+  ASSERT_EQ(readStatus(), 0);
   state_.Comm.ComPort = 15;
   device_.subCOM_PortConfig();
   EXPECT_FALSE(link_.isOpen());
-  EXPECT_EQ(device_.fncCOM_StatusRead(), 1);
+  EXPECT_EQ(readStatus(), 1);
   state_.Comm.ComPort = kPort;
   device_.subCOM_PortConfig();
-  EXPECT_EQ(device_.fncCOM_StatusRead(), 0);
+  EXPECT_EQ(readStatus(), 0);
 }
 
 // The line goes away between two transactions while the port is kept open: the
@@ -159,15 +159,15 @@ TEST_F(RealStackTest, LineThatVanishesWhileThePortIsKeptOpen) {
   if (machineHasPort16()) GTEST_SKIP() << kPort16Taken;
   startLoads({"--load", "1"});
   stage(1);
-  ASSERT_EQ(device_.fncCOM_StatusRead(), 0);
+  ASSERT_EQ(readStatus(), 0);
   ASSERT_TRUE(sim_->command("vanish"));
-  EXPECT_NE(device_.fncCOM_StatusRead(), 0);
+  EXPECT_NE(readStatus(), 0);
   EXPECT_FALSE(link_.isOpen());
   EXPECT_EQ(state_.PortBusy, kFalse);
-  EXPECT_EQ(device_.fncCOM_StatusRead(), 1);
+  EXPECT_EQ(readStatus(), 1);
 
   ASSERT_TRUE(sim_->command("return"));
-  EXPECT_EQ(device_.fncCOM_StatusRead(), 0);
+  EXPECT_EQ(readStatus(), 0);
 }
 
 TEST_F(RealStackTest, LineThatVanishesMidRunAndComesBack) {
@@ -176,15 +176,15 @@ TEST_F(RealStackTest, LineThatVanishesMidRunAndComesBack) {
   stage(1);
   // The line goes away while the transaction waits for the reply.
   QTimer::singleShot(50, [this] { ASSERT_TRUE(sim_->command("vanish")); });
-  EXPECT_EQ(device_.fncCOM_StatusRead(), 2);
+  EXPECT_EQ(readStatus(), 2);
   EXPECT_FALSE(link_.isOpen());
   EXPECT_EQ(state_.PortBusy, kFalse);
 
-  EXPECT_EQ(device_.fncCOM_StatusRead(), 1);
+  EXPECT_EQ(readStatus(), 1);
 
   ASSERT_TRUE(sim_->command("return"));
   ASSERT_TRUE(sim_->command("delay 1 0"));
-  EXPECT_EQ(device_.fncCOM_StatusRead(), 0);
+  EXPECT_EQ(readStatus(), 0);
 }
 
 }  // namespace

@@ -183,6 +183,55 @@ TYPED_TEST(TimerRules, HandlerThatOutlastsItsPeriodGetsTheNextTickRightAfterIt) 
   }
 }
 
+// A handler that holds its tick (a status read it started completes later): no
+// tick comes and the countdown stands still until the release; a release after
+// the period gives the next tick right away, one within it counts the rest. A
+// release inside the handler ends the tick with the handler, as if never held.
+TYPED_TEST(TimerRules, HeldTickStandsTheTimerStillUntilItsRelease) {
+  struct Case {
+    const char* name;
+    bool releaseInside;
+    bool outlast;  // the held work outlasts the period
+  };
+  for (const Case& c : {Case{"inside", true, false}, Case{"afterThePeriod", false, true},
+                        Case{"withinThePeriod", false, false}}) {
+    auto t = this->bed_.make();
+    t->setInterval(c.outlast ? 5 : 10000);
+    t->setEnabled(true);
+    int entries = 0;
+    t->setHandler([&] {
+      ++entries;
+      t->holdTick();
+      if (c.releaseInside) t->releaseTick();
+    });
+    this->bed_.deliverTick(*t);
+    EXPECT_EQ(entries, 1) << c.name;
+    EXPECT_EQ(this->counting(*t), c.releaseInside) << c.name;
+    if (c.releaseInside) continue;
+    if (c.outlast) this->bed_.outlastThePeriod(*t);
+    EXPECT_EQ(entries, 1) << c.name;  // held: no tick came
+    EXPECT_FALSE(this->counting(*t)) << c.name;
+    t->releaseTick();
+    this->bed_.runWhatIsDue();
+    EXPECT_EQ(entries, c.outlast ? 2 : 1) << c.name;
+    if (!c.outlast) EXPECT_TRUE(this->counting(*t)) << c.name;
+    t->setEnabled(false);
+  }
+}
+
+// Holding outside the handler does nothing.
+TYPED_TEST(TimerRules, HoldOutsideTheHandlerDoesNothing) {
+  auto t = this->bed_.make();
+  int entries = 0;
+  t->setHandler([&] { ++entries; });
+  t->setInterval(1000);
+  t->setEnabled(true);
+  t->holdTick();
+  this->bed_.deliverTick(*t);
+  EXPECT_EQ(entries, 1);
+  EXPECT_TRUE(this->counting(*t));
+}
+
 // --- The Qt adapter alone ----------------------------------------------------
 
 TEST(QtTimerAlone, HandlerMayDestroyItsOwnTimer) {

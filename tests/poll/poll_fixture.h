@@ -73,11 +73,13 @@ class PollFixture : public ::testing::Test {
     for (int ch : channels) chkUse.setValue(ch, 1);
   }
 
-  // Runs virtual time until tmrCom has ticked n more times.
+  // Runs virtual time until tmrCom has ticked n more times, each tick's step
+  // run to its end.
   void ticks(int n) {
     for (int i = 0; i < n; ++i) {
-      ASSERT_NE(tmrCom->nextDue(), INT64_MAX) << "tmrCom does not tick";
-      time.runUntil(tmrCom->nextDue());
+      const int before = tmrCom->fired();
+      ASSERT_TRUE(time.runUntilTrue([&] { return tmrCom->fired() > before && isFalse(state.TickBusy); }))
+          << "tmrCom does not tick";
     }
   }
 
@@ -89,7 +91,8 @@ class PollFixture : public ::testing::Test {
   test::ScriptedSerialLink serial{time};
   test::VirtualLoads loads;
   test::FakeTrafficList traffic;
-  DeviceLink link{state, serial, time, time, traffic};
+  std::unique_ptr<test::VirtualTimer> replyDeadline = time.makeTimer();
+  DeviceLink link{state, serial, *replyDeadline, time, traffic};
   std::unique_ptr<test::VirtualTimer> tmrCom = time.makeTimer();
   test::ScriptedPrompter prompter;
   test::FakeCheckBoxes chkUse;

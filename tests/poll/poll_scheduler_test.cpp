@@ -225,28 +225,54 @@ TEST_F(PollSchedulerTest, TickWithEveryChannelOffServesNothing) {
   EXPECT_EQ(state.TickBusy, kFalse);
 }
 
-// An operator's click that arrives while a status read waits for its reply runs
-// only after the read, so no question it asks can hold the wait; the poll timer
-// goes on meanwhile.
-TEST_F(PollSchedulerTest, ClickDuringAStatusWaitRunsRightAfterIt) {
-  switchOn({0});
-  loadOf(0).replyDelayMs = 300;
-  std::int64_t readStart = -1;
-  std::int64_t clickAt = -1;
-  Flag portBusyAtClick = kTrue;
-  duringNextRead = [&] {
-    readStart = time.steadyMs() - 5;
-    time.userInputAfter(0, [&] {
-      clickAt = time.steadyMs();
-      portBusyAtClick = state.PortBusy;
-    });
+// Reads follow each other back to back (ComTime 1, loads slow or silent): the
+// operator's input is served when it comes, in the middle of a read, and a
+// question it asks leaves the polling going, reads completing inside the box.
+TEST_F(PollSchedulerTest, InputDuringBackToBackReadsRunsWhenItComes) {
+  struct Case {
+    const char* name;
+    bool silent;
+    std::int64_t replyMs;
+    int readsInTwoSeconds;  // one read after the other, none dropped
   };
-  ticks(1);
-  time.runFor(400);
-  ASSERT_GE(readStart, 0);
-  EXPECT_EQ(portBusyAtClick, kFalse);
-  EXPECT_GE(clickAt, readStart + 300);
-  EXPECT_LE(clickAt, readStart + 300 + kComTime);
+  for (const Case& c : {Case{"slow", false, 30, 66}, Case{"silent", true, 0, 3}}) {
+    state.Comm.ComTime = 1;
+    for (int ch = 0; ch < kChannelCount; ++ch) {
+      loadOf(ch).silent = c.silent;
+      loadOf(ch).replyDelayMs = c.replyMs;
+    }
+    switchOn({0, 1, 2, 3});
+    ticks(1);
+    std::vector<std::int64_t> late;
+    int duringRead = 0;
+    for (int i = 1; i <= 25; ++i) {
+      const std::int64_t due = time.steadyMs() + 37 * i;
+      time.at(due, [&, due] {
+        late.push_back(time.steadyMs() - due);
+        if (link.statusReadInFlight()) ++duringRead;
+      });
+    }
+    time.runFor(37 * 25);
+    ASSERT_EQ(late.size(), 25u) << c.name;
+    EXPECT_EQ(late, std::vector<std::int64_t>(25, 0)) << c.name;
+    EXPECT_GE(duringRead, 20) << c.name;
+
+    // A question asked from an operator's handler: its box stays open for two
+    // seconds, and the reads go on meanwhile.
+    takeFrames();
+    int framesWhileOpen = 0;
+    prompter.whileOpen = [&](const test::ScriptedPrompter::Box&) {
+      time.runFor(2000);
+      framesWhileOpen = static_cast<int>(takeFrames().size());
+    };
+    time.after(1, [&] { prompter.askYesNo("''?''", kQuestionCaption); });
+    time.runFor(1);
+    EXPECT_GE(framesWhileOpen, c.readsInTwoSeconds - 1) << c.name;
+    EXPECT_LE(framesWhileOpen, c.readsInTwoSeconds + 1) << c.name;
+    prompter.whileOpen = nullptr;
+    for (int ch = 0; ch < kChannelCount; ++ch) chkUse.setValue(ch, 0);
+    time.runFor(600);
+  }
 }
 
 }  // namespace

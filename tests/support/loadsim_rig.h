@@ -12,11 +12,13 @@
 #include "core/state.h"
 #include "device/transactions.h"
 #include "platform/qt_clock.h"
-#include "platform/qt_event_pump.h"
 #include "platform/qt_serial_link.h"
+#include "platform/qt_timer.h"
 #include "support/fake_views.h"
 #include "support/loadsim_process.h"
+#include "support/qt_run_until.h"
 #include "support/qt_scratch_folder.h"
+#include "support/status_read.h"
 
 namespace kelvora::test {
 
@@ -42,10 +44,9 @@ class LoadSimRig : public ::testing::Test {
   }
   std::string comPath() const { return folder_.filePath(QStringLiteral("COM%1").arg(kPort)).toStdString(); }
 
-  // Pumps until at least `count` bytes wait, or the hang guard.
+  // Turns the event loop until at least `count` bytes wait, or the hang guard.
   std::size_t pumpUntilBytes(std::size_t count) {
-    const std::int64_t deadline = clock_.steadyMs() + LoadSimProcess::kHangGuardMs;
-    while (link_.bytesWaiting() < count && clock_.steadyMs() < deadline) pump_.pumpOnce(deadline);
+    qtRunUntil([&] { return link_.bytesWaiting() >= count; }, LoadSimProcess::kHangGuardMs);
     return link_.bytesWaiting();
   }
 
@@ -62,7 +63,6 @@ class LoadSimRig : public ::testing::Test {
 
   QtScratchFolder folder_;
   QtClock clock_;
-  QtEventPump pump_{clock_};
   QtSerialLink link_{folder_.path()};
   std::unique_ptr<LoadSimProcess> sim_;
 };
@@ -77,9 +77,17 @@ class DeviceRig : public LoadSimRig {
     state_.Comm.ComPort = kPort;
   }
 
+  // A status read run to its end on the real event loop: its result, -1 for none.
+  std::int16_t readStatus() {
+    return completedStatusRead(device_, [](const std::function<bool()>& done) {
+      return qtRunUntil(done, LoadSimProcess::kHangGuardMs);
+    });
+  }
+
   State state_;
   FakeTrafficList traffic_;
-  DeviceLink device_{state_, link_, pump_, clock_, traffic_};
+  QtTimer replyDeadline_;
+  DeviceLink device_{state_, link_, replyDeadline_, clock_, traffic_};
 };
 
 }  // namespace kelvora::test

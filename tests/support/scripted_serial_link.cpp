@@ -59,7 +59,9 @@ ScriptedSerialLink::Bytes ScriptedSerialLink::readAll() {
 
 void ScriptedSerialLink::deliverAt(std::int64_t atMs, Bytes bytes) {
   time_.at(atMs, [this, bytes = std::move(bytes)] {
-    if (open_) buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+    if (!open_) return;
+    buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+    if (arrived_) arrived_();
   });
 }
 

@@ -13,7 +13,8 @@ namespace kelvora::test {
 // A serial port on virtual time. It records every configure call and every written
 // block, can be told to fail opening or writing, and delivers reply bytes at virtual
 // times (scheduled with VirtualTime::at, so a waiting pump wakes for them). Bytes
-// that arrive while the port is closed are lost; opening and discardInput leave the
+// that arrive while the port is closed are lost, bytes that arrive on the open
+// port are announced to the arrival handler; opening and discardInput leave the
 // receive buffer empty, as on a real line. It opens only after a configure with a text of the form "<baud>,n,8,1".
 class ScriptedSerialLink : public SerialLink {
  public:
@@ -41,6 +42,7 @@ class ScriptedSerialLink : public SerialLink {
   bool write(const Bytes& bytes) override;
   std::size_t bytesWaiting() override { return buffer_.size(); }
   Bytes readAll() override;
+  void setArrivalHandler(std::function<void()> handler) override { arrived_ = std::move(handler); }
 
   void setResponder(Responder responder) { responder_ = std::move(responder); }
   // Bytes that reach the port at steady time atMs, whatever was written.
@@ -63,6 +65,7 @@ class ScriptedSerialLink : public SerialLink {
  private:
   VirtualTime& time_;
   Responder responder_;
+  std::function<void()> arrived_;
   bool configured_ = false;
   bool open_ = false;
   Bytes buffer_;

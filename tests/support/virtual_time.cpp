@@ -42,56 +42,55 @@ TimeRecord VirtualTime::localNow() const { return civil(utcStartMs_ + now_ + loc
 
 void VirtualTime::at(std::int64_t atMs, std::function<void()> fn) { events_.emplace(Event{atMs, seq_++}, std::move(fn)); }
 
-void VirtualTime::userInputAt(std::int64_t atMs, std::function<void()> fn) {
-  input_.emplace(Event{atMs, seq_++}, std::move(fn));
-}
-
 std::unique_ptr<VirtualTimer> VirtualTime::makeTimer() { return std::make_unique<VirtualTimer>(*this); }
 
-std::int64_t VirtualTime::nextDue(bool withInput) const {
+std::int64_t VirtualTime::nextDue() const {
   std::int64_t next = events_.empty() ? kNever : events_.begin()->first.atMs;
-  if (withInput && !input_.empty()) next = std::min(next, input_.begin()->first.atMs);
   for (const VirtualTimer* t : timers_) next = std::min(next, t->nextDue());
   return next;
 }
 
-// Runs the due entries of one queue in order; each is taken out before it runs,
-// so a nested pump inside it never runs it again.
-void VirtualTime::runQueue(Queue& queue, std::int64_t now) {
-  while (!queue.empty() && queue.begin()->first.atMs <= now) {
-    auto fn = std::move(queue.begin()->second);
-    queue.erase(queue.begin());
+// One thing a turn, as an event loop dispatches them: the earliest due event,
+// or else the earliest due timer. An event is taken out before it runs, so a
+// modal loop inside it never runs it again.
+void VirtualTime::runDue() {
+  VirtualTimer* timer = nullptr;
+  for (VirtualTimer* t : timers_) {
+    if (t->nextDue() <= now_ && (timer == nullptr || t->nextDue() < timer->nextDue())) timer = t;
+  }
+  const bool eventDue = !events_.empty() && events_.begin()->first.atMs <= now_;
+  if (eventDue && (timer == nullptr || events_.begin()->first.atMs <= timer->nextDue())) {
+    auto fn = std::move(events_.begin()->second);
+    events_.erase(events_.begin());
     fn();
+    return;
   }
+  if (timer != nullptr) timer->fire();
 }
 
-void VirtualTime::runDue(bool withInput) {
-  runQueue(events_, now_);
-  if (withInput) runQueue(input_, now_);
-  const std::vector<VirtualTimer*> due(timers_.begin(), timers_.end());
-  for (VirtualTimer* t : due) {
-    if (timers_.count(t) != 0 && t->nextDue() <= now_) t->fire();
-  }
-}
-
-void VirtualTime::pumpOnce(std::int64_t deadlineMs) {
-  ++pumpCalls_;
-  step(deadlineMs, false);
-}
-
-void VirtualTime::step(std::int64_t deadlineMs, bool withInput) {
-  const std::int64_t next = nextDue(withInput);
+void VirtualTime::step(std::int64_t untilMs) {
+  ++turns_;
+  const std::int64_t next = nextDue();
   if (next > now_) {
-    // Nothing pending: sleep until the next event or the deadline.
-    const std::int64_t wake = std::min(next, deadlineMs);
+    // Nothing pending: sleep until the next event, or to the end of the run.
+    const std::int64_t wake = std::min(next, untilMs);
     if (wake > now_) now_ = wake;
     if (next > now_) return;
   }
-  runDue(withInput);
+  runDue();
 }
 
 void VirtualTime::runUntil(std::int64_t untilMs) {
-  while (now_ < untilMs || nextDue(true) <= untilMs) step(untilMs, true);
+  while (now_ < untilMs || nextDue() <= untilMs) step(untilMs);
+}
+
+bool VirtualTime::runUntilTrue(const std::function<bool()>& done, std::int64_t limitMs) {
+  const std::int64_t until = now_ + limitMs;
+  while (!done()) {
+    if (now_ >= until && nextDue() > until) return false;
+    step(until);
+  }
+  return true;
 }
 
 VirtualTimer::VirtualTimer(VirtualTime& time) : time_(time) { time_.timers_.insert(this); }
@@ -118,9 +117,25 @@ void VirtualTimer::fire() {
   if (due_ <= time_.now_) due_ += ((time_.now_ - due_) / interval_ + 1) * interval_;
   ++fired_;
   running_ = true;
+  inHandler_ = true;
   if (handler_) handler_();
+  inHandler_ = false;
+  if (!held_) runEnded();
+}
+
+void VirtualTimer::holdTick() {
+  if (inHandler_) held_ = true;
+}
+
+void VirtualTimer::releaseTick() {
+  if (!held_) return;
+  held_ = false;
+  if (!inHandler_) runEnded();
+}
+
+// A run that outlasted the period gets the next tick as soon as it ends.
+void VirtualTimer::runEnded() {
   running_ = false;
-  // A handler that outlasted the period gets the next tick as soon as it returns.
   if (enabled_ && interval_ > 0 && due_ <= time_.now_) due_ = time_.now_;
 }
 
