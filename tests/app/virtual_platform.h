@@ -6,6 +6,7 @@
 #include "app/platform_services.h"
 #include "platform/instance_lock.h"
 #include "support/scripted_prompter.h"
+#include "support/scripted_serial_link.h"
 #include "support/virtual_time.h"
 
 namespace kelvora::test {
@@ -38,7 +39,7 @@ class VirtualPlatform : public PlatformServices {
  public:
   InstanceClaim claimSingleInstance(const std::filesystem::path& folder) override;
   const Clock& clock() override { return time; }
-  SerialLink& serial() override { return link; }
+  SerialLink& serial() override { return silentLoads ? static_cast<SerialLink&>(silentLine) : link; }
   std::unique_ptr<Timer> makeTimer() override { return time.makeTimer(); }
   // Every window's boxes go to the one scripted prompter; owners records the
   // window of each.
@@ -47,6 +48,9 @@ class VirtualPlatform : public PlatformServices {
   VirtualTime time;
   ScriptedPrompter prompter;
   AbsentSerialLink link;
+  // When set, the program talks to a line that opens but on which no load answers.
+  bool silentLoads = false;
+  ScriptedSerialLink silentLine{time};
   std::vector<QWidget*> owners;
   std::optional<InstanceClaim> claim;
 

@@ -29,7 +29,7 @@ class SentAddresses {
 };
 
 // The poll stack as the window wires it (device link, poll scheduler, tmrCom as a
-// QtTimer) on the real serial adapter and event pump, against kelvora-loadsim on
+// QtTimer) on the real serial adapter and event loop, against kelvora-loadsim on
 // COM16. Channel ch talks to the load at address ch + 1.
 class PollRig : public DeviceRig {
  protected:

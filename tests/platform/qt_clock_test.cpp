@@ -10,7 +10,7 @@ namespace kelvora {
 namespace {
 
 TEST(QtClockTest, EveryInstanceCountsOnTheSameSteadyClock) {
-  // The transaction and the pump may hold different instances; a deadline taken
+  // Different parts may hold different instances; a deadline taken
   // from one must mean the same moment on the other.
   const QtClock a;
   const std::int64_t first = a.steadyMs();

@@ -151,7 +151,7 @@ TYPED_TEST(TimerRules, TickDuringTheRunningHandlerIsDropped) {
   t->setHandler([&] {
     ++entries;
     deepest = std::max(deepest, ++depth);
-    // The handler pumps events and its timer comes due meanwhile.
+    // The handler runs a loop of its own (a modal box) and its timer comes due meanwhile.
     if (entries == 1) this->bed_.deliverTick(*t);
     --depth;
   });

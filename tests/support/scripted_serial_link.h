@@ -12,7 +12,7 @@ namespace kelvora::test {
 
 // A serial port on virtual time. It records every configure call and every written
 // block, can be told to fail opening or writing, and delivers reply bytes at virtual
-// times (scheduled with VirtualTime::at, so a waiting pump wakes for them). Bytes
+// times (scheduled with VirtualTime::at, so the loop wakes for them). Bytes
 // that arrive while the port is closed are lost, bytes that arrive on the open
 // port are announced to the arrival handler; opening and discardInput leave the
 // receive buffer empty, as on a real line. It opens only after a configure with a text of the form "<baud>,n,8,1".
