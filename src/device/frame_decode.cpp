@@ -4,6 +4,7 @@
 
 #include "core/load_tables.h"
 #include "core/numbers.h"
+#include "device/frame_build.h"
 
 namespace kelvora {
 namespace {
@@ -38,6 +39,18 @@ double scaled(std::int32_t raw, const ModeInfo& unit) {
 }
 
 }  // namespace
+
+std::optional<std::span<const std::uint8_t>> findStatusReply(std::span<const std::uint8_t> bytes,
+                                                              std::uint8_t address) {
+  const std::size_t size = static_cast<std::size_t>(kFrameSize);
+  for (std::size_t at = 0; at + size <= bytes.size(); ++at) {
+    const std::span<const std::uint8_t> frame = bytes.subspan(at, size);
+    if (frame[0] == kFrameHeader && frame[1] == address && frame[2] == kCmdStatus &&
+        frame[size - 1] == fncFrame_CheckSum(frame))
+      return frame;
+  }
+  return std::nullopt;
+}
 
 void subFrame_StatusParse(State& state, std::span<const std::uint8_t> bytes) {
   const ReplyBytes b(bytes);

@@ -44,6 +44,8 @@ void DeviceLink::fncCOM_StatusRead() {
     return;
   }
   awaiting_ = true;
+  askedAddress_ = state_.SendFrame[1];
+  received_.clear();
   waitStartMs_ = clock_.steadyMs();
   deadline_.setInterval(static_cast<std::int32_t>(kReplyWaitMs + 1));
   deadline_.setEnabled(true);
@@ -69,24 +71,32 @@ std::int16_t DeviceLink::openAndSend(FrameBuilder build) {
   return link_.write(frame) ? kComOk : kComPortFailed;
 }
 
-// Bytes that come once the wait is over are left for the next transaction to
-// discard: a reply seen after 500 ms is no reply, also when the event loop was
-// held up (a long handler) while it arrived.
+// The bytes are taken once a frame's worth waits, and logged as they are. Only a
+// whole frame from the load that was asked is its reply; anything before it (a
+// late answer of the load polled before, noise) is logged and passed over, and
+// from then on bytes are taken as they come, since the reply may have begun in
+// what was taken. Bytes that come once the wait is over are left for the next
+// transaction to discard: a reply seen after 500 ms is no reply, also when the
+// event loop was held up (a long handler) while it arrived.
 void DeviceLink::onBytesArrived() {
   if (!awaiting_) return;
   if (pastDeadline()) {
     completeRead(kComNoReply);
     return;
   }
-  if (link_.bytesWaiting() < static_cast<std::size_t>(kFrameSize)) return;
-  const std::vector<std::uint8_t> reply = link_.readAll();
-  subCOM_Log(kTrafficReceived, reply);
+  const std::size_t waiting = link_.bytesWaiting();
+  if (waiting == 0 || (received_.empty() && waiting < static_cast<std::size_t>(kFrameSize))) return;
+  const std::vector<std::uint8_t> block = link_.readAll();
+  subCOM_Log(kTrafficReceived, block);
   // A read that yields less than it announced means the port failed under us.
-  if (reply.size() < static_cast<std::size_t>(kFrameSize)) {
+  if (block.size() < waiting) {
     completeRead(kComPortFailed);
     return;
   }
-  subFrame_StatusParse(state_, reply);
+  received_.insert(received_.end(), block.begin(), block.end());
+  const auto reply = findStatusReply(received_, askedAddress_);
+  if (!reply) return;
+  subFrame_StatusParse(state_, *reply);
   completeRead(kComOk);
 }
 

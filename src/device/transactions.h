@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <vector>
 
 #include "core/clock.h"
 #include "core/load_tables.h"
@@ -21,8 +22,9 @@ namespace kelvora {
 //
 // The status read waits for its reply without blocking anything: it sends the
 // request and returns. The port's arrival of bytes and a deadline timer drive it
-// from the one event loop; it completes when more than 25 bytes wait (they are
-// read, logged and decoded into state.Reply) or once more than 500 ms have passed
+// from the one event loop; it completes when a valid reply from the asked address
+// has come in (every block is logged as it is; the reply is decoded into
+// state.Reply), or once more than 500 ms have passed
 // on the steady clock, and hands its result to the StatusReadDone handler. Until
 // then PortBusy stays set. Nothing runs an event loop of its own, so the operator's
 // input, the timers and every box are served while a read is in flight.
@@ -96,6 +98,8 @@ class DeviceLink {
   TrafficListView& traffic_;
   StatusReadDone readDone_;
   bool awaiting_ = false;
+  std::uint8_t askedAddress_ = 0;
+  std::vector<std::uint8_t> received_;  // every byte taken in the read in flight
   std::int64_t waitStartMs_ = 0;
   bool configDeferred_ = false;
   bool releaseDeferred_ = false;

@@ -1,4 +1,5 @@
 #include "device/frame_decode.h"
+#include "device/frame_build.h"
 #include "support/case_names.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,62 @@ Bytes everyField() {
                 {21, 0x7B}, {22, 0x00},                        // RawCPData 123
                 {23, 0x01}, {24, 0x04}});                      // RawCRData 1025
 }
+
+// everyField() from address 5, sealed with its checksum.
+Bytes sealedReply() {
+  Bytes b = everyField();
+  b[25] = static_cast<std::uint8_t>(fncFrame_CheckSum(b));
+  return b;
+}
+
+Bytes joined(std::initializer_list<Bytes> parts) {
+  Bytes all;
+  for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+Bytes withByte(Bytes b, std::size_t i, std::uint8_t v) {
+  b[i] = v;
+  return b;
+}
+
+struct FindCase {
+  const char* name;
+  Bytes bytes;
+  int foundAt;  // -1: none
+  friend void PrintTo(const FindCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class FindStatusReply : public ::testing::TestWithParam<FindCase> {};
+
+TEST_P(FindStatusReply, TakesOnlyAWholeFrameFromTheAskedAddress) {
+  const FindCase& c = GetParam();
+  const auto found = findStatusReply(c.bytes, 5);
+  ASSERT_EQ(found.has_value(), c.foundAt >= 0);
+  if (!found) return;
+  EXPECT_EQ(found->data() - c.bytes.data(), c.foundAt);
+  EXPECT_EQ(Bytes(found->begin(), found->end()), sealedReply());
+}
+
+const Bytes kOtherLoad = [] {
+  Bytes b = withByte(sealedReply(), 1, 4);
+  b[25] = static_cast<std::uint8_t>(fncFrame_CheckSum(b));
+  return b;
+}();
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, FindStatusReply,
+    ::testing::Values(FindCase{"Whole", sealedReply(), 0},
+                      FindCase{"WithTrailingBytes", joined({sealedReply(), Bytes(4, 0xEE)}), 0},
+                      FindCase{"AfterAnotherLoadsFrame", joined({kOtherLoad, sealedReply()}), 26},
+                      FindCase{"AfterNoise", joined({Bytes{0xAA, 0x05, 0x91}, sealedReply()}), 3},
+                      FindCase{"AnotherLoadsFrameOnly", kOtherLoad, -1},
+                      FindCase{"BadChecksum", withByte(sealedReply(), 25, 0x00), -1},
+                      FindCase{"NoHeader", withByte(sealedReply(), 0, 0xAB), -1},
+                      FindCase{"NotAStatusReply", withByte(sealedReply(), 2, 0x92), -1},
+                      FindCase{"OneByteShort", [] { Bytes b = sealedReply(); b.pop_back(); return b; }(), -1},
+                      FindCase{"Nothing", Bytes{}, -1}),
+    test::RowName());
 
 TEST(StatusParse, DecodesEveryFieldLowByteFirst) {
   State state;

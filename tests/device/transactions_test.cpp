@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/numbers.h"
+#include "device/frame_build.h"
 #include "device/traffic_text.h"
 #include "support/case_names.h"
 #include "support/fake_views.h"
@@ -188,6 +189,41 @@ TEST_F(DeviceLinkTest, EventLoopHeldUpDuringTheWait) {
   EXPECT_EQ(traffic.count(), 9);  // Send, Rsv, Send
 }
 
+// What comes before the asked load's reply (another load's late frame, noise) is
+// logged as it came and passed over, also when the reply's head came in with it.
+TEST_F(DeviceLinkTest, ReplyIsTakenOnlyFromTheAskedAddressWhateverCameBefore) {
+  Bytes other = VirtualLoads::statusReply(kAddress + 1, load);
+  other[3] = 0x77;
+  const Bytes own = replyOfSize(26);
+  Bytes otherAndOwnHead = other;
+  otherAndOwnHead.insert(otherAndOwnHead.end(), own.begin(), own.begin() + 4);
+  struct Case {
+    const char* name;
+    Chunks chunks;
+    std::int16_t result;
+    std::int64_t endsAtMs;
+    int rsvBlocks;
+  };
+  const Case cases[] = {
+      {"OtherThenOwn", {{20, other}, {40, own}}, 0, 40, 2},
+      {"OwnHeadWithTheOther", {{20, otherAndOwnHead}, {40, Bytes(own.begin() + 4, own.end())}}, 0, 40, 2},
+      {"OtherOnly", {{20, other}}, 2, 501, 1},
+  };
+  for (const Case& c : cases) {
+    traffic.clear();
+    state.Reply.RawAmp = -7;
+    answerWith(c.chunks);
+    const std::int64_t start = time.steadyMs();
+    EXPECT_EQ(read(), c.result) << c.name;
+    EXPECT_EQ(time.steadyMs() - start, c.endsAtMs) << c.name;
+    int rsv = 0;
+    for (const std::string& entry : traffic.entries) rsv += entry.find("\tRsv\t") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(rsv, c.rsvBlocks) << c.name;
+    EXPECT_EQ(state.Reply.RawAmp, c.result == 0 ? load.ampMa : -7) << c.name;
+    time.runFor(600);  // the stale bytes of the case go by
+  }
+}
+
 TEST_F(DeviceLinkTest, SendOnlyLogsOneBlockAndReadsNothing) {
   struct Case {
     std::int16_t (DeviceLink::*send)();
@@ -248,6 +284,7 @@ TEST_F(DeviceLinkTest, PortBusyReturnsZeroAndTouchesNothing) {
 TEST_F(DeviceLinkTest, VoltageBeyond32BitsSaturatesAndStillReleasesThePort) {
   Bytes bytes = replyOfSize(26);
   bytes[8] = 0x80;
+  bytes[25] = static_cast<std::uint8_t>(fncFrame_CheckSum(bytes));
   answerWith({{20, bytes}});
   EXPECT_EQ(read(), 0);
   EXPECT_EQ(state.Reply.RawVolt, std::numeric_limits<std::int32_t>::max());

@@ -66,48 +66,78 @@ INSTANTIATE_TEST_SUITE_P(Faults, FailingReplyTest,
                                            FailingReply{"TwentyFiveBytes", "short=1", "reply 1 25"}),
                          test::RowName());
 
-struct AcceptedReply {
+// A reply that comes in time but is no whole frame from the load asked (noise,
+// another load's frame) is logged as it came and counts as a failed poll; none of
+// it is committed, and nothing of it outlives its transaction.
+struct RejectedReply {
   const char* name;
   const char* keys;
   int bytesSent;
-  friend void PrintTo(const AcceptedReply& c, std::ostream* os) { *os << c.name; }
+  friend void PrintTo(const RejectedReply& c, std::ostream* os) { *os << c.name; }
 };
 
-class AcceptedReplyTest : public ReplyFaultTest, public ::testing::WithParamInterface<AcceptedReply> {};
+class RejectedReplyTest : public ReplyFaultTest, public ::testing::WithParamInterface<RejectedReply> {};
 
-// Whatever comes in 26 bytes or more within the wait is a reply: garbage is
-// decoded and committed like one, and nothing of it outlives its transaction.
-TEST_P(AcceptedReplyTest, IsDecodedAndCommittedAndLeavesNothingForTheNextPoll) {
-  const AcceptedReply& c = GetParam();
+TEST_P(RejectedReplyTest, IsLoggedCountsAsAFailedPollAndIsNeverCommitted) {
+  const RejectedReply& c = GetParam();
   startLoads({"--load", std::string("1,") + c.keys});
   switchOn({0});
-  SampleLog samples(state_, clock_, prompter_, folder_.path().toStdString());
-  for (int poll = 1; poll <= 3; ++poll) {
+  for (int poll = 1; poll <= 5; ++poll) {
     tick();
-    EXPECT_EQ(run(0).RetryCount, 0) << poll;
-    EXPECT_EQ(run(0).ComError, 0) << poll;
-    // All bytes waiting at the moment of the read are logged.
+    EXPECT_EQ(run(0).RetryCount, poll);
+    EXPECT_EQ(run(0).ComError, poll > 3 ? 2 : 0) << poll;
     EXPECT_GE(newestReplySize(), 26) << poll;
     EXPECT_LE(newestReplySize(), c.bytesSent) << poll;
-    EXPECT_EQ(test::splitCommas(samples.fncCSV_SampleData_Line(0)).size(), 12u);
   }
-  // Kept open for the next poll, which empties the receive queue first.
+  EXPECT_EQ(state_.Status[0].pvVolt, 0.0);
   EXPECT_TRUE(link_.isOpen());
   EXPECT_EQ(state_.PortBusy, kFalse);
 
-  ASSERT_TRUE(sim_->command("set 1 garbage=0,delay=0"));
+  ASSERT_TRUE(sim_->command("set 1 garbage=0,answer-as=-1"));
   tick();
+  EXPECT_EQ(run(0).RetryCount, 0);
   EXPECT_EQ(newestReplySize(), 26);
   expectFreshStatus(state_);
 }
 
-INSTANTIATE_TEST_SUITE_P(Replies, AcceptedReplyTest,
-                         ::testing::Values(AcceptedReply{"JustInTime", "delay=150", 26},
-                                           AcceptedReply{"Garbage26", "garbage=26", 26},
-                                           AcceptedReply{"Garbage27", "garbage=27", 27},
-                                           AcceptedReply{"Garbage300", "garbage=300", 300},
-                                           AcceptedReply{"Garbage2000", "garbage=2000", 2000}),
+INSTANTIATE_TEST_SUITE_P(Replies, RejectedReplyTest,
+                         ::testing::Values(RejectedReply{"Garbage26", "garbage=26", 26},
+                                           RejectedReply{"Garbage300", "garbage=300", 300},
+                                           RejectedReply{"Garbage2000", "garbage=2000", 2000},
+                                           RejectedReply{"AnotherLoadsAddress", "answer-as=2", 26}),
                          test::RowName());
+
+TEST_F(ReplyFaultTest, ReplyJustInTimeIsTaken) {
+  startLoads({"--load", "1,delay=150"});
+  switchOn({0});
+  tick();
+  EXPECT_EQ(run(0).RetryCount, 0);
+  EXPECT_EQ(newestReplySize(), 26);
+  expectFreshStatus(state_);
+}
+
+// CH1's load answers after 700 ms, inside CH2's transaction, whose own reply
+// comes 400 ms after its request: CH2 logs CH1's frame, passes over it and takes
+// its own; CH1's current never shows on CH2, and CH1 counts its polls as failed.
+TEST_F(ReplyFaultTest, LateReplyOfTheLoadBeforeNeverPassesForTheNextOnesAnswer) {
+  startLoads({"--load", "1,pc=1,on=1,cc=1,delay=700", "--load", "2,pc=1,on=1,cc=2,delay=400", "--baud", "38400"});
+  switchOn({0, 1});
+  int foreignFramesInCh2 = 0;
+  for (int round = 1; round <= 4; ++round) {
+    tick();  // CH1: no reply within 500 ms
+    EXPECT_EQ(run(0).RetryCount, round);
+    tick();  // CH2
+    ASSERT_EQ(run(1).RetryCount, 0) << round;
+    EXPECT_DOUBLE_EQ(state_.Status[1].pvAmp, 2.0) << round;
+    for (const std::string& entry : traffic_.entries) {
+      if (entry.find("\tSend\t") != std::string::npos) break;  // CH2's request
+      if (entry.find("\tRsv\tAA 01 91 ") != std::string::npos) ++foreignFramesInCh2;
+    }
+  }
+  EXPECT_EQ(run(0).ComError, 2);
+  EXPECT_EQ(state_.Status[0].pvAmp, 0.0);
+  EXPECT_GE(foreignFramesInCh2, 3);
+}
 
 TEST_F(ReplyFaultTest, LoadThatIgnoresSettingsGetsThePushRepeatedWithComErr3FromTheFourthTry) {
   startLoads({"--load", "1,ignore-settings=1", "--load", "2"});

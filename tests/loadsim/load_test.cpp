@@ -120,6 +120,15 @@ TEST(LoadTest, FaultsShapeTheReply) {
   ASSERT_EQ(reply.size(), 26u);
   EXPECT_EQ(reply[17], 0x3D);
 
+  l.faults.answerAs = 7;  // a whole frame, but another load's
+  reply = l.statusReply(random);
+  ASSERT_EQ(reply.size(), 26u);
+  EXPECT_EQ(reply[1], 7);
+  unsigned sum = 0;
+  for (std::size_t i = 0; i < 25; ++i) sum += reply[i];
+  EXPECT_EQ(reply[25], sum % 256);
+  l.faults.answerAs = -1;
+
   l.faults.shortReply = true;
   EXPECT_EQ(l.statusReply(random).size(), 25u);
   l.faults.garbageBytes = 40;

@@ -116,7 +116,8 @@ std::vector<std::uint8_t> Load::statusReply(std::mt19937& random) const {
     for (auto& b : noise) b = static_cast<std::uint8_t>(byte(random));
     return noise;
   }
-  const Frame frame = encodeStatusReply(address, misreported(status(), faults.misreport));
+  const std::uint8_t from = faults.answerAs >= 0 ? static_cast<std::uint8_t>(faults.answerAs) : address;
+  const Frame frame = encodeStatusReply(from, misreported(status(), faults.misreport));
   const std::size_t size = faults.shortReply ? kFrameSize - 1 : kFrameSize;
   return {frame.begin(), frame.begin() + static_cast<std::ptrdiff_t>(size)};
 }

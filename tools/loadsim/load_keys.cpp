@@ -170,7 +170,7 @@ struct Key {
   std::string (*show)(const Load&);
 };
 
-const std::array<Key, 24> kKeys{{
+const std::array<Key, 25> kKeys{{
     {"chem", "battery chemistry: linear, li-ion, lifepo4, lead-acid or nimh (below)",
      [](Load& l, std::string_view v) { return toChemistry(v, l.battery); },
      [](const Load& l) { return std::string(presetOf(l.battery.chemistry).name); }},
@@ -249,6 +249,14 @@ const std::array<Key, 24> kKeys{{
        return true;
      },
      [](const Load& l) { return showInteger(l.faults.garbageBytes); }},
+    {"answer-as", "replies carry this address instead of the load's own (0 to 255; -1 off)",
+     [](Load& l, std::string_view v) {
+       const auto a = toInteger(v);
+       if (!a || *a < -1 || *a > 255) return false;
+       l.faults.answerAs = static_cast<std::int32_t>(*a);
+       return true;
+     },
+     [](const Load& l) { return showInteger(l.faults.answerAs); }},
     {"ignore-settings", "settings frames have no effect, 0 or 1",
      [](Load& l, std::string_view v) { return toSwitchField(v, l.faults.ignoreSettings); },
      [](const Load& l) { return showSwitch(l.faults.ignoreSettings); }},
