@@ -20,6 +20,9 @@ class SerialLink {
   virtual bool isOpen() const = 0;
   // Opens the configured port with an empty receive buffer: nothing that arrived
   // while it was closed is ever read. False when the port is missing or busy.
+  // The device the port's name stands for is looked up each time: a port open
+  // on that device stays open; one open on another device (the name stood for a
+  // fallback while a link was gone) is closed and the named one opened.
   virtual bool open() = 0;
   // Drops every byte received and not read yet, so what the next read sees
   // arrived after this call.

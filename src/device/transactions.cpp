@@ -61,7 +61,7 @@ std::int16_t DeviceLink::sendOnly(FrameBuilder build) {
 }
 
 std::int16_t DeviceLink::openAndSend(FrameBuilder build) {
-  if (!link_.isOpen() && !link_.open()) return kComPortFailed;
+  if (!link_.open()) return kComPortFailed;
   build(state_);
   subCOM_Log(kTrafficSent, state_.SendFrame);
   const std::vector<std::uint8_t> frame(state_.SendFrame.begin(), state_.SendFrame.end());

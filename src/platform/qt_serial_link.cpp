@@ -24,7 +24,8 @@ bool isLineFailure(QSerialPort::SerialPortError error) {
 
 }  // namespace
 
-QtSerialLink::QtSerialLink(QString programFolder) : programFolder_(std::move(programFolder)) {
+QtSerialLink::QtSerialLink(QString programFolder, QString deviceFolder)
+    : programFolder_(std::move(programFolder)), deviceFolder_(std::move(deviceFolder)) {
   QObject::connect(&port_, &QSerialPort::errorOccurred, &port_, [this](QSerialPort::SerialPortError error) {
     if (isLineFailure(error)) closeFailedPort();
   });
@@ -60,9 +61,12 @@ void QtSerialLink::configure(int portNumber, const std::string& settingsText) {
 bool QtSerialLink::isOpen() const { return port_.isOpen(); }
 
 bool QtSerialLink::open() {
-  if (port_.isOpen()) return true;
   if (!settings_) return false;
-  const QString path = serialPortPath(portNumber_, programFolder_);
+  const QString path = serialPortPath(portNumber_, programFolder_, deviceFolder_);
+  if (port_.isOpen()) {
+    if (path == openPath_) return true;
+    close();
+  }
   if (path.isEmpty()) return false;
   port_.setPortName(path);
   port_.setBaudRate(settings_->baudRate);
@@ -71,6 +75,7 @@ bool QtSerialLink::open() {
   port_.setStopBits(settings_->stopBits);
   port_.setFlowControl(QSerialPort::NoFlowControl);
   if (!port_.open(QIODevice::ReadWrite)) return false;
+  openPath_ = path;
   ++openCount_;
   // Pseudo-terminals have no RTS line and refuse this; the port works without it.
   port_.setRequestToSend(true);

@@ -9,12 +9,13 @@
 namespace kelvora {
 
 // The serial port over QSerialPort. The device behind "COMn" is looked up at every
-// open (serialPortPath), so a link that appears or moves while the port is closed
-// is found at the next transaction. Opening asks the driver for low latency.
+// open (serialPortPath), so a link that appears, moves or comes back is found at
+// the next transaction. Opening asks the driver for low latency.
 class QtSerialLink : public SerialLink {
  public:
-  // programFolder: where a COMn file or link stands in for the port.
-  explicit QtSerialLink(QString programFolder);
+  // programFolder: where a COMn file or link stands in for the port;
+  // deviceFolder: where the machine's own ports are.
+  explicit QtSerialLink(QString programFolder, QString deviceFolder = QStringLiteral("/dev"));
   ~QtSerialLink() override;
 
   void configure(int portNumber, const std::string& settingsText) override;
@@ -32,6 +33,8 @@ class QtSerialLink : public SerialLink {
   void closeFailedPort();
 
   QString programFolder_;
+  QString deviceFolder_;
+  QString openPath_;  // the device the open port was opened on
   int portNumber_ = 0;
   std::optional<LineSettings> settings_;
   QSerialPort port_;

@@ -20,8 +20,6 @@ class VanishingLineTest : public test::PollRig {
  protected:
   void SetUp() override {
     PollRig::SetUp();
-    // With its link gone COM16 falls back to these; they must not exist.
-    if (machineHasPort16()) GTEST_SKIP() << kPort16Taken;
     // tmrCom ticks only once the step before is done: its outcome is recorded then.
     tmrCom_.setHandler([this] {
       recordFinishedStep();

@@ -97,7 +97,6 @@ TEST_F(SerialLinkTest, ClosedLinkNeitherWritesNorReads) {
 }
 
 TEST_F(SerialLinkTest, PseudoTerminalThatVanishesAndComesBackIsFoundAgain) {
-  if (machineHasPort16()) GTEST_SKIP() << kPort16Taken;
   startLoads({"--load", "1"});
   ASSERT_TRUE(link_.open());
   link_.close();

@@ -156,7 +156,6 @@ TEST_F(RealStackTest, NewPortTakesEffectAtTheNextTransaction) {
 // next transaction fails and closes it, and every one after it gives 1 until the
 // line is back.
 TEST_F(RealStackTest, LineThatVanishesWhileThePortIsKeptOpen) {
-  if (machineHasPort16()) GTEST_SKIP() << kPort16Taken;
   startLoads({"--load", "1"});
   stage(1);
   ASSERT_EQ(readStatus(), 0);
@@ -170,8 +169,30 @@ TEST_F(RealStackTest, LineThatVanishesWhileThePortIsKeptOpen) {
   EXPECT_EQ(readStatus(), 0);
 }
 
+// While COM16's link is gone the name stands for the machine's own ttyS15, which
+// the transactions then use; once the link is back, the next one goes to it
+// again, although the port was open on the fallback.
+TEST_F(RealStackTest, PortNameIsResolvedAfreshAtEveryTransaction) {
+  startLoads({"--load", "1,pc=1,on=1,cc=1"});
+  test::LoadSimProcess fallback(devPath("ttyS15"), {"--load", "1,pc=1,on=1,cc=2"});
+  ASSERT_TRUE(fallback.ready());
+  stage(1);
+  const auto amp = [this] { return state_.Reply.RawAmp; };
+  ASSERT_EQ(readStatus(), 0);
+  EXPECT_EQ(amp(), 1000);
+
+  ASSERT_TRUE(sim_->command("vanish"));
+  ASSERT_EQ(readStatus(), 0);
+  EXPECT_EQ(amp(), 2000);
+  EXPECT_TRUE(link_.isOpen());
+
+  ASSERT_TRUE(sim_->command("return"));
+  ASSERT_TRUE(sim_->takeLine("ready "));
+  ASSERT_EQ(readStatus(), 0);
+  EXPECT_EQ(amp(), 1000);
+}
+
 TEST_F(RealStackTest, LineThatVanishesMidRunAndComesBack) {
-  if (machineHasPort16()) GTEST_SKIP() << kPort16Taken;
   startLoads({"--load", "1,delay=300"});
   stage(1);
   // The line goes away while the transaction waits for the reply.

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include <QFileInfo>
+#include <QDir>
 
 #include "core/state.h"
 #include "device/transactions.h"
@@ -23,19 +23,14 @@
 namespace kelvora::test {
 
 // The real serial adapter in a scratch program folder whose COM16 is the
-// emulator's pseudo-terminal. COM16 keeps clear of the machine's own ports.
+// emulator's pseudo-terminal. The machine's own ports, where COM16 falls back to
+// once its link is gone, are looked up in a scratch folder (devPath()), empty
+// unless a test links a port there.
 class LoadSimRig : public ::testing::Test {
  protected:
   static constexpr int kPort = 16;
 
   void SetUp() override { link_.configure(kPort, "9600,n,8,1"); }
-
-  // Whether the machine has a port of its own where COM16 falls back to once its
-  // link is gone (/dev/ttyUSB15, /dev/ttyS15); tests of a vanished line skip then.
-  static bool machineHasPort16() {
-    return QFileInfo::exists("/dev/ttyUSB15") || QFileInfo::exists("/dev/ttyS15");
-  }
-  static constexpr const char* kPort16Taken = "this machine has a port 16 of its own";
 
   // Starts the emulator with these options (loads, faults).
   void startLoads(const std::vector<std::string>& args) {
@@ -43,6 +38,11 @@ class LoadSimRig : public ::testing::Test {
     ASSERT_TRUE(sim_->ready());
   }
   std::string comPath() const { return folder_.filePath(QStringLiteral("COM%1").arg(kPort)).toStdString(); }
+  // Where COM16's fallback, the machine's port ttyS15, is looked for.
+  std::string devPath(const char* name) const {
+    QDir(folder_.path()).mkpath(QStringLiteral("dev"));
+    return folder_.filePath(QStringLiteral("dev/") + QString::fromUtf8(name)).toStdString();
+  }
 
   // Turns the event loop until at least `count` bytes wait, or the hang guard.
   std::size_t pumpUntilBytes(std::size_t count) {
@@ -63,7 +63,7 @@ class LoadSimRig : public ::testing::Test {
 
   QtScratchFolder folder_;
   QtClock clock_;
-  QtSerialLink link_{folder_.path()};
+  QtSerialLink link_{folder_.path(), folder_.filePath(QStringLiteral("dev"))};
   std::unique_ptr<LoadSimProcess> sim_;
 };
 

@@ -25,6 +25,7 @@ void ScriptedSerialLink::configure(int portNumber, const std::string& settingsTe
 }
 
 bool ScriptedSerialLink::open() {
+  if (open_) return true;
   ++opens;
   if (failOpen || !configured_) return false;
   open_ = true;
