@@ -45,6 +45,8 @@ struct ChannelRun {
   std::int16_t RetryCount = 0;
   std::int16_t ComError = 0;  // 0 none, 1 port, 2 no reply, 3 read-back mismatch
   std::int16_t AlarmCode = 0;
+  // DeviceStatus::Commits when the test began: readings taken since differ.
+  std::uint32_t CommitsAtStart = 0;
 };
 
 // The last status reply the sequencer accepted, in engineering units.
@@ -66,6 +68,9 @@ struct DeviceStatus {
   double CCData = 0;
   double CPData = 0;
   double CRData = 0;
+  // Replies stored so far, counting on past its top; tells a fresh reading from
+  // one that was there before.
+  std::uint32_t Commits = 0;
 };
 
 // Values staged for the frame being built, in device units (mA, 0.1 W, 0.01 ohm).

@@ -108,6 +108,7 @@ void subStatus_Store(State& state, int ch) {
   s.CCData = scaled(r.RawCCData, kMilli);
   s.CPData = scaled(r.RawCPData, kDeci);
   s.CRData = scaled(r.RawCRData, kCenti);
+  ++s.Commits;
 }
 
 }  // namespace kelvora

@@ -40,8 +40,14 @@ std::int32_t DischargeClock::samplePeriod() const {
   return period > 0 ? period : 1;
 }
 
+// Only the load's own reading counts: one taken since the test began, while the
+// channel has no communication error. A dead line leaves pvVolt at whatever it
+// was (0 V when the load never answered), which is no end voltage.
 bool DischargeClock::belowEndVolt(int channel) const {
-  return state_.Setting[channel].EndVolt > state_.Status[channel].pvVolt;
+  const ChannelRun& run = state_.Run[channel];
+  const DeviceStatus& status = state_.Status[channel];
+  if (run.ComError != 0 || status.Commits == run.CommitsAtStart) return false;
+  return state_.Setting[channel].EndVolt > status.pvVolt;
 }
 
 void DischargeClock::onSecondTick() {

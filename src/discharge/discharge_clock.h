@@ -38,6 +38,7 @@ class DischargeClock {
 
  private:
   void stepChannel(int channel);
+  // The channel's fresh reading is below its end voltage.
   bool belowEndVolt(int channel) const;
   // SampleTime as the trigger's period; a setting of 0 or below acts as 1.
   std::int32_t samplePeriod() const;

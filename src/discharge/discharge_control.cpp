@@ -73,6 +73,7 @@ void DischargeControl::subTest_Start(int channel) {
   run.ElapsedSec = 0;
   run.ElapsedText = "0";
   run.FileMade = kFalse;
+  run.CommitsAtStart = state_.Status[channel].Commits;
   samples_.subSample_Save(channel);
   fileNames_.setEnabled(channel, false);
   if (state_.Status[channel].PCControl == kTrue) requestControlPush(state_, channel, true);

@@ -34,11 +34,12 @@ INSTANTIATE_TEST_SUITE_P(Table, ElapsedFormat,
 // so the first tick sees second 5 and every later second is seen twice.
 class ClockRun : public ::testing::Test {
  protected:
+  // Starts the test; the load's first reading since comes right after.
   void startChannel(int channel, double endVolt = 0, double pvVolt = 0) {
     rig.readyChannel(channel, "ch" + std::string(1, static_cast<char>('1' + channel)));
     rig.state.Setting[channel].EndVolt = endVolt;
-    rig.state.Status[channel].pvVolt = pvVolt;
     rig.control.subTest_Start(channel);
+    rig.reading(channel, pvVolt);
   }
   bool testing(int channel) const { return rig.state.Run[channel].Testing == kTrue; }
 
@@ -154,31 +155,60 @@ TEST_F(ClockRun, ASampleCarriesTheCountOfItsOwnTick) {
   EXPECT_EQ(rig.csvColumn(0, 2), (Texts{"0", "0:00:02", "0:00:03", "0:00:04"}));
 }
 
+// Only the load's own reading ends a test: one taken since the test began, while
+// the channel has no communication error. A dead line (no reply yet, 0 V; or a
+// reading older than the test) is no end voltage.
 struct VoltCase {
   const char* name;
   double endVolt;
   double pvVolt;
+  enum Reading { SinceTheStart, BeforeTheStart, None } reading;
+  std::int16_t comError;
   bool ends;
 };
 void PrintTo(const VoltCase& c, std::ostream* os) { *os << c.name; }
 
 class EndVoltage : public ClockRun, public ::testing::WithParamInterface<VoltCase> {};
 
-TEST_P(EndVoltage, EndsOnlyWhenTheReadingIsStrictlyBelow) {
+TEST_P(EndVoltage, EndsOnlyWhenAFreshReadingIsStrictlyBelow) {
   const VoltCase& c = GetParam();
-  startChannel(0, c.endVolt, c.pvVolt);
+  rig.readyChannel(0, "volt");
+  rig.state.Setting[0].EndVolt = c.endVolt;
+  if (c.reading == VoltCase::BeforeTheStart) rig.reading(0, c.pvVolt);
+  rig.control.subTest_Start(0);
+  if (c.reading == VoltCase::SinceTheStart) rig.reading(0, c.pvVolt);
+  rig.state.Run[0].ComError = c.comError;
   rig.clock.start();
   rig.time.runFor(10000);
   EXPECT_EQ(testing(0), !c.ends);
   EXPECT_EQ(rig.state.Run[0].EndReached, toFlag(c.ends));
+  EXPECT_EQ(rig.csvLines(0).size(), c.ends ? 3u : 12u);  // lines go on meanwhile
 }
 
-INSTANTIATE_TEST_SUITE_P(Readings, EndVoltage,
-                         ::testing::Values(VoltCase{"Equal", 10.0, 10.0, false},
-                                           VoltCase{"JustBelow", 10.0, 9.999, true},
-                                           VoltCase{"NoReplyYet", 5.0, 0.0, true},
-                                           VoltCase{"EndVoltZero", 0.0, 0.0, false}),
-                         test::RowName());
+INSTANTIATE_TEST_SUITE_P(
+    Readings, EndVoltage,
+    ::testing::Values(VoltCase{"Equal", 10.0, 10.0, VoltCase::SinceTheStart, 0, false},
+                      VoltCase{"JustBelow", 10.0, 9.999, VoltCase::SinceTheStart, 0, true},
+                      VoltCase{"NoReplyYet", 5.0, 0.0, VoltCase::None, 0, false},
+                      VoltCase{"ReadingFromBeforeTheStart", 10.0, 9.0, VoltCase::BeforeTheStart, 0, false},
+                      VoltCase{"CommunicationError", 10.0, 9.0, VoltCase::SinceTheStart, 1, false},
+                      VoltCase{"EndVoltZero", 0.0, 0.0, VoltCase::SinceTheStart, 0, false}),
+    test::RowName());
+
+// A channel that loses the line after the confirmation was armed: it does not
+// end on the reading it had, and ends once fresh readings come again.
+TEST_F(ClockRun, CommunicationErrorWhileArmedKeepsTheTestRunning) {
+  startChannel(0, 10.0, 9.0);
+  rig.clock.start();
+  rig.time.at(700, [&] { rig.state.Run[0].ComError = 2; });  // after the arming tick
+  rig.time.runUntil(3000);
+  EXPECT_TRUE(testing(0));
+  rig.state.Run[0].ComError = 0;
+  rig.reading(0, 9.0);
+  rig.time.runFor(2000);
+  EXPECT_FALSE(testing(0));
+  EXPECT_EQ(rig.state.Run[0].EndReached, kTrue);
+}
 
 TEST_F(ClockRun, StayingBelowEndsOnceOneSecondAfterTheFirstTickThatSawIt) {
   startChannel(0, 10.0, 9.0);

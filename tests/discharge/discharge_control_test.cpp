@@ -209,9 +209,10 @@ INSTANTIATE_TEST_SUITE_P(PcAndLocal, LoadRequests, ::testing::Bool(),
 
 TEST_F(TestFlows, TestThatEndedItselfDuringItsEndQuestionIsEndedAgainOnYes) {
   rig.readyChannel(0, "dip");
-  rig.state.Setting[0].EndVolt = 5.0;  // pvVolt still 0: ends a second after start
+  rig.state.Setting[0].EndVolt = 5.0;
   rig.clock.start();
   rig.control.subTest_Start(0);
+  rig.reading(0, 4.0);  // ends a second after start
   Flag endReachedWhileOpen = kFalse;
   rig.prompter.whileOpen = [&](const ScriptedPrompter::Box&) {
     rig.time.runFor(3000);

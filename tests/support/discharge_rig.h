@@ -30,6 +30,11 @@ struct DischargeRig {
   // Communication on, a file name and the control the load reports.
   void readyChannel(int channel, const std::string& fileName, bool pcControl = true);
   void follow(int channel) { state.Setting[channel].Sync = kTrue; }
+  // A reply accepted for the channel, as the sequencer stores one.
+  void reading(int channel, double pvVolt) {
+    state.Status[channel].pvVolt = pvVolt;
+    ++state.Status[channel].Commits;
+  }
 
   // The channel's CSV file, decoded, one entry per line.
   std::vector<std::string> csvLines(int channel) const;
