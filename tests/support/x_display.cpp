@@ -28,6 +28,26 @@ std::uint32_t channel(unsigned long pixel, unsigned long mask) {
   return static_cast<std::uint32_t>(value * 255 / top);
 }
 
+// While it lives, errors are ignored: a window that goes away while it is looked
+// at or sent something only means it is not there (Xlib's own handler would end
+// the process). The errors of the requests made meanwhile come in by its end.
+class IgnoredErrors {
+ public:
+  explicit IgnoredErrors(Display* display) : display_(display), previous_(XSetErrorHandler(ignore)) {}
+  ~IgnoredErrors() {
+    XSync(display_, False);
+    XSetErrorHandler(previous_);
+  }
+  IgnoredErrors(const IgnoredErrors&) = delete;
+  IgnoredErrors& operator=(const IgnoredErrors&) = delete;
+
+ private:
+  static int ignore(Display*, XErrorEvent*) { return 0; }
+
+  Display* display_;
+  XErrorHandler previous_;
+};
+
 SpawnedProcess::Setup xvfbSetup(const std::filesystem::path& errorLog) {
   SpawnedProcess::Setup setup;
   // -displayfd 1: the display number on standard output once the server takes
@@ -93,9 +113,7 @@ std::optional<XWindowId> XInput::windowTitled(std::string_view title) {
   Window parent = 0;
   Window* children = nullptr;
   unsigned count = 0;
-  // A window that goes away while it is looked at raises an error, which only
-  // means it is not the one sought.
-  XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  const IgnoredErrors ignored(display_);
   std::optional<XWindowId> found;
   if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count) != 0) {
     for (unsigned i = 0; i < count && !found; ++i) {
@@ -106,8 +124,6 @@ std::optional<XWindowId> XInput::windowTitled(std::string_view title) {
     }
     if (children != nullptr) XFree(children);
   }
-  XSync(display_, False);
-  XSetErrorHandler(previous);
   return found;
 }
 
@@ -120,20 +136,19 @@ bool XInput::awaitNoWindow(std::string_view title, int limitMs) {
 }
 
 std::optional<ScreenRect> XInput::placeOf(XWindowId window) {
-  XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  const IgnoredErrors ignored(display_);
   XWindowAttributes attributes{};
   int x = 0;
   int y = 0;
   Window child = 0;
-  const bool known = XGetWindowAttributes(display_, window, &attributes) != 0 &&
-                     XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child) != 0;
-  XSync(display_, False);
-  XSetErrorHandler(previous);
-  if (!known) return std::nullopt;
+  if (XGetWindowAttributes(display_, window, &attributes) == 0 ||
+      XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child) == 0)
+    return std::nullopt;
   return ScreenRect{x, y, attributes.width, attributes.height};
 }
 
 std::optional<std::uint32_t> XInput::colourAt(ScreenPoint point) {
+  const IgnoredErrors ignored(display_);  // a point off the screen
   XImage* image = XGetImage(display_, DefaultRootWindow(display_), point.x, point.y, 1, 1, AllPlanes, ZPixmap);
   if (image == nullptr) return std::nullopt;
   const unsigned long pixel = XGetPixel(image, 0, 0);
@@ -144,8 +159,8 @@ std::optional<std::uint32_t> XInput::colourAt(ScreenPoint point) {
 }
 
 void XInput::focus(XWindowId window) {
+  const IgnoredErrors ignored(display_);
   XSetInputFocus(display_, window, RevertToParent, CurrentTime);
-  XSync(display_, False);
 }
 
 void XInput::moveTo(ScreenPoint point) {
@@ -200,8 +215,8 @@ void XInput::sendCloseBox(XWindowId window) {
   event.xclient.format = 32;
   event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
   event.xclient.data.l[1] = CurrentTime;
+  const IgnoredErrors ignored(display_);
   XSendEvent(display_, window, False, NoEventMask, &event);
-  XSync(display_, False);
 }
 
 }  // namespace kelvora::test
