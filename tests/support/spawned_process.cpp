@@ -17,6 +17,9 @@ extern char** environ;
 namespace kelvora::test {
 namespace {
 
+// How long a child has to end on SIGTERM before it is killed.
+constexpr int kTermLimitMs = 2000;
+
 std::int64_t monotonicMs() {
   timespec ts{};
   ::clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -68,7 +71,13 @@ SpawnedProcess::SpawnedProcess(const Setup& setup) {
 }
 
 SpawnedProcess::~SpawnedProcess() {
-  stop(2000);
+  if (pid_ > 0) {
+    ::kill(pid_, SIGTERM);
+    if (!awaitExit(kTermLimitMs)) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
   if (output_ >= 0) ::close(output_);
 }
 
@@ -95,15 +104,6 @@ std::optional<int> SpawnedProcess::awaitExit(int limitMs) {
   if (!pollUntil(limitMs, [&] { return ::waitpid(pid_, &raw, WNOHANG) == pid_; })) return std::nullopt;
   pid_ = -1;
   return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-}
-
-void SpawnedProcess::stop(int limitMs) {
-  if (pid_ <= 0) return;
-  ::kill(pid_, SIGTERM);
-  if (awaitExit(limitMs)) return;
-  ::kill(pid_, SIGKILL);
-  ::waitpid(pid_, nullptr, 0);
-  pid_ = -1;
 }
 
 }  // namespace kelvora::test

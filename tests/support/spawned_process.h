@@ -8,11 +8,11 @@
 
 namespace kelvora::test {
 
-// A child process run from PATH or a path, ended and reaped with the object. Its
-// environment is this process's with the given NAME=value entries put over it;
-// its standard output is either a pipe read with readLine() or this process's,
-// its standard error this process's or a file. Every wait has a limit that only
-// guards against a hang.
+// A child process run from PATH or a path, ended (SIGTERM, SIGKILL when that is
+// not enough) and reaped with the object. Its environment is this process's with
+// the given NAME=value entries put over it; its standard output is either a pipe
+// read with readLine() or this process's, its standard error this process's or a
+// file. Every wait has a limit that only guards against a hang.
 class SpawnedProcess {
  public:
   struct Setup {
@@ -33,8 +33,6 @@ class SpawnedProcess {
   // Waits at most limitMs for the child to end by itself; its exit status, or -1
   // when a signal ended it. Nothing while it still runs.
   std::optional<int> awaitExit(int limitMs);
-  // Ends the child if it still runs: SIGTERM, SIGKILL after limitMs.
-  void stop(int limitMs);
 
  private:
   pid_t pid_ = -1;
