@@ -58,8 +58,8 @@ class PressArrivals : public QObject {
 
  protected:
   bool eventFilter(QObject* receiver, QEvent* event) override {
-    if (event->type() == QEvent::MouseButtonPress && std::find(watched_.begin(), watched_.end(), receiver) != watched_.end())
-      times_.push_back(std::chrono::steady_clock::now());
+    const bool watched = std::find(watched_.begin(), watched_.end(), receiver) != watched_.end();
+    if (event->type() == QEvent::MouseButtonPress && watched) times_.push_back(std::chrono::steady_clock::now());
     return false;
   }
 

@@ -23,7 +23,8 @@ std::string settingsLine(const LineSetup& line, const std::array<bool, 4>& useCo
 std::vector<std::string> loadArguments(const LineSetup& line) {
   std::vector<std::string> args{"--baud", kBaudRates.at(static_cast<std::size_t>(line.baudIndex))};
   const std::string keys = "pc=1,mode=cc,cc=1" + (line.loadKeys.empty() ? "" : "," + line.loadKeys);
-  for (const char* address : {"0", "1", "2", "3"}) args.insert(args.end(), {"--load", std::string(address) + "," + keys});
+  for (const char* address : {"0", "1", "2", "3"})
+    args.insert(args.end(), {"--load", std::string(address) + "," + keys});
   return args;
 }
 
