@@ -27,11 +27,12 @@ bool writeFile(const QString& path, const std::string& text) {
                                                  static_cast<qint64>(text.size());
 }
 
-bool startLoadsim(QProcess& sim, const QString& link, const std::string& baud) {
+bool startLoadsim(QProcess& sim, const QString& link, const std::string& baud, const std::string& loadKeys) {
   QStringList args{QStringLiteral("--link"), link, QStringLiteral("--baud"), QString::fromStdString(baud),
                    QStringLiteral("--quit-on-stdin-eof")};
+  const std::string keys = "pc=1,mode=cc,cc=1" + (loadKeys.empty() ? "" : "," + loadKeys);
   for (const char* load : {"0", "1", "2", "3"})
-    args << QStringLiteral("--load") << QString::fromLatin1(load) + QStringLiteral(",pc=1,mode=cc,cc=1");
+    args << QStringLiteral("--load") << QString::fromStdString(load + ("," + keys));
   sim.start(QCoreApplication::applicationDirPath() + QStringLiteral("/kelvora-loadsim"), args);
   if (!sim.waitForStarted(kReadyTimeoutMs)) return false;
   while (sim.waitForReadyRead(kReadyTimeoutMs))
@@ -41,14 +42,14 @@ bool startLoadsim(QProcess& sim, const QString& link, const std::string& baud) {
 
 }  // namespace
 
-EmulatedProgram::EmulatedProgram(int baudIndex, int comTimeMs) {
+EmulatedProgram::EmulatedProgram(int baudIndex, int comTimeMs, const std::string& loadKeys) {
   TextTables tables;
   tables.fill();
   const std::string* baud = tableEntry(tables.BaudRate, baudIndex);
   const QDir folder(dir_.path());
   ready_ = dir_.isValid() && baud != nullptr &&
            writeFile(folder.filePath(QStringLiteral("dsetSystem.ini")), settingsLine(baudIndex, comTimeMs)) &&
-           startLoadsim(sim_, folder.filePath(QStringLiteral("COM1")), *baud);
+           startLoadsim(sim_, folder.filePath(QStringLiteral("COM1")), *baud, loadKeys);
 }
 
 EmulatedProgram::~EmulatedProgram() {

@@ -2,6 +2,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <filesystem>
+#include <string>
 
 namespace kelvora::bench {
 
@@ -11,8 +12,9 @@ namespace kelvora::bench {
 // loads linked at COM1 with the line time of the chosen speed.
 class EmulatedProgram {
  public:
-  // baudIndex into "4800", "9600", "19200", "38400"; comTimeMs the poll period.
-  EmulatedProgram(int baudIndex, int comTimeMs);
+  // baudIndex into "4800", "9600", "19200", "38400"; comTimeMs the poll period;
+  // loadKeys more keys for every load ("delay=30", "silent=1"), none when empty.
+  EmulatedProgram(int baudIndex, int comTimeMs, const std::string& loadKeys = {});
   ~EmulatedProgram();
   EmulatedProgram(const EmulatedProgram&) = delete;
   EmulatedProgram& operator=(const EmulatedProgram&) = delete;

@@ -1,0 +1,140 @@
+// The real program on a real X server, driven by real input (XTEST) while it
+// polls its loads: each action of the operator takes effect within a hang guard,
+// however busy the line keeps the program. Input that only the window system
+// delivers shows whether the program lets it through between serial waits;
+// posted events and the offscreen platform would not.
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "control_points.h"
+#include "program_rig.h"
+#include "support/case_names.h"
+#include "support/poll_until.h"
+
+namespace kelvora::test {
+namespace {
+
+constexpr const char* kMainTitle = "Kelvora Ver.1.0.3";
+constexpr const char* kQuestionTitle = "確認画面";
+constexpr const char* kName = "xin1";
+
+// Answers the question box that comes up with Return, its default button はい.
+// Qt gives a new box the keyboard itself, but only once it has seen the box
+// mapped; without a window manager to do it at once, the harness does.
+::testing::AssertionResult answerYes(XInput& x, const std::string& after) {
+  const std::optional<XWindowId> box = x.awaitWindow(kQuestionTitle);
+  if (!box) return ::testing::AssertionFailure() << "no question box came up after " << after;
+  x.focus(*box);
+  x.pressKey("Return");
+  if (!x.awaitNoWindow(kQuestionTitle))
+    return ::testing::AssertionFailure() << "the question box after " << after << " did not take Return";
+  return ::testing::AssertionSuccess();
+}
+
+// The CSV files in the program folder, for a message.
+std::string csvFiles(const std::filesystem::path& folder) {
+  std::string names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.path().extension() == ".csv") names += " " + entry.path().filename().string();
+  return names.empty() ? " none" : names;
+}
+
+::testing::AssertionResult fileAppears(const std::filesystem::path& folder, const std::string& name) {
+  if (pollUntil(kXHangGuardMs, [&] { return std::filesystem::exists(folder / name); }))
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << name << " did not appear; CSV files:" << csvFiles(folder);
+}
+
+// The colour a ColourButton shows exactly: the face of 開始 while its test runs.
+constexpr std::uint32_t kRunningFace = 0xFF0000;
+
+// Waits for the face of a button to show, or to stop showing, the running face;
+// a quarter across it lies clear of its text.
+::testing::AssertionResult faceShows(XInput& x, ControlPoints& points, const QWidget& button, bool running) {
+  const ScreenPoint spot = points.at(button, 0.25, 0.5);
+  if (pollUntil(kXHangGuardMs, [&] { return (x.colourAt(spot) == kRunningFace) == running; }))
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "開始 " << (running ? "did not turn" : "stayed") << " red";
+}
+
+struct LineCase {
+  const char* name;
+  LineSetup line;
+};
+
+void PrintTo(const LineCase& row, std::ostream* out) { *out << row.name; }
+
+class OperatorInput : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(OperatorInput, EveryActionTakesEffectWhilePolling) {
+  if (!xvfbInstalled()) GTEST_SKIP() << "no Xvfb on PATH (scripts/setup-deps installs xvfb)";
+  // CH3 starts with communication off, for its box to switch it on.
+  ProgramRig rig(GetParam().line, {true, true, false, true});
+  ASSERT_EQ(rig.problem(), "");
+  XInput& x = rig.input();
+  ASSERT_TRUE(answerYes(x, "the start-up (通信を開始しますか？)"));
+  const std::optional<XWindowId> window = x.awaitWindow(kMainTitle);
+  ASSERT_TRUE(window) << "the main window did not come up";
+  const std::optional<ScreenRect> place = x.placeOf(*window);
+  ASSERT_TRUE(place);
+  ControlPoints points(*place);
+  const ChannelPanel& ch1 = points.layout().panel(0);
+
+  // Once polling has gone round (CH4's load is the last of CH1, CH2, CH4), CH3's
+  // 通信開始 makes it join the rotation: frames start to reach its load, address 2.
+  ASSERT_TRUE(rig.loads().command("events on"));
+  ASSERT_TRUE(rig.loads().takeLine("frame 3 ")) << "the program does not poll";
+  x.click(points.centre(*points.layout().panel(2).chkUse));
+  EXPECT_TRUE(rig.loads().takeLine("frame 2 ")) << "the click on CH3's 通信開始 took no effect";
+  ASSERT_TRUE(rig.loads().command("events off"));
+
+  // The name typed into CH1's box names the file of the test 開始 starts, and
+  // the window shows it running.
+  x.click(points.centre(*ch1.txtFileName));
+  x.focus(*window);  // as a window manager does with a window clicked
+  ASSERT_TRUE(x.type(kName));
+  x.click(points.centre(*ch1.cmdStart));
+  ::testing::AssertionResult started = answerYes(x, "開始");
+  if (started) started = fileAppears(rig.folder(), std::string(kName) + ".csv");
+  if (started) started = faceShows(x, points, *ch1.cmdStart, true);
+  EXPECT_TRUE(started) << "the typed name or the click on 開始 took no effect";
+
+  // 終了 ends the test; the window shows it over.
+  if (started) {
+    x.click(points.centre(*ch1.cmdEnd));
+    ::testing::AssertionResult ended = answerYes(x, "終了");
+    if (ended) ended = faceShows(x, points, *ch1.cmdStart, false);
+    EXPECT_TRUE(ended) << "the click on 終了 did not end the test";
+  }
+
+  // The close box ends the program, which saves its settings on the way out.
+  x.sendCloseBox(*window);
+  const std::optional<int> exit = rig.program().awaitExit(kXHangGuardMs);
+  ASSERT_TRUE(exit) << "the program did not end on its close box";
+  EXPECT_EQ(*exit, 0);
+  const std::vector<std::string> fields = rig.settingsFields();
+  ASSERT_EQ(fields.size(), 44u);
+  // UseCom of CH1 to CH4 are the 37th to 40th values.
+  const std::vector<std::string> useCom(fields.begin() + 36, fields.begin() + 40);
+  EXPECT_EQ(useCom, std::vector<std::string>(4, "#TRUE#")) << "UseCom of CH1 to CH4 as saved";
+}
+
+// A quiet line, where the program waits a few milliseconds a second, shows the
+// input itself gets through. A busy line: every tick finds the last wait over
+// and starts the next at once. Loads that never answer: every wait runs to its
+// limit, and the next tick is already due.
+INSTANTIATE_TEST_SUITE_P(Lines, OperatorInput,
+                         ::testing::Values(LineCase{"quiet line", {3, 1000, ""}},
+                                           LineCase{"busy line", {3, 1, "delay=30"}},
+                                           LineCase{"silent loads", {1, 250, "silent=1"}}),
+                         RowName());
+
+}  // namespace
+}  // namespace kelvora::test
