@@ -1,6 +1,6 @@
 // Every drawing goes to a temporary file beside its name and takes the name
 // only when it is whole: a full disk or a folder that takes no file leaves the
-// old file as it was, no part of a new one, and a message with the cause.
+// old file as it was, nothing of a new one, and a message with the cause.
 #include <gtest/gtest.h>
 
 #include <cerrno>

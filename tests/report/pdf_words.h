@@ -53,9 +53,9 @@ inline std::vector<PdfLine> pdfLines(const std::vector<PdfWord>& words) {
   }
   for (PdfLine& line : lines) {
     std::sort(line.words.begin(), line.words.end(), [](const PdfWord& a, const PdfWord& b) { return a.box.left() < b.box.left(); });
-    QStringList parts;
-    for (const PdfWord& w : line.words) parts << w.text;
-    line.text = parts.join(' ').replace(QChar(0x3000), ' ').simplified();
+    QStringList texts;
+    for (const PdfWord& w : line.words) texts << w.text;
+    line.text = texts.join(' ').replace(QChar(0x3000), ' ').simplified();
   }
   return lines;
 }

@@ -42,7 +42,7 @@ bool writeDrawing(const std::string& path, const QByteArray& bytes, std::string&
   }
   // The bytes go to a new file beside the old one, which takes its name only
   // once they are all on the disk: a failure leaves the old file whole and no
-  // part of the new one. The temporary file goes with the QSaveFile.
+  // trace of the new one. The temporary file goes with the QSaveFile.
   QSaveFile file(QString::fromStdString(path));
   if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && writeAll(file, bytes) && file.commit()) return true;
   error = "cannot be written: " + file.errorString().toStdString();
