@@ -10,7 +10,10 @@ ProblemLog::ProblemLog(std::ostream& err, std::string file, std::size_t shownLim
     : err_(err), file_(std::move(file)), shownLimit_(shownLimit) {}
 
 void ProblemLog::line(std::uint64_t number, std::string_view text) {
-  if (lineProblems_++ >= shownLimit_) return;
+  if (lineProblems_++ < shownLimit_) lastLine(number, text);
+}
+
+void ProblemLog::lastLine(std::uint64_t number, std::string_view text) {
   err_ << file_ << ':' << formatNumber(static_cast<std::int64_t>(number), Pattern::Whole) << ": " << text << '\n';
 }
 

@@ -16,6 +16,8 @@ class ProblemLog {
   ProblemLog(std::ostream& err, std::string file, std::size_t shownLimit = 20);
 
   void line(std::uint64_t number, std::string_view text);
+  // A line problem that ends the reading of the file: written however many came before.
+  void lastLine(std::uint64_t number, std::string_view text);
   void file(std::string_view text);
   // Writes how many line problems were not shown, if any.
   void finish();

@@ -26,9 +26,9 @@ std::string durationText(std::int64_t seconds) {
 
 Interval SummaryBuilder::add(const Sample& sample) {
   Interval interval = Interval::First;
-  writeStamp(sample, lastStamp_);
+  writeStamp(sample, stamp_);
   if (summary_.lines == 0) {
-    summary_.start = lastStamp_;
+    summary_.start = stamp_;
     summary_.startVolts = sample.volts;
     summary_.minVolts = sample.volts;
   } else {
@@ -44,13 +44,20 @@ Interval SummaryBuilder::add(const Sample& sample) {
     wattSeconds_ += (previous_.volts * previous_.amps + sample.volts * sample.amps) / 2 * dt;
     summary_.durationSec = saturatingAdd(summary_.durationSec, seconds);
     summary_.minVolts = std::min(summary_.minVolts, sample.volts);
+    if (interval != Interval::NotCounted) gaps_.add(seconds, lastStamp_, stamp_);
   }
+  const bool belowEnd = sample.volts < sample.endVolts;
   if (sample.alarm != 0) {
     AlarmSeen& seen = summary_.alarms[sample.alarm];
-    if (seen.lines++ == 0) seen.first = lastStamp_;
+    if (seen.lines++ == 0) seen.first = stamp_;
+    belowEndWithAlarm_ = belowEndWithAlarm_ || belowEnd;
+  } else {
+    lastCleanBelowEnd_ = belowEnd;
+    belowEndWithoutAlarm_ = belowEndWithoutAlarm_ || belowEnd;
   }
   ampSum_ += sample.amps;
   ++summary_.lines;
+  lastStamp_.swap(stamp_);
   previous_ = {sample.time, sample.elapsed, sample.volts, sample.endVolts, sample.amps};
   return interval;
 }
@@ -65,7 +72,11 @@ RunSummary SummaryBuilder::finish() const {
                                  : ampSum_ / static_cast<double>(s.lines);
   s.finalVolts = previous_.volts;
   s.endVoltage = previous_.endVolts;
-  s.endVoltageReached = previous_.volts < previous_.endVolts;
+  s.endVoltageReached = lastCleanBelowEnd_;
+  s.belowEndOnlyWithAlarm = belowEndWithAlarm_ && !belowEndWithoutAlarm_;
+  s.samplePeriodSec = gaps_.samplePeriod();
+  s.gaps = gaps_.gaps();
+  s.moreGaps = gaps_.moreGaps();
   return s;
 }
 

@@ -2,8 +2,10 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "results/sample_line.h"
+#include "results/time_gaps.h"
 
 namespace kelvora::results {
 
@@ -23,9 +25,17 @@ struct RunSummary {
   double startVolts = 0;
   double finalVolts = 0;
   double minVolts = 0;
-  double endVoltage = 0;            // the end voltage column of the last line
-  bool endVoltageReached = false;   // the last line measured below it
+  double endVoltage = 0;  // the end voltage column of the last line
+  // The last line without an alarm measured below its end voltage. A line with an
+  // alarm does not count: a lost line reads 0 V, a load in trouble may read anything.
+  bool endVoltageReached = false;
+  // Not reached, but lines below their end voltage were seen, every one of them
+  // with an alarm.
+  bool belowEndOnlyWithAlarm = false;
   std::map<int, AlarmSeen> alarms;  // codes other than 0
+  std::int64_t samplePeriodSec = 0;  // the shortest interval between lines; 0 for one line
+  std::vector<TimeGap> gaps;         // intervals longer than ten sample periods, counted all the same
+  bool moreGaps = false;             // more gaps than listed
   std::uint64_t lines = 0;          // usable lines
 };
 
@@ -65,6 +75,11 @@ class SummaryBuilder {
   RunSummary summary_;
   Reading previous_;
   std::string lastStamp_;
+  std::string stamp_;  // the line being added; swapped with lastStamp_ after it
+  GapFinder gaps_;
+  bool lastCleanBelowEnd_ = false;  // the last line without an alarm was below its end voltage
+  bool belowEndWithAlarm_ = false;
+  bool belowEndWithoutAlarm_ = false;
   double ampSeconds_ = 0;
   double wattSeconds_ = 0;
   double ampSum_ = 0;

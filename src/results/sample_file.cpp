@@ -31,13 +31,18 @@ std::optional<std::string> notARegularFile(const fs::path& path) {
   return std::nullopt;
 }
 
+// The header line as the file holds it, in CP932.
+bool isHeader(std::string_view text) {
+  static const std::string header = *utf8ToCp932(sampleHeader());
+  return text == header;
+}
+
 // What is wrong with the first line of a file, or nothing when it is the header.
 std::optional<std::string> headerProblem(bool gotLine, const LineReader::Line& line, const LineReader& reader) {
   if (reader.failed()) return "cannot be read";
   if (!gotLine) return "is empty";
   if (!line.tooLong) {
-    const auto utf8 = cp932ToUtf8(line.text);
-    if (utf8 && *utf8 == sampleHeader()) return std::nullopt;
+    if (isHeader(line.text)) return std::nullopt;
     if (line.text.starts_with(kUtf8Bom) && line.text.substr(kUtf8Bom.size()) == sampleHeader())
       return "is a sample file saved again as UTF-8 with a byte-order mark; Kelvora writes and reads them in Shift_JIS (CP932): use the file as Kelvora wrote it";
     if (line.text == sampleHeader())
@@ -46,12 +51,6 @@ std::optional<std::string> headerProblem(bool gotLine, const LineReader::Line& l
   return "is not a Kelvora sample file (its first line is not the sample header)";
 }
 
-void noteInterval(Interval interval, std::uint64_t lineNumber, ProblemLog& log) {
-  if (interval == Interval::ElapsedColumn)
-    log.line(lineNumber, "date and time go back; the interval is taken from the elapsed column");
-  else if (interval == Interval::NotCounted)
-    log.line(lineNumber, "date, time and elapsed time go back; the interval is not counted");
-}
 
 }  // namespace
 
@@ -87,14 +86,23 @@ FileReport readSampleFile(const std::string& path, bool keepCurve, std::ostream&
       why = "longer than " + formatNumber(static_cast<std::int64_t>(kMaxLineLength), Pattern::Whole) + " bytes";
     } else if (!line.ended) {
       why = "a half line: the file stops before its line end";
+    } else if (isHeader(line.text)) {
+      why = "a second sample header: the lines of another test follow (were two files joined?); the line is left out";
     } else if (figures.addLine(line.text, interval, why)) {
-      noteInterval(interval, line.number, log);
+      if (interval == Interval::NotCounted) {
+        log.lastLine(line.number, "date, time and elapsed time go back: the lines are not in time order, so the file is not summed");
+        report.timeBackAtLine = line.number;
+        break;
+      }
+      if (interval == Interval::ElapsedColumn)
+        log.line(line.number, "date and time go back; the interval is taken from the elapsed column");
       continue;
     }
     log.line(line.number, why);
     ++report.skippedLines;
   }
   log.finish();
+  if (report.timeBackAtLine != 0) return report;
   if (reader.failed()) log.file("read error; the figures cover only the lines before it");
   if (figures.empty()) log.file(dataLines == 0 ? "has its header but no data line" : "has no usable line");
 

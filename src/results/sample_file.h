@@ -14,6 +14,9 @@ struct FileReport {
   std::optional<RunSummary> summary;  // none when the file has no usable line
   CurveEnvelope curve;                // filled only when asked for
   std::uint64_t skippedLines = 0;     // data lines that could not be read or were left out
+  // The line at which date, time and elapsed time all went back; 0 when they never
+  // did. The lines are then out of time order and the file gets no summary.
+  std::uint64_t timeBackAtLine = 0;
 };
 
 // Reads one sample file: CP932 text, the Kelvora header first, then data lines.
@@ -22,8 +25,11 @@ struct FileReport {
 // refused after that line; an empty file, a sample file saved again as UTF-8 and
 // a foreign file each get their own message on err. Every data line that cannot
 // be read is reported on err with its line number and skipped; the integration
-// bridges it from the line before to the line after. Memory stays bounded by one
-// line and, with keepCurve, by the curve envelope.
+// bridges it from the line before to the line after. A second header (two files
+// joined) is such a line, with its own message. A line whose date, time and
+// elapsed time all go back ends the reading: the file is refused with that line
+// named. Memory stays bounded by one line and, with keepCurve, by the curve
+// envelope.
 FileReport readSampleFile(const std::string& path, bool keepCurve, std::ostream& err);
 
 }  // namespace kelvora::results

@@ -4,7 +4,7 @@
 #include <QString>
 #include <filesystem>
 
-#include "child_process.h"
+#include "support/child_process.h"
 #include "platform/instance_lock.h"
 
 namespace kelvora {

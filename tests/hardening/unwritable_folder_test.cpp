@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
+#include "support/child_process.h"
 #include "files/system_data.h"
 #include "support/case_names.h"
 #include "support/discharge_rig.h"

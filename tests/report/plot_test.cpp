@@ -12,21 +12,13 @@
 #include <filesystem>
 
 #include "core/numbers.h"
+#include "drawn_files.h"
 #include "results/sample_files.h"
 
 namespace kelvora::report::test {
 namespace {
 
 using namespace kelvora::results::test;
-
-DrawnFile discharge(const std::string& label, double amps, double capacityAh, double endVolts = 10) {
-  DrawnFile file{label, label + ".csv", {}, {}};
-  const double seconds = capacityAh / amps * 3600;
-  for (double t = 0; t <= seconds; t += 60) file.curve.add({t, 12.6 - 2.6 * t / seconds, amps});
-  file.summary.endVoltage = endVolts;
-  file.summary.capacityAh = capacityAh;
-  return file;
-}
 
 // Pixels of the plot area whose colour is near the given one (the curves are
 // antialiased, so each line has a core of its own colour).

@@ -8,6 +8,7 @@
 
 #include "report/core/report_json.h"
 #include "report/core/report_text.h"
+#include "support/case_names.h"
 
 namespace kelvora::report {
 namespace {
@@ -67,6 +68,95 @@ TEST(TextReport, AFileWithoutUsableLinesSaysSo) {
   std::ostringstream out;
   writeTextReport(out, {"other.csv", std::nullopt, {}, 7});
   EXPECT_EQ(out.str(), "other.csv\n  error         no usable line (7 skipped)\n");
+}
+
+TEST(TextReport, AFileWhoseTimeGoesBackNamesTheLine) {
+  FileReport report{"back.csv", std::nullopt, {}, 0};
+  report.timeBackAtLine = 3;
+  std::ostringstream out;
+  writeTextReport(out, report);
+  EXPECT_EQ(out.str(), "back.csv\n  error         time goes back at line 3, the lines are not in time order (0 skipped)\n");
+}
+
+struct EndVoltageWordsCase {
+  const char* name;
+  bool reached;
+  bool belowOnlyWithAlarm;
+  const char* line;
+  friend std::ostream& operator<<(std::ostream& os, const EndVoltageWordsCase& c) { return os << c.name; }
+};
+
+class EndVoltageWords : public ::testing::TestWithParam<EndVoltageWordsCase> {};
+
+TEST_P(EndVoltageWords, SayReachedOnlyWhenItWas) {
+  const EndVoltageWordsCase& c = GetParam();
+  FileReport report = twoAlarmReport();
+  report.summary->endVoltageReached = c.reached;
+  report.summary->belowEndOnlyWithAlarm = c.belowOnlyWithAlarm;
+  std::ostringstream out;
+  writeTextReport(out, report);
+  EXPECT_NE(out.str().find(std::string("  end voltage   10.000 V, ") + c.line + "\n"), std::string::npos) << out.str();
+
+  std::ostringstream json;
+  writeJsonReport(json, {report});
+  const QJsonObject a = QJsonDocument::fromJson(QByteArray::fromStdString(json.str())).object()["files"][0].toObject();
+  EXPECT_EQ(a["end_voltage_reached"].toBool(), c.reached);
+  EXPECT_EQ(a["end_voltage_below_only_with_alarm"].toBool(), c.belowOnlyWithAlarm);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EndVoltageWords,
+                         ::testing::Values(EndVoltageWordsCase{"reached", true, false, "reached"},
+                                           EndVoltageWordsCase{"not reached", false, false, "not reached"},
+                                           EndVoltageWordsCase{"below only with an alarm", false, true,
+                                                               "not reached: below it only on lines with an alarm"}),
+                         kelvora::test::RowName());
+
+FileReport gapReport(bool more) {
+  FileReport report = twoAlarmReport();
+  report.summary->samplePeriodSec = 1;
+  report.summary->gaps = {{"2024/05/01 23:40:00", "2024/05/11 23:40:00", 864000},
+                          {"2024/05/11 23:50:00", "2024/05/11 23:50:30", 30}};
+  report.summary->moreGaps = more;
+  return report;
+}
+
+TEST(TextReport, NamesEachGapWithItsLength) {
+  std::ostringstream out;
+  writeTextReport(out, gapReport(true));
+  EXPECT_NE(out.str().find("  gaps          240:00:00 from 2024/05/01 23:40:00 to 2024/05/11 23:40:00\n"
+                           "                0:00:30 from 2024/05/11 23:50:00 to 2024/05/11 23:50:30\n"
+                           "                more gaps not listed\n"
+                           "                each longer than 10 sample periods of 0:00:01; the figures integrate "
+                           "across them\n"
+                           "  lines         368 read"),
+            std::string::npos)
+      << out.str();
+
+  std::ostringstream plain;
+  writeTextReport(plain, twoAlarmReport());
+  EXPECT_EQ(plain.str().find("gaps"), std::string::npos);
+}
+
+TEST(JsonReport, CarriesTheGapsAndWhereTimeWentBack) {
+  FileReport back{"back.csv", std::nullopt, {}, 0};
+  back.timeBackAtLine = 3;
+  std::ostringstream out;
+  writeJsonReport(out, {gapReport(false), back});
+  QJsonParseError error{};
+  const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(out.str()), &error);
+  ASSERT_EQ(error.error, QJsonParseError::NoError) << out.str();
+  const QJsonObject a = doc.object()["files"][0].toObject();
+  EXPECT_EQ(a["sample_period_s"].toInt(), 1);
+  EXPECT_FALSE(a["more_gaps"].toBool());
+  const QJsonArray gaps = a["gaps"].toArray();
+  ASSERT_EQ(gaps.size(), 2);
+  EXPECT_EQ(gaps[0].toObject()["from"].toString(), "2024-05-01T23:40:00");
+  EXPECT_EQ(gaps[0].toObject()["to"].toString(), "2024-05-11T23:40:00");
+  EXPECT_EQ(gaps[0].toObject()["seconds"].toInt(), 864000);
+  EXPECT_EQ(gaps[0].toObject()["duration"].toString(), "240:00:00");
+  const QJsonObject b = doc.object()["files"][1].toObject();
+  EXPECT_EQ(b["error"].toString(), "time goes back at line 3, the lines are not in time order");
+  EXPECT_EQ(b["time_back_at_line"].toInt(), 3);
 }
 
 TEST(DurationText, WritesHoursWithoutLimitAndTwoDigitMinutesAndSeconds) {

@@ -121,6 +121,45 @@ TEST_F(RunReport, APlotThatCannotBeWrittenOrHasNothingToShowFails) {
   EXPECT_NE(err.str().find(path("out.pdf") + ": not written, no file had a usable line"), std::string::npos) << err.str();
 }
 
+// Every line of a lost connection reads 0 V with its communication error.
+TEST_F(RunReport, ADeadLineDoesNotReachTheEndVoltage) {
+  std::vector<std::string> lines;
+  for (int s = 0; s < 5; ++s)
+    lines.push_back(dataLine("2024/05/01", "10:00:0" + std::to_string(s), s == 0 ? "0" : "0:00:0" + std::to_string(s),
+                             "0.000", "0.000", "1", "10.500"));
+  EXPECT_EQ(run({writeSampleFile("dead.csv", lines)}), kExitOk);
+  EXPECT_NE(out.str().find("  end voltage   10.500 V, not reached: below it only on lines with an alarm\n"),
+            std::string::npos)
+      << out.str();
+}
+
+TEST_F(RunReport, AFileWhoseTimeRunsBackwardsFailsAndIsNotDrawn) {
+  std::vector<std::string> lines;
+  for (int s = 9; s >= 0; --s)
+    lines.push_back(dataLine("2024/05/01", "10:00:0" + std::to_string(s), "0:00:0" + std::to_string(s), "12.000", "2.000"));
+  const std::string back = writeSampleFile("back.csv", lines);
+  EXPECT_EQ(run({goodFile("a.csv"), back, "--plot", path("out.png")}), kExitFailed);
+  EXPECT_EQ(err.str(), back + ":3: date, time and elapsed time go back: the lines are not in time order, so the file is "
+                              "not summed\n");
+  EXPECT_NE(out.str().find(back + "\n  error         time goes back at line 3"), std::string::npos) << out.str();
+  EXPECT_EQ(draw.plot.files.size(), 1u);
+}
+
+// A certificate stands for every file asked for: one that could not be read
+// keeps it from being written, with the file named; the plot still shows the rest.
+TEST_F(RunReport, TheCertificateIsNotWrittenWithoutEveryFile) {
+  const std::string a = goodFile("a.csv");
+  const std::string b = goodFile("b.csv");
+  EXPECT_EQ(run({a, path("gone.csv"), b, path("gone2.csv"), "--pdf", path("cert.pdf"), "--plot", path("out.png")}),
+            kExitFailed);
+  EXPECT_EQ(draw.certificate.calls, 0);
+  EXPECT_NE(err.str().find(path("cert.pdf") + ": not written, it covers every file given and these could not be read: " +
+                           path("gone.csv") + ", " + path("gone2.csv") + "\n"),
+            std::string::npos)
+      << err.str();
+  EXPECT_EQ(draw.plot.files.size(), 2u);
+}
+
 TEST_F(RunReport, AReportThatCannotBeWrittenFails) {
   std::ostream unwritable(nullptr);  // every write sets badbit, like a full disk
   EXPECT_EQ(runReport(parseCommandLine({goodFile("a.csv")}), unwritable, err, draw.drawers()), kExitFailed);

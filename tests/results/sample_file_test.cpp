@@ -208,14 +208,43 @@ TEST_F(SampleFileRead, AClockSetBackTakesTheIntervalFromTheElapsedColumn) {
   const FileReport report = readSampleFile(
       writeSampleFile("run.csv", {dataLine("2024/05/01", "10:00:00", "0", "12.000", "2.000"),
                                   dataLine("2024/05/01", "09:00:30", "0:00:30", "12.000", "2.000"),
-                                  dataLine("2024/05/01", "09:01:00", "0:01:00", "12.000", "2.000"),
-                                  dataLine("2024/05/01", "09:00:00", "0:00:00", "12.000", "2.000")}),
+                                  dataLine("2024/05/01", "09:01:00", "0:01:00", "12.000", "2.000")}),
       false, err);
   ASSERT_TRUE(report.summary);
-  EXPECT_EQ(report.summary->durationSec, 60);  // 30 s from the elapsed column, 30 s by the clock, the last not at all
+  EXPECT_EQ(report.summary->durationSec, 60);  // 30 s from the elapsed column, 30 s by the clock
   EXPECT_NEAR(report.summary->capacityAh, 2.0 * 60 / 3600, 1e-12);
-  EXPECT_EQ(err.str(), path("run.csv") + ":3: date and time go back; the interval is taken from the elapsed column\n" +
-                           path("run.csv") + ":5: date, time and elapsed time go back; the interval is not counted\n");
+  EXPECT_EQ(err.str(), path("run.csv") + ":3: date and time go back; the interval is taken from the elapsed column\n");
+}
+
+// Lines whose date, time and elapsed time all go back are out of time order: the
+// file is refused at that line, which is named however many problems came before.
+TEST_F(SampleFileRead, TimeGoingBackInEveryClockRefusesTheFileAtThatLine) {
+  std::vector<std::string> lines(25, "not,a,sample");
+  for (int s = 59; s >= 50; --s)
+    lines.push_back(dataLine("2024/05/01", "10:00:" + std::to_string(s), "0:00:" + std::to_string(s), "12.000", "2.000"));
+  std::ostringstream err;
+  const FileReport report = readSampleFile(writeSampleFile("backwards.csv", lines), false, err);
+  EXPECT_FALSE(report.summary);
+  EXPECT_EQ(report.timeBackAtLine, 28u);  // the header, 25 bad lines, 10:00:59, then 10:00:58
+  const std::string file = path("backwards.csv");
+  EXPECT_TRUE(err.str().ends_with(
+      file + ":28: date, time and elapsed time go back: the lines are not in time order, so the file is not summed\n" +
+      file + ": 5 more line problems not shown\n"))
+      << err.str();
+}
+
+TEST_F(SampleFileRead, ASecondHeaderIsNamedAsSuchAndLeftOut) {
+  std::ostringstream err;
+  const FileReport report =
+      readSampleFile(writeSampleFile("joined.csv", {dataLine("2024/05/01", "10:00:00", "0", "12.000", "2.000"), sampleHeader(),
+                                                    dataLine("2024/05/01", "10:00:01", "0:00:01", "12.000", "2.000")}),
+                     false, err);
+  ASSERT_TRUE(report.summary);
+  EXPECT_EQ(report.summary->lines, 2u);
+  EXPECT_EQ(report.skippedLines, 1u);
+  EXPECT_EQ(err.str(), path("joined.csv") +
+                           ":3: a second sample header: the lines of another test follow (were two files joined?); the line "
+                           "is left out\n");
 }
 
 TEST_F(SampleFileRead, KeepsVoltagesEndVoltageAndAlarms) {
@@ -232,7 +261,7 @@ TEST_F(SampleFileRead, KeepsVoltagesEndVoltageAndAlarms) {
   EXPECT_DOUBLE_EQ(s.finalVolts, 9.99);
   EXPECT_DOUBLE_EQ(s.minVolts, 9.5);
   EXPECT_DOUBLE_EQ(s.endVoltage, 10.0);
-  EXPECT_TRUE(s.endVoltageReached);
+  EXPECT_FALSE(s.endVoltageReached);  // below it only with OverHeat
   ASSERT_EQ(s.alarms.size(), 2u);
   EXPECT_EQ(s.alarms.at(10).lines, 2u);
   EXPECT_EQ(s.alarms.at(10).first, "2024/05/01 10:00:10");
@@ -243,17 +272,92 @@ TEST_F(SampleFileRead, KeepsVoltagesEndVoltageAndAlarms) {
   EXPECT_DOUBLE_EQ(volts[3].value, 9.99);
 }
 
-TEST_F(SampleFileRead, EndVoltageCountsAsReachedOnlyBelowIt) {
-  for (const auto& [volts, reached] : {std::pair{"10.000", false}, std::pair{"9.999", true}}) {
-    std::ostringstream err;
-    const FileReport report = readSampleFile(
-        writeSampleFile("run.csv", {dataLine("2024/05/01", "10:00:00", "0", "12.000", "2.000"),
-                                    dataLine("2024/05/01", "10:00:10", "0:00:10", volts, "2.000")}),
-        false, err);
-    ASSERT_TRUE(report.summary);
-    EXPECT_EQ(report.summary->endVoltageReached, reached) << volts;
-  }
+// Lines of one ampere, each given by its date and time; the elapsed column counts on.
+struct GapCase {
+  const char* name;
+  std::vector<std::pair<const char*, const char*>> stamps;
+  std::int64_t samplePeriod;
+  std::vector<TimeGap> gaps;
+  friend std::ostream& operator<<(std::ostream& os, const GapCase& c) { return os << c.name; }
+};
+
+class Gaps : public SampleFiles, public ::testing::WithParamInterface<GapCase> {};
+
+TEST_P(Gaps, AGapLongerThanTenSamplePeriodsIsNamedAndStillCounted) {
+  const GapCase& c = GetParam();
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < c.stamps.size(); ++i)
+    lines.push_back(dataLine(c.stamps[i].first, c.stamps[i].second, i == 0 ? "0" : "0:00:0" + std::to_string(i),
+                             "12.000", "1.000"));
+  std::ostringstream err;
+  const FileReport report = readSampleFile(writeSampleFile("run.csv", lines), false, err);
+  ASSERT_TRUE(report.summary) << err.str();
+  const RunSummary& s = *report.summary;
+  EXPECT_EQ(s.samplePeriodSec, c.samplePeriod);
+  EXPECT_EQ(s.gaps, c.gaps);
+  EXPECT_FALSE(s.moreGaps);
+  EXPECT_NEAR(s.capacityAh, static_cast<double>(s.durationSec) / 3600, 1e-9);  // across the gaps too
+  EXPECT_EQ(err.str(), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Gaps,
+    ::testing::Values(
+        GapCase{"ten days",
+                {{"2024/05/01", "10:00:00"}, {"2024/05/01", "10:00:01"}, {"2024/05/11", "10:00:01"},
+                 {"2024/05/11", "10:00:02"}},
+                1,
+                {{"2024/05/01 10:00:01", "2024/05/11 10:00:01", 864000}}},
+        GapCase{"before the sample period shows",
+                {{"2024/05/01", "10:00:00"}, {"2024/05/01", "10:10:00"}, {"2024/05/01", "10:10:10"}},
+                10,
+                {{"2024/05/01 10:00:00", "2024/05/01 10:10:00", 600}}},
+        GapCase{"ten periods are none",
+                {{"2024/05/01", "10:00:00"}, {"2024/05/01", "10:00:05"}, {"2024/05/01", "10:00:55"},
+                 {"2024/05/01", "10:01:46"}},
+                5,
+                {{"2024/05/01 10:00:55", "2024/05/01 10:01:46", 51}}},
+        GapCase{"across midnight", {{"2024/05/01", "23:59:59"}, {"2024/05/02", "00:00:01"}}, 2, {}}),
+    kelvora::test::RowName());
+
+// Each line: volts and alarm code; the end voltage is 10 V.
+struct EndVoltageCase {
+  const char* name;
+  std::vector<std::pair<const char*, const char*>> lines;
+  bool reached;
+  bool belowOnlyWithAlarm;
+  friend std::ostream& operator<<(std::ostream& os, const EndVoltageCase& c) { return os << c.name; }
+};
+
+class EndVoltage : public SampleFiles, public ::testing::WithParamInterface<EndVoltageCase> {};
+
+TEST_P(EndVoltage, CountsAsReachedOnlyWhenTheLastLineWithoutAlarmIsBelowIt) {
+  const EndVoltageCase& c = GetParam();
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < c.lines.size(); ++i) {
+    const std::string second = std::to_string(10 + i);
+    lines.push_back(dataLine("2024/05/01", "10:00:" + second, i == 0 ? "0" : "0:00:" + second, c.lines[i].first,
+                             "2.000", c.lines[i].second));
+  }
+  std::ostringstream err;
+  const FileReport report = readSampleFile(writeSampleFile("run.csv", lines), false, err);
+  ASSERT_TRUE(report.summary) << err.str();
+  EXPECT_EQ(report.summary->endVoltageReached, c.reached);
+  EXPECT_EQ(report.summary->belowEndOnlyWithAlarm, c.belowOnlyWithAlarm);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EndVoltage,
+    ::testing::Values(
+        EndVoltageCase{"on it", {{"12.000", "0"}, {"10.000", "0"}}, false, false},
+        EndVoltageCase{"just below", {{"12.000", "0"}, {"9.999", "0"}}, true, false},
+        // A lost line reads 0 V with its communication error.
+        EndVoltageCase{"dead line", {{"0.000", "1"}, {"0.000", "1"}, {"0.000", "2"}}, false, true},
+        EndVoltageCase{"line lost before the end", {{"12.000", "0"}, {"11.000", "0"}, {"0.000", "2"}}, false, true},
+        EndVoltageCase{"overheated below it", {{"12.000", "0"}, {"9.500", "10"}}, false, true},
+        EndVoltageCase{"line lost after the end", {{"12.000", "0"}, {"9.900", "0"}, {"0.000", "2"}}, true, false},
+        EndVoltageCase{"back above it", {{"12.000", "0"}, {"9.900", "0"}, {"10.100", "0"}}, false, false}),
+    kelvora::test::RowName());
 
 TEST_F(SampleFileRead, OneLineGivesItsCurrentAsTheMean) {
   std::ostringstream err;

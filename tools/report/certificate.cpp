@@ -14,8 +14,9 @@
 #include "core/load_tables.h"
 #include "core/numbers.h"
 #include "drawing_output.h"
+#include "fitted_text.h"
 #include "plot_chart.h"
-#include "results/figure_text.h"
+#include "results/time_gaps.h"
 #include "ui/dialog_font.h"
 
 namespace kelvora::report {
@@ -25,10 +26,17 @@ using results::RunSummary;
 
 constexpr int kDpi = 300;
 constexpr double kMarginMm = 15;
+// Figures shrink to fit their cell down to this size; names are elided below it.
+constexpr double kSmallestPoints = 5;
 
 QString text(const std::string& s) { return QString::fromStdString(s); }
-QString significant(double value) { return text(results::figureText(value)); }
-QString fixed3(double value) { return text(formatNumber(value, Pattern::Fixed3)); }
+QString figure(double value, Pattern pattern) { return text(formatNumber(value, pattern)); }
+QString fixed3(double value) { return figure(value, Pattern::Fixed3); }
+// A deviation: "+" before a figure above zero, none before one that rounds to zero.
+QString signedFigure(double value, Pattern pattern) {
+  const QString shown = figure(value, pattern);
+  return value > 0 && shown != figure(0, pattern) ? QStringLiteral("+") + shown : shown;
+}
 QString stamp(const std::string& s) { return text(s); }
 
 // Points to device units of the page.
@@ -51,17 +59,21 @@ class Pages {
   void skip(double height) { y_ += height; }
   double left() const { return page_.left(); }
 
-  void begin(const QString& title) {
+  // A new page titled "放電試験成績書　" and its subject, which is elided in the
+  // middle where it would reach the date on its right.
+  void begin(const QString& subject) {
     if (number_ > 0) writer_.newPage();
     ++number_;
     y_ = page_.top();
-    painter_.setFont(gothicFont(15, true));
+    const double h = QFontMetricsF(gothicFont(15, true), &writer_).height();
     painter_.setPen(Qt::black);
-    const double h = QFontMetricsF(painter_.font(), &writer_).height();
-    painter_.drawText(QRectF(page_.left(), y_, page_.width(), h), Qt::AlignLeft | Qt::AlignVCenter, title);
     painter_.setFont(gothicFont(8, false));
+    QRectF date;
     painter_.drawText(QRectF(page_.left(), y_, page_.width(), h), Qt::AlignRight | Qt::AlignVCenter,
-                      QStringLiteral("作成 %1").arg(QDateTime::currentDateTime().toString("yyyy/MM/dd hh:mm")));
+                      QStringLiteral("作成 %1").arg(QDateTime::currentDateTime().toString("yyyy/MM/dd hh:mm")), &date);
+    painter_.setFont(gothicFont(15, true));
+    drawFitted(painter_, QRectF(page_.left(), y_, date.left() - dots(12) - page_.left(), h), Qt::AlignLeft,
+               QStringLiteral("放電試験成績書　%1").arg(subject), 15);
     painter_.setPen(QPen(Qt::black, dots(1)));
     painter_.drawLine(QPointF(page_.left(), y_ + h + dots(4)), QPointF(page_.right(), y_ + h + dots(4)));
     y_ = contentTop();
@@ -85,11 +97,14 @@ class Pages {
   int pageCount_;
 };
 
-// A table with a header row; columns are given as shares of the width.
+// A table with a header row; columns are given as shares of the width. A text
+// too wide for its cell shrinks down to smallestPoints (figures) or is elided in
+// the middle (names, whose size stays that of the table).
 struct Column {
   QString title;
   double share;
   Qt::Alignment align;
+  double smallestPoints = kSmallestPoints;
 };
 
 void drawTable(QPainter& p, QRectF box, const std::vector<Column>& columns, const std::vector<std::vector<QString>>& rows,
@@ -102,8 +117,7 @@ void drawTable(QPainter& p, QRectF box, const std::vector<Column>& columns, cons
     if (header) p.fillRect(QRectF(box.left(), y, box.width(), rowHeight), QColor(235, 235, 235));
     for (std::size_t i = 0; i < columns.size() && i < cells.size(); ++i) {
       const QRectF cell(x[i] + pad, y, x[i + 1] - x[i] - 2 * pad, rowHeight);
-      p.drawText(cell, (header ? Qt::AlignCenter : columns[i].align) | Qt::AlignVCenter,
-                 QFontMetricsF(p.font(), p.device()).elidedText(cells[i], Qt::ElideMiddle, cell.width()));
+      drawFitted(p, cell, header ? Qt::AlignCenter : columns[i].align, cells[i], columns[i].smallestPoints);
     }
     p.setPen(QPen(QColor(160, 160, 160), dots(0.5)));
     p.drawLine(QPointF(box.left(), y + rowHeight), QPointF(box.right(), y + rowHeight));
@@ -120,8 +134,27 @@ void drawTable(QPainter& p, QRectF box, const std::vector<Column>& columns, cons
   }
 }
 
+// Whether the end voltage was reached. A test whose lines below it all carry an
+// alarm (a lost line reads 0 V) has not reached it, and says why: in the table
+// with a mark explained under it, on its page in words.
+const QString kAlarmOnlyWords = QStringLiteral("終止電圧を下回った行はすべてアラーム付き");
+const QString kMark = QStringLiteral("※");
 QString reachedText(const RunSummary& s) {
-  return s.endVoltageReached ? QStringLiteral("到達") : QStringLiteral("未到達");
+  if (s.endVoltageReached) return QStringLiteral("到達");
+  return s.belowEndOnlyWithAlarm ? QStringLiteral("未到達") + kMark : QStringLiteral("未到達");
+}
+QString reachedWords(const RunSummary& s) {
+  if (!s.belowEndOnlyWithAlarm) return reachedText(s);
+  return QStringLiteral("未到達（%1）").arg(kAlarmOnlyWords);
+}
+
+const QString kIntegrationNote =
+    QStringLiteral("容量 [Ah] は各行の 測定電流、電力量 [Wh] は 測定電圧 × 測定電流 を時間で積分");
+
+// An alarm code as the certificate names it: its caption, or the code itself
+// for one that the program does not know (an edited file).
+QString alarmName(int code) {
+  return isAlarm(code) ? QString::fromUtf8(alarmCaption(code)) : QString::number(code);
 }
 
 constexpr double kTablePoints = 9;
@@ -135,10 +168,10 @@ struct ComparisonLayout {
   int pages() const { return static_cast<int>(rowsOnPage.size()) + (chartOnOwnPage ? 1 : 0); }
 };
 
-ComparisonLayout layoutComparison(std::size_t rows, double top, double bottom) {
+ComparisonLayout layoutComparison(std::size_t rows, std::size_t noteLines, double top, double bottom) {
   const double rowHeight = tableRowHeight();
   const double minChart = (bottom - top) * 0.5;
-  const double note = rowHeight + dots(10);
+  const double note = rowHeight * static_cast<double>(noteLines) + dots(10);
   const auto fit = [&](double height) { return static_cast<std::size_t>(std::max(1.0, std::floor(height / rowHeight) - 1)); };
   ComparisonLayout layout;
   std::size_t left = rows;
@@ -152,20 +185,34 @@ ComparisonLayout layoutComparison(std::size_t rows, double top, double bottom) {
   return layout;
 }
 
+double meanCapacity(const std::vector<DrawnFile>& files) {
+  double sum = 0;
+  for (const DrawnFile& f : files) sum += f.summary.capacityAh;
+  return sum / static_cast<double>(files.size());
+}
+
+// The notes under the comparison table: the mean capacity and how the figures
+// are made, and why a test is marked "未到達※" when one is.
+std::vector<QString> comparisonNotes(const std::vector<DrawnFile>& files) {
+  std::vector<QString> notes{QStringLiteral("平均容量 %1 Ah　（%2）").arg(fixed3(meanCapacity(files)), kIntegrationNote)};
+  if (std::any_of(files.begin(), files.end(), [](const DrawnFile& f) { return f.summary.belowEndOnlyWithAlarm; }))
+    notes.push_back(kMark + QStringLiteral(" ") + kAlarmOnlyWords);
+  return notes;
+}
+
 // The comparison pages: every file by capacity, largest first, with its
 // deviation from the mean, and all curves on one chart.
-void drawComparison(QPainter& p, Pages& pages, const std::vector<DrawnFile>& files, const ComparisonLayout& layout) {
-  const QString title = QStringLiteral("放電試験成績書　セル比較（%1 セル）").arg(files.size());
+void drawComparison(QPainter& p, Pages& pages, const std::vector<DrawnFile>& files, const std::vector<QString>& notes,
+                    const ComparisonLayout& layout) {
+  const QString subject = QStringLiteral("セル比較（%1 セル）").arg(files.size());
   std::vector<std::size_t> order(files.size());
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(),
                    [&](std::size_t a, std::size_t b) { return files[a].summary.capacityAh > files[b].summary.capacityAh; });
-  double mean = 0;
-  for (const DrawnFile& f : files) mean += f.summary.capacityAh;
-  mean /= static_cast<double>(files.size());
+  const double mean = meanCapacity(files);
 
   const std::vector<Column> columns = {{QStringLiteral("順位"), 0.6, Qt::AlignCenter},
-                                       {QStringLiteral("ファイル"), 3.2, Qt::AlignLeft},
+                                       {QStringLiteral("ファイル"), 3.2, Qt::AlignLeft, kTablePoints},
                                        {QStringLiteral("容量 [Ah]"), 1.3, Qt::AlignRight},
                                        {QStringLiteral("平均との差 [Ah]"), 1.6, Qt::AlignRight},
                                        {QStringLiteral("差 [%]"), 1.0, Qt::AlignRight},
@@ -176,16 +223,14 @@ void drawComparison(QPainter& p, Pages& pages, const std::vector<DrawnFile>& fil
   for (std::size_t rank = 0; rank < order.size(); ++rank) {
     const DrawnFile& f = files[order[rank]];
     const double deviation = f.summary.capacityAh - mean;
-    const QString sign = deviation > 0 ? QStringLiteral("+") : QString();
-    rows.push_back({QString::number(rank + 1), text(f.label), significant(f.summary.capacityAh),
-                    sign + significant(deviation), mean != 0 ? sign + text(formatNumber(deviation / mean * 100, Pattern::Fixed2)) : "-",
-                    significant(f.summary.energyWh), text(results::durationText(f.summary.durationSec)),
-                    reachedText(f.summary)});
+    rows.push_back({QString::number(rank + 1), text(f.label), fixed3(f.summary.capacityAh), signedFigure(deviation, Pattern::Fixed3),
+                    mean != 0 ? signedFigure(deviation / mean * 100, Pattern::Fixed2) : "-", fixed3(f.summary.energyWh),
+                    text(results::durationText(f.summary.durationSec)), reachedText(f.summary)});
   }
   const double rowHeight = tableRowHeight();
   std::size_t next = 0;
   for (const std::size_t count : layout.rowsOnPage) {
-    pages.begin(title);
+    pages.begin(subject);
     p.setFont(gothicFont(kTablePoints, false));
     const std::vector<std::vector<QString>> pageRows(rows.begin() + static_cast<std::ptrdiff_t>(next),
                                                      rows.begin() + static_cast<std::ptrdiff_t>(next + count));
@@ -194,51 +239,74 @@ void drawComparison(QPainter& p, Pages& pages, const std::vector<DrawnFile>& fil
               pageRows, rowHeight);
     pages.skip(rowHeight * static_cast<double>(count + 1) + dots(4));
   }
-  p.drawText(QRectF(pages.left(), pages.y(), pages.page().width(), rowHeight), Qt::AlignRight | Qt::AlignVCenter,
-             QStringLiteral("平均容量 %1 Ah　（容量 [Ah] と 電力量 [Wh] は各行の 測定電圧 × 測定電流 を時間で積分）")
-                 .arg(significant(mean)));
-  pages.skip(rowHeight + dots(10));
-  if (layout.chartOnOwnPage) pages.begin(title);
+  for (const QString& note : notes) {
+    drawFitted(p, QRectF(pages.left(), pages.y(), pages.page().width(), rowHeight), Qt::AlignRight, note, kSmallestPoints);
+    pages.skip(rowHeight);
+  }
+  pages.skip(dots(10));
+  if (layout.chartOnOwnPage) pages.begin(subject);
   const QRectF chart(pages.left(), pages.y(), pages.page().width(), pages.bottom() - pages.y());
   paintCurveChart(p, chart, chartRunsOf(files), ChartLook{8, 1.2, true});
+}
+
+// The entries of the alarm row: each code seen with its lines and first time.
+QStringList alarmEntries(const RunSummary& s) {
+  QStringList entries;
+  for (const auto& [code, seen] : s.alarms)
+    entries << QStringLiteral("%1（%2 行、初回 %3）").arg(alarmName(code)).arg(seen.lines).arg(stamp(seen.first));
+  if (entries.isEmpty()) entries << QStringLiteral("なし");
+  return entries;
+}
+
+// The entries of the gap row: where each gap starts and how long it is, and
+// what makes one.
+QStringList gapEntries(const RunSummary& s) {
+  if (s.gaps.empty()) return {QStringLiteral("なし")};
+  QStringList entries;
+  for (const results::TimeGap& gap : s.gaps)
+    entries << QStringLiteral("%1 から %2").arg(stamp(gap.from), text(results::durationText(gap.seconds)));
+  if (s.moreGaps) entries << QStringLiteral("ほかにもあり");
+  entries << QStringLiteral("（ファイル保存周期 %1 の %2 倍を超える間隔。積分に含む）")
+                 .arg(text(results::durationText(s.samplePeriodSec)))
+                 .arg(results::GapFinder::kPeriods);
+  return entries;
 }
 
 // One file's page.
 void drawFilePage(QPainter& p, Pages& pages, const DrawnFile& f, std::size_t index) {
   const RunSummary& s = f.summary;
-  pages.begin(QStringLiteral("放電試験成績書　%1").arg(text(f.label)));
-  QString alarms;
-  for (const auto& [code, seen] : s.alarms) {
-    if (!alarms.isEmpty()) alarms += QStringLiteral("、");
-    alarms += QStringLiteral("%1（%2 行、初回 %3）").arg(QString::fromUtf8(alarmCaption(code))).arg(seen.lines).arg(stamp(seen.first));
-  }
-  if (alarms.isEmpty()) alarms = QStringLiteral("なし");
-  const std::vector<std::pair<QString, QString>> fields = {
-      {QStringLiteral("ファイル"), text(f.path)},
-      {QStringLiteral("開始"), stamp(s.start)},
-      {QStringLiteral("終了"), stamp(s.end)},
-      {QStringLiteral("経過時間"), text(results::durationText(s.durationSec))},
-      {QStringLiteral("容量 [Ah]"), significant(s.capacityAh)},
-      {QStringLiteral("電力量 [Wh]"), significant(s.energyWh) + QStringLiteral("　（測定電圧 × 測定電流 の積分）")},
-      {QStringLiteral("平均電流 [A]"), fixed3(s.meanAmps)},
-      {QStringLiteral("開始電圧 [V]"), fixed3(s.startVolts)},
-      {QStringLiteral("最低電圧 [V]"), fixed3(s.minVolts)},
-      {QStringLiteral("最終電圧 [V]"), fixed3(s.finalVolts)},
-      {QStringLiteral("終止電圧 [V]"), fixed3(s.endVoltage) + QStringLiteral("　") + reachedText(s)},
-      {QStringLiteral("アラーム"), alarms},
-      {QStringLiteral("データ行"), QStringLiteral("%1 行").arg(s.lines)},
+  pages.begin(text(f.label));
+  const std::vector<std::pair<QString, QStringList>> fields = {
+      {QStringLiteral("ファイル"), {text(f.path)}},
+      {QStringLiteral("開始"), {stamp(s.start)}},
+      {QStringLiteral("終了"), {stamp(s.end)}},
+      {QStringLiteral("経過時間"), {text(results::durationText(s.durationSec))}},
+      {QStringLiteral("容量 [Ah]"), {fixed3(s.capacityAh) + QStringLiteral("　（測定電流 の積分）")}},
+      {QStringLiteral("電力量 [Wh]"), {fixed3(s.energyWh) + QStringLiteral("　（測定電圧 × 測定電流 の積分）")}},
+      {QStringLiteral("平均電流 [A]"), {fixed3(s.meanAmps)}},
+      {QStringLiteral("開始電圧 [V]"), {fixed3(s.startVolts)}},
+      {QStringLiteral("最低電圧 [V]"), {fixed3(s.minVolts)}},
+      {QStringLiteral("最終電圧 [V]"), {fixed3(s.finalVolts)}},
+      {QStringLiteral("終止電圧 [V]"), {fixed3(s.endVoltage) + QStringLiteral("　") + reachedWords(s)}},
+      {QStringLiteral("アラーム"), alarmEntries(s)},
+      {QStringLiteral("記録の途切れ"), gapEntries(s)},
+      {QStringLiteral("データ行"), {QStringLiteral("%1 行").arg(s.lines)}},
   };
   p.setFont(gothicFont(10, false));
-  const QFontMetricsF metrics(p.font(), p.device());
-  const double rowHeight = metrics.height() * 1.55;
+  const double lineHeight = QFontMetricsF(p.font(), p.device()).height() * 1.55;
   const double labelWidth = pages.page().width() * 0.22;
+  const double valueLeft = pages.left() + labelWidth + dots(6);
+  const double valueWidth = pages.page().width() - labelWidth - dots(8);
   double y = pages.y();
-  for (const auto& [label, value] : fields) {
+  for (const auto& [label, entries] : fields) {
+    const QStringList lines = wrapEntries(p, entries, QStringLiteral("、"), valueWidth);
+    const double rowHeight = lineHeight * static_cast<double>(lines.size());
     p.fillRect(QRectF(pages.left(), y, labelWidth, rowHeight), QColor(240, 240, 240));
     p.setPen(Qt::black);
-    p.drawText(QRectF(pages.left() + dots(4), y, labelWidth - dots(8), rowHeight), Qt::AlignLeft | Qt::AlignVCenter, label);
-    const QRectF valueBox(pages.left() + labelWidth + dots(6), y, pages.page().width() - labelWidth - dots(8), rowHeight);
-    p.drawText(valueBox, Qt::AlignLeft | Qt::AlignVCenter, metrics.elidedText(value, Qt::ElideMiddle, valueBox.width()));
+    p.drawText(QRectF(pages.left() + dots(4), y, labelWidth - dots(8), lineHeight), Qt::AlignLeft | Qt::AlignVCenter, label);
+    for (qsizetype i = 0; i < lines.size(); ++i)
+      drawFitted(p, QRectF(valueLeft, y + lineHeight * static_cast<double>(i), valueWidth, lineHeight), Qt::AlignLeft,
+                 lines[i], kSmallestPoints);
     p.setPen(QPen(QColor(190, 190, 190), dots(0.5)));
     p.drawLine(QPointF(pages.left(), y + rowHeight), QPointF(pages.page().right(), y + rowHeight));
     y += rowHeight;
@@ -266,10 +334,11 @@ bool draw(const std::vector<DrawnFile>& files, const std::string& path, std::str
     }
     painter.setRenderHint(QPainter::Antialiasing);
     const bool comparison = files.size() > 1;
+    const std::vector<QString> notes = comparisonNotes(files);
     Pages probe(writer, painter, 0);
-    const ComparisonLayout layout = layoutComparison(files.size(), probe.contentTop(), probe.bottom());
+    const ComparisonLayout layout = layoutComparison(files.size(), notes.size(), probe.contentTop(), probe.bottom());
     Pages pages(writer, painter, static_cast<int>(files.size()) + (comparison ? layout.pages() : 0));
-    if (comparison) drawComparison(painter, pages, files, layout);
+    if (comparison) drawComparison(painter, pages, files, notes, layout);
     for (std::size_t i = 0; i < files.size(); ++i) drawFilePage(painter, pages, files[i], i);
     painter.end();
   }

@@ -1,7 +1,7 @@
 #include "drawing_output.h"
 
 #include <QApplication>
-#include <QFile>
+#include <QSaveFile>
 
 namespace kelvora::report {
 namespace {
@@ -10,6 +10,17 @@ void useOffscreenWithoutDisplay() {
   if (!qEnvironmentVariableIsSet("DISPLAY") && !qEnvironmentVariableIsSet("WAYLAND_DISPLAY") &&
       !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// A write cut short by a full disk returns what fit without an error; the write
+// of the rest then fails with the system's reason, which errorString() names.
+bool writeAll(QSaveFile& file, const QByteArray& bytes) {
+  for (qint64 done = 0; done < bytes.size();) {
+    const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
+    if (written <= 0) return false;
+    done += written;
+  }
+  return true;
 }
 
 }  // namespace
@@ -25,13 +36,17 @@ bool withApplication(const std::function<bool()>& draw) {
 }
 
 bool writeDrawing(const std::string& path, const QByteArray& bytes, std::string& error) {
-  QFile file(QString::fromStdString(path));
-  if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-      file.write(bytes) != bytes.size() || !file.flush()) {
-    error = "cannot be written: " + file.errorString().toStdString();
+  if (bytes.isEmpty()) {
+    error = "cannot be written: nothing was drawn";
     return false;
   }
-  return true;
+  // The bytes go to a new file beside the old one, which takes its name only
+  // once they are all on the disk: a failure leaves the old file whole and no
+  // trace of the new one. The temporary file goes with the QSaveFile.
+  QSaveFile file(QString::fromStdString(path));
+  if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && writeAll(file, bytes) && file.commit()) return true;
+  error = "cannot be written: " + file.errorString().toStdString();
+  return false;
 }
 
 }  // namespace kelvora::report

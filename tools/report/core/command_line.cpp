@@ -103,10 +103,19 @@ std::string_view usageText() {
          "                  comparing the cells by capacity, then one page per file\n"
          "  -h, --help      show this text\n"
          "\n"
-         "Lines that cannot be read, and lines holding a reading no load can report,\n"
-         "are named on stderr with their line number and left out. Exit status: 0 when\n"
-         "every file had usable lines, 1 when a file had none or the plot or the\n"
-         "certificate could not be written, 2 for wrong arguments.\n";
+         "The end voltage counts as reached when the last line without an alarm is\n"
+         "below it; a test below it only on lines with an alarm (a lost line reads 0 V)\n"
+         "says so. Gaps between lines longer than ten sample periods are listed; the\n"
+         "figures integrate across them.\n"
+         "\n"
+         "Lines that cannot be read, a second header, and lines holding a reading no\n"
+         "load can report are named on stderr with their line number and left out. A\n"
+         "file whose date, time and elapsed time go back is refused at that line. The\n"
+         "plot and the certificate are written whole or not at all: an old file of the\n"
+         "name stays as it was when writing fails. The certificate is written only when\n"
+         "every file could be read. Exit status: 0 when every file was read, 1 when a\n"
+         "file could not be or the plot or the certificate was not written, 2 for wrong\n"
+         "arguments.\n";
 }
 
 }  // namespace kelvora::report

@@ -5,7 +5,7 @@
 
 #include "core/numbers.h"
 #include "core/load_tables.h"
-#include "report/core/report_text.h"
+#include "report/core/report_words.h"
 
 namespace kelvora::report {
 namespace {
@@ -60,21 +60,35 @@ void writeObject(std::ostream& out, const Fields& fields, std::string_view inden
   out << indent << '}';
 }
 
-std::string alarmsArray(const results::RunSummary& s) {
+// A JSON array of one object per element, each written on one line by objectOf.
+template <typename Range, typename ObjectOf>
+std::string arrayOf(const Range& elements, ObjectOf objectOf) {
   std::string text = "[";
-  for (const auto& [code, seen] : s.alarms) {
+  for (const auto& element : elements) {
     if (text.size() > 1) text += ", ";
-    text += "{\"code\": " + formatNumber(static_cast<std::int64_t>(code), Pattern::Whole) +
-            ", \"text\": " + jsonString(alarmCaption(code)) + ", \"lines\": " + whole(seen.lines) +
-            ", \"first\": " + isoTime(seen.first) + "}";
+    text += objectOf(element);
   }
   return text + "]";
+}
+
+std::string alarmObject(const std::pair<const int, results::AlarmSeen>& alarm) {
+  const auto& [code, seen] = alarm;
+  return "{\"code\": " + formatNumber(static_cast<std::int64_t>(code), Pattern::Whole) +
+         ", \"text\": " + jsonString(alarmCaption(code)) + ", \"lines\": " + whole(seen.lines) +
+         ", \"first\": " + isoTime(seen.first) + "}";
+}
+
+std::string gapObject(const results::TimeGap& gap) {
+  return "{\"from\": " + isoTime(gap.from) + ", \"to\": " + isoTime(gap.to) +
+         ", \"seconds\": " + whole(static_cast<std::uint64_t>(gap.seconds)) +
+         ", \"duration\": " + jsonString(results::durationText(gap.seconds)) + "}";
 }
 
 Fields fieldsOf(const results::FileReport& report) {
   Fields fields{{"file", jsonString(report.path)}};
   if (!report.summary) {
-    fields.emplace_back("error", jsonString("no usable line"));
+    fields.emplace_back("error", jsonString(fileError(report)));
+    if (report.timeBackAtLine != 0) fields.emplace_back("time_back_at_line", whole(report.timeBackAtLine));
     fields.emplace_back("lines_skipped", whole(report.skippedLines));
     return fields;
   }
@@ -93,7 +107,11 @@ Fields fieldsOf(const results::FileReport& report) {
       {"voltage_min_v", fixed3(s.minVolts)},
       {"end_voltage_v", fixed3(s.endVoltage)},
       {"end_voltage_reached", s.endVoltageReached ? "true" : "false"},
-      {"alarms", alarmsArray(s)},
+      {"end_voltage_below_only_with_alarm", s.belowEndOnlyWithAlarm ? "true" : "false"},
+      {"alarms", arrayOf(s.alarms, alarmObject)},
+      {"sample_period_s", whole(static_cast<std::uint64_t>(s.samplePeriodSec))},
+      {"gaps", arrayOf(s.gaps, gapObject)},
+      {"more_gaps", s.moreGaps ? "true" : "false"},
       {"lines_read", whole(s.lines)},
       {"lines_skipped", whole(report.skippedLines)},
   });

@@ -5,6 +5,7 @@
 #include "core/numbers.h"
 #include "results/figure_text.h"
 #include "core/load_tables.h"
+#include "report/core/report_words.h"
 
 namespace kelvora::report {
 namespace {
@@ -24,7 +25,7 @@ void row(std::ostream& out, std::string_view label, std::string_view value) {
 void writeTextReport(std::ostream& out, const results::FileReport& report) {
   out << report.path << '\n';
   if (!report.summary) {
-    row(out, "error", "no usable line (" + count(report.skippedLines) + " skipped)");
+    row(out, "error", fileError(report) + " (" + count(report.skippedLines) + " skipped)");
     return;
   }
   const results::RunSummary& s = *report.summary;
@@ -36,7 +37,7 @@ void writeTextReport(std::ostream& out, const results::FileReport& report) {
   row(out, "mean current", formatNumber(s.meanAmps, Pattern::Fixed3) + " A");
   row(out, "voltage",
       "start " + volts(s.startVolts) + ", final " + volts(s.finalVolts) + ", minimum " + volts(s.minVolts));
-  row(out, "end voltage", volts(s.endVoltage) + (s.endVoltageReached ? ", reached" : ", not reached"));
+  row(out, "end voltage", volts(s.endVoltage) + ", " + std::string(endVoltageWords(s)));
   if (s.alarms.empty()) row(out, "alarms", "none");
   std::string_view label = "alarms";
   for (const auto& [code, seen] : s.alarms) {
@@ -44,6 +45,13 @@ void writeTextReport(std::ostream& out, const results::FileReport& report) {
         whole(code) + " " + std::string(alarmCaption(code)) + ", " + lines(seen.lines) + ", first at " + seen.first);
     label = "";
   }
+  label = "gaps";
+  for (const results::TimeGap& gap : s.gaps) {
+    row(out, label, results::durationText(gap.seconds) + " from " + gap.from + " to " + gap.to);
+    label = "";
+  }
+  if (s.moreGaps) row(out, "", "more gaps not listed");
+  if (!s.gaps.empty()) row(out, "", gapNote(s));
   row(out, "lines", count(s.lines) + " read, " + count(report.skippedLines) + " skipped");
 }
 

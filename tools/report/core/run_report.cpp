@@ -22,12 +22,29 @@ std::vector<DrawnFile> drawnFiles(std::vector<FileReport>& reports) {
   return files;
 }
 
-// Writes one drawing; false after naming the reason on err.
+// The files that gave no summary, joined by ", ".
+std::string unreadFiles(const std::vector<FileReport>& reports) {
+  std::string names;
+  for (const FileReport& report : reports) {
+    if (report.summary) continue;
+    if (!names.empty()) names += ", ";
+    names += report.path;
+  }
+  return names;
+}
+
+// Writes one drawing; false after naming the reason on err. unread names the
+// files that could not be read when the drawing must cover every file given.
 template <typename Draw>
-bool makeDrawing(const std::string& path, const std::vector<DrawnFile>& files, std::ostream& err, Draw draw) {
+bool makeDrawing(const std::string& path, const std::vector<DrawnFile>& files, const std::string& unread,
+                 std::ostream& err, Draw draw) {
   std::string why;
   if (files.empty()) {
     err << path << ": not written, no file had a usable line\n";
+    return false;
+  }
+  if (!unread.empty()) {
+    err << path << ": not written, it covers every file given and these could not be read: " << unread << '\n';
     return false;
   }
   if (!draw(why)) {
@@ -70,15 +87,17 @@ int runReport(const CommandLine& commandLine, std::ostream& out, std::ostream& e
   }
   if (!drawing) return status;
 
+  // A certificate stands for every file it was asked for; a plot shows those that could be read.
+  const std::string unread = unreadFiles(reports);
   const std::vector<DrawnFile> files = drawnFiles(reports);
   if (!options.plotPath.empty() &&
-      !makeDrawing(options.plotPath, files, err, [&](std::string& why) {
+      !makeDrawing(options.plotPath, files, "", err, [&](std::string& why) {
         return drawers.plot(files, options.plotPath, options.plotFormat, why);
       }))
     status = kExitFailed;
   if (!options.pdfPath.empty() &&
-      !makeDrawing(options.pdfPath, files, err,
-                    [&](std::string& why) { return drawers.certificate(files, options.pdfPath, why); }))
+      !makeDrawing(options.pdfPath, files, unread, err,
+                   [&](std::string& why) { return drawers.certificate(files, options.pdfPath, why); }))
     status = kExitFailed;
   return status;
 }

@@ -1,0 +1,141 @@
+// The certificate read back from the PDF as a reader sees it: every text whole
+// and no two words on top of each other.
+#include "certificate.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "drawn_files.h"
+#include "pdf_words.h"
+#include "results/sample_files.h"
+#include "support/case_names.h"
+
+namespace kelvora::report::test {
+namespace {
+
+DrawnFile withAlarms() {
+  DrawnFile f = discharge("alarms", 2.0, 2.0);
+  f.summary.alarms[10] = {9, "2024/05/01 23:46:50"};
+  f.summary.alarms[11] = {2, "2024/05/01 23:47:00"};
+  f.summary.alarms[12] = {123, "2024/05/01 23:48:10"};
+  f.summary.alarms[99] = {1, "2024/05/01 23:50:00"};
+  return f;
+}
+
+DrawnFile withCapacity(const std::string& label, double capacityAh, double energyWh) {
+  DrawnFile f = discharge(label, 2.0, 2.0);
+  f.summary.capacityAh = capacityAh;
+  f.summary.energyWh = energyWh;
+  return f;
+}
+
+// A lost line: every line reads 0 V with its communication error.
+DrawnFile deadLine() {
+  DrawnFile f = discharge("dead", 2.0, 2.0, 10.5);
+  f.summary.alarms[1] = {10, "2024/05/01 10:00:00"};
+  f.summary.belowEndOnlyWithAlarm = true;
+  return f;
+}
+
+DrawnFile withGap() {
+  DrawnFile f = discharge("gap", 1.0, 240.0);
+  f.summary.samplePeriodSec = 1;
+  f.summary.gaps = {{"2024/05/01 10:00:01", "2024/05/11 10:00:01", 864000}};
+  return f;
+}
+
+const std::string kLongName(90, 'n');
+
+struct CertificateCase {
+  const char* name;
+  std::function<std::vector<DrawnFile>()> files;
+  int page;
+  std::vector<QString> shown;   // each on one line of the page
+  std::vector<QString> absent;  // on no line
+  bool namesElided = false;     // a name too long for its room ends in "…"
+  friend std::ostream& operator<<(std::ostream& os, const CertificateCase& c) { return os << c.name; }
+};
+
+class Certificate : public results::test::SampleFiles, public ::testing::WithParamInterface<CertificateCase> {};
+
+// Each text looked for is on one line, and no two words of that line overlap:
+// a figure stays in its cell, a title clear of the date beside it.
+TEST_P(Certificate, ShowsEveryTextWholeAndApart) {
+  const CertificateCase& c = GetParam();
+  std::string error;
+  ASSERT_TRUE(writeCertificate(c.files(), path("cert.pdf"), error)) << error;
+  const std::vector<PdfLine> lines = pdfLines(pdfWords(path("cert.pdf"), c.page));
+  ASSERT_FALSE(lines.empty()) << "pdftotext (poppler-utils) missing?";
+  QString page;
+  for (const PdfLine& line : lines) page += line.text + '\n';
+  for (const QString& text : c.shown) {
+    const auto line = std::find_if(lines.begin(), lines.end(), [&](const PdfLine& l) { return l.text.contains(text); });
+    ASSERT_NE(line, lines.end()) << text.toStdString() << "\nnot on the page:\n" << page.toStdString();
+    EXPECT_EQ(overlappingWords(line->words), QStringList()) << line->text.toStdString();
+  }
+  for (const QString& text : c.absent) EXPECT_FALSE(page.contains(text)) << text.toStdString() << "\n" << page.toStdString();
+  if (!c.namesElided) EXPECT_FALSE(page.contains(QChar(0x2026))) << page.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Certificate,
+    ::testing::Values(
+        CertificateCase{"integration note",
+                        [] { return std::vector{discharge("cell1", 2.0, 2.0), discharge("cell2", 2.0, 1.8)}; },
+                        1,
+                        {"平均容量 1.900 Ah （容量 [Ah] は各行の 測定電流、電力量 [Wh] は 測定電圧 × 測定電流 を時間で積分）"},
+                        {"容量 [Ah] と 電力量 [Wh]"}},
+        CertificateCase{"three alarm kinds and an unknown code",
+                        [] { return std::vector{withAlarms()}; },
+                        1,
+                        {"OverHeat（9 行、初回 2024/05/01 23:46:50）", "OverVolt（2 行、初回 2024/05/01 23:47:00）",
+                         "OverPower（123 行、初回 2024/05/01 23:48:10）", "99（1 行、初回 2024/05/01 23:50:00）"},
+                        {"-（"}},
+        CertificateCase{"small figures in the table",
+                        [] {
+                          return std::vector{withCapacity("a", 0.0000004167, 0.000005), withCapacity("b", 0.0000002, 0.0000024)};
+                        },
+                        1,
+                        {"1 a 0.000 0.000 +35.14 0.000", "2 b 0.000 0.000 -35.14 0.000"},
+                        {}},
+        CertificateCase{"small figures on the file page",
+                        [] { return std::vector{withCapacity("a", 0.0000004167, 0.000005)}; },
+                        1,
+                        {"容量 [Ah] 0.000 （測定電流 の積分）", "電力量 [Wh] 0.000 （測定電圧 × 測定電流 の積分）"},
+                        {}},
+        CertificateCase{"huge figures beside a long name",
+                        [] {
+                          return std::vector{withCapacity(kLongName, 123456789.123, 98765432109.876),
+                                             withCapacity("b", 1, 12)};
+                        },
+                        1,
+                        {"123456789.123", "98765432109.876", "+61728394.062 +100.00"},
+                        {},
+                        true},
+        CertificateCase{"long file name beside the date",
+                        [] { return std::vector{discharge(kLongName, 2.0, 2.0)}; },
+                        1,
+                        {"作成"},
+                        {},
+                        true},
+        CertificateCase{"dead line in the comparison",
+                        [] { return std::vector{deadLine(), discharge("cell2", 2.0, 1.8)}; },
+                        1,
+                        {"未到達※", "※ 終止電圧を下回った行はすべてアラーム付き"},
+                        {" 到達"}},
+        CertificateCase{"dead line on its page",
+                        [] { return std::vector{deadLine()}; },
+                        1,
+                        {"終止電圧 [V] 10.500 未到達（終止電圧を下回った行はすべてアラーム付き）"},
+                        {" 到達"}},
+        CertificateCase{"gap",
+                        [] { return std::vector{withGap()}; },
+                        1,
+                        {"記録の途切れ 2024/05/01 10:00:01 から 240:00:00",
+                         "（ファイル保存周期 0:00:01 の 10 倍を超える間隔。積分に含む）"},
+                        {}}),
+    kelvora::test::RowName());
+
+}  // namespace
+}  // namespace kelvora::report::test
