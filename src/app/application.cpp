@@ -11,6 +11,7 @@
 #include "device/transactions.h"
 #include "discharge/discharge_clock.h"
 #include "discharge/discharge_control.h"
+#include "discharge/run_keeper.h"
 #include "files/sample_log.h"
 #include "files/system_data.h"
 #include "poll/poll_scheduler.h"
@@ -53,6 +54,8 @@ struct Application::Parts {
         poll(state, link, *timers.tmrCom, *prompter, views.use),
         samples(state, platform.clock(), *prompter, folder),
         discharge(state, *prompter, views.fileNames, samples),
+        journalWatch(platform.makeTimer()),
+        keeper(state, platform.clock(), *prompter, folder, discharge, *journalWatch),
         dischargeClock(state, platform.clock(), views.seconds, samples, discharge, *timers.tmrSecond, timers.delays()),
         dialog(state, dialogPrompter, &window),
         dialogBoxes(platform.makePrompter(dialog)),
@@ -88,6 +91,8 @@ struct Application::Parts {
   PollScheduler poll;
   SampleLog samples;
   DischargeControl discharge;
+  std::unique_ptr<Timer> journalWatch;
+  RunKeeper keeper;
   DischargeClock dischargeClock;
   ForwardingPrompter dialogPrompter;
   SettingsDialog dialog;
@@ -123,7 +128,11 @@ bool Application::start() {
   state_.Setting[0].Sync = kFalse;
 
   p.settings.fnc_SystemData_Read();
+  // Tests that were running when the program went away: their channels start
+  // communication without the question, answered when the test began.
+  if (p.keeper.prepareChannels()) p.poll.consentGiven();
   restoreSwitches();
+  p.keeper.resumeTests();
   if (state_.Comm.ComPort < 1 || state_.Comm.ComPort > 16) state_.Comm.ComPort = 1;
   startDisplayTimers();
   p.window.show();

@@ -1,5 +1,7 @@
 #include "core/clock_helpers.h"
 
+#include <chrono>
+
 namespace kelvora {
 
 std::int32_t fncTimer_MilliSec(State& state, const Clock& clock) {
@@ -12,6 +14,14 @@ std::int32_t fncTimer_DaySec(State& state, const Clock& clock) {
   state.SharedTime = clock.utcNow();
   const TimeRecord& t = state.SharedTime;
   return t.hour * 3600 + t.minute * 60 + t.second;
+}
+
+std::int64_t epochMs(const TimeRecord& utc) {
+  using namespace std::chrono;
+  const sys_days day = year_month_day{year{utc.year}, month{static_cast<unsigned>(utc.month)},
+                                      std::chrono::day{static_cast<unsigned>(utc.day)}};
+  const std::int64_t seconds = day.time_since_epoch().count() * 86400LL + utc.hour * 3600LL + utc.minute * 60LL + utc.second;
+  return seconds * 1000 + utc.millisecond;
 }
 
 }  // namespace kelvora

@@ -12,4 +12,7 @@ std::int32_t fncTimer_MilliSec(State& state, const Clock& clock);
 // Second of the UTC day, 0..86,399.
 std::int32_t fncTimer_DaySec(State& state, const Clock& clock);
 
+// Milliseconds since 1970-01-01 00:00 of a UTC time.
+std::int64_t epochMs(const TimeRecord& utc);
+
 }  // namespace kelvora

@@ -47,6 +47,8 @@ struct ChannelRun {
   std::int16_t AlarmCode = 0;
   // DeviceStatus::Commits when the test began: readings taken since differ.
   std::uint32_t CommitsAtStart = 0;
+  // For a test taken up again after the program went away: when, and since when.
+  std::string ResumedText;
 };
 
 // The last status reply the sequencer accepted, in engineering units.

@@ -4,6 +4,7 @@
 
 #include "core/numbers.h"
 #include "core/requests.h"
+#include "discharge/elapsed_format.h"
 
 namespace kelvora {
 namespace {
@@ -70,6 +71,7 @@ void DischargeControl::onSyncClick(int channel, int boxValue) {
 void DischargeControl::subTest_Start(int channel) {
   ChannelRun& run = state_.Run[channel];
   run.EndReached = kFalse;
+  run.ResumedText.clear();
   run.ElapsedSec = 0;
   run.ElapsedText = "0";
   run.FileMade = kFalse;
@@ -79,6 +81,7 @@ void DischargeControl::subTest_Start(int channel) {
   if (state_.Status[channel].PCControl == kTrue) requestControlPush(state_, channel, true);
   // Set last, so the clock does not count or sample the test before its first line.
   run.Testing = kTrue;
+  if (testsChanged_) testsChanged_();
 }
 
 void DischargeControl::subTest_End(int channel) {
@@ -86,6 +89,22 @@ void DischargeControl::subTest_End(int channel) {
   samples_.subSample_Save(channel);
   fileNames_.setEnabled(channel, true);
   if (state_.Status[channel].PCControl == kTrue) requestControlPush(state_, channel, false);
+  if (testsChanged_) testsChanged_();
+}
+
+void DischargeControl::subTest_Resume(int channel, const std::string& baseName, std::int32_t elapsedSec,
+                                      bool pcControl) {
+  ChannelRun& run = state_.Run[channel];
+  run.FileName = baseName;
+  run.FileMade = kTrue;
+  run.EndReached = kFalse;
+  run.ElapsedSec = elapsedSec;
+  run.ElapsedText = fncElapsed_Format(elapsedSec);
+  run.CommitsAtStart = state_.Status[channel].Commits;
+  fileNames_.setEnabled(channel, false);
+  if (pcControl) requestControlPush(state_, channel, true);
+  run.Testing = kTrue;
+  if (testsChanged_) testsChanged_();
 }
 
 }  // namespace kelvora

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 
 #include "core/prompter.h"
 #include "core/state.h"
@@ -27,6 +28,14 @@ class DischargeControl {
   // Start and end without questions.
   void subTest_Start(int channel);
   void subTest_End(int channel);
+  // Takes a test up again that was running when the program went away: its
+  // file (base name, made already) goes on, its clock counts from elapsedSec, the
+  // end-voltage watch waits for the load's next reading, and a load the test
+  // switched from the PC is asked to stay on.
+  void subTest_Resume(int channel, const std::string& baseName, std::int32_t elapsedSec, bool pcControl);
+
+  // Told after every start, end and resume: the set of running tests changed.
+  void setTestsChanged(std::function<void()> changed) { testsChanged_ = std::move(changed); }
 
  private:
   // Copies a non-empty name box into FileName and asks the start question;
@@ -41,6 +50,7 @@ class DischargeControl {
   Prompter& prompter_;
   FileNameBoxView& fileNames_;
   SampleLog& samples_;
+  std::function<void()> testsChanged_;
 };
 
 }  // namespace kelvora

@@ -1,6 +1,7 @@
 #include "poll/poll_scheduler.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "poll/request_stage.h"
 
@@ -37,7 +38,7 @@ void PollScheduler::onUseClick(int ch) {
     return;
   }
   if (tmrCom_.enabled()) return;  // joins the running rotation
-  if (prompter_.askYesNo(kStartCommunicationQuestion, kQuestionCaption)) {
+  if (std::exchange(consentGiven_, false) || prompter_.askYesNo(kStartCommunicationQuestion, kQuestionCaption)) {
     link_.subCOM_PortConfig();
     tmrCom_.setEnabled(true);
     tmrCom_.setInterval(std::clamp(state_.Comm.ComTime, 0, kMaxComTimeMs));

@@ -25,6 +25,9 @@ class PollScheduler {
   void onUseClick(int ch);
   // The tmrCom handler; the owner connects it with tmrCom.setHandler.
   void onTick();
+  // The operator agreed to communication before (a test taken up again after
+  // the program went away): the next start of communication asks nothing.
+  void consentGiven() { consentGiven_ = true; }
 
  private:
   // The channel this tick serves, or -1 when no channel's communication is on.
@@ -38,6 +41,7 @@ class PollScheduler {
   Prompter& prompter_;
   CheckBoxArrayView& chkUse_;
   Sequencer sequencer_;
+  bool consentGiven_ = false;
 };
 
 }  // namespace kelvora

@@ -71,6 +71,11 @@ void PanelRefresh::subChannel_Display() {
   if (isFalse(status.LoadOn)) subLoadState_Display(0);
   subAlarm_Display(kTrue);
   time_.setText(run.ElapsedText);
+  // A test taken up again says when, and since when, on its elapsed time.
+  if (run.ResumedText != resumedShown_) {
+    resumedShown_ = run.ResumedText;
+    panel_.lblTime->setToolTip(QString::fromStdString(resumedShown_));
+  }
   if (isTrue(run.EndReached)) setShownIfChanged(*panel_.lblTestFinish, true);
   if (isFalse(run.EndReached)) setShownIfChanged(*panel_.lblTestFinish, false);
 }

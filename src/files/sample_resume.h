@@ -1,0 +1,22 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kelvora {
+
+// Whether a sample file can take the lines of a test picked up again.
+enum class ResumeFile { Ready, Missing, Foreign, NotWritable };
+
+// The date and time columns ("YYYY/MM/DD,hh:mm:ss") of the sample file's first
+// data line; nothing when the file has none.
+std::optional<std::string> firstLineStamp(const std::filesystem::path& file);
+
+// Looks at the sample file a journal names: a plain file there, with the sample
+// header and the first data line the journal noted, that can be written. A last
+// line cut short (the program stopped while writing it) is taken off, so that
+// the next line starts on a line of its own.
+ResumeFile prepareSampleFileForResume(const std::filesystem::path& file, std::string_view firstStamp);
+
+}  // namespace kelvora
