@@ -94,6 +94,8 @@ bool RunKeeper::prepareChannels() {
 }
 
 void RunKeeper::resumeTests() {
+  // The journal's tests not yet taken up are no tests that ended.
+  resuming_ = true;
   const std::int64_t now = epochMs(clock_.utcNow());
   for (std::optional<JournalEntry>& slot : entries_) {
     if (!slot) continue;
@@ -113,6 +115,7 @@ void RunKeeper::resumeTests() {
     run.ResumedText = "再開 " + localStamp(clock_.localNow()) + " (試験開始 " + stampText(e.startStamp) + ")";
     control_.subTest_Resume(e.channel, baseName, elapsed, e.pcControl);
   }
+  resuming_ = false;
   save();
 }
 
@@ -150,6 +153,7 @@ std::optional<JournalEntry> RunKeeper::entryForNewTest(int channel) const {
 }
 
 void RunKeeper::onTestsChanged() {
+  if (resuming_) return;
   for (int ch = 0; ch < kChannelCount; ++ch) {
     std::optional<JournalEntry>& slot = entries_[static_cast<std::size_t>(ch)];
     const bool testing = isTrue(state_.Run[static_cast<std::size_t>(ch)].Testing);

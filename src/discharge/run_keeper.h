@@ -61,6 +61,7 @@ class RunKeeper {
   DischargeControl& control_;
   Timer& watch_;
   std::array<std::optional<JournalEntry>, kChannelCount> entries_;
+  bool resuming_ = false;
 };
 
 }  // namespace kelvora

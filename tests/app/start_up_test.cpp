@@ -152,21 +152,22 @@ TEST_F(StartUp, ClosingWhileATestRunsLeavesItRunningAndWritesNothingMore) {
 // Every load silent, reads following each other: the close runs at once, in the
 // middle of a read, and nothing goes out on the line after it.
 TEST_F(StartUp, CloseWithEveryLoadSilentRunsAtOnceWhileAReadIsInFlight) {
-  platform.silentLoads = true;
+  platform.loadsOnLine = true;
+  for (int address = 0; address < 4; ++address) platform.loads.load(address).silent = true;
   const std::string settings = settingsLine("1", {kT, kT, kT, kT}, {kF, kF, kF, kF});
   folder.write("dsetSystem.ini", settings);
   platform.prompter.answer(true);
   ASSERT_TRUE(app.start());
   platform.time.runFor(2000);
   ASSERT_TRUE(platform.time.runUntilTrue([&] { return isTrue(app.state().PortBusy); }));
-  const std::size_t sent = platform.silentLine.written.size();
+  const std::size_t sent = platform.line.written.size();
   ASSERT_GE(sent, 4u);
 
   app.requestClose();
   EXPECT_EQ(exits, 1);
   EXPECT_EQ(folder.read("dsetSystem.ini"), settings);
   platform.time.runFor(5000);
-  EXPECT_EQ(platform.silentLine.written.size(), sent);
+  EXPECT_EQ(platform.line.written.size(), sent);
 }
 
 TEST_F(StartUp, CloseRunsOnceAndEndsTheProgram) {

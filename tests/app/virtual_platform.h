@@ -37,9 +37,13 @@ class AbsentSerialLink : public SerialLink {
 // the real lock file in the program folder unless `claim` says otherwise.
 class VirtualPlatform : public PlatformServices {
  public:
+  // utcStartMs: the UTC time at the virtual clock's start.
+  explicit VirtualPlatform(std::int64_t utcStartMs = VirtualTime::utcMs(2026, 12, 22, 9, 0, 0, 0))
+      : time(utcStartMs) {}
+
   InstanceClaim claimSingleInstance(const std::filesystem::path& folder) override;
   const Clock& clock() override { return time; }
-  SerialLink& serial() override { return silentLoads ? static_cast<SerialLink&>(silentLine) : link; }
+  SerialLink& serial() override { return loadsOnLine ? static_cast<SerialLink&>(line) : link; }
   std::unique_ptr<Timer> makeTimer() override { return time.makeTimer(); }
   // Every window's boxes go to the one scripted prompter; owners records the
   // window of each.
@@ -48,9 +52,15 @@ class VirtualPlatform : public PlatformServices {
   VirtualTime time;
   ScriptedPrompter prompter;
   AbsentSerialLink link;
-  // When set, the program talks to a line that opens but on which no load answers.
-  bool silentLoads = false;
-  ScriptedSerialLink silentLine{time};
+  // When set, the program talks to `loads` on `line` instead of a port that is
+  // not there.
+  bool loadsOnLine = false;
+  VirtualLoads loads;
+  ScriptedSerialLink line = [this] {
+    ScriptedSerialLink l{time};
+    l.setResponder(loads.responder());
+    return l;
+  }();
   std::vector<QWidget*> owners;
   std::optional<InstanceClaim> claim;
 

@@ -1,0 +1,175 @@
+// Tests that outlive the program: the whole program on virtual time with loads
+// on its line goes away in the middle of its tests (as a kill would: no close),
+// and a new one on the same folder takes them up again from the run journal.
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/application.h"
+#include "files/run_journal.h"
+#include "program_folder.h"
+#include "support/text_lines.h"
+#include "ui/channel_panel.h"
+#include "ui/main_window.h"
+#include "virtual_platform.h"
+
+namespace kelvora {
+namespace {
+
+const std::int64_t kFirstStart = test::VirtualTime::utcMs(2026, 12, 22, 9, 0, 0, 0);
+constexpr std::int64_t kRestartAfterMs = 60'000;
+
+// Four 3710A channels at addresses 0 to 3 under PC control, CC 1 A, end voltage
+// 10.5 V, 9600 baud, 1 s samples, 100 ms polls; communication as given, CH2
+// following CH1.
+std::string settingsLine(bool useCom) {
+  const std::string on = useCom ? "#TRUE#" : "#FALSE#";
+  return "0,0,0,0,30,30,30,30,150,150,150,150,#TRUE#,#TRUE#,#TRUE#,#TRUE#,1,1,1,1,1,1,1,1,"
+         "10.5,10.5,10.5,10.5,1,1,0,1,2,3,1,100," +
+         on + "," + on + "," + on + "," + on + ",#FALSE#,#TRUE#,#FALSE#,#FALSE#\r\n";
+}
+
+class Resume : public ::testing::Test {
+ protected:
+  // Starts a program; its loads report PC control and draw as a test left them.
+  void launch(std::int64_t utcStartMs, bool loadsOn, std::initializer_list<bool> answers = {}) {
+    platform = std::make_unique<test::VirtualPlatform>(utcStartMs);
+    platform->prompter.answers(answers);
+    platform->loadsOnLine = true;
+    for (int address = 0; address < kChannelCount; ++address) {
+      test::VirtualLoads::Load& load = platform->loads.load(address);
+      load.pc = true;
+      load.loadOn = loadsOn;
+      load.mode = 1;
+      load.ccMa = 1000;
+      load.ampMa = loadsOn ? 1000 : 0;
+    }
+    app = std::make_unique<Application>(*platform, folder.path());
+    ASSERT_TRUE(app->start());
+  }
+  // The program goes away without its close handling.
+  void kill() {
+    app.reset();
+    platform.reset();
+  }
+  void startTest(int ch, const char* name) {
+    app->window().panel(ch).txtFileName->setText(QString::fromUtf8(name));
+    app->window().panel(ch).cmdStart->click();
+  }
+  const ChannelRun& run(int ch) { return app->state().Run[static_cast<std::size_t>(ch)]; }
+  std::vector<std::string> lines(const std::string& file) { return test::cp932FileLines(folder / file); }
+  std::vector<std::string> csvFiles() {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder.path()))
+      if (e.path().extension() == ".csv") names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  int questions() {
+    int n = 0;
+    for (const auto& box : platform->prompter.boxes) n += box.question ? 1 : 0;
+    return n;
+  }
+
+  test::ProgramFolder folder;
+  std::unique_ptr<test::VirtualPlatform> platform;
+  std::unique_ptr<Application> app;
+};
+
+// A group (CH1 with CH2 behind it) and two single tests; when the program comes
+// back a minute later, CH4's cell has fallen below its end voltage meanwhile.
+TEST_F(Resume, EachTestGoesOnIntoItsOwnFileAndACellBelowItsEndVoltageEnds) {
+  folder.write("dsetSystem.ini", settingsLine(true));
+  launch(kFirstStart, false, {true, true, true, true, true});  // communication, CH1, CH2, CH3, CH4
+  platform->time.runFor(1000);
+  // CH2's name box is read when CH1 offers it its start.
+  app->window().panel(1).txtFileName->setText(QStringLiteral("group2"));
+  startTest(0, "group1");
+  startTest(2, "single3");
+  startTest(3, "single4");
+  platform->time.runFor(10'000);
+  ASSERT_TRUE(isTrue(run(0).Testing) && isTrue(run(1).Testing) && isTrue(run(2).Testing) && isTrue(run(3).Testing));
+  const std::int32_t elapsedBefore = run(0).ElapsedSec;
+  std::vector<std::size_t> linesBefore;
+  for (const char* f : {"group1.csv", "group2.csv", "single3.csv", "single4.csv"}) linesBefore.push_back(lines(f).size());
+  const std::vector<std::string> filesBefore = csvFiles();
+  kill();
+
+  const RunJournal::ReadResult journal = RunJournal(folder.path()).read();
+  ASSERT_FALSE(journal.unreadable);
+  ASSERT_EQ(journal.entries.size(), 4u);
+  EXPECT_TRUE(journal.entries[1].followsCh1);
+  EXPECT_FALSE(journal.entries[2].followsCh1);
+
+  // The settings file still says communication off: the journal switches it on.
+  folder.write("dsetSystem.ini", settingsLine(false));
+  launch(kFirstStart + 11'000 + kRestartAfterMs, true);
+  platform->loads.load(3).voltMv = 9000;
+  platform->time.runFor(5000);
+
+  EXPECT_EQ(questions(), 0);
+  EXPECT_EQ(csvFiles(), filesBefore);
+  int i = 0;
+  for (const char* f : {"group1.csv", "group2.csv", "single3.csv"}) {
+    EXPECT_TRUE(isTrue(run(i).Testing)) << f;
+    EXPECT_GT(lines(f).size(), linesBefore[static_cast<std::size_t>(i)] + 3) << f;
+    EXPECT_NE(run(i).ResumedText.find("再開"), std::string::npos) << f;
+    ++i;
+  }
+  EXPECT_GE(run(0).ElapsedSec, elapsedBefore + kRestartAfterMs / 1000);
+  EXPECT_TRUE(isTrue(app->state().Setting[1].Sync));
+  // CH4 ended on its end voltage, its load off, its last line written.
+  EXPECT_FALSE(isTrue(run(3).Testing));
+  EXPECT_TRUE(isTrue(run(3).EndReached));
+  EXPECT_FALSE(platform->loads.load(3).loadOn);
+  EXPECT_GT(lines("single4.csv").size(), linesBefore[3]);
+  EXPECT_EQ(app->window().panel(0).lblTime->toolTip().toStdString(), run(0).ResumedText);
+  platform->time.runFor(2000);
+  EXPECT_EQ(RunJournal(folder.path()).read().entries.size(), 3u);  // CH4's off push was taken
+}
+
+// A journal that is damaged or no journal switches nothing on and says so; one
+// whose sample file is not the test's switches that load off and says so.
+TEST_F(Resume, JournalOrFileThatCannotBeTrustedIsRefused) {
+  folder.write("dsetSystem.ini", settingsLine(false));
+  folder.write(kRunJournalName, "Kelvora run journal 1\nchannel=1\taddress=0\n");
+  launch(kFirstStart, true);
+  platform->time.runFor(2000);
+  ASSERT_EQ(platform->prompter.boxes.size(), 1u);
+  EXPECT_TRUE(platform->prompter.boxes[0].error);
+  EXPECT_NE(platform->prompter.boxes[0].text.find("読めません"), std::string::npos);
+  for (int ch = 0; ch < kChannelCount; ++ch) EXPECT_FALSE(isTrue(app->state().Setting[ch].UseCom)) << ch;
+  EXPECT_EQ(platform->loads.load(0).controlFrames, 0);
+  EXPECT_FALSE(std::filesystem::exists(folder / kRunJournalName));
+  EXPECT_TRUE(std::filesystem::exists(folder / (std::string(kRunJournalName) + ".unreadable")));
+  kill();
+
+  // The journal names a file whose first line is another test's.
+  folder.write("other.csv", "");
+  JournalEntry e;
+  e.channel = 0;
+  e.address = 0;
+  e.file = "other.csv";
+  e.startUtcMs = kFirstStart;
+  e.startStamp = "2026/12/22,18:00:00";
+  e.endVolt = 10.5;
+  e.mode = 1;
+  e.setpoint = 1;
+  e.pcControl = true;
+  ASSERT_TRUE(RunJournal(folder.path()).write({e}));
+  launch(kFirstStart, true);
+  platform->time.runFor(3000);
+  EXPECT_FALSE(isTrue(run(0).Testing));
+  ASSERT_FALSE(platform->prompter.boxes.empty());
+  EXPECT_NE(platform->prompter.boxes.back().text.find("再開できません"), std::string::npos);
+  EXPECT_FALSE(platform->loads.load(0).loadOn);
+  EXPECT_TRUE(RunJournal(folder.path()).read().entries.empty());
+}
+
+}  // namespace
+}  // namespace kelvora
