@@ -98,6 +98,10 @@ std::optional<std::string> SpawnedProcess::readLine(int limitMs) {
   return line;
 }
 
+void SpawnedProcess::signal(int signalNumber) {
+  if (pid_ > 0) ::kill(pid_, signalNumber);
+}
+
 std::optional<int> SpawnedProcess::awaitExit(int limitMs) {
   if (pid_ <= 0) return std::nullopt;
   int raw = 0;

@@ -33,6 +33,8 @@ class SpawnedProcess {
   // Waits at most limitMs for the child to end by itself; its exit status, or -1
   // when a signal ended it. Nothing while it still runs.
   std::optional<int> awaitExit(int limitMs);
+  // Sends a signal to the child (SIGKILL: it goes at once, nothing of it runs).
+  void signal(int signalNumber);
 
  private:
   pid_t pid_ = -1;
