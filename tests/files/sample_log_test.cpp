@@ -305,13 +305,23 @@ TEST_F(SampleLogTest, DataLineThatFailsIsLostWholeAndTheNextGoesToTheSameFile) {
 }
 
 // The line is in the file, but the file could not be made read-only again (a file
-// system that refuses the change): the file stands, so no numbered file follows.
-TEST_F(SampleLogTest, LineLeftWritableCountsAsWrittenAndTheTestKeepsItsFile) {
+// system that refuses the change): the file stands, so no numbered file follows,
+// and the box says so, also when only the header came back unprotected.
+struct UnprotectedCase {
+  const char* name;
+  bool headerOnly;
+  friend void PrintTo(const UnprotectedCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class UnprotectedLine : public SampleLogTest, public ::testing::WithParamInterface<UnprotectedCase> {};
+
+TEST_P(UnprotectedLine, CountsAsWrittenTheTestKeepsItsFileAndTheBoxSaysSo) {
   int appends = 0;
   SampleLog unprotected(state, time, prompter, folder, [&](const fs::path& path, std::string_view line) {
+    const bool leftWritable = !GetParam().headerOnly || appends == 0;
     ++appends;
     const std::int16_t written = fncFile_LineAppend(path, line);
-    return written == kLineAppended ? kLineUnprotected : written;
+    return written == kLineAppended && leftWritable ? kLineUnprotected : written;
   });
   for (int second = 0; second < 3; ++second) {
     unprotected.subSample_Save(0);
@@ -325,6 +335,10 @@ TEST_F(SampleLogTest, LineLeftWritableCountsAsWrittenAndTheTestKeepsItsFile) {
   EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 4);
   EXPECT_EQ(errorBoxes(), std::vector<std::string>{kError});
 }
+
+INSTANTIATE_TEST_SUITE_P(Protection, UnprotectedLine,
+                         ::testing::Values(UnprotectedCase{"EveryLine", false}, UnprotectedCase{"HeaderAlone", true}),
+                         RowName());
 
 TEST_F(SampleLogTest, FileReplacedByAFolderDuringTheTestGivesTheErrorAndTheTestGoesOn) {
   log.subSample_Save(0);

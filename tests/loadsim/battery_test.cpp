@@ -124,6 +124,27 @@ INSTANTIATE_TEST_SUITE_P(Chemistries, PresetTest,
                                            PresetCase{"NiMHx10", Chemistry::NiMH, 10, 14.00, 12.45, 10.00}),
                          test::RowName());
 
+// Between the table's points the curve is the monotone cubic through them, and
+// below empty it falls along the empty slope into a cubic collapse; values for a
+// 3S Li-ion pack worked out by hand from the table (4.20 V full, 3.00 V empty).
+TEST(ChemistryCurveTest, BetweenTablePointsAndBelowEmptyAsWorkedOutByHand) {
+  struct Point {
+    double stateOfCharge;
+    double packVolts;
+  };
+  // 0.45: between 3.72 V and 3.77 V with slopes 0.4444 and 0.5455 V per unit:
+  //   (3.72 + 3.77) / 2 + 0.1 / 8 * (0.4444 - 0.5455) = 3.743737 V a cell.
+  // 0.02: between 3.00 V and 3.38 V with slopes 7.6 and 4.0923: 3.168837 V.
+  // -0.025, half way into the charge below empty: 9.0 - 1.14 / 2 - 7.86 / 8.
+  for (const Point& p : {Point{0.45, 3 * 3.7437374}, Point{0.02, 3 * 3.1688369}, Point{-0.025, 7.4475}}) {
+    Battery b;
+    b.setCells(3);
+    b.setChemistry(Chemistry::LiIon);
+    b.stateOfCharge = p.stateOfCharge;
+    EXPECT_NEAR(b.openCircuitVolt(), p.packVolts, 1e-6) << p.stateOfCharge;
+  }
+}
+
 TEST(LinearBatteryTest, FallsStraightFromFullToEmptyAndHoldsThere) {
   Battery b;  // the default: 12.6 V full, 10.0 V empty
   EXPECT_EQ(b.chemistry, Chemistry::Linear);

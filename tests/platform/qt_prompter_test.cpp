@@ -160,6 +160,25 @@ TEST_F(QtPrompterTest, ClosedErrorBoxOpensAgainAtTheNextReportAndReleasesWhoWait
   EXPECT_TRUE(boxes[0]->informativeText().isEmpty());
 }
 
+// Boxes of two texts open (a sample-file failure, then a failed save at the
+// close): who waits is released only once the last of them is closed.
+TEST_F(QtPrompterTest, WhoWaitsForTheBoxesWaitsForEveryOneOfThem) {
+  owner_.show();
+  const QString first = QStringLiteral("Error : fncCSV_SampleData_Save");
+  const QString second = QStringLiteral("Error : fnc_SystemData_Save");
+  prompter_.reportError(first.toStdString(), kAppTitle);
+  prompter_.reportError(second.toStdString(), kAppTitle);
+  int released = 0;
+  prompter_.whenErrorsClosed([&] { ++released; });
+  for (const QString& text : {first, second}) {
+    EXPECT_EQ(released, 0) << text.toStdString();
+    const std::vector<QMessageBox*> boxes = openBoxesWithText(text);
+    ASSERT_EQ(boxes.size(), 1u) << text.toStdString();
+    QTest::mouseClick(boxes[0]->buttons()[0], Qt::LeftButton);
+  }
+  EXPECT_EQ(released, 1);
+}
+
 TEST_F(QtPrompterTest, OwnerDestroyedWhileTheBoxIsOpenIsNoConsent) {
   auto* owner = new QWidget;
   QtPrompter prompter(owner);

@@ -183,6 +183,32 @@ TYPED_TEST(TimerRules, HandlerThatOutlastsItsPeriodGetsTheNextTickRightAfterIt) 
   }
 }
 
+// The tick a run that outlasted its period has due right after it comes to
+// nothing once the timer is disabled or given a new period before it runs (the
+// close stops the timers: no poll or sample line may follow).
+TYPED_TEST(TimerRules, CatchUpTickGoesWithADisableOrANewPeriod) {
+  for (const bool disable : {true, false}) {
+    auto t = this->bed_.make();
+    t->setInterval(5);
+    t->setEnabled(true);
+    int entries = 0;
+    t->setHandler([&] {
+      if (++entries == 1) this->bed_.outlastThePeriod(*t);
+    });
+    this->bed_.deliverTick(*t);
+    ASSERT_EQ(entries, 1);
+    if (disable) {
+      t->setEnabled(false);
+    } else {
+      t->setInterval(10000);
+    }
+    this->bed_.runWhatIsDue();
+    EXPECT_EQ(entries, 1) << disable;
+    EXPECT_EQ(this->counting(*t), !disable);
+    if (!disable) EXPECT_GT(this->bed_.remainingMs(*t), 9000);
+  }
+}
+
 // A handler that holds its tick (a status read it started completes later): no
 // tick comes and the countdown stands still until the release; a release after
 // the period gives the next tick right away, one within it counts the rest. A

@@ -23,6 +23,7 @@ struct IntegrationCase {
   std::int64_t durationSec;
   const char* start;
   const char* end;
+  double meanAmps;  // the charge over the time, not the mean of the lines
   friend std::ostream& operator<<(std::ostream& os, const IntegrationCase& c) { return os << c.name; }
 };
 
@@ -40,6 +41,7 @@ TEST_P(Integration, IntegratesTrapezoidsOverTheRealTimeBetweenLines) {
   EXPECT_EQ(s.durationSec, c.durationSec);
   EXPECT_EQ(s.start, c.start);
   EXPECT_EQ(s.end, c.end);
+  EXPECT_NEAR(s.meanAmps, c.meanAmps, 1e-9);
 }
 
 std::vector<std::string> constantTwoAmpsForAnHour() {
@@ -57,18 +59,18 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Integration,
     ::testing::Values(
         IntegrationCase{"ConstantTwoAmpsForOneHour", constantTwoAmpsForAnHour(), 2.0, 24.0, 3600,
-                        "2024/05/01 10:00:00", "2024/05/01 11:00:00"},
+                        "2024/05/01 10:00:00", "2024/05/01 11:00:00", 2.0},
         // Power is integrated as the trapezoid of V*I: (12*1 + 10*3) / 2 = 21 Wh,
         // not the product of the mean voltage and current (22 Wh).
         IntegrationCase{"LinearVoltageFallWithRisingCurrent",
                         {dataLine("2024/05/01", "10:00:00", "0", "12.000", "1.000"),
                          dataLine("2024/05/01", "11:00:00", "1:00:00", "10.000", "3.000")},
-                        2.0, 21.0, 3600, "2024/05/01 10:00:00", "2024/05/01 11:00:00"},
+                        2.0, 21.0, 3600, "2024/05/01 10:00:00", "2024/05/01 11:00:00", 2.0},
         IntegrationCase{"LinearVoltageFallAtConstantCurrent",
                         {dataLine("2024/05/01", "10:00:00", "0", "12.000", "2.000"),
                          dataLine("2024/05/01", "10:30:00", "0:30:00", "11.000", "2.000"),
                          dataLine("2024/05/01", "11:00:00", "1:00:00", "10.000", "2.000")},
-                        2.0, 22.0, 3600, "2024/05/01 10:00:00", "2024/05/01 11:00:00"},
+                        2.0, 22.0, 3600, "2024/05/01 10:00:00", "2024/05/01 11:00:00", 2.0},
         // Ten minutes without a line count at their full length, bridged by the
         // trapezoid from 2 A to 4 A; the elapsed column (test clock) missed them.
         IntegrationCase{"TenMinuteGapCountsAtItsRealLength",
@@ -76,16 +78,22 @@ INSTANTIATE_TEST_SUITE_P(
                          dataLine("2024/05/01", "10:10:00", "0:00:01", "12.000", "4.000"),
                          dataLine("2024/05/01", "10:10:10", "0:00:11", "12.000", "4.000")},
                         (3.0 * 600 + 4.0 * 10) / 3600, 12.0 * (3.0 * 600 + 4.0 * 10) / 3600, 610,
-                        "2024/05/01 10:00:00", "2024/05/01 10:10:10"},
+                        "2024/05/01 10:00:00", "2024/05/01 10:10:10", (3.0 * 600 + 4.0 * 10) / 610},
         IntegrationCase{"AcrossMidnightAndTheYearEnd",
                         {dataLine("2023/12/31", "23:59:30", "0", "12.000", "3.600"),
                          dataLine("2024/01/01", "00:00:00", "0:00:30", "12.000", "3.600"),
                          dataLine("2024/01/01", "00:00:30", "0:01:00", "12.000", "3.600")},
-                        0.06, 0.72, 60, "2023/12/31 23:59:30", "2024/01/01 00:00:30"},
+                        0.06, 0.72, 60, "2023/12/31 23:59:30", "2024/01/01 00:00:30", 3.6},
         IntegrationCase{"OverALeapDay",
                         {dataLine("2024/02/28", "12:00:00", "0", "10.000", "0.500"),
                          dataLine("2024/03/01", "12:00:00", "48:00:00", "10.000", "0.500")},
-                        24.0, 240.0, 48 * 3600, "2024/02/28 12:00:00", "2024/03/01 12:00:00"}),
+                        24.0, 240.0, 48 * 3600, "2024/02/28 12:00:00", "2024/03/01 12:00:00", 0.5},
+        // The current changes unevenly: 1 A for ten seconds, then 5 A for one.
+        IntegrationCase{"UnevenCurrent",
+                        {dataLine("2024/05/01", "10:00:00", "0", "12.000", "1.000"),
+                         dataLine("2024/05/01", "10:00:10", "0:00:10", "12.000", "1.000"),
+                         dataLine("2024/05/01", "10:00:11", "0:00:11", "12.000", "5.000")},
+                        13.0 / 3600, 12.0 * 13.0 / 3600, 11, "2024/05/01 10:00:00", "2024/05/01 10:00:11", 13.0 / 11}),
     kelvora::test::RowName());
 
 class SampleFileRead : public SampleFiles {};
@@ -201,6 +209,23 @@ TEST_F(SampleFileRead, AFloodOfBadLinesIsCutShortOnTheErrorStream) {
   const std::string text = err.str();
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 21);
   EXPECT_NE(text.find(path("run.csv") + ": 980 more line problems not shown\n"), std::string::npos);
+}
+
+// The curve's time axis is the time the figures were integrated over: after a
+// gap and a clock set back its last point stands at the summary's duration, not
+// at the elapsed column's last value.
+TEST_F(SampleFileRead, TheCurveEndsAtTheDurationOfTheFigures) {
+  std::ostringstream err;
+  const FileReport report = readSampleFile(
+      writeSampleFile("run.csv", {dataLine("2024/05/01", "10:00:00", "0", "12.000", "2.000"),
+                                  dataLine("2024/05/01", "10:10:00", "0:00:01", "11.900", "2.000"),
+                                  dataLine("2024/05/01", "09:10:30", "0:00:31", "11.800", "2.000")}),
+      true, err);
+  ASSERT_TRUE(report.summary);
+  EXPECT_EQ(report.summary->durationSec, 630);
+  ASSERT_FALSE(report.curve.buckets().empty());
+  EXPECT_DOUBLE_EQ(report.curve.buckets().back().lastAt, 630.0);
+  EXPECT_DOUBLE_EQ(report.curve.buckets().front().firstAt, 0.0);
 }
 
 TEST_F(SampleFileRead, AClockSetBackTakesTheIntervalFromTheElapsedColumn) {
