@@ -115,9 +115,10 @@ TEST_F(RunJournalFile, SampleFileIsTakenOnlyWhenItIsTheTestsOwn) {
   EXPECT_EQ(prepareSampleFileForResume(file, "2026/12/24,16:00:06"), ResumeFile::Foreign);
   EXPECT_EQ(prepareSampleFileForResume(file, "2026/12/24,16:00:05"), ResumeFile::Ready);
   EXPECT_EQ(fileBytes(file), sampleFile({kFirst, kSecond}));
+  removeReadOnlyFile(file);
   writeBytes(file, "日付,時間\r\n" + *cp932Line(kFirst));
   EXPECT_EQ(prepareSampleFileForResume(file, "2026/12/24,16:00:05"), ResumeFile::Foreign);
-  fs::remove(file);
+  removeReadOnlyFile(file);
   fs::create_directory(file);
   EXPECT_EQ(prepareSampleFileForResume(file, "2026/12/24,16:00:05"), ResumeFile::Foreign);
 }
