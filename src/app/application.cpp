@@ -47,7 +47,7 @@ struct Application::Parts {
         views(window),
         prompter(platform.makePrompter(window)),
         timers(platform),
-        settings(state, *prompter, folder),
+        settings(state, *prompter, platform.clock(), folder),
         replyDeadline(platform.makeTimer()),
         link(state, platform.serial(), *replyDeadline, platform.clock(), views.traffic),
         poll(state, link, *timers.tmrCom, *prompter, views.use),

@@ -169,6 +169,20 @@ TEST_F(StartUp, CloseWithEveryLoadSilentRunsAtOnceWhileAReadIsInFlight) {
   EXPECT_EQ(platform.silentLine.written.size(), sent);
 }
 
+// The close writes the start values after a settings file it could not read,
+// and keeps that file first, named after the program clock's time of the close.
+TEST_F(StartUp, CloseKeepsTheUnreadableSettingsFileBesideTheNewOne) {
+  std::string settings = settingsLine("1", {kF, kF, kF, kF}, {kF, kF, kF, kF});
+  settings.replace(settings.find("10,"), 2, "abc");
+  folder.write("dsetSystem.ini", settings);
+  ASSERT_TRUE(app.start());
+  EXPECT_EQ(platform.prompter.texts(), std::vector<std::string>{"Error : fnc_SystemData_Read"});
+  platform.time.runFor(60'000);
+  app.requestClose();
+  EXPECT_EQ(folder.read("dsetSystem.ini.unreadable-20261222-180100"), settings);
+  EXPECT_EQ(folder.read("dsetSystem.ini").substr(0, 8), "1,1,1,1,");
+}
+
 TEST_F(StartUp, CloseRunsOnceAndEndsTheProgram) {
   ASSERT_TRUE(app.start());
   app.requestClose();
