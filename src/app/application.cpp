@@ -45,7 +45,7 @@ struct Application::Parts {
   Parts(PlatformServices& platform, State& state, const std::filesystem::path& folder)
       : window(),
         views(window),
-        prompter(platform.makePrompter(window)),
+        prompter(platform.makePrompter(window, window.runControls())),
         timers(platform),
         settings(state, *prompter, platform.clock(), folder),
         replyDeadline(platform.makeTimer()),
@@ -55,7 +55,7 @@ struct Application::Parts {
         discharge(state, *prompter, views.fileNames, samples),
         dischargeClock(state, platform.clock(), views.seconds, samples, discharge, *timers.tmrSecond, timers.delays()),
         dialog(state, dialogPrompter, &window),
-        dialogBoxes(platform.makePrompter(dialog)),
+        dialogBoxes(platform.makePrompter(dialog, window.runControls())),
         panels{PanelRefresh(state, window.panel(0), 0), PanelRefresh(state, window.panel(1), 1),
                PanelRefresh(state, window.panel(2), 2), PanelRefresh(state, window.panel(3), 3)},
         lamp(state, window),

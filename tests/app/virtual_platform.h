@@ -41,9 +41,9 @@ class VirtualPlatform : public PlatformServices {
   const Clock& clock() override { return time; }
   SerialLink& serial() override { return silentLoads ? static_cast<SerialLink&>(silentLine) : link; }
   std::unique_ptr<Timer> makeTimer() override { return time.makeTimer(); }
-  // Every window's boxes go to the one scripted prompter; owners records the
-  // window of each.
-  std::unique_ptr<Prompter> makePrompter(QWidget& owner) override;
+  // Every window's boxes go to the one scripted prompter, or with realBoxes
+  // are the program's own; owners records the window of each.
+  std::unique_ptr<Prompter> makePrompter(QWidget& owner, const std::vector<QWidget*>& keepVisible) override;
 
   VirtualTime time;
   ScriptedPrompter prompter;
@@ -51,6 +51,7 @@ class VirtualPlatform : public PlatformServices {
   // When set, the program talks to a line that opens but on which no load answers.
   bool silentLoads = false;
   ScriptedSerialLink silentLine{time};
+  bool realBoxes = false;
   std::vector<QWidget*> owners;
   std::optional<InstanceClaim> claim;
 
