@@ -129,7 +129,8 @@ TEST_F(SystemDataTest, SaveThenReadGivesBackEveryValue) {
 // characters, the least integers their sign and every digit.
 TEST_F(SystemDataTest, TheLongestLineASaveWritesReadsBack) {
   const double longest = -std::numeric_limits<double>::denorm_min();
-  for (ChannelSetting& s : state.Setting) s = ChannelSetting{-32768, longest, longest, -32768, -32768, longest, longest, -32768, -32768, -32768};
+  for (ChannelSetting& s : state.Setting)
+    s = ChannelSetting{-32768, longest, longest, -32768, -32768, longest, longest, -32768, -32768, -32768};
   state.Comm = CommSetting{-32768, -32768, -32768, std::numeric_limits<std::int32_t>::min()};
   data.fnc_SystemData_Save();
   ASSERT_GT(fileBytes(ini()).size(), 5600u);

@@ -90,7 +90,8 @@ TEST_F(PlacedBoxTest, ABoxOpensWhereItHidesNoOtherOpenBox) {
       EXPECT_FALSE(question.frameGeometry().intersects(first->frameGeometry()));
       EXPECT_FALSE(second->frameGeometry().intersects(first->frameGeometry()));
       EXPECT_FALSE(second->frameGeometry().intersects(question.frameGeometry()));
-      for (const QMessageBox* box : {first, static_cast<const QMessageBox*>(&question), second}) expectClearOfTheControl(*box, qPrintable(box->text()));
+      for (const QMessageBox* box : {first, static_cast<const QMessageBox*>(&question), second})
+        expectClearOfTheControl(*box, qPrintable(box->text()));
     }
     question.close();
   });
