@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "core/clock.h"
 #include "core/instance_claim.h"
@@ -23,8 +24,9 @@ class PlatformServices {
   virtual const Clock& clock() = 0;
   virtual SerialLink& serial() = 0;
   virtual std::unique_ptr<Timer> makeTimer() = 0;
-  // Message boxes owned by a window.
-  virtual std::unique_ptr<Prompter> makePrompter(QWidget& owner) = 0;
+  // Message boxes owned by a window, that never hide the controls of
+  // keepVisible (those of a running test).
+  virtual std::unique_ptr<Prompter> makePrompter(QWidget& owner, const std::vector<QWidget*>& keepVisible) = 0;
 };
 
 }  // namespace kelvora

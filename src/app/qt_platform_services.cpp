@@ -23,8 +23,8 @@ InstanceClaim QtPlatformServices::claimSingleInstance(const std::filesystem::pat
 
 std::unique_ptr<Timer> QtPlatformServices::makeTimer() { return std::make_unique<QtTimer>(); }
 
-std::unique_ptr<Prompter> QtPlatformServices::makePrompter(QWidget& owner) {
-  return std::make_unique<QtPrompter>(&owner);
+std::unique_ptr<Prompter> QtPlatformServices::makePrompter(QWidget& owner, const std::vector<QWidget*>& keepVisible) {
+  return std::make_unique<QtPrompter>(&owner, keepVisible);
 }
 
 }  // namespace kelvora

@@ -18,7 +18,7 @@ class QtPlatformServices : public PlatformServices {
   const Clock& clock() override { return clock_; }
   SerialLink& serial() override { return serial_; }
   std::unique_ptr<Timer> makeTimer() override;
-  std::unique_ptr<Prompter> makePrompter(QWidget& owner) override;
+  std::unique_ptr<Prompter> makePrompter(QWidget& owner, const std::vector<QWidget*>& keepVisible) override;
 
  private:
   QtClock clock_;

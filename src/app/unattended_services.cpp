@@ -12,6 +12,8 @@ class YesPrompter : public Prompter {
 };
 }  // namespace
 
-std::unique_ptr<Prompter> UnattendedServices::makePrompter(QWidget&) { return std::make_unique<YesPrompter>(); }
+std::unique_ptr<Prompter> UnattendedServices::makePrompter(QWidget&, const std::vector<QWidget*>&) {
+  return std::make_unique<YesPrompter>();
+}
 
 }  // namespace kelvora

@@ -9,7 +9,7 @@ namespace kelvora {
 class UnattendedServices : public QtPlatformServices {
  public:
   using QtPlatformServices::QtPlatformServices;
-  std::unique_ptr<Prompter> makePrompter(QWidget& owner) override;
+  std::unique_ptr<Prompter> makePrompter(QWidget& owner, const std::vector<QWidget*>& keepVisible) override;
 };
 
 }  // namespace kelvora

@@ -1,16 +1,17 @@
 #include "files/system_data.h"
 
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <utility>
 
+#include "files/leading_lines.h"
 #include "files/read_only.h"
 #include "files/settings_values.h"
 #include "files/text_encoding.h"
+#include "files/unreadable_copy.h"
 
 namespace kelvora {
 namespace fs = std::filesystem;
@@ -21,6 +22,11 @@ constexpr const char* kFileName = "dsetSystem.ini";
 constexpr const char* kTempName = "dsetSystem.ini.tmp";
 constexpr const char* kReadError = "Error : fnc_SystemData_Read";
 constexpr const char* kSaveError = "Error : fnc_SystemData_Save";
+// The longest line a save writes is under 5.7 KB: sixteen doubles of at most 341
+// characters (the least denormal, negative) and 28 shorter values. A file whose
+// first line is longer than this is no settings file, and nothing beyond this
+// much is read.
+constexpr std::size_t kLineLimit = 8192;
 
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 
@@ -47,14 +53,6 @@ class ValueTexts {
   std::size_t pos_ = 0;
 };
 
-std::optional<std::string> readBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in.is_open()) return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return bytes;
-}
-
 // Writes a whole new file; one that could not be written whole is removed.
 bool writeNewFile(const fs::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -71,11 +69,13 @@ bool writeNewFile(const fs::path& path, const std::string& bytes) {
 
 }  // namespace
 
-SystemData::SystemData(State& state, Prompter& prompter, fs::path programFolder)
-    : state_(state), prompter_(prompter), folder_(std::move(programFolder)) {}
+SystemData::SystemData(State& state, Prompter& prompter, const Clock& clock, fs::path programFolder)
+    : state_(state), prompter_(prompter), clock_(clock), folder_(std::move(programFolder)) {}
 
 void SystemData::fnc_SystemData_Read() {
-  if (!readFile()) prompter_.reportError(kReadError, kAppTitle);
+  if (readFile()) return;
+  keepBeforeSave_ = true;
+  prompter_.reportError(kReadError, kAppTitle);
 }
 
 void SystemData::fnc_SystemData_Save() {
@@ -89,7 +89,7 @@ bool SystemData::readFile() {
   if (status.type() == fs::file_type::not_found) return true;
   // Only a plain file is read: opening a pipe would block.
   if (!fs::is_regular_file(status)) return false;
-  const std::optional<std::string> bytes = readBytes(path);
+  const std::optional<std::string> bytes = readLeadingLines(path, kLineLimit);
   if (!bytes) return false;
 
   ValueTexts texts(*bytes);
@@ -118,6 +118,13 @@ bool SystemData::saveFile() {
   if (!bytes) return false;
 
   if (!writeNewFile(temp, *bytes)) return false;
+  // What could not be read is moved aside only now that the new file is whole:
+  // a failed save leaves it where it was, to be kept at the next one.
+  if (keepBeforeSave_ && fs::exists(old) && !keepUnreadable(path, clock_.localNow())) {
+    fs::remove(temp, ec);
+    return false;
+  }
+  keepBeforeSave_ = false;
   fs::rename(temp, path, ec);
   if (ec) {
     fs::remove(temp, ec);

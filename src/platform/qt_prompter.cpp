@@ -3,17 +3,10 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "platform/placed_box.h"
+
 namespace kelvora {
 namespace {
-
-// The box lives on the heap and is watched: when its owner is destroyed while
-// the box is open (the window closes from a timer), the box goes with it and
-// must not be deleted a second time.
-QPointer<QMessageBox> makeBox(QMessageBox::Icon icon, const std::string& text, const std::string& caption,
-                              QWidget* owner) {
-  return new QMessageBox(icon, QString::fromStdString(caption), QString::fromStdString(text),
-                         QMessageBox::NoButton, owner);
-}
 
 void addOkButton(QMessageBox& box) { box.setDefaultButton(box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole)); }
 
@@ -24,13 +17,24 @@ QString laterFailuresLine(int count) {
 
 }  // namespace
 
+QtPrompter::QtPrompter(QWidget* owner, const std::vector<QWidget*>& keepVisible)
+    : owner_(owner), keepVisible_(keepVisible.begin(), keepVisible.end()) {}
+
+// The box lives on the heap and is watched: when its owner is destroyed while
+// the box is open (the window closes from a timer), the box goes with it and
+// must not be deleted a second time.
+QPointer<QMessageBox> QtPrompter::makeBox(QMessageBox::Icon icon, const std::string& text,
+                                          const std::string& caption) const {
+  return new PlacedBox(icon, QString::fromStdString(caption), QString::fromStdString(text), owner_, keepVisible_);
+}
+
 QtPrompter::~QtPrompter() {
   // The boxes report back to this prompter when they close; they go with it.
   for (auto& [text, open] : errors_) delete open.box;
 }
 
 bool QtPrompter::askYesNo(const std::string& text, const std::string& caption) {
-  QPointer<QMessageBox> box = makeBox(QMessageBox::Question, text, caption, owner_);
+  QPointer<QMessageBox> box = makeBox(QMessageBox::Question, text, caption);
   QPushButton* yes = box->addButton(QStringLiteral("はい"), QMessageBox::YesRole);
   QPushButton* no = box->addButton(QStringLiteral("いいえ"), QMessageBox::NoRole);
   box->setDefaultButton(yes);
@@ -43,7 +47,7 @@ bool QtPrompter::askYesNo(const std::string& text, const std::string& caption) {
 }
 
 void QtPrompter::showMessage(const std::string& text, const std::string& caption) {
-  QPointer<QMessageBox> box = makeBox(QMessageBox::NoIcon, text, caption, owner_);
+  QPointer<QMessageBox> box = makeBox(QMessageBox::NoIcon, text, caption);
   addOkButton(*box);
   box->exec();
   delete box;
@@ -56,7 +60,7 @@ void QtPrompter::reportError(const std::string& text, const std::string& caption
     open.box->setInformativeText(laterFailuresLine(++open.laterFailures));
     return;
   }
-  QMessageBox* box = makeBox(QMessageBox::NoIcon, text, caption, owner_);
+  QMessageBox* box = makeBox(QMessageBox::NoIcon, text, caption);
   addOkButton(*box);
   box->setAttribute(Qt::WA_DeleteOnClose);
   errors_[text] = OpenError{box, 0};

@@ -14,10 +14,11 @@ namespace kelvora {
 // buttons "はい" (the default) and "いいえ"; messages with "OK" and no icon.
 // Questions and messages are modal and return after the answer; error reports
 // open a window-modal box and return at once. Timers keep running while any box
-// is open.
+// is open. Every box opens beside the owner, above the other windows, where it
+// hides none of `keepVisible` and no other open box (PlacedBox).
 class QtPrompter : public Prompter {
  public:
-  explicit QtPrompter(QWidget* owner) : owner_(owner) {}
+  explicit QtPrompter(QWidget* owner, const std::vector<QWidget*>& keepVisible = {});
   ~QtPrompter() override;
   QtPrompter(const QtPrompter&) = delete;
   QtPrompter& operator=(const QtPrompter&) = delete;
@@ -33,10 +34,12 @@ class QtPrompter : public Prompter {
     QPointer<QMessageBox> box;
     int laterFailures = 0;
   };
+  QPointer<QMessageBox> makeBox(QMessageBox::Icon icon, const std::string& text, const std::string& caption) const;
   void errorClosed(const std::string& text);
   bool anyErrorOpen() const;
 
   QPointer<QWidget> owner_;
+  std::vector<QPointer<QWidget>> keepVisible_;
   std::map<std::string, OpenError> errors_;
   std::vector<std::function<void()>> afterErrors_;
 };

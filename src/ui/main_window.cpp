@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 
 #include "ui/dialog_font.h"
 #include "ui/label_fit.h"
@@ -89,6 +90,12 @@ MainWindow::MainWindow()
   // The list grows by six rows a transaction; measuring the sample row's text
   // again at each relayout was most of what a relayout cost.
   lstComData->setItemDelegate(new MeasuredOnceDelegate(lstComData));
+}
+
+std::vector<QWidget*> MainWindow::runControls() const {
+  std::vector<QWidget*> controls;
+  for (const ChannelPanel& panel : panels_) controls.insert(controls.end(), {panel.cmdStart, panel.cmdEnd});
+  return controls;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <functional>
+#include <vector>
 
 #include <QWidget>
 
@@ -24,6 +25,9 @@ class MainWindow : public QWidget {
   MainWindow();
 
   ChannelPanel& panel(int channel) { return panels_.at(static_cast<std::size_t>(channel)); }
+  // The controls of a running test, which no box may hide: every panel's 開始
+  // and 終了.
+  std::vector<QWidget*> runControls() const;
 
   QWidget* shpComStatus;
   QLabel* lblComCH;

@@ -7,27 +7,16 @@
 
 #include "app/application.h"
 #include "program_folder.h"
+#include "settings_line.h"
 #include "ui/main_window.h"
 #include "virtual_platform.h"
 
 namespace kelvora {
 namespace {
 
-constexpr const char* kT = "#TRUE#";
-constexpr const char* kF = "#FALSE#";
-
-// A dsetSystem.ini line: four 3711A channels at 10 A, 200 W, PC control, CC 2.5 A,
-// end voltage 10.5, addresses 0 to 3, 9600 baud, 1 s samples, 250 ms polls; the
-// port and the two switches of each channel as given.
-std::string settingsLine(const std::string& comPort, std::array<const char*, 4> useCom,
-                         std::array<const char*, 4> sync) {
-  std::string line = "1,1,1,1,10,10,10,10,200,200,200,200,#TRUE#,#TRUE#,#TRUE#,#TRUE#,1,1,1,1,2.5,2.5,2.5,2.5,"
-                     "10.5,10.5,10.5,10.5," +
-                     comPort + ",1,0,1,2,3,1,250";
-  for (const char* f : useCom) line += std::string(",") + f;
-  for (const char* f : sync) line += std::string(",") + f;
-  return line + "\r\n";
-}
+using test::kF;
+using test::kT;
+using test::settingsLine;
 
 class StartUp : public ::testing::Test {
  protected:
@@ -168,6 +157,20 @@ TEST_F(StartUp, CloseWithEveryLoadSilentRunsAtOnceWhileAReadIsInFlight) {
   EXPECT_EQ(folder.read("dsetSystem.ini"), settings);
   platform.time.runFor(5000);
   EXPECT_EQ(platform.line.written.size(), sent);
+}
+
+// The close writes the start values after a settings file it could not read,
+// and keeps that file first, named after the program clock's time of the close.
+TEST_F(StartUp, CloseKeepsTheUnreadableSettingsFileBesideTheNewOne) {
+  std::string settings = settingsLine("1", {kF, kF, kF, kF}, {kF, kF, kF, kF});
+  settings.replace(settings.find("10,"), 2, "abc");
+  folder.write("dsetSystem.ini", settings);
+  ASSERT_TRUE(app.start());
+  EXPECT_EQ(platform.prompter.texts(), std::vector<std::string>{"Error : fnc_SystemData_Read"});
+  platform.time.runFor(60'000);
+  app.requestClose();
+  EXPECT_EQ(folder.read("dsetSystem.ini.unreadable-20261222-180100"), settings);
+  EXPECT_EQ(folder.read("dsetSystem.ini").substr(0, 8), "1,1,1,1,");
 }
 
 TEST_F(StartUp, CloseRunsOnceAndEndsTheProgram) {

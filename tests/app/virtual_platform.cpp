@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "app/forwarding_prompter.h"
+#include "platform/qt_prompter.h"
 
 namespace kelvora::test {
 
@@ -12,8 +13,9 @@ InstanceClaim VirtualPlatform::claimSingleInstance(const std::filesystem::path& 
   return lock_->tryLock();
 }
 
-std::unique_ptr<Prompter> VirtualPlatform::makePrompter(QWidget& owner) {
+std::unique_ptr<Prompter> VirtualPlatform::makePrompter(QWidget& owner, const std::vector<QWidget*>& keepVisible) {
   owners.push_back(&owner);
+  if (realBoxes) return std::make_unique<QtPrompter>(&owner, keepVisible);
   auto boxes = std::make_unique<ForwardingPrompter>();
   boxes->setTarget(&prompter);
   return boxes;

@@ -45,9 +45,9 @@ class VirtualPlatform : public PlatformServices {
   const Clock& clock() override { return time; }
   SerialLink& serial() override { return loadsOnLine ? static_cast<SerialLink&>(line) : link; }
   std::unique_ptr<Timer> makeTimer() override { return time.makeTimer(); }
-  // Every window's boxes go to the one scripted prompter; owners records the
-  // window of each.
-  std::unique_ptr<Prompter> makePrompter(QWidget& owner) override;
+  // Every window's boxes go to the one scripted prompter, or with realBoxes
+  // are the program's own; owners records the window of each.
+  std::unique_ptr<Prompter> makePrompter(QWidget& owner, const std::vector<QWidget*>& keepVisible) override;
 
   VirtualTime time;
   ScriptedPrompter prompter;
@@ -61,6 +61,8 @@ class VirtualPlatform : public PlatformServices {
     l.setResponder(loads.responder());
     return l;
   }();
+  // When set, the boxes are the program's own (QtPrompter), not the scripted ones.
+  bool realBoxes = false;
   std::vector<QWidget*> owners;
   std::optional<InstanceClaim> claim;
 

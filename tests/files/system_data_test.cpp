@@ -6,6 +6,7 @@
 #endif
 
 #include <functional>
+#include <limits>
 #include <optional>
 #include <ostream>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "support/scratch_folder.h"
 #include "support/scripted_prompter.h"
 #include "support/text_lines.h"
+#include "support/virtual_time.h"
 
 namespace kelvora::test {
 namespace {
@@ -54,8 +56,9 @@ class SystemDataTest : public ::testing::Test {
 
   fs::path folder = test::freshTestFolder("files");
   test::ScriptedPrompter prompter;
+  test::VirtualTime time;  // 2026-12-22 18:00:00 local time
   State state;
-  SystemData data{state, prompter, folder};
+  SystemData data{state, prompter, time, folder};
 };
 
 void fillExample(State& state) {
@@ -100,7 +103,7 @@ TEST_F(SystemDataTest, SaveThenReadGivesBackEveryValue) {
   data.fnc_SystemData_Save();
 
   State back;
-  SystemData(back, prompter, folder).fnc_SystemData_Read();
+  SystemData(back, prompter, time, folder).fnc_SystemData_Read();
   EXPECT_TRUE(prompter.boxes.empty());
   for (std::size_t ch = 0; ch < 4; ++ch) {
     const ChannelSetting& a = state.Setting[ch];
@@ -120,6 +123,22 @@ TEST_F(SystemDataTest, SaveThenReadGivesBackEveryValue) {
   EXPECT_EQ(back.Comm.BaudIndex, 3);
   EXPECT_EQ(back.Comm.SampleTime, 3600);
   EXPECT_EQ(back.Comm.ComTime, 2147483647);
+}
+
+// Every value at its longest text: the least negative denormal has 341
+// characters, the least integers their sign and every digit.
+TEST_F(SystemDataTest, TheLongestLineASaveWritesReadsBack) {
+  const double longest = -std::numeric_limits<double>::denorm_min();
+  for (ChannelSetting& s : state.Setting)
+    s = ChannelSetting{-32768, longest, longest, -32768, -32768, longest, longest, -32768, -32768, -32768};
+  state.Comm = CommSetting{-32768, -32768, -32768, std::numeric_limits<std::int32_t>::min()};
+  data.fnc_SystemData_Save();
+  ASSERT_GT(fileBytes(ini()).size(), 5600u);
+
+  State back;
+  SystemData(back, prompter, time, folder).fnc_SystemData_Read();
+  EXPECT_TRUE(prompter.boxes.empty());
+  EXPECT_EQ(valueTexts(back), valueTexts(state));
 }
 
 // One value of the example file replaced: how it reads, or nothing when the
@@ -184,6 +203,9 @@ TEST_F(SystemDataTest, FortyThreeValuesAreTakenWithTheMessageAndTheLastKeepsItsS
   EXPECT_EQ(state.Comm.ComTime, 250);
 }
 
+// The example line, its first value padded with spaces to `length` bytes.
+std::string lineOfLength(std::size_t length) { return std::string(length - kExample.size(), ' ') + kExample; }
+
 struct LayoutCase {
   const char* name;
   std::string bytes;
@@ -192,11 +214,13 @@ struct LayoutCase {
 
 class SettingsLayoutTest : public SystemDataTest, public ::testing::WithParamInterface<LayoutCase> {};
 
-TEST_P(SettingsLayoutTest, ReadsAsTheOneLineExample) {
+TEST_P(SettingsLayoutTest, ReadsAsTheOneLineExampleAndNoCopyIsKept) {
   writeIni(GetParam().bytes);
   data.fnc_SystemData_Read();
   EXPECT_TRUE(prompter.boxes.empty());
   EXPECT_EQ(join(valueTexts(state)), kExample);
+  data.fnc_SystemData_Save();
+  EXPECT_EQ(fileNamesIn(folder), std::vector<std::string>{"dsetSystem.ini"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -205,7 +229,9 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{"a value per line", join(splitCommas(kExample), "\r\n") + "\r\n"},
                       LayoutCase{"lines ending in commas, LF and blank lines",
                                  join(splitCommas(kExample), ",\n\n") + "\n"},
-                      LayoutCase{"a 45th value", kExample + ",not a value\r\nmore\r\n"}),
+                      LayoutCase{"a 45th value", kExample + ",not a value\r\nmore\r\n"},
+                      LayoutCase{"a first line of 8 KiB and more after it",
+                                 lineOfLength(8192) + "\r\n" + std::string(10000, 'x')}),
     test::RowName());
 
 TEST_F(SystemDataTest, MissingFileChangesNothingAndShowsNothing) {
@@ -231,10 +257,41 @@ TEST_P(UnreadableSettingsTest, ShowsTheReadMessageAndKeepsTheStartValues) {
   EXPECT_EQ(valueTexts(state), valueTexts(untouched));
 }
 
+// What stands under a name: a file's bytes, or the kind of what is no file.
+std::string standing(const fs::path& path) {
+  const fs::file_type type = fs::symlink_status(path).type();
+  if (type == fs::file_type::regular) return "file " + fileBytes(path);
+  if (type == fs::file_type::directory) return "folder";
+  return type == fs::file_type::fifo ? "pipe" : "other";
+}
+
+TEST_P(UnreadableSettingsTest, TheSaveKeepsItUnderANameWithTheTimeBesideTheNewFile) {
+  GetParam().make(ini());
+  const std::string before = standing(ini());
+  data.fnc_SystemData_Read();
+  fillExample(state);
+  time.runFor(3'723'000);  // 19:02:03
+
+  data.fnc_SystemData_Save();
+
+  const std::string kept = "dsetSystem.ini.unreadable-20261222-190203";
+  EXPECT_EQ(fileNamesIn(folder), (std::vector<std::string>{"dsetSystem.ini", kept}));
+  EXPECT_EQ(standing(folder / kept), before);
+  EXPECT_EQ(fileBytes(ini()), kExample + "\r\n");
+  EXPECT_EQ(boxTexts(), std::vector<std::string>{"Error : fnc_SystemData_Read"});
+}
+
 std::vector<UnreadableCase> unreadableFiles() {
+  auto bytes = [](std::string text) { return [text](const fs::path& p) { test::writeBytes(p, text); }; };
+  std::vector<std::string> letters = splitCommas(kExample);
+  letters[4] = "abc";
   std::vector<UnreadableCase> rows{
-      UnreadableCase{"empty", [](const fs::path& p) { test::writeBytes(p, ""); }},
-      UnreadableCase{"blank lines", [](const fs::path& p) { test::writeBytes(p, "\r\n\r\n"); }},
+      UnreadableCase{"empty", bytes("")}, UnreadableCase{"blank lines", bytes("\r\n\r\n")},
+      // The first four values are the start values: nothing else is taken.
+      UnreadableCase{"letters at the fifth value", bytes(join(letters) + "\r\n")},
+      UnreadableCase{"cut short after the fourth value", bytes(kExample.substr(0, 8))},
+      UnreadableCase{"a first line of 8 KiB and one byte", bytes(lineOfLength(8193) + "\r\n")},
+      UnreadableCase{"values beyond the first 8 KiB", bytes(std::string(8200, '\n') + kExample + "\r\n")},
       UnreadableCase{"folder", [](const fs::path& p) { fs::create_directory(p); }}};
 #ifndef _WIN32
   // Opening a pipe would wait for a writer forever (Windows has no pipes in a folder).
@@ -244,6 +301,52 @@ std::vector<UnreadableCase> unreadableFiles() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, UnreadableSettingsTest, ::testing::ValuesIn(unreadableFiles()), test::RowName());
+
+// The program started again and again on a file it cannot read, each time
+// closed within the same second.
+TEST_F(SystemDataTest, AnEarlierKeptCopyIsNeverReplaced) {
+  const std::string kept = "dsetSystem.ini.unreadable-20261222-180000";
+  for (const char* round : {"1", "2", "3"}) {
+    writeIni(std::string("unreadable ") + round);
+    State fresh;
+    SystemData again(fresh, prompter, time, folder);
+    again.fnc_SystemData_Read();
+    again.fnc_SystemData_Save();
+  }
+  EXPECT_EQ(fileNamesIn(folder), (std::vector<std::string>{"dsetSystem.ini", kept, kept + "-2", kept + "-3"}));
+  EXPECT_EQ(fileBytes(folder / kept), "unreadable 1");
+  EXPECT_EQ(fileBytes(folder / (kept + "-2")), "unreadable 2");
+  EXPECT_EQ(fileBytes(folder / (kept + "-3")), "unreadable 3");
+}
+
+TEST_F(SystemDataTest, OnlyTheFirstSaveAfterTheReadKeepsACopy) {
+  writeIni("unreadable");
+  data.fnc_SystemData_Read();
+  data.fnc_SystemData_Save();
+  fillExample(state);
+  data.fnc_SystemData_Save();
+  EXPECT_EQ(fileNamesIn(folder),
+            (std::vector<std::string>{"dsetSystem.ini", "dsetSystem.ini.unreadable-20261222-180000"}));
+  EXPECT_EQ(fileBytes(ini()), kExample + "\r\n");
+}
+
+TEST_F(SystemDataTest, AFailedSaveLeavesTheUnreadableFileInPlaceForTheNextSave) {
+  writeIni("unreadable");
+  data.fnc_SystemData_Read();
+  const fs::path blocker = folder / "dsetSystem.ini.tmp";
+  fs::create_directory(blocker);
+  test::writeBytes(blocker / "keep", "k");
+  data.fnc_SystemData_Save();
+  EXPECT_EQ(fileNamesIn(folder), (std::vector<std::string>{"dsetSystem.ini", "dsetSystem.ini.tmp"}));
+  EXPECT_EQ(fileBytes(ini()), "unreadable");
+
+  fs::remove_all(blocker);
+  data.fnc_SystemData_Save();
+  EXPECT_EQ(fileNamesIn(folder),
+            (std::vector<std::string>{"dsetSystem.ini", "dsetSystem.ini.unreadable-20261222-180000"}));
+  EXPECT_EQ(fileBytes(folder / "dsetSystem.ini.unreadable-20261222-180000"), "unreadable");
+  EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Error : fnc_SystemData_Read", "Error : fnc_SystemData_Save"}));
+}
 
 struct SaveFailure {
   const char* name;
@@ -298,7 +401,7 @@ TEST_F(SystemDataTest, DiskFullLeavesTheOldFileWhole) {
 }
 
 TEST_F(SystemDataTest, MissingFolderShowsTheSaveMessageAndMakesNothing) {
-  SystemData elsewhere(state, prompter, folder / "missing");
+  SystemData elsewhere(state, prompter, time, folder / "missing");
   elsewhere.fnc_SystemData_Save();
   EXPECT_EQ(boxTexts(), std::vector<std::string>{"Error : fnc_SystemData_Save"});
   EXPECT_TRUE(fileNamesIn(folder).empty());

@@ -18,6 +18,7 @@
 #include "support/file_bytes.h"
 #include "support/scratch_folder.h"
 #include "support/scripted_prompter.h"
+#include "support/virtual_time.h"
 
 namespace kelvora {
 namespace {
@@ -60,7 +61,8 @@ std::vector<std::string> valueTexts(State& state) {
 [[noreturn]] void saveForEver(const fs::path& folder, int from, int done) {
   State state;
   test::ScriptedPrompter prompter;
-  SystemData data(state, prompter, folder);
+  test::VirtualTime time;
+  SystemData data(state, prompter, time, folder);
   for (int i = from;; ++i) {
     fillSettings(state, i);
     data.fnc_SystemData_Save();
@@ -107,7 +109,8 @@ TEST(SettingsKill, FileIsTheOldOrTheNewOneWholeAfterEveryKill) {
 
     State read;
     test::ScriptedPrompter prompter;
-    SystemData(read, prompter, folder).fnc_SystemData_Read();
+    test::VirtualTime time;
+    SystemData(read, prompter, time, folder).fnc_SystemData_Read();
     ASSERT_TRUE(prompter.boxes.empty()) << "kill " << kill << ": " << prompter.boxes.front().text;
     const int saved = read.Comm.ComTime;
     // The save that was cut may have replaced the file before its report.

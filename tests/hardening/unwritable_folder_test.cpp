@@ -58,7 +58,7 @@ class UnwritableFolderTest : public ::testing::TestWithParam<Blockage> {
 
   test::ChildScratchFolder folder_{"hardening"};
   test::DischargeRig rig{folder_.path()};
-  SystemData settings{rig.state, rig.prompter, rig.folder};
+  SystemData settings{rig.state, rig.prompter, rig.time, rig.folder};
 };
 
 // CH1 runs before and through the blockage, CH2 is started inside it. Every

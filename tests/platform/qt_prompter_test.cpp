@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "support/open_boxes.h"
 
 namespace kelvora {
 namespace {
@@ -102,16 +103,9 @@ TEST_F(QtPrompterTest, MessageHasOnlyOkAndNoIcon) {
   EXPECT_EQ(seen.parent, &owner_);
 }
 
-// The error boxes open with the call still returning at once, one per text.
-std::vector<QMessageBox*> openBoxesWithText(const QString& text) {
-  std::vector<QMessageBox*> out;
-  for (QWidget* w : QApplication::topLevelWidgets()) {
-    auto* box = qobject_cast<QMessageBox*>(w);
-    if (box != nullptr && box->isVisible() && box->text() == text) out.push_back(box);
-  }
-  return out;
-}
+using test::openBoxesWithText;
 
+// The error boxes open with the call still returning at once, one per text.
 TEST_F(QtPrompterTest, ErrorReportReturnsAtOnceWithAWindowModalBoxThatCountsRepeats) {
   owner_.show();
   const QString text = QStringLiteral("Error : fncCSV_SampleData_Save");

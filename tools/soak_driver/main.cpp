@@ -50,7 +50,7 @@ class SoakPrompter : public kelvora::Prompter {
 class SoakServices : public kelvora::QtPlatformServices {
  public:
   using QtPlatformServices::QtPlatformServices;
-  std::unique_ptr<kelvora::Prompter> makePrompter(QWidget&) override {
+  std::unique_ptr<kelvora::Prompter> makePrompter(QWidget&, const std::vector<QWidget*>&) override {
     return std::make_unique<SoakPrompter>(messages);
   }
   std::int64_t messages = 0;

@@ -1,0 +1,43 @@
+#include "files/unreadable_copy.h"
+
+#include <string>
+#include <system_error>
+
+#include "core/numbers.h"
+
+namespace kelvora {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string twoDigits(int value) { return formatNumber(std::int64_t{value}, Pattern::Digits2); }
+
+std::string stamp(const TimeRecord& t) {
+  return formatNumber(std::int64_t{t.year}, Pattern::Whole) + twoDigits(t.month) + twoDigits(t.day) + '-' +
+         twoDigits(t.hour) + twoDigits(t.minute) + twoDigits(t.second);
+}
+
+bool taken(const fs::path& path) {
+  std::error_code ec;
+  return fs::symlink_status(path, ec).type() != fs::file_type::not_found;
+}
+
+}  // namespace
+
+bool keepUnreadable(const fs::path& file, const TimeRecord& at) {
+  fs::path base = file;
+  base += ".unreadable-" + stamp(at);
+  fs::path kept = base;
+  for (std::int64_t n = 2; taken(kept); ++n) {
+    kept = base;
+    kept += "-" + formatNumber(n, Pattern::Whole);
+  }
+  // A rename replaces what stands under the new name; only this copy of the
+  // program (it holds the folder's lock) makes such names, so the name found
+  // free stays free until the rename.
+  std::error_code ec;
+  fs::rename(file, kept, ec);
+  return !ec;
+}
+
+}  // namespace kelvora
