@@ -25,7 +25,9 @@ bool syncToDisk(std::FILE* file) {
 #endif
 }
 
-bool writeWhole(const fs::path& path, const std::string& bytes) {
+}  // namespace
+
+bool writeNewFile(const fs::path& path, const std::string& bytes) {
 #ifdef _WIN32
   std::FILE* file = _wfopen(path.c_str(), L"wb");
 #else
@@ -33,19 +35,17 @@ bool writeWhole(const fs::path& path, const std::string& bytes) {
 #endif
   if (file == nullptr) return false;
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && syncToDisk(file);
-  return std::fclose(file) == 0 && written;
+  if (std::fclose(file) == 0 && written) return true;
+  std::error_code ec;
+  fs::remove(path, ec);
+  return false;
 }
-
-}  // namespace
 
 bool writeFileAtomically(const fs::path& path, const std::string& bytes) {
   fs::path temp = path;
   temp += ".tmp";
+  if (!writeNewFile(temp, bytes)) return false;
   std::error_code ec;
-  if (!writeWhole(temp, bytes)) {
-    fs::remove(temp, ec);
-    return false;
-  }
   fs::rename(temp, path, ec);
   if (ec) {
     fs::remove(temp, ec);

@@ -6,6 +6,10 @@
 
 namespace kelvora {
 
+// Writes a whole new file and pushes it to the disk; one that could not be
+// written whole is removed. True on success.
+bool writeNewFile(const std::filesystem::path& path, const std::string& bytes);
+
 // Replaces the file at `path` with `bytes` as one step: they go to a temporary
 // file beside it, reach the disk, and the temporary file is renamed into place.
 // A process killed or a machine stopped at any moment leaves the old file or the

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <utility>
 
+#include "files/atomic_file.h"
 #include "files/leading_lines.h"
 #include "files/read_only.h"
 #include "files/settings_values.h"
@@ -52,20 +53,6 @@ class ValueTexts {
   std::string_view text_;
   std::size_t pos_ = 0;
 };
-
-// Writes a whole new file; one that could not be written whole is removed.
-bool writeNewFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out.is_open()) return false;
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.flush();
-  bool written = out.good();
-  out.close();
-  written = written && !out.fail();
-  std::error_code ec;
-  if (!written) fs::remove(path, ec);
-  return written;
-}
 
 }  // namespace
 
