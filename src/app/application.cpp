@@ -164,6 +164,17 @@ void Application::requestClose() {
   if (parts_) parts_->window.close();
 }
 
+void Application::closeNow() {
+  requestClose();
+  if (closing_) exitOnce();
+}
+
+void Application::exitOnce() {
+  if (exited_) return;
+  exited_ = true;
+  if (onExit_) onExit_();
+}
+
 // The timers stop first, so that nothing is polled or logged after the close
 // request, also while a box about a failed save waits for its OK; the program
 // ends once every error box is closed.
@@ -176,9 +187,7 @@ void Application::closeHandling() {
   for (auto& timer : t.tmrDelay) timer->setEnabled(false);
   parts_->settings.fnc_SystemData_Save();
   parts_->dialog.closeWithoutApplying();
-  parts_->prompter->whenErrorsClosed([this] {
-    if (onExit_) onExit_();
-  });
+  parts_->prompter->whenErrorsClosed([this] { exitOnce(); });
 }
 
 }  // namespace kelvora

@@ -5,6 +5,7 @@
 #include "core/clock.h"
 #include "core/instance_claim.h"
 #include "core/prompter.h"
+#include "core/sleep_guard.h"
 #include "core/timer.h"
 #include "device/serial_link.h"
 
@@ -25,6 +26,8 @@ class PlatformServices {
   virtual std::unique_ptr<Timer> makeTimer() = 0;
   // Message boxes owned by a window.
   virtual std::unique_ptr<Prompter> makePrompter(QWidget& owner) = 0;
+  // The lock that keeps the PC awake while tests run; not held until asked.
+  virtual std::unique_ptr<SleepGuard> makeSleepGuard() = 0;
 };
 
 }  // namespace kelvora
