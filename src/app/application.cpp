@@ -56,6 +56,7 @@ struct Application::Parts {
         discharge(state, *prompter, views.fileNames, samples),
         journalWatch(platform.makeTimer()),
         keeper(state, platform.clock(), *prompter, folder, discharge, *journalWatch),
+        sleepGuard(platform.makeSleepGuard()),
         dischargeClock(state, platform.clock(), views.seconds, samples, discharge, *timers.tmrSecond, timers.delays()),
         dialog(state, dialogPrompter, &window),
         dialogBoxes(platform.makePrompter(dialog, window.runControls())),
@@ -65,6 +66,11 @@ struct Application::Parts {
         graph(liveRuns, state, &window) {
     dialogPrompter.setTarget(dialogBoxes.get());
     samples.setSink(&liveRuns);
+    // The PC stays awake while a test runs or its load-off is awaited; a lock
+    // that cannot be had is said once in the traffic list, and the tests go on.
+    keeper.setRunningChanged([this](bool running) {
+      if (const auto problem = sleepGuard->setHeld(running)) views.traffic.insertAtTop(*problem);
+    });
     QObject::connect(window.actGraph, &QAction::triggered, &graph, [this] {
       graph.show();
       graph.raise();
@@ -93,6 +99,7 @@ struct Application::Parts {
   DischargeControl discharge;
   std::unique_ptr<Timer> journalWatch;
   RunKeeper keeper;
+  std::unique_ptr<SleepGuard> sleepGuard;
   DischargeClock dischargeClock;
   ForwardingPrompter dialogPrompter;
   SettingsDialog dialog;
@@ -173,6 +180,17 @@ void Application::requestClose() {
   if (parts_) parts_->window.close();
 }
 
+void Application::closeNow() {
+  requestClose();
+  if (closing_) exitOnce();
+}
+
+void Application::exitOnce() {
+  if (exited_) return;
+  exited_ = true;
+  if (onExit_) onExit_();
+}
+
 // The timers stop first, so that nothing is polled or logged after the close
 // request, also while a box about a failed save waits for its OK; the program
 // ends once every error box is closed.
@@ -185,9 +203,7 @@ void Application::closeHandling() {
   for (auto& timer : t.tmrDelay) timer->setEnabled(false);
   parts_->settings.fnc_SystemData_Save();
   parts_->dialog.closeWithoutApplying();
-  parts_->prompter->whenErrorsClosed([this] {
-    if (onExit_) onExit_();
-  });
+  parts_->prompter->whenErrorsClosed([this] { exitOnce(); });
 }
 
 }  // namespace kelvora

@@ -26,11 +26,15 @@ class Application {
   bool start();
 
   // Runs once the close handling has written the settings and every error box
-  // is closed; main() ends the event loop here.
+  // is closed (after closeNow, at once); main() ends the event loop here.
   void setExitHandler(std::function<void()> handler) { onExit_ = std::move(handler); }
-  // A request to close the main window from outside it (the close signals);
-  // runs the same close handling as the window's close box.
+  // A request to close the main window from outside it; runs the same close
+  // handling as the window's close box.
   void requestClose();
+  // The close of the close signals: the same close handling, after which the
+  // program ends at once, also while an error box still waits for its OK (a
+  // signal comes when nobody may be there to answer it).
+  void closeNow();
 
   State& state() { return state_; }
   MainWindow& window();
@@ -42,6 +46,7 @@ class Application {
   void restoreSwitches();
   void startDisplayTimers();
   void closeHandling();
+  void exitOnce();
 
   PlatformServices& platform_;
   std::filesystem::path folder_;
@@ -49,6 +54,7 @@ class Application {
   std::unique_ptr<Parts> parts_;  // made by start() once this copy runs alone
   std::function<void()> onExit_;
   bool closing_ = false;
+  bool exited_ = false;
 };
 
 }  // namespace kelvora

@@ -16,6 +16,6 @@ int main(int argc, char** argv) {
   kelvora::Application app(platform, folder);
   app.setExitHandler([] { QCoreApplication::quit(); });
   if (!app.start()) return 0;
-  kelvora::CloseSignals closeSignals([&app](int) { app.requestClose(); });
+  kelvora::CloseSignals closeSignals([&app](int) { app.closeNow(); });
   return QApplication::exec();
 }

@@ -6,6 +6,7 @@
 #include "core/clock.h"
 #include "core/instance_claim.h"
 #include "core/prompter.h"
+#include "core/sleep_guard.h"
 #include "core/timer.h"
 #include "device/serial_link.h"
 
@@ -27,6 +28,8 @@ class PlatformServices {
   // Message boxes owned by a window, that never hide the controls of
   // keepVisible (those of a running test).
   virtual std::unique_ptr<Prompter> makePrompter(QWidget& owner, const std::vector<QWidget*>& keepVisible) = 0;
+  // The lock that keeps the PC awake while tests run; not held until asked.
+  virtual std::unique_ptr<SleepGuard> makeSleepGuard() = 0;
 };
 
 }  // namespace kelvora

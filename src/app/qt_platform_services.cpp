@@ -4,6 +4,7 @@
 
 #include "platform/qt_prompter.h"
 #include "platform/qt_timer.h"
+#include "platform/system_sleep_guard.h"
 
 namespace kelvora {
 
@@ -26,5 +27,7 @@ std::unique_ptr<Timer> QtPlatformServices::makeTimer() { return std::make_unique
 std::unique_ptr<Prompter> QtPlatformServices::makePrompter(QWidget& owner, const std::vector<QWidget*>& keepVisible) {
   return std::make_unique<QtPrompter>(&owner, keepVisible);
 }
+
+std::unique_ptr<SleepGuard> QtPlatformServices::makeSleepGuard() { return makeSystemSleepGuard(); }
 
 }  // namespace kelvora

@@ -9,7 +9,7 @@
 namespace kelvora {
 
 // The platform of the running program: the system clocks, the serial port
-// behind "COMn", desktop timers and message boxes.
+// behind "COMn", desktop timers, message boxes and the system's sleep lock.
 class QtPlatformServices : public PlatformServices {
  public:
   explicit QtPlatformServices(const std::filesystem::path& programFolder);
@@ -19,6 +19,7 @@ class QtPlatformServices : public PlatformServices {
   SerialLink& serial() override { return serial_; }
   std::unique_ptr<Timer> makeTimer() override;
   std::unique_ptr<Prompter> makePrompter(QWidget& owner, const std::vector<QWidget*>& keepVisible) override;
+  std::unique_ptr<SleepGuard> makeSleepGuard() override;
 
  private:
   QtClock clock_;

@@ -10,10 +10,17 @@ class YesPrompter : public Prompter {
   void reportError(const std::string&, const std::string&) override {}
   void whenErrorsClosed(std::function<void()> done) override { done(); }
 };
+
+class NoSleepGuard : public SleepGuard {
+ public:
+  std::optional<std::string> setHeld(bool) override { return std::nullopt; }
+};
 }  // namespace
 
 std::unique_ptr<Prompter> UnattendedServices::makePrompter(QWidget&, const std::vector<QWidget*>&) {
   return std::make_unique<YesPrompter>();
 }
+
+std::unique_ptr<SleepGuard> UnattendedServices::makeSleepGuard() { return std::make_unique<NoSleepGuard>(); }
 
 }  // namespace kelvora

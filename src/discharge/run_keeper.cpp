@@ -200,6 +200,7 @@ void RunKeeper::save() {
   }
   watch_.setEnabled(ending);
   if (!journal_.write(entries)) prompter_.reportError(kJournalSaveError, kAppTitle);
+  if (runningChanged_) runningChanged_(!entries.empty());
 }
 
 }  // namespace kelvora

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,6 +47,8 @@ class RunKeeper {
   void onTestsChanged();
   // Whether any test runs or any load-off is still awaited.
   bool anyTestRunning() const;
+  // Told after every journal write whether any test runs (or ends) then.
+  void setRunningChanged(std::function<void(bool)> changed) { runningChanged_ = std::move(changed); }
 
  private:
   std::optional<JournalEntry> entryForNewTest(int channel) const;
@@ -62,6 +65,7 @@ class RunKeeper {
   Timer& watch_;
   std::array<std::optional<JournalEntry>, kChannelCount> entries_;
   bool resuming_ = false;
+  std::function<void(bool)> runningChanged_;
 };
 
 }  // namespace kelvora

@@ -9,6 +9,13 @@
 
 namespace kelvora::test {
 
+// What the program saves at its close after a start without settings, or with
+// settings whose first value it could not read, when nothing was changed: zeros
+// and COM1.
+inline const std::string kFirstRunSettings =
+    "0,0,0,0,0,0,0,0,0,0,0,0,#FALSE#,#FALSE#,#FALSE#,#FALSE#,0,0,0,0,0,0,0,0,0,0,0,0,1,0,0,0,0,0,0,0,"
+    "#FALSE#,#FALSE#,#FALSE#,#FALSE#,#FALSE#,#FALSE#,#FALSE#,#FALSE#\r\n";
+
 // A fresh program folder per test under the build's scratch area, removed after.
 class ProgramFolder {
  public:

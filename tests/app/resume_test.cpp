@@ -2,6 +2,7 @@
 // on its line goes away in the middle of its tests (as a kill would: no close),
 // and a new one on the same folder takes them up again from the run journal.
 #include <QLabel>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -94,6 +95,7 @@ TEST_F(Resume, EachTestGoesOnIntoItsOwnFileAndACellBelowItsEndVoltageEnds) {
   startTest(3, "single4");
   platform->time.runFor(10'000);
   ASSERT_TRUE(isTrue(run(0).Testing) && isTrue(run(1).Testing) && isTrue(run(2).Testing) && isTrue(run(3).Testing));
+  EXPECT_TRUE(platform->sleepGuard.held());  // the PC stays awake while tests run
   const std::int32_t elapsedBefore = run(0).ElapsedSec;
   std::vector<std::size_t> linesBefore;
   for (const char* f : {"group1.csv", "group2.csv", "single3.csv", "single4.csv"}) linesBefore.push_back(lines(f).size());
@@ -113,6 +115,7 @@ TEST_F(Resume, EachTestGoesOnIntoItsOwnFileAndACellBelowItsEndVoltageEnds) {
   platform->time.runFor(5000);
 
   EXPECT_EQ(questions(), 0);
+  EXPECT_TRUE(platform->sleepGuard.held());
   EXPECT_EQ(csvFiles(), filesBefore);
   int i = 0;
   for (const char* f : {"group1.csv", "group2.csv", "single3.csv"}) {
@@ -131,6 +134,22 @@ TEST_F(Resume, EachTestGoesOnIntoItsOwnFileAndACellBelowItsEndVoltageEnds) {
   EXPECT_EQ(app->window().panel(0).lblTime->toolTip().toStdString(), run(0).ResumedText);
   platform->time.runFor(2000);
   EXPECT_EQ(RunJournal(folder.path()).read().entries.size(), 3u);  // CH4's off push was taken
+}
+
+// A machine without logind (a container): one line in the traffic list, and the
+// test runs on.
+TEST_F(Resume, ASleepLockThatCannotBeHadIsOneLineAndTheTestRunsOn) {
+  folder.write("dsetSystem.ini", settingsLine(true));
+  launch(kFirstStart, false, {true, true});
+  platform->sleepGuard.refusal = "スリープ防止を取得できません";
+  platform->time.runFor(1000);
+  startTest(2, "awake3");
+  platform->time.runFor(3000);
+  EXPECT_TRUE(isTrue(run(2).Testing));
+  int lines = 0;
+  QListWidget& traffic = *app->window().lstComData;
+  for (int row = 0; row < traffic.count(); ++row) lines += traffic.item(row)->text() == "スリープ防止を取得できません";
+  EXPECT_EQ(lines, 1);
 }
 
 // A journal that is damaged or no journal switches nothing on and says so; one
@@ -169,6 +188,9 @@ TEST_F(Resume, JournalOrFileThatCannotBeTrustedIsRefused) {
   EXPECT_NE(platform->prompter.boxes.back().text.find("再開できません"), std::string::npos);
   EXPECT_FALSE(platform->loads.load(0).loadOn);
   EXPECT_TRUE(RunJournal(folder.path()).read().entries.empty());
+  // Awake until that load-off was taken, then free to sleep.
+  EXPECT_EQ(platform->sleepGuard.calls().front(), true);
+  EXPECT_FALSE(platform->sleepGuard.held());
 }
 
 }  // namespace

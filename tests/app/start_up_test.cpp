@@ -34,9 +34,7 @@ TEST_F(StartUp, FirstRunWithoutSettingsAsksNothingAndCloseWritesTheZeros) {
   EXPECT_EQ(app.state().Comm.ComPort, 1);
   EXPECT_FALSE(app.window().panel(0).chkUse->isChecked());
   app.requestClose();
-  EXPECT_EQ(folder.read("dsetSystem.ini"),
-            "0,0,0,0,0,0,0,0,0,0,0,0,#FALSE#,#FALSE#,#FALSE#,#FALSE#,0,0,0,0,0,0,0,0,0,0,0,0,1,0,0,0,0,0,0,0,"
-            "#FALSE#,#FALSE#,#FALSE#,#FALSE#,#FALSE#,#FALSE#,#FALSE#,#FALSE#\r\n");
+  EXPECT_EQ(folder.read("dsetSystem.ini"), test::kFirstRunSettings);
   EXPECT_TRUE(platform.prompter.boxes.empty());
 }
 

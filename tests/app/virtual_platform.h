@@ -5,6 +5,7 @@
 
 #include "app/platform_services.h"
 #include "platform/instance_lock.h"
+#include "support/recording_sleep_guard.h"
 #include "support/scripted_prompter.h"
 #include "support/scripted_serial_link.h"
 #include "support/virtual_time.h"
@@ -33,8 +34,9 @@ class AbsentSerialLink : public SerialLink {
   int configured = 0;
 };
 
-// The program on virtual time with scripted boxes; the single-instance claim is
-// the real lock file in the program folder unless `claim` says otherwise.
+// The program on virtual time with scripted boxes and a recording sleep guard;
+// the single-instance claim is the real lock file in the program folder unless
+// `claim` says otherwise.
 class VirtualPlatform : public PlatformServices {
  public:
   // utcStartMs: the UTC time at the virtual clock's start.
@@ -48,9 +50,11 @@ class VirtualPlatform : public PlatformServices {
   // Every window's boxes go to the one scripted prompter, or with realBoxes
   // are the program's own; owners records the window of each.
   std::unique_ptr<Prompter> makePrompter(QWidget& owner, const std::vector<QWidget*>& keepVisible) override;
+  std::unique_ptr<SleepGuard> makeSleepGuard() override { return sleepGuard.handle(); }
 
   VirtualTime time;
   ScriptedPrompter prompter;
+  RecordingSleepGuard sleepGuard;
   AbsentSerialLink link;
   // When set, the program talks to `loads` on `line` instead of a port that is
   // not there.

@@ -28,6 +28,8 @@ class SpawnedProcess {
   SpawnedProcess& operator=(const SpawnedProcess&) = delete;
 
   bool started() const { return pid_ > 0; }
+  // Its process id while it runs, for signals the test sends; -1 once it ended.
+  pid_t pid() const { return pid_; }
   // The next line of its standard output, waiting at most limitMs for it.
   std::optional<std::string> readLine(int limitMs);
   // Waits at most limitMs for the child to end by itself; its exit status, or -1

@@ -1,6 +1,7 @@
 #include "program_rig.h"
 
 #include "support/file_bytes.h"
+#include "support/program_copy.h"
 #include "support/scratch_folder.h"
 #include "support/text_lines.h"
 
@@ -33,13 +34,8 @@ std::vector<std::string> loadArguments(const LineSetup& line) {
 ProgramRig::ProgramRig(const LineSetup& line, const std::array<bool, 4>& useCom)
     : folder_(freshTestFolder("xinput")), server_(folder_ / "xvfb.log") {
   writeBytes(folder_ / "dsetSystem.ini", settingsLine(line, useCom));
-  std::error_code ec;
-  // The program folder is the folder of the executable.
-  std::filesystem::copy_file(std::filesystem::path(KELVORA_BIN_DIR) / "kelvora", folder_ / "kelvora", ec);
-  if (ec) {
-    problem_ = "cannot copy the program: " + ec.message();
-    return;
-  }
+  problem_ = copyProgramInto(folder_);
+  if (!problem_.empty()) return;
   if (!server_.ready()) {
     problem_ = "Xvfb did not start, see " + (folder_ / "xvfb.log").string();
     return;
