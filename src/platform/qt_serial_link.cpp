@@ -2,13 +2,13 @@
 
 #include <utility>
 
-#include "platform/low_latency.h"
 #include "platform/port_path.h"
 
 #ifdef Q_OS_UNIX
 #include <termios.h>
 
 #include "platform/device_write.h"
+#include "platform/low_latency.h"
 #endif
 
 namespace kelvora {
@@ -79,7 +79,9 @@ bool QtSerialLink::open() {
   ++openCount_;
   // Pseudo-terminals have no RTS line and refuse this; the port works without it.
   port_.setRequestToSend(true);
+#ifdef Q_OS_UNIX
   requestLowLatency(static_cast<int>(port_.handle()));
+#endif
   // A late reply or line noise that arrived while the port was closed stays in the
   // driver's queue; none of it may reach this transaction.
   discardInput();

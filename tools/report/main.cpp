@@ -2,13 +2,40 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <QString>
+#include <windows.h>
+#include <shellapi.h>
+#endif
+
 #include "certificate.h"
 #include "plot_chart.h"
 #include "report/core/command_line.h"
 #include "report/core/run_report.h"
 
+namespace {
+
+// The arguments after the program's name, in UTF-8, as the report reads its paths
+// (pathFromUtf8). Windows hands main() its arguments in the ANSI code page (932 on a
+// Japanese PC), where 電池試験①.csv would be no such file; the wide command line
+// holds them as typed.
+std::vector<std::string> utf8Arguments([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
+#ifdef _WIN32
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::string> args;
+  for (int i = 1; i < count; ++i) args.push_back(QString::fromWCharArray(wide[i]).toStdString());
+  LocalFree(wide);
+  return args;
+#else
+  return {argv + 1, argv + argc};
+#endif
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   using namespace kelvora::report;
-  const std::vector<std::string> args(argv + 1, argv + argc);
-  return runReport(parseCommandLine(args), std::cout, std::cerr, Drawers{writePlot, writeCertificate});
+  return runReport(parseCommandLine(utf8Arguments(argc, argv)), std::cout, std::cerr,
+                   Drawers{writePlot, writeCertificate});
 }
