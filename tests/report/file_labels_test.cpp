@@ -19,6 +19,9 @@ TEST(FileLabels, SameNamesGetTheShortestTailOfTheirPathsThatTellsThemApart) {
   EXPECT_EQ(fileLabels({"run.csv", "old/run.csv"}), (std::vector<std::string>{"run", "old/run"}));
   // The same file twice cannot be told apart and keeps its whole path.
   EXPECT_EQ(fileLabels({"/a/run.csv", "/a/run.csv"}), (std::vector<std::string>{"/a/run", "/a/run"}));
+  // Japanese folder names come back as they were given.
+  EXPECT_EQ(fileLabels({"/試験/第一/電池①.csv", "/試験/第二/電池①.csv"}),
+            (std::vector<std::string>{"第一/電池①", "第二/電池①"}));
 }
 
 }  // namespace

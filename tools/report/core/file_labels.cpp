@@ -4,19 +4,29 @@
 #include <filesystem>
 #include <map>
 
+#include "files/sample_file_name.h"
+
 namespace kelvora::report {
 namespace {
 namespace fs = std::filesystem;
 
+// A part of a path in UTF-8, as the paths came; the root directory as "/" on every
+// system (Windows' paths name it "\\", and their parts are wide).
+std::string utf8Part(const fs::path& part) {
+  if (part == part.root_directory()) return "/";
+  const std::u8string text = part.u8string();
+  return {text.begin(), text.end()};
+}
+
 // The parts of a path from its file name back to its root, the file name
 // without a ".csv" ending.
 std::vector<std::string> partsFromTheEnd(const std::string& path) {
-  const fs::path p = fs::path(path).lexically_normal();
+  const fs::path p = pathFromUtf8(path).lexically_normal();
   std::vector<std::string> parts;
   for (const fs::path& part : p)
-    if (!part.empty()) parts.push_back(part.string());
+    if (!part.empty()) parts.push_back(utf8Part(part));
   std::reverse(parts.begin(), parts.end());
-  if (!parts.empty() && fs::path(parts[0]).extension() == ".csv") parts[0] = fs::path(parts[0]).stem().string();
+  if (!parts.empty() && parts[0].size() > 4 && parts[0].ends_with(".csv")) parts[0].resize(parts[0].size() - 4);
   return parts;
 }
 
