@@ -7,10 +7,10 @@
 
 #include <vector>
 
+#include "chart/curve_chart.h"
+#include "chart/gothic_font.h"
 #include "core/numbers.h"
 #include "results/figure_text.h"
-#include "ui/curve_chart.h"
-#include "ui/dialog_font.h"
 
 namespace kelvora {
 namespace {

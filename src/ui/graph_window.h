@@ -5,9 +5,9 @@
 #include <array>
 #include <cstdint>
 
+#include "chart/curve_chart.h"
 #include "core/state.h"
 #include "results/live_runs.h"
-#include "ui/curve_chart.h"
 
 class QTableWidget;
 

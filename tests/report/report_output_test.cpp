@@ -6,8 +6,8 @@
 
 #include <sstream>
 
-#include "report/core/report_json.h"
-#include "report/core/report_text.h"
+#include "report/cli/report_json.h"
+#include "report/cli/report_text.h"
 #include "support/case_names.h"
 
 namespace kelvora::report {

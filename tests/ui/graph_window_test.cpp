@@ -7,8 +7,8 @@
 #include <QImage>
 #include <QTableWidget>
 
+#include "chart/curve_chart.h"
 #include "core/numbers.h"
-#include "ui/curve_chart.h"
 
 namespace kelvora {
 namespace {

@@ -11,13 +11,13 @@
 #include <cmath>
 #include <numeric>
 
+#include "chart/gothic_font.h"
 #include "core/load_tables.h"
 #include "core/numbers.h"
 #include "drawing_output.h"
 #include "fitted_text.h"
 #include "plot_chart.h"
 #include "results/time_gaps.h"
-#include "ui/dialog_font.h"
 
 namespace kelvora::report {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "certificate.h"
 #include "plot_chart.h"
-#include "report/core/command_line.h"
-#include "report/core/run_report.h"
+#include "report/cli/command_line.h"
+#include "report/cli/run_report.h"
 
 int main(int argc, char** argv) {
   using namespace kelvora::report;

@@ -1,5 +1,5 @@
 // The discharge chart as it is painted: pixels of real images.
-#include "ui/curve_chart.h"
+#include "chart/curve_chart.h"
 
 #include <gtest/gtest.h>
 

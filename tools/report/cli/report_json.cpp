@@ -1,11 +1,11 @@
-#include "report/core/report_json.h"
+#include "report/cli/report_json.h"
 
 #include <cstdint>
 #include <utility>
 
 #include "core/numbers.h"
 #include "core/load_tables.h"
-#include "report/core/report_words.h"
+#include "report/cli/report_words.h"
 
 namespace kelvora::report {
 namespace {

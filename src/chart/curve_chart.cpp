@@ -1,4 +1,4 @@
-#include "ui/curve_chart.h"
+#include "chart/curve_chart.h"
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -16,8 +16,8 @@
 #include <string>
 #include <utility>
 
+#include "chart/gothic_font.h"
 #include "results/axis_ticks.h"
-#include "ui/dialog_font.h"
 
 namespace kelvora {
 namespace {

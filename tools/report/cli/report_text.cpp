@@ -1,11 +1,11 @@
-#include "report/core/report_text.h"
+#include "report/cli/report_text.h"
 
 #include <string_view>
 
 #include "core/numbers.h"
 #include "results/figure_text.h"
 #include "core/load_tables.h"
-#include "report/core/report_words.h"
+#include "report/cli/report_words.h"
 
 namespace kelvora::report {
 namespace {
