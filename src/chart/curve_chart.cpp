@@ -3,11 +3,9 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPixmap>
-#include <QPainterPath>
 #include <QPolygonF>
 
 #include <algorithm>
-#include <array>
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -16,6 +14,9 @@
 #include <string>
 #include <utility>
 
+#include "chart/chart_legend.h"
+#include "chart/chart_style.h"
+#include "chart/end_lines.h"
 #include "chart/gothic_font.h"
 #include "results/axis_ticks.h"
 
@@ -26,11 +27,14 @@ using results::AxisTick;
 using results::CurveEnvelope;
 using Quantity = results::CurveEnvelope::Quantity;
 
-constexpr std::array<QRgb, 12> kRunColours = {0x1f77b4, 0xd62728, 0x2ca02c, 0x9467bd, 0xff7f0e, 0x17becf,
-                                              0x8c564b, 0xe377c2, 0x7f7f7f, 0xbcbd22, 0x000000, 0x0b3d91};
 const QColor kFrame(80, 80, 80);
 const QColor kGrid(225, 225, 225);
-const QColor kText(0, 0, 0);
+
+// The voltage band's share of the plot's height; the current band has the rest.
+constexpr double kVoltShare = 2.0 / 3.0;
+// Ticks wanted on each band's axis: the current band is the lower one.
+constexpr int kVoltTicks = 6;
+constexpr int kAmpTicks = 4;
 
 struct Range {
   double low = std::numeric_limits<double>::infinity();
@@ -50,98 +54,6 @@ struct Axis {
   double map(double value, double a, double b) const { return a + (value - low()) / (high() - low()) * (b - a); }
 };
 
-// The marker of a run beyond the twelfth colour: 0 none, then circle, square, triangle.
-int markerOf(std::size_t index) { return static_cast<int>(index / kRunColours.size() % 4); }
-
-void drawMarker(QPainter& p, QPointF at, int marker, double size) {
-  const double r = size / 2;
-  switch (marker) {
-    case 1: p.drawEllipse(at, r, r); break;
-    case 2: p.drawRect(QRectF(at.x() - r, at.y() - r, size, size)); break;
-    case 3: p.drawPolygon(QPolygonF({QPointF(at.x(), at.y() - r), QPointF(at.x() + r, at.y() + r), QPointF(at.x() - r, at.y() + r)})); break;
-    default: break;
-  }
-}
-
-QPen linePen(QColor colour, double width, Qt::PenStyle style) {
-  QPen pen(colour, width);
-  pen.setStyle(style);
-  pen.setCapStyle(Qt::FlatCap);
-  pen.setJoinStyle(Qt::BevelJoin);
-  return pen;
-}
-
-struct Scale {
-  double pixel;  // device pixels of one 96-dpi pixel
-};
-
-struct Legend {
-  std::vector<QString> labels;
-  int columns = 1;
-  double cellWidth = 0;
-  double rowHeight = 0;
-  double height = 0;
-};
-
-constexpr double kKeyLength = 28;  // of the line sample in a legend entry, at 96 dpi
-
-Legend layoutLegend(const std::vector<ChartRun>& runs, const QFontMetricsF& metrics, double width, Scale s) {
-  Legend legend;
-  legend.rowHeight = metrics.height() * 1.35;
-  double widest = 0;
-  for (const ChartRun& run : runs) widest = std::max(widest, metrics.horizontalAdvance(run.label));
-  const double key = (kKeyLength + 10) * s.pixel;
-  legend.cellWidth = std::min(width, key + widest + 18 * s.pixel);
-  legend.columns = std::max(1, static_cast<int>(width / legend.cellWidth));
-  for (const ChartRun& run : runs)
-    legend.labels.push_back(metrics.elidedText(run.label, Qt::ElideMiddle, legend.cellWidth - key - 6 * s.pixel));
-  const auto rows = (runs.size() + static_cast<std::size_t>(legend.columns) - 1) / static_cast<std::size_t>(legend.columns);
-  legend.height = legend.rowHeight * static_cast<double>(rows + 1) + 6 * s.pixel;
-  return legend;
-}
-
-void drawKey(QPainter& p, QPointF at, const QPen& pen, int marker, Scale s) {
-  p.setPen(pen);
-  p.drawLine(at, at + QPointF(kKeyLength * s.pixel, 0));
-  if (marker != 0) {
-    p.setPen(linePen(pen.color(), pen.widthF(), Qt::SolidLine));
-    p.setBrush(Qt::white);
-    drawMarker(p, at + QPointF(kKeyLength * s.pixel / 2, 0), marker, 7 * s.pixel);
-    p.setBrush(Qt::NoBrush);
-  }
-}
-
-void drawLegend(QPainter& p, const QRectF& box, const std::vector<ChartRun>& runs, const Legend& legend,
-                const ChartLook& look, Scale s) {
-  const QFontMetricsF metrics(p.font());
-  const double width = look.lineWidth * s.pixel;
-  const double middle = legend.rowHeight / 2;
-  // First row: what the three line styles stand for.
-  const struct {
-    QString text;
-    Qt::PenStyle style;
-  } keys[] = {{QStringLiteral("実線 測定電圧 [V]"), Qt::SolidLine},
-              {QStringLiteral("破線 測定電流 [A]"), Qt::DashLine},
-              {QStringLiteral("点線 終止電圧 [V]"), Qt::DotLine}};
-  double x = box.left();
-  for (const auto& key : keys) {
-    drawKey(p, QPointF(x, box.top() + middle), linePen(kText, key.style == Qt::DotLine ? width * 0.7 : width, key.style), 0, s);
-    p.setPen(kText);
-    const QRectF text(x + (kKeyLength + 6) * s.pixel, box.top(), metrics.horizontalAdvance(key.text) + 2, legend.rowHeight);
-    p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, key.text);
-    x = text.right() + 24 * s.pixel;
-  }
-  for (std::size_t i = 0; i < runs.size(); ++i) {
-    const auto column = static_cast<double>(i % static_cast<std::size_t>(legend.columns));
-    const auto row = static_cast<double>(i / static_cast<std::size_t>(legend.columns) + 1);
-    const QPointF at(box.left() + column * legend.cellWidth, box.top() + row * legend.rowHeight + middle);
-    drawKey(p, at, linePen(runColour(runs[i].index), width * 1.3, Qt::SolidLine), markerOf(runs[i].index), s);
-    p.setPen(kText);
-    p.drawText(QRectF(at.x() + (kKeyLength + 6) * s.pixel, at.y() - middle, legend.cellWidth, legend.rowHeight),
-               Qt::AlignLeft | Qt::AlignVCenter, legend.labels[i]);
-  }
-}
-
 QString tickText(const AxisTick& tick) { return QString::fromStdString(tick.label); }
 
 // The axes of a chart, from the runs it shows.
@@ -152,14 +64,15 @@ struct ChartScales {
 
 // Where the parts of a chart go in its area.
 struct ChartLayout {
-  Scale s{1};
+  double pixel = 1;  // device pixels of one 96-dpi pixel
   QFont font;
   double line = 0;  // height of a line of text
   double gap = 0;
   double voltLabels = 0;  // width of the widest tick label of each side
   double ampLabels = 0;
   QRectF area;
-  QRectF plot;
+  QRectF volts;  // the voltage band of the plot, above
+  QRectF amps;   // the current band, below
   Legend legend;
 };
 
@@ -174,6 +87,7 @@ ChartScales scalesOf(const std::vector<ChartRun>& runs) {
     for (const results::CurveBucket& b : run.curve->buckets()) {
       volts.take(b.volts.min);
       volts.take(b.volts.max);
+      if (!b.hasAmps) continue;
       amps.take(b.amps.min);
       amps.take(b.amps.max);
     }
@@ -184,8 +98,8 @@ ChartScales scalesOf(const std::vector<ChartRun>& runs) {
   ChartScales scales;
   scales.unit = results::timeUnitFor(time.high);
   scales.time = Axis{results::axisTicks(0, time.high / scales.unit.seconds, true)};
-  scales.volts = Axis{results::axisTicks(volts.low, volts.high, false)};
-  scales.amps = Axis{results::axisTicks(amps.low, amps.high, true)};
+  scales.volts = Axis{results::axisTicks(volts.low, volts.high, false, kVoltTicks)};
+  scales.amps = Axis{results::axisTicks(amps.low, amps.high, true, kAmpTicks)};
   return scales;
 }
 
@@ -194,137 +108,159 @@ ChartScales scalesOf(const std::vector<ChartRun>& runs) {
 std::optional<ChartLayout> layoutOf(const QPaintDevice* device, const QRectF& area, const std::vector<ChartRun>& runs,
                                     const ChartScales& scales, const ChartLook& look) {
   ChartLayout l;
-  l.s = Scale{device ? device->logicalDpiX() / 96.0 : 1.0};
+  l.pixel = device ? device->logicalDpiX() / 96.0 : 1.0;
   l.font = gothicFont(look.points, false);
   const QFontMetricsF metrics(l.font, device);
   for (const AxisTick& t : scales.volts.ticks) l.voltLabels = std::max(l.voltLabels, metrics.horizontalAdvance(tickText(t)));
   for (const AxisTick& t : scales.amps.ticks) l.ampLabels = std::max(l.ampLabels, metrics.horizontalAdvance(tickText(t)));
-  l.gap = 6 * l.s.pixel;
+  l.gap = 6 * l.pixel;
   l.line = metrics.height();
   l.area = area;
-  if (look.legend) l.legend = layoutLegend(runs, metrics, area.width() - 2 * l.gap, l.s);
-  l.plot = QRectF(area.left() + l.line + l.voltLabels + 3 * l.gap, area.top() + l.line / 2 + l.gap,
-                  area.width() - (l.line + l.voltLabels + 3 * l.gap) - (l.line + l.ampLabels + 3 * l.gap),
-                  area.height() - l.line / 2 - l.gap - (2 * l.line + 3 * l.gap) - l.legend.height);
-  if (l.plot.width() < 10 || l.plot.height() < 10) return std::nullopt;
+  if (look.legend) l.legend = layoutLegend(runs, metrics, area.width() - 2 * l.gap, l.pixel);
+  const QRectF plot(area.left() + l.line + l.voltLabels + 3 * l.gap, area.top() + l.line / 2 + l.gap,
+                    area.width() - (l.line + l.voltLabels + 3 * l.gap) - (l.line + l.ampLabels + 3 * l.gap),
+                    area.height() - l.line / 2 - l.gap - (2 * l.line + 3 * l.gap) - l.legend.height);
+  // Between the bands: room for the half lines of their edge ticks.
+  const double between = l.line + l.gap;
+  const double voltHeight = (plot.height() - between) * kVoltShare;
+  l.volts = QRectF(plot.left(), plot.top(), plot.width(), voltHeight);
+  l.amps = QRectF(plot.left(), l.volts.bottom() + between, plot.width(), plot.bottom() - l.volts.bottom() - between);
+  if (plot.width() < 10 || l.volts.height() < 10 || l.amps.height() < 10) return std::nullopt;
   return l;
+}
+
+// The horizontal grid lines and the tick labels of a band's axis, on the left
+// or the right of the band.
+void paintBandAxis(QPainter& p, const Axis& axis, const QRectF& band, bool left, double labels, const ChartLayout& l) {
+  p.setPen(QPen(kGrid, l.pixel));
+  for (const AxisTick& t : axis.ticks) {
+    const double y = axis.map(t.value, band.bottom(), band.top());
+    p.drawLine(QPointF(band.left(), y), QPointF(band.right(), y));
+  }
+  p.setPen(kChartText);
+  for (const AxisTick& t : axis.ticks) {
+    const double y = axis.map(t.value, band.bottom(), band.top());
+    const QRectF box = left ? QRectF(band.left() - l.gap - labels, y - l.line / 2, labels, l.line)
+                            : QRectF(band.right() + l.gap, y - l.line / 2, labels, l.line);
+    p.drawText(box, (left ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, tickText(t));
+  }
+}
+
+// An axis title turned upright beside a band: at x, reading upwards on the
+// left (angle -90) and downwards on the right (90).
+void paintUprightTitle(QPainter& p, const QString& title, double x, const QRectF& band, double angle, double line) {
+  p.save();
+  p.translate(x, band.center().y());
+  p.rotate(angle);
+  p.drawText(QRectF(-band.height() / 2, 0, band.height(), line), Qt::AlignCenter | Qt::TextDontClip, title);
+  p.restore();
 }
 
 // What stays while the axes stay: grid, tick labels, axis titles and legend.
 void paintBackdrop(QPainter& p, const std::vector<ChartRun>& runs, const ChartScales& scales, const ChartLayout& l,
                    const ChartLook& look) {
-  const QRectF& plot = l.plot;
-  const double line = l.line;
-  const double gap = l.gap;
   const QFontMetricsF metrics(l.font, p.device());
   p.setFont(l.font);
-  p.setPen(QPen(kGrid, l.s.pixel));
-  for (const AxisTick& t : scales.volts.ticks) {
-    const double y = scales.volts.map(t.value, plot.bottom(), plot.top());
-    p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
-  }
+  p.setPen(QPen(kGrid, l.pixel));
   for (const AxisTick& t : scales.time.ticks) {
-    const double x = scales.time.map(t.value, plot.left(), plot.right());
-    p.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
+    const double x = scales.time.map(t.value, l.amps.left(), l.amps.right());
+    for (const QRectF& band : {l.volts, l.amps}) p.drawLine(QPointF(x, band.top()), QPointF(x, band.bottom()));
   }
-  p.setPen(kText);
-  for (const AxisTick& t : scales.volts.ticks) {
-    const double y = scales.volts.map(t.value, plot.bottom(), plot.top());
-    p.drawText(QRectF(plot.left() - gap - l.voltLabels, y - line / 2, l.voltLabels, line), Qt::AlignRight | Qt::AlignVCenter,
-               tickText(t));
-  }
-  for (const AxisTick& t : scales.amps.ticks) {
-    const double y = scales.amps.map(t.value, plot.bottom(), plot.top());
-    p.drawText(QRectF(plot.right() + gap, y - line / 2, l.ampLabels, line), Qt::AlignLeft | Qt::AlignVCenter, tickText(t));
-  }
+  paintBandAxis(p, scales.volts, l.volts, true, l.voltLabels, l);
+  paintBandAxis(p, scales.amps, l.amps, false, l.ampLabels, l);
+  p.setPen(kChartText);
   for (const AxisTick& t : scales.time.ticks) {
-    const double x = scales.time.map(t.value, plot.left(), plot.right());
+    const double x = scales.time.map(t.value, l.amps.left(), l.amps.right());
     const double w = metrics.horizontalAdvance(tickText(t)) + 2;
-    p.drawText(QRectF(x - w / 2, plot.bottom() + gap / 2, w, line), Qt::AlignCenter, tickText(t));
+    p.drawText(QRectF(x - w / 2, l.amps.bottom() + l.gap / 2, w, l.line), Qt::AlignCenter, tickText(t));
   }
-  // Axis titles: voltage up the left side, current down the right, time below.
-  const QString voltTitle = QStringLiteral("測定電圧 [V]");
-  const QString ampTitle = QStringLiteral("測定電流 [A]");
+  // Axis titles: voltage up the left of its band, current down the right of its
+  // band, time below.
+  paintUprightTitle(p, QStringLiteral("測定電圧 [V]"), l.area.left() + l.gap / 2, l.volts, -90, l.line);
+  paintUprightTitle(p, QStringLiteral("測定電流 [A]"), l.area.right() - l.gap / 2, l.amps, 90, l.line);
   const QString timeTitle = QStringLiteral("経過時間 [%1]").arg(QString::fromLatin1(scales.unit.symbol));
-  p.save();
-  p.translate(l.area.left() + gap / 2, plot.center().y());
-  p.rotate(-90);
-  p.drawText(QRectF(-plot.height() / 2, 0, plot.height(), line), Qt::AlignCenter, voltTitle);
-  p.restore();
-  p.save();
-  p.translate(l.area.right() - gap / 2, plot.center().y());
-  p.rotate(90);
-  p.drawText(QRectF(-plot.height() / 2, 0, plot.height(), line), Qt::AlignCenter, ampTitle);
-  p.restore();
-  p.drawText(QRectF(plot.left(), plot.bottom() + gap + line, plot.width(), line), Qt::AlignCenter, timeTitle);
+  p.drawText(QRectF(l.amps.left(), l.amps.bottom() + l.gap + l.line, l.amps.width(), l.line), Qt::AlignCenter, timeTitle);
   if (look.legend)
-    drawLegend(p, QRectF(l.area.left() + gap, l.area.bottom() - l.legend.height, l.area.width() - 2 * gap, l.legend.height),
-               runs, l.legend, look, l.s);
+    drawLegend(p, QRectF(l.area.left() + l.gap, l.area.bottom() - l.legend.height, l.area.width() - 2 * l.gap, l.legend.height),
+               runs, l.legend, look, l.pixel);
 }
 
-// What changes with every sample: each run's end voltage and curves, clipped to
-// the plot, and the plot's frame over them.
-void paintCurves(QPainter& p, const std::vector<ChartRun>& runs, const ChartScales& scales, const ChartLayout& l,
-                 const ChartLook& look) {
-  const QRectF& plot = l.plot;
-  const Scale s = l.s;
-  p.save();
-  p.setClipRect(plot.adjusted(-s.pixel, -s.pixel, s.pixel, s.pixel));
-  const int columns = std::max(1, static_cast<int>(std::ceil(plot.width())));
+// The line of one quantity of a run in its band: points that land on the pixel
+// of the point before add nothing to it.
+QPolygonF bandLine(const CurveEnvelope& curve, Quantity quantity, const Axis& axis, const QRectF& band,
+                   const ChartScales& scales) {
+  const int columns = std::max(1, static_cast<int>(std::ceil(band.width())));
   const double from = scales.time.low() * scales.unit.seconds;
   const double to = scales.time.high() * scales.unit.seconds;
-  const double width = look.lineWidth * s.pixel;
+  QPolygonF polygon;
+  QPoint lastPixel(INT_MIN, INT_MIN);
+  for (const results::LinePoint& pt : curve.lineInColumns(quantity, from, to, columns)) {
+    const QPointF at(scales.time.map(pt.seconds / scales.unit.seconds, band.left(), band.right()),
+                     axis.map(pt.value, band.bottom(), band.top()));
+    const QPoint pixel = at.toPoint();
+    if (pixel == lastPixel) continue;
+    lastPixel = pixel;
+    polygon.append(at);
+  }
+  return polygon;
+}
+
+void drawLine(QPainter& p, const QPolygonF& polygon, const QPen& pen) {
+  if (polygon.size() == 1) {
+    p.setPen(QPen(pen.color(), pen.widthF() * 3, Qt::SolidLine, Qt::RoundCap));
+    p.drawPoint(polygon.front());
+    return;
+  }
+  p.setPen(pen);
+  p.drawPolyline(polygon);
+}
+
+// Eight markers along a voltage line, for the runs beyond the twelfth colour.
+void drawMarkers(QPainter& p, const QPolygonF& polygon, QColor colour, int marker, double width, double pixel) {
+  if (marker == 0 || polygon.isEmpty()) return;
+  p.setPen(linePen(colour, width, Qt::SolidLine));
+  p.setBrush(Qt::white);
+  constexpr int kMarkers = 8;
+  for (int m = 0; m < kMarkers; ++m)
+    drawMarker(p, polygon[static_cast<qsizetype>((polygon.size() - 1) * m / (kMarkers - 1))], marker, 7 * pixel);
+  p.setBrush(Qt::NoBrush);
+}
+
+// What changes with every sample: the end voltages and the voltage curves in
+// the upper band, the current curves in the lower one, each clipped to its band,
+// and the bands' frames over them.
+void paintCurves(QPainter& p, const std::vector<ChartRun>& runs, const ChartScales& scales, const ChartLayout& l,
+                 const ChartLook& look) {
+  const double pixel = l.pixel;
+  const double width = look.lineWidth * pixel;
+  const auto clip = [&](const QRectF& band) { p.setClipRect(band.adjusted(-pixel, -pixel, pixel, pixel)); };
+  p.save();
+  clip(l.volts);
+  std::vector<EndLine> ends;
+  for (const ChartRun& run : runs)
+    if (run.showEndVolts)
+      ends.push_back({scales.volts.map(run.endVolts, l.volts.bottom(), l.volts.top()), runColour(run.index)});
+  paintEndLines(p, l.volts.left(), l.volts.right(), ends, endLineWidth(look.lineWidth) * pixel, pixel);
   for (const ChartRun& run : runs) {
-    const QColor colour = runColour(run.index);
-    if (run.showEndVolts) {
-      const double y = scales.volts.map(run.endVolts, plot.bottom(), plot.top());
-      p.setPen(linePen(colour, width * 0.7, Qt::DotLine));
-      p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
-    }
     if (!run.curve || run.curve->empty()) continue;
-    const struct {
-      Quantity quantity;
-      const Axis& axis;
-      Qt::PenStyle style;
-    } lines[] = {{Quantity::Volts, scales.volts, Qt::SolidLine}, {Quantity::Amps, scales.amps, Qt::DashLine}};
-    for (const auto& line : lines) {
-      // Points that land on the pixel of the point before add nothing to the line.
-      QPolygonF polygon;
-      QPoint lastPixel(INT_MIN, INT_MIN);
-      for (const results::LinePoint& pt : run.curve->lineInColumns(line.quantity, from, to, columns)) {
-        const QPointF at(scales.time.map(pt.seconds / scales.unit.seconds, plot.left(), plot.right()),
-                         line.axis.map(pt.value, plot.bottom(), plot.top()));
-        const QPoint pixel = at.toPoint();
-        if (pixel == lastPixel) continue;
-        lastPixel = pixel;
-        polygon.append(at);
-      }
-      p.setPen(linePen(colour, width, line.style));
-      if (polygon.size() == 1) {
-        p.setPen(QPen(colour, width * 3, Qt::SolidLine, Qt::RoundCap));
-        p.drawPoint(polygon.front());
-      } else {
-        p.drawPolyline(polygon);
-      }
-      const int marker = markerOf(run.index);
-      if (marker != 0 && line.quantity == Quantity::Volts && !polygon.isEmpty()) {
-        p.setPen(linePen(colour, width, Qt::SolidLine));
-        p.setBrush(Qt::white);
-        constexpr int kMarkers = 8;
-        for (int m = 0; m < kMarkers; ++m)
-          drawMarker(p, polygon[static_cast<qsizetype>((polygon.size() - 1) * m / (kMarkers - 1))], marker, 7 * s.pixel);
-        p.setBrush(Qt::NoBrush);
-      }
-    }
+    const QColor colour = runColour(run.index);
+    const QPolygonF line = bandLine(*run.curve, Quantity::Volts, scales.volts, l.volts, scales);
+    drawLine(p, line, linePen(colour, width, Qt::SolidLine));
+    drawMarkers(p, line, colour, markerOf(run.index), width, pixel);
+  }
+  clip(l.amps);
+  for (const ChartRun& run : runs) {
+    if (!run.curve || run.curve->empty()) continue;
+    const QPolygonF line = bandLine(*run.curve, Quantity::Amps, scales.amps, l.amps, scales);
+    if (!line.isEmpty()) drawLine(p, line, linePen(runColour(run.index), width, Qt::DashLine));
   }
   p.restore();
-  p.setPen(QPen(kFrame, s.pixel));
-  p.drawRect(plot);
+  p.setPen(QPen(kFrame, pixel));
+  p.drawRect(l.volts);
+  p.drawRect(l.amps);
 }
 
 }  // namespace
-
-QColor runColour(std::size_t index) { return QColor(kRunColours[index % kRunColours.size()]); }
 
 void paintCurveChart(QPainter& p, const QRectF& area, const std::vector<ChartRun>& runs, const ChartLook& look) {
   const ChartScales scales = scalesOf(runs);

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "chart/chart_style.h"
 #include "chart/curve_chart.h"
 #include "chart/gothic_font.h"
 #include "core/numbers.h"
@@ -21,6 +22,12 @@ enum Column { kState, kElapsed, kCapacity, kEnergy, kMeanAmps, kStartVolts, kMin
 
 const char* const kHeaders[kColumns] = {"状態",   "経過時間", "容量 [Ah]", "電力量 [Wh]", "平均電流 [A]",
                                         "開始電圧", "最低電圧", "現在電圧",  "終止電圧"};
+
+// What the figures of two columns are, where the header alone does not say.
+const char* const kElapsedTip = "最後の行の経過時間（試験の時計。パネルの経過時間と同じ）";
+const char* const kMeanAmpsTip =
+    "負荷が電流を流していた間（Loadフラグ ON の行どうしの間）の時間で平均した測定電流。"
+    "開始行と負荷 ON 前の行は含めない";
 
 QString channelName(int ch) { return QStringLiteral("CH%1").arg(ch + 1); }
 QString volts(double v) { return QString::fromStdString(formatNumber(v, Pattern::Fixed3)); }
@@ -70,6 +77,8 @@ GraphWindow::GraphWindow(const results::LiveRuns& runs, const State& state, QWid
   chart_ = new GraphChart(runs, this);
   table_ = new QTableWidget(kChannelCount, kColumns, this);
   for (int c = 0; c < kColumns; ++c) table_->setHorizontalHeaderItem(c, new QTableWidgetItem(QString::fromUtf8(kHeaders[c])));
+  table_->horizontalHeaderItem(kElapsed)->setToolTip(QString::fromUtf8(kElapsedTip));
+  table_->horizontalHeaderItem(kMeanAmps)->setToolTip(QString::fromUtf8(kMeanAmpsTip));
   for (int ch = 0; ch < kChannelCount; ++ch) {
     auto* name = new QTableWidgetItem(channelName(ch));
     name->setForeground(runColour(static_cast<std::size_t>(ch)));
@@ -113,7 +122,7 @@ void GraphWindow::fillTable() {
       continue;
     }
     const results::RunSummary s = figures.summary();
-    setCell(*table_, ch, kElapsed, QString::fromStdString(results::durationText(s.durationSec)));
+    setCell(*table_, ch, kElapsed, QString::fromStdString(results::durationText(s.elapsedSec)));
     setCell(*table_, ch, kCapacity, QString::fromStdString(results::figureText(s.capacityAh)));
     setCell(*table_, ch, kEnergy, QString::fromStdString(results::figureText(s.energyWh)));
     setCell(*table_, ch, kMeanAmps, QString::fromStdString(formatNumber(s.meanAmps, Pattern::Fixed3)));

@@ -384,6 +384,111 @@ INSTANTIATE_TEST_SUITE_P(
         EndVoltageCase{"back above it", {{"12.000", "0"}, {"9.900", "0"}, {"10.100", "0"}}, false, false}),
     kelvora::test::RowName());
 
+struct MeanCurrentCase {
+  const char* name;
+  std::vector<std::string> lines;
+  double meanAmps;
+  double capacityAh;  // over every line, as before the load came on too
+  friend std::ostream& operator<<(std::ostream& os, const MeanCurrentCase& c) { return os << c.name; }
+};
+
+class MeanCurrent : public SampleFiles, public ::testing::WithParamInterface<MeanCurrentCase> {};
+
+// The mean current is that of the time the load drew current: the start line's
+// 0 A and the lines before the load came on do not pull it below the setpoint.
+TEST_P(MeanCurrent, IsTheMeanOverTheTimeTheLoadDrewCurrent) {
+  const MeanCurrentCase& c = GetParam();
+  std::ostringstream err;
+  const FileReport report = readSampleFile(writeSampleFile("run.csv", c.lines), false, err);
+  ASSERT_TRUE(report.summary) << err.str();
+  EXPECT_EQ(err.str(), "");
+  EXPECT_NEAR(report.summary->meanAmps, c.meanAmps, 1e-12);
+  EXPECT_NEAR(report.summary->capacityAh, c.capacityAh, 1e-12);
+}
+
+// Lines at 10:00:ss, all with the end voltage 10 V, from (amps, load flag) pairs.
+std::vector<std::string> linesOf(const std::vector<std::pair<std::string, std::string>>& readings) {
+  std::vector<std::string> lines;
+  for (std::size_t t = 0; t < readings.size(); ++t) {
+    const std::string ss = (t < 10 ? "0" : "") + std::to_string(t);
+    lines.push_back(dataLine("2024/05/01", "10:00:" + ss, t == 0 ? "0" : "0:00:" + ss, "12.000", readings[t].first, "0",
+                             "10.000", readings[t].second));
+  }
+  return lines;
+}
+
+std::vector<std::string> offForTenSecondsInTheMiddle() {
+  std::vector<std::pair<std::string, std::string>> readings;
+  for (int t = 0; t <= 30; ++t) readings.emplace_back(t > 10 && t < 20 ? "0.000" : "2.000", t > 10 && t < 20 ? "OFF" : "ON");
+  return linesOf(readings);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MeanCurrent,
+    ::testing::Values(
+        // 0 A until the load comes on at 3 s: a ramp of 0.5 A s, then 237 s at 1 A.
+        MeanCurrentCase{"StartLineAndWaitingLinesLeftOut", testClockRun(240, 2), 1.0, 237.5 / 3600},
+        // An alarm switched the load off from 10 s to 20 s.
+        MeanCurrentCase{"LoadOffInTheMiddle", offForTenSecondsInTheMiddle(), 2.0, (2.0 * 20 + 2 * 1.0) / 3600},
+        // Without a flag (no status yet), the current itself tells.
+        MeanCurrentCase{"EmptyFlagsCountByTheCurrent", linesOf({{"0.000", ""}, {"1.500", ""}, {"1.500", ""}}), 1.5,
+                        (0.75 + 1.5) / 3600},
+        // The flag decides: a load reported off draws nothing, whatever it reads.
+        MeanCurrentCase{"ACurrentWithTheLoadOffLeftOut",
+                        linesOf({{"0.010", "OFF"}, {"0.010", "OFF"}, {"1.000", "ON"}, {"1.000", "ON"}}), 1.0,
+                        (0.01 + 0.505 + 1.0) / 3600},
+        MeanCurrentCase{"OneLineDrewGivesItsCurrent", linesOf({{"0.000", "OFF"}, {"1.250", "ON"}}), 1.25, 0.625 / 3600},
+        MeanCurrentCase{"NoLineDrew", linesOf({{"0.000", "OFF"}, {"0.000", "OFF"}}), 0.0, 0.0}),
+    kelvora::test::RowName());
+
+struct ElapsedCase {
+  const char* name;
+  std::vector<std::string> lines;
+  std::int64_t durationSec;  // the real time integrated over
+  std::int64_t elapsedSec;   // the test clock's, as the panel shows it
+  friend std::ostream& operator<<(std::ostream& os, const ElapsedCase& c) { return os << c.name; }
+};
+
+class ElapsedTime : public SampleFiles, public ::testing::WithParamInterface<ElapsedCase> {};
+
+TEST_P(ElapsedTime, IsTheElapsedColumnOfTheLastLineWhileTheFiguresKeepTheRealTime) {
+  const ElapsedCase& c = GetParam();
+  std::ostringstream err;
+  const FileReport report = readSampleFile(writeSampleFile("run.csv", c.lines), false, err);
+  ASSERT_TRUE(report.summary) << err.str();
+  EXPECT_EQ(report.summary->durationSec, c.durationSec);
+  EXPECT_EQ(report.summary->elapsedSec, c.elapsedSec);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ElapsedTime,
+    ::testing::Values(
+        // The test clock counts its first second at once.
+        ElapsedCase{"TestClockASecondAhead", testClockRun(241, 1), 241, 242},
+        // The wall clock set back an hour: the elapsed column counts on.
+        ElapsedCase{"WallClockSetBack",
+                    {dataLine("2024/05/01", "10:00:00", "0", "12.000", "2.000"),
+                     dataLine("2024/05/01", "09:00:30", "0:00:30", "12.000", "2.000"),
+                     dataLine("2024/05/01", "09:01:00", "0:01:00", "12.000", "2.000")},
+                    60, 60}),
+    kelvora::test::RowName());
+
+// The current is drawn from the line the load came on at, not as a ramp from
+// the start line's 0 A; the voltage from the start line.
+TEST_F(SampleFileRead, TheCurrentLineStartsAtTheLineTheLoadCameOn) {
+  std::ostringstream err;
+  const FileReport report = readSampleFile(writeSampleFile("run.csv", testClockRun(60, 2)), true, err);
+  ASSERT_TRUE(report.summary) << err.str();
+  const std::vector<LinePoint> amps = report.curve.line(CurveEnvelope::Quantity::Amps);
+  ASSERT_FALSE(amps.empty());
+  EXPECT_DOUBLE_EQ(amps.front().seconds, 3.0);
+  for (const LinePoint& p : amps) EXPECT_DOUBLE_EQ(p.value, 1.0) << p.seconds;
+  const std::vector<LinePoint> volts = report.curve.line(CurveEnvelope::Quantity::Volts);
+  ASSERT_FALSE(volts.empty());
+  EXPECT_DOUBLE_EQ(volts.front().seconds, 0.0);
+  EXPECT_DOUBLE_EQ(volts.front().value, 12.6);
+}
+
 TEST_F(SampleFileRead, OneLineGivesItsCurrentAsTheMean) {
   std::ostringstream err;
   const FileReport report =
