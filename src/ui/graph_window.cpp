@@ -1,7 +1,9 @@
 #include "ui/graph_window.h"
 
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QPainter>
+#include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -12,6 +14,7 @@
 #include "chart/gothic_font.h"
 #include "core/numbers.h"
 #include "results/figure_text.h"
+#include "ui/window_beside.h"
 
 namespace kelvora {
 namespace {
@@ -103,6 +106,34 @@ GraphWindow::GraphWindow(const results::LiveRuns& runs, const State& state, QWid
   fillTable();
 }
 
+void GraphWindow::open() {
+  const QWidget* owner = parentWidget();
+  if (!isVisible() && (place_ || owner)) {
+    // Before the window was first shown its own frame is not known: its
+    // owner's, from the same window manager, stands in.
+    const QSize frame = owner ? owner->frameGeometry().size() - owner->geometry().size() : QSize(0, 0);
+    QRect framed;
+    if (place_) {
+      const QScreen* screen = QGuiApplication::screenAt(place_->center());
+      if (!screen) screen = owner ? owner->screen() : this->screen();
+      framed = intoScreen(QRect(place_->topLeft(), place_->size() + frame), screen->availableGeometry());
+    } else {
+      framed = besideOwner(size() + frame, minimumSizeHint().expandedTo(minimumSize()) + frame, owner->frameGeometry(),
+                           owner->screen()->availableGeometry());
+    }
+    move(framed.topLeft());
+    resize(framed.size() - frame);
+  }
+  show();
+  raise();
+  activateWindow();
+}
+
+std::optional<QRect> GraphWindow::place() const {
+  if (isVisible()) return QRect(pos(), size());
+  return place_;
+}
+
 void GraphWindow::refresh() {
   fillTable();
   if (drawnOnce_ && runs_.changes() == shownChanges_) return;
@@ -140,6 +171,7 @@ void GraphWindow::showEvent(QShowEvent* event) {
 }
 
 void GraphWindow::hideEvent(QHideEvent* event) {
+  place_ = QRect(pos(), size());
   timer_.stop();
   QWidget::hideEvent(event);
 }
