@@ -48,7 +48,7 @@ void drawLegend(QPainter& p, const QRectF& box, const std::vector<ChartRun>& run
     QString text;
     QPen pen;
   } keys[] = {{QStringLiteral("実線 測定電圧 [V]"), linePen(kChartText, width, Qt::SolidLine)},
-              {QStringLiteral("破線 測定電流 [A]"), linePen(kChartText, width, Qt::DashLine)},
+              {QStringLiteral("破線 測定電流 [A]"), currentPen(kChartText, width, pixel)},
               {QStringLiteral("点線 終止電圧 [V]"), endLinePen(kChartText, endLineWidth(look.lineWidth) * pixel, pixel)}};
   double x = box.left();
   for (const auto& key : keys) {

@@ -2,6 +2,7 @@
 
 #include <QPolygonF>
 #include <QRectF>
+#include <QVector>
 
 #include <array>
 
@@ -32,6 +33,13 @@ QPen linePen(QColor colour, double width, Qt::PenStyle style) {
   pen.setStyle(style);
   pen.setCapStyle(Qt::FlatCap);
   pen.setJoinStyle(Qt::BevelJoin);
+  return pen;
+}
+
+QPen currentPen(QColor colour, double width, double pixel) {
+  QPen pen = linePen(colour, width, Qt::CustomDashLine);
+  // The pattern counts in pen widths.
+  pen.setDashPattern(QVector<qreal>{8 * pixel / width, 4 * pixel / width});
   return pen;
 }
 

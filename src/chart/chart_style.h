@@ -22,6 +22,11 @@ void drawMarker(QPainter& painter, QPointF at, int marker, double size);
 // A pen for the chart's lines: flat ends, so dashes are as long as set.
 QPen linePen(QColor colour, double width, Qt::PenStyle style);
 
+// The pen of a current curve: long dashes of 8 and spaces of 4 96-dpi pixels,
+// which tell it from the end lines' dots also in black and white. width and
+// pixel (device pixels of one 96-dpi pixel) in device pixels.
+QPen currentPen(QColor colour, double width, double pixel);
+
 // The black of texts and keys.
 inline const QColor kChartText(0, 0, 0);
 

@@ -252,7 +252,7 @@ void paintCurves(QPainter& p, const std::vector<ChartRun>& runs, const ChartScal
   for (const ChartRun& run : runs) {
     if (!run.curve || run.curve->empty()) continue;
     const QPolygonF line = bandLine(*run.curve, Quantity::Amps, scales.amps, l.amps, scales);
-    if (!line.isEmpty()) drawLine(p, line, linePen(runColour(run.index), width, Qt::DashLine));
+    if (!line.isEmpty()) drawLine(p, line, currentPen(runColour(run.index), width, pixel));
   }
   p.restore();
   p.setPen(QPen(kFrame, pixel));

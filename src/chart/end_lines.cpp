@@ -12,7 +12,7 @@
 namespace kelvora {
 namespace {
 
-constexpr double kDash = 3;  // 96-dpi pixels of a dash
+constexpr double kDot = 2;  // 96-dpi pixels of a dot
 constexpr double kGap = 2;   // and of the space after it
 
 }  // namespace
@@ -22,9 +22,9 @@ double endLineWidth(double lineWidth) { return std::max(1.0, lineWidth * 0.8); }
 QPen endLinePen(QColor colour, double width, double pixel, int turn, int turns) {
   QPen pen = linePen(colour, width, Qt::CustomDashLine);
   // The pattern counts in pen widths.
-  const double dash = kDash * pixel / width;
-  const double cell = (kDash + kGap) * pixel / width;
-  pen.setDashPattern(QVector<qreal>{dash, cell * turns - dash});
+  const double dot = kDot * pixel / width;
+  const double cell = (kDot + kGap) * pixel / width;
+  pen.setDashPattern(QVector<qreal>{dot, cell * turns - dot});
   pen.setDashOffset(cell * ((turns - turn) % turns));
   return pen;
 }

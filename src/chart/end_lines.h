@@ -17,9 +17,9 @@ struct EndLine {
 // a little thinner, so they read as marks, and never below a pixel.
 double endLineWidth(double lineWidth);
 
-// The pen of an end line: short dashes in its colour. A line that shares its
-// row with others takes turn `turn` of `turns`: every turns-th dash is its own
-// and the others' dashes fill the places between, so each colour shows.
+// The pen of an end line: dots in its colour. A line that shares its row with
+// others takes turn `turn` of `turns`: every turns-th dot is its own and the
+// others' dots fill the places between, so each colour shows.
 // width and pixel (device pixels of one 96-dpi pixel) in device pixels.
 QPen endLinePen(QColor colour, double width, double pixel, int turn = 0, int turns = 1);
 

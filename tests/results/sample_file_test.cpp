@@ -24,6 +24,7 @@ struct IntegrationCase {
   const char* start;
   const char* end;
   double meanAmps;  // the charge over the time, not the mean of the lines
+  std::int64_t elapsedSec;  // the test clock's, the last line's elapsed column
   friend std::ostream& operator<<(std::ostream& os, const IntegrationCase& c) { return os << c.name; }
 };
 
@@ -42,6 +43,7 @@ TEST_P(Integration, IntegratesTrapezoidsOverTheRealTimeBetweenLines) {
   EXPECT_EQ(s.start, c.start);
   EXPECT_EQ(s.end, c.end);
   EXPECT_NEAR(s.meanAmps, c.meanAmps, 1e-9);
+  EXPECT_EQ(s.elapsedSec, c.elapsedSec);
 }
 
 std::vector<std::string> constantTwoAmpsForAnHour() {
@@ -59,18 +61,18 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Integration,
     ::testing::Values(
         IntegrationCase{"ConstantTwoAmpsForOneHour", constantTwoAmpsForAnHour(), 2.0, 24.0, 3600,
-                        "2024/05/01 10:00:00", "2024/05/01 11:00:00", 2.0},
+                        "2024/05/01 10:00:00", "2024/05/01 11:00:00", 2.0, 3600},
         // Power is integrated as the trapezoid of V*I: (12*1 + 10*3) / 2 = 21 Wh,
         // not the product of the mean voltage and current (22 Wh).
         IntegrationCase{"LinearVoltageFallWithRisingCurrent",
                         {dataLine("2024/05/01", "10:00:00", "0", "12.000", "1.000"),
                          dataLine("2024/05/01", "11:00:00", "1:00:00", "10.000", "3.000")},
-                        2.0, 21.0, 3600, "2024/05/01 10:00:00", "2024/05/01 11:00:00", 2.0},
+                        2.0, 21.0, 3600, "2024/05/01 10:00:00", "2024/05/01 11:00:00", 2.0, 3600},
         IntegrationCase{"LinearVoltageFallAtConstantCurrent",
                         {dataLine("2024/05/01", "10:00:00", "0", "12.000", "2.000"),
                          dataLine("2024/05/01", "10:30:00", "0:30:00", "11.000", "2.000"),
                          dataLine("2024/05/01", "11:00:00", "1:00:00", "10.000", "2.000")},
-                        2.0, 22.0, 3600, "2024/05/01 10:00:00", "2024/05/01 11:00:00", 2.0},
+                        2.0, 22.0, 3600, "2024/05/01 10:00:00", "2024/05/01 11:00:00", 2.0, 3600},
         // Ten minutes without a line count at their full length, bridged by the
         // trapezoid from 2 A to 4 A; the elapsed column (test clock) missed them.
         IntegrationCase{"TenMinuteGapCountsAtItsRealLength",
@@ -78,22 +80,29 @@ INSTANTIATE_TEST_SUITE_P(
                          dataLine("2024/05/01", "10:10:00", "0:00:01", "12.000", "4.000"),
                          dataLine("2024/05/01", "10:10:10", "0:00:11", "12.000", "4.000")},
                         (3.0 * 600 + 4.0 * 10) / 3600, 12.0 * (3.0 * 600 + 4.0 * 10) / 3600, 610,
-                        "2024/05/01 10:00:00", "2024/05/01 10:10:10", (3.0 * 600 + 4.0 * 10) / 610},
+                        "2024/05/01 10:00:00", "2024/05/01 10:10:10", (3.0 * 600 + 4.0 * 10) / 610, 11},
         IntegrationCase{"AcrossMidnightAndTheYearEnd",
                         {dataLine("2023/12/31", "23:59:30", "0", "12.000", "3.600"),
                          dataLine("2024/01/01", "00:00:00", "0:00:30", "12.000", "3.600"),
                          dataLine("2024/01/01", "00:00:30", "0:01:00", "12.000", "3.600")},
-                        0.06, 0.72, 60, "2023/12/31 23:59:30", "2024/01/01 00:00:30", 3.6},
+                        0.06, 0.72, 60, "2023/12/31 23:59:30", "2024/01/01 00:00:30", 3.6, 60},
         IntegrationCase{"OverALeapDay",
                         {dataLine("2024/02/28", "12:00:00", "0", "10.000", "0.500"),
                          dataLine("2024/03/01", "12:00:00", "48:00:00", "10.000", "0.500")},
-                        24.0, 240.0, 48 * 3600, "2024/02/28 12:00:00", "2024/03/01 12:00:00", 0.5},
+                        24.0, 240.0, 48 * 3600, "2024/02/28 12:00:00", "2024/03/01 12:00:00", 0.5, 48 * 3600},
         // The current changes unevenly: 1 A for ten seconds, then 5 A for one.
         IntegrationCase{"UnevenCurrent",
                         {dataLine("2024/05/01", "10:00:00", "0", "12.000", "1.000"),
                          dataLine("2024/05/01", "10:00:10", "0:00:10", "12.000", "1.000"),
                          dataLine("2024/05/01", "10:00:11", "0:00:11", "12.000", "5.000")},
-                        13.0 / 3600, 12.0 * 13.0 / 3600, 11, "2024/05/01 10:00:00", "2024/05/01 10:00:11", 13.0 / 11}),
+                        13.0 / 3600, 12.0 * 13.0 / 3600, 11, "2024/05/01 10:00:00", "2024/05/01 10:00:11", 13.0 / 11, 11},
+        // The test clock counts its first second at once: its elapsed column,
+        // which the panel shows, stands a second above the real time.
+        IntegrationCase{"TestClockASecondAhead",
+                        {dataLine("2024/05/01", "10:00:00", "0", "12.000", "2.000"),
+                         dataLine("2024/05/01", "10:00:01", "0:00:02", "12.000", "2.000"),
+                         dataLine("2024/05/01", "10:01:00", "0:01:01", "12.000", "2.000")},
+                        2.0 * 60 / 3600, 24.0 * 60 / 3600, 60, "2024/05/01 10:00:00", "2024/05/01 10:01:00", 2.0, 61}),
     kelvora::test::RowName());
 
 class SampleFileRead : public SampleFiles {};
@@ -237,6 +246,7 @@ TEST_F(SampleFileRead, AClockSetBackTakesTheIntervalFromTheElapsedColumn) {
       false, err);
   ASSERT_TRUE(report.summary);
   EXPECT_EQ(report.summary->durationSec, 60);  // 30 s from the elapsed column, 30 s by the clock
+  EXPECT_EQ(report.summary->elapsedSec, 60);
   EXPECT_NEAR(report.summary->capacityAh, 2.0 * 60 / 3600, 1e-12);
   EXPECT_EQ(err.str(), path("run.csv") + ":3: date and time go back; the interval is taken from the elapsed column\n");
 }
@@ -439,38 +449,6 @@ INSTANTIATE_TEST_SUITE_P(
                         (0.01 + 0.505 + 1.0) / 3600},
         MeanCurrentCase{"OneLineDrewGivesItsCurrent", linesOf({{"0.000", "OFF"}, {"1.250", "ON"}}), 1.25, 0.625 / 3600},
         MeanCurrentCase{"NoLineDrew", linesOf({{"0.000", "OFF"}, {"0.000", "OFF"}}), 0.0, 0.0}),
-    kelvora::test::RowName());
-
-struct ElapsedCase {
-  const char* name;
-  std::vector<std::string> lines;
-  std::int64_t durationSec;  // the real time integrated over
-  std::int64_t elapsedSec;   // the test clock's, as the panel shows it
-  friend std::ostream& operator<<(std::ostream& os, const ElapsedCase& c) { return os << c.name; }
-};
-
-class ElapsedTime : public SampleFiles, public ::testing::WithParamInterface<ElapsedCase> {};
-
-TEST_P(ElapsedTime, IsTheElapsedColumnOfTheLastLineWhileTheFiguresKeepTheRealTime) {
-  const ElapsedCase& c = GetParam();
-  std::ostringstream err;
-  const FileReport report = readSampleFile(writeSampleFile("run.csv", c.lines), false, err);
-  ASSERT_TRUE(report.summary) << err.str();
-  EXPECT_EQ(report.summary->durationSec, c.durationSec);
-  EXPECT_EQ(report.summary->elapsedSec, c.elapsedSec);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ElapsedTime,
-    ::testing::Values(
-        // The test clock counts its first second at once.
-        ElapsedCase{"TestClockASecondAhead", testClockRun(241, 1), 241, 242},
-        // The wall clock set back an hour: the elapsed column counts on.
-        ElapsedCase{"WallClockSetBack",
-                    {dataLine("2024/05/01", "10:00:00", "0", "12.000", "2.000"),
-                     dataLine("2024/05/01", "09:00:30", "0:00:30", "12.000", "2.000"),
-                     dataLine("2024/05/01", "09:01:00", "0:01:00", "12.000", "2.000")},
-                    60, 60}),
     kelvora::test::RowName());
 
 // The current is drawn from the line the load came on at, not as a ramp from
