@@ -109,8 +109,8 @@ GraphWindow::GraphWindow(const results::LiveRuns& runs, const State& state, QWid
 void GraphWindow::open() {
   const QWidget* owner = parentWidget();
   if (!isVisible() && (place_ || owner)) {
-    // Before the window was first shown its own frame is not known: its
-    // owner's, from the same window manager, stands in.
+    // The frame the window manager adds: the owner's, known also before this
+    // window was ever shown.
     const QSize frame = owner ? owner->frameGeometry().size() - owner->geometry().size() : QSize(0, 0);
     QRect framed;
     if (place_) {
