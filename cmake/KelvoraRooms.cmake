@@ -4,8 +4,8 @@
 # the sources of its folder (globbed, so a new file needs no edit here). A room
 # of the table whose folder does not exist yet is left out until it appears.
 
-set(KELVORA_ROOMS core device poll files discharge results platform ui app)
-set(KELVORA_QT_ROOMS platform ui app)
+set(KELVORA_ROOMS core device poll files discharge results chart platform ui app)
+set(KELVORA_QT_ROOMS chart platform ui app)
 
 set(KELVORA_USES_core "")
 set(KELVORA_USES_device core)
@@ -13,16 +13,24 @@ set(KELVORA_USES_poll device core)
 set(KELVORA_USES_files core)
 set(KELVORA_USES_discharge files core)
 set(KELVORA_USES_results files core)
+set(KELVORA_USES_chart results core)
 set(KELVORA_USES_platform device core)
-set(KELVORA_USES_ui results core)
-set(KELVORA_USES_app ui platform poll discharge results files device core)
+set(KELVORA_USES_ui chart results core)
+set(KELVORA_USES_app ui chart platform poll discharge results files device core)
 
-# Every folder of tools/: nothing in src/ may use a tool.
+# The tools, one for each folder of tools/, and the rooms each may use. Nothing
+# in src/ uses a tool, and a tool uses no other tool.
+set(KELVORA_TOOLS loadsim report soak_driver window_grab)
+set(KELVORA_USES_loadsim core)
+set(KELVORA_USES_report chart results files core)
+set(KELVORA_USES_soak_driver app ui core)
+set(KELVORA_USES_window_grab app ui core)
+set(KELVORA_QT_TOOLS report soak_driver window_grab)
+
 file(GLOB _tool_dirs LIST_DIRECTORIES true RELATIVE ${PROJECT_SOURCE_DIR}/tools ${PROJECT_SOURCE_DIR}/tools/*)
-set(KELVORA_TOOLS "")
 foreach(_dir IN LISTS _tool_dirs)
-  if(IS_DIRECTORY ${PROJECT_SOURCE_DIR}/tools/${_dir})
-    list(APPEND KELVORA_TOOLS ${_dir})
+  if(IS_DIRECTORY ${PROJECT_SOURCE_DIR}/tools/${_dir} AND NOT _dir IN_LIST KELVORA_TOOLS)
+    message(FATAL_ERROR "tools/${_dir} has no row in cmake/KelvoraRooms.cmake: add it to KELVORA_TOOLS with the rooms it uses")
   endif()
 endforeach()
 
@@ -110,4 +118,19 @@ function(kelvora_room room)
     target_link_libraries(${target} INTERFACE ${uses} ${ROOM_LINK})
   endif()
   kelvora_check_includes(${target} ROOM ${room} ALLOWED ${KELVORA_USES_${room}} ${qt} FILES ${sources})
+endfunction()
+
+# kelvora_tool_includes(target TOOL tool [PLAIN] FILES files...): the include
+# check of kelvora_check_includes for a tool's target, by the tool's row. PLAIN
+# keeps a part of a Qt tool free of Qt (the report's command line and text).
+function(kelvora_tool_includes target)
+  cmake_parse_arguments(CHECK "PLAIN" "TOOL" "FILES" ${ARGN})
+  if(NOT CHECK_TOOL IN_LIST KELVORA_TOOLS)
+    message(FATAL_ERROR "${CHECK_TOOL} is not a tool of cmake/KelvoraRooms.cmake")
+  endif()
+  set(qt "")
+  if(CHECK_TOOL IN_LIST KELVORA_QT_TOOLS AND NOT CHECK_PLAIN)
+    set(qt QT)
+  endif()
+  kelvora_check_includes(${target} ROOM ${CHECK_TOOL} ALLOWED ${KELVORA_USES_${CHECK_TOOL}} ${qt} FILES ${CHECK_FILES})
 endfunction()

@@ -18,7 +18,7 @@
 #include "files/sample_format.h"
 #include "files/text_encoding.h"
 #include "plot_chart.h"
-#include "report/core/run_report.h"
+#include "report/cli/run_report.h"
 #include "results/curve_envelope.h"
 #include "results/sample_file.h"
 

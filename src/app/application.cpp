@@ -14,6 +14,7 @@
 #include "discharge/run_keeper.h"
 #include "files/sample_log.h"
 #include "files/system_data.h"
+#include "files/window_place.h"
 #include "poll/poll_scheduler.h"
 #include "results/live_runs.h"
 #include "ui/graph_window.h"
@@ -71,11 +72,7 @@ struct Application::Parts {
     keeper.setRunningChanged([this](bool running) {
       if (const auto problem = sleepGuard->setHeld(running)) views.traffic.insertAtTop(*problem);
     });
-    QObject::connect(window.actGraph, &QAction::triggered, &graph, [this] {
-      graph.show();
-      graph.raise();
-      graph.activateWindow();
-    });
+    QObject::connect(window.actGraph, &QAction::triggered, &graph, [this] { graph.open(); });
     views.use.setClickHandler([this](int ch) { poll.onUseClick(ch); });
     views.sync.setClickHandler([this](int ch) { discharge.onSyncClick(ch, views.sync.value(ch)); });
     timers.tmrCom->setHandler([this] { poll.onTick(); });
@@ -135,6 +132,9 @@ bool Application::start() {
   state_.Setting[0].Sync = kFalse;
 
   p.settings.fnc_SystemData_Read();
+  // The graph window opens where it was in the last run.
+  if (const auto place = readWindowPlace(folder_ / kGraphPlaceName))
+    p.graph.setPlace(QRect(place->x, place->y, place->width, place->height));
   // Tests that were running when the program went away: their channels start
   // communication without the question, answered when the test began.
   if (p.keeper.prepareChannels()) p.poll.consentGiven();
@@ -202,6 +202,10 @@ void Application::closeHandling() {
   for (auto& timer : t.tmrState) timer->setEnabled(false);
   for (auto& timer : t.tmrDelay) timer->setEnabled(false);
   parts_->settings.fnc_SystemData_Save();
+  // A place that cannot be kept only means the window opens beside the main
+  // window next time: nothing to report.
+  if (const auto place = parts_->graph.place())
+    writeWindowPlace(folder_ / kGraphPlaceName, {place->x(), place->y(), place->width(), place->height()});
   parts_->dialog.closeWithoutApplying();
   parts_->prompter->whenErrorsClosed([this] { exitOnce(); });
 }

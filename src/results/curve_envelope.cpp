@@ -33,11 +33,30 @@ void join(SpanOfValues& a, const SpanOfValues& b) {
   }
 }
 
-void appendLine(const CurveBucket& bucket, const SpanOfValues& span, std::vector<LinePoint>& out) {
+// The later bucket b joins a.
+void joinBucket(CurveBucket& a, const CurveBucket& b) {
+  a.lastAt = b.lastAt;
+  join(a.volts, b.volts);
+  if (!a.hasAmps) {
+    a.amps = b.amps;
+    a.ampsFirstAt = b.ampsFirstAt;
+    a.hasAmps = b.hasAmps;
+  } else if (b.hasAmps) {
+    join(a.amps, b.amps);
+  }
+  a.samples += b.samples;
+}
+
+// Where a bucket's line of the quantity starts and its values there; nothing
+// for the current of a bucket without one.
+void appendLine(const CurveBucket& bucket, CurveEnvelope::Quantity quantity, std::vector<LinePoint>& out) {
+  const bool amps = quantity == CurveEnvelope::Quantity::Amps;
+  if (amps && !bucket.hasAmps) return;
+  const SpanOfValues& span = amps ? bucket.amps : bucket.volts;
   const auto push = [&out](double at, double value) {
     if (out.empty() || out.back().seconds != at || out.back().value != value) out.push_back({at, value});
   };
-  push(bucket.firstAt, span.first);
+  push(amps ? bucket.ampsFirstAt : bucket.firstAt, span.first);
   if (span.minAt <= span.maxAt) {
     push(span.minAt, span.min);
     push(span.maxAt, span.max);
@@ -46,10 +65,6 @@ void appendLine(const CurveBucket& bucket, const SpanOfValues& span, std::vector
     push(span.minAt, span.min);
   }
   push(bucket.lastAt, span.last);
-}
-
-const SpanOfValues& spanIn(const CurveBucket& bucket, CurveEnvelope::Quantity quantity) {
-  return quantity == CurveEnvelope::Quantity::Volts ? bucket.volts : bucket.amps;
 }
 
 }  // namespace
@@ -64,7 +79,7 @@ void CurveEnvelope::add(const CurvePoint& point) {
     if (buckets_.size() == capacity_) mergePairs();
     if (buckets_.empty() || buckets_.back().samples == perBucket_) {
       buckets_.push_back({point.seconds, point.seconds, spanOf(point.volts, point.seconds),
-                          spanOf(point.amps, point.seconds), 1});
+                          spanOf(point.amps, point.seconds), point.seconds, point.hasAmps, 1});
       ++samples_;
       return;
     }
@@ -72,7 +87,13 @@ void CurveEnvelope::add(const CurvePoint& point) {
   CurveBucket& bucket = buckets_.back();
   bucket.lastAt = point.seconds;
   take(bucket.volts, point.volts, point.seconds);
-  take(bucket.amps, point.amps, point.seconds);
+  if (point.hasAmps && bucket.hasAmps) {
+    take(bucket.amps, point.amps, point.seconds);
+  } else if (point.hasAmps) {
+    bucket.amps = spanOf(point.amps, point.seconds);
+    bucket.ampsFirstAt = point.seconds;
+    bucket.hasAmps = true;
+  }
   ++bucket.samples;
   ++samples_;
 }
@@ -81,11 +102,7 @@ void CurveEnvelope::mergePairs() {
   std::size_t out = 0;
   for (std::size_t in = 0; in + 1 < buckets_.size(); in += 2) {
     CurveBucket merged = buckets_[in];
-    const CurveBucket& later = buckets_[in + 1];
-    merged.lastAt = later.lastAt;
-    join(merged.volts, later.volts);
-    join(merged.amps, later.amps);
-    merged.samples += later.samples;
+    joinBucket(merged, buckets_[in + 1]);
     buckets_[out++] = merged;
   }
   buckets_.resize(out);
@@ -101,7 +118,7 @@ void CurveEnvelope::clear() {
 std::vector<LinePoint> CurveEnvelope::line(Quantity quantity) const {
   std::vector<LinePoint> line;
   line.reserve(buckets_.size() * 4);
-  for (const CurveBucket& b : buckets_) appendLine(b, spanIn(b, quantity), line);
+  for (const CurveBucket& b : buckets_) appendLine(b, quantity, line);
   return line;
 }
 
@@ -121,22 +138,20 @@ std::vector<LinePoint> CurveEnvelope::lineInColumns(Quantity quantity, double fr
     const bool wide = b.lastAt - b.firstAt > perColumn;
     const long long first = columnOf(b.firstAt);
     if (open && (wide || first != column)) {
-      appendLine(joined, spanIn(joined, quantity), line);
+      appendLine(joined, quantity, line);
       open = false;
     }
     if (wide) {
-      appendLine(b, spanIn(b, quantity), line);
+      appendLine(b, quantity, line);
     } else if (!open) {
       joined = b;
       column = first;
       open = true;
     } else {
-      joined.lastAt = b.lastAt;
-      join(joined.volts, b.volts);
-      join(joined.amps, b.amps);
+      joinBucket(joined, b);
     }
   }
-  if (open) appendLine(joined, spanIn(joined, quantity), line);
+  if (open) appendLine(joined, quantity, line);
   return line;
 }
 

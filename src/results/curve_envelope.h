@@ -9,6 +9,9 @@ struct CurvePoint {
   double seconds;  // real time since the first line
   double volts;
   double amps;
+  // False before the load first drew current: the point adds to the voltage
+  // line only, so the current line starts where the load came on.
+  bool hasAmps = true;
 };
 
 // A point of one drawn line: time and the value of one quantity.
@@ -31,7 +34,9 @@ struct CurveBucket {
   double firstAt = 0;  // time of the bucket's first and last sample
   double lastAt = 0;
   SpanOfValues volts;
-  SpanOfValues amps;
+  SpanOfValues amps;       // of the samples with a current only
+  double ampsFirstAt = 0;  // time of the first of them
+  bool hasAmps = false;    // whether the bucket holds one
   std::uint64_t samples = 0;
 };
 
@@ -63,7 +68,8 @@ class CurveEnvelope {
   double lastAt() const { return buckets_.empty() ? 0 : buckets_.back().lastAt; }
 
   enum class Quantity { Volts, Amps };
-  // The line of one quantity in time order, through every bucket.
+  // The line of one quantity in time order, through every bucket; the current's
+  // through the buckets with a current, from its first sample on.
   std::vector<LinePoint> line(Quantity quantity) const;
   // The same line for a chart `columns` pixels wide showing from..to seconds:
   // buckets that share a pixel column are joined into one, so a line has at most

@@ -31,6 +31,7 @@ class RunFigures {
   SummaryBuilder builder_;
   CurveEnvelope curve_;
   Sample sample_;
+  bool loadCameOn_ = false;  // a line so far drew current: the current line has begun
 };
 
 }  // namespace kelvora::results

@@ -26,6 +26,7 @@ std::string durationText(std::int64_t seconds) {
 
 Interval SummaryBuilder::add(const Sample& sample) {
   Interval interval = Interval::First;
+  const bool drew = drewCurrent(sample);
   writeStamp(sample, stamp_);
   if (summary_.lines == 0) {
     summary_.start = stamp_;
@@ -40,7 +41,12 @@ Interval SummaryBuilder::add(const Sample& sample) {
       seconds = std::max<std::int64_t>(seconds, 0);
     }
     const double dt = static_cast<double>(seconds);
-    ampSeconds_ += (previous_.amps + sample.amps) / 2 * dt;
+    const double charge = (previous_.amps + sample.amps) / 2 * dt;
+    ampSeconds_ += charge;
+    if (previous_.drew && drew) {
+      drawnAmpSeconds_ += charge;
+      drawnSeconds_ += dt;
+    }
     wattSeconds_ += (previous_.volts * previous_.amps + sample.volts * sample.amps) / 2 * dt;
     summary_.durationSec = saturatingAdd(summary_.durationSec, seconds);
     summary_.minVolts = std::min(summary_.minVolts, sample.volts);
@@ -55,10 +61,13 @@ Interval SummaryBuilder::add(const Sample& sample) {
     lastCleanBelowEnd_ = belowEnd;
     belowEndWithoutAlarm_ = belowEndWithoutAlarm_ || belowEnd;
   }
-  ampSum_ += sample.amps;
+  if (drew) {
+    drawnAmpSum_ += sample.amps;
+    ++drawnLines_;
+  }
   ++summary_.lines;
   lastStamp_.swap(stamp_);
-  previous_ = {sample.time, sample.elapsed, sample.volts, sample.endVolts, sample.amps};
+  previous_ = {sample.time, sample.elapsed, sample.volts, sample.endVolts, sample.amps, drew};
   return interval;
 }
 
@@ -68,8 +77,12 @@ RunSummary SummaryBuilder::finish() const {
   s.end = lastStamp_;
   s.capacityAh = ampSeconds_ / 3600;
   s.energyWh = wattSeconds_ / 3600;
-  s.meanAmps = s.durationSec > 0 ? ampSeconds_ / static_cast<double>(s.durationSec)
-                                 : ampSum_ / static_cast<double>(s.lines);
+  s.elapsedSec = previous_.elapsed;
+  if (drawnSeconds_ > 0) {
+    s.meanAmps = drawnAmpSeconds_ / drawnSeconds_;
+  } else if (drawnLines_ > 0) {
+    s.meanAmps = drawnAmpSum_ / static_cast<double>(drawnLines_);
+  }
   s.finalVolts = previous_.volts;
   s.endVoltage = previous_.endVolts;
   s.endVoltageReached = lastCleanBelowEnd_;

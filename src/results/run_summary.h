@@ -18,10 +18,18 @@ struct AlarmSeen {
 struct RunSummary {
   std::string start;  // "YYYY/MM/DD hh:mm:ss" of the first usable line
   std::string end;    // and of the last
-  std::int64_t durationSec = 0;  // the counted intervals between the lines
+  std::int64_t durationSec = 0;  // the counted intervals between the lines: the time integrated over
+  // The elapsed column of the last line: the test clock's count, which the
+  // panel shows as 経過時間. It runs on its own second marks and across a clock
+  // set back, so it may differ from durationSec by a second or more.
+  std::int64_t elapsedSec = 0;
   double capacityAh = 0;
   double energyWh = 0;
-  double meanAmps = 0;  // over time; the plain mean of the lines when no time passed
+  // The mean current while the load drew current (drewCurrent): the charge of the
+  // intervals whose two lines both drew over their time, so the start line and
+  // the lines before the load came on do not pull it down. The plain mean of the
+  // lines that drew when no such interval passed; 0 when no line drew.
+  double meanAmps = 0;
   double startVolts = 0;
   double finalVolts = 0;
   double minVolts = 0;
@@ -70,6 +78,7 @@ class SummaryBuilder {
     double volts = 0;
     double endVolts = 0;
     double amps = 0;
+    bool drew = false;
   };
 
   RunSummary summary_;
@@ -82,7 +91,12 @@ class SummaryBuilder {
   bool belowEndWithoutAlarm_ = false;
   double ampSeconds_ = 0;
   double wattSeconds_ = 0;
-  double ampSum_ = 0;
+  // The same charge and its time over the intervals in which the load drew
+  // current, and the sum and count of the lines that drew.
+  double drawnAmpSeconds_ = 0;
+  double drawnSeconds_ = 0;
+  double drawnAmpSum_ = 0;
+  std::uint64_t drawnLines_ = 0;
 };
 
 }  // namespace kelvora::results

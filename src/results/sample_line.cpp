@@ -160,8 +160,13 @@ bool parseSampleLine(std::string_view line, Sample& out, std::string& why) {
   out.clock = field(Column::Clock);
   out.time = secondsSinceEpoch({date[0], date[1], date[2], clock[0], clock[1], clock[2]});
   out.elapsed = *elapsed;
+  out.load = flag == kLoadOnText ? LoadFlag::On : flag == kLoadOffText ? LoadFlag::Off : LoadFlag::Unknown;
   out.alarm = *alarm;
   return true;
+}
+
+bool drewCurrent(const Sample& sample) {
+  return sample.load == LoadFlag::On || (sample.load == LoadFlag::Unknown && sample.amps > 0);
 }
 
 }  // namespace kelvora::results

@@ -10,6 +10,10 @@ namespace kelvora::results {
 // that no product or sum of the integration can overflow.
 inline constexpr double kValueLimit = 1e9;
 
+// The load flag column: "ON", "OFF", or empty when the program had no status
+// of the load yet.
+enum class LoadFlag { On, Off, Unknown };
+
 // What the figures use of one data line.
 struct Sample {
   std::string_view date;   // "YYYY/MM/DD", a view into the line
@@ -19,8 +23,14 @@ struct Sample {
   double volts = 0;
   double endVolts = 0;
   double amps = 0;
+  LoadFlag load = LoadFlag::Unknown;
   std::int16_t alarm = 0;
 };
+
+// Whether the load drew current at the line: its flag says ON, or, where the
+// flag is empty, it measured a current. The start line and the lines before
+// the load comes on (flag OFF) did not.
+bool drewCurrent(const Sample& sample);
 
 // Reads one data line (without its line end). On failure returns false and says
 // in `why` which column is wrong and how; `out` is then unspecified. A line that

@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QString>
 
+#include "chart/gothic_font.h"
 #include "ui/shapes.h"
 #include "ui/colour_button.h"
-#include "ui/dialog_font.h"
 #include "ui/label_fit.h"
 #include "ui/space_wrap_label.h"
 #include "ui/twips.h"

@@ -1,16 +1,20 @@
 #include "ui/graph_window.h"
 
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QPainter>
+#include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <vector>
 
+#include "chart/chart_style.h"
+#include "chart/curve_chart.h"
+#include "chart/gothic_font.h"
 #include "core/numbers.h"
 #include "results/figure_text.h"
-#include "ui/curve_chart.h"
-#include "ui/dialog_font.h"
+#include "ui/window_beside.h"
 
 namespace kelvora {
 namespace {
@@ -21,6 +25,12 @@ enum Column { kState, kElapsed, kCapacity, kEnergy, kMeanAmps, kStartVolts, kMin
 
 const char* const kHeaders[kColumns] = {"状態",   "経過時間", "容量 [Ah]", "電力量 [Wh]", "平均電流 [A]",
                                         "開始電圧", "最低電圧", "現在電圧",  "終止電圧"};
+
+// What the figures of two columns are, where the header alone does not say.
+const char* const kElapsedTip = "最後の行の経過時間（試験の時計。パネルの経過時間と同じ）";
+const char* const kMeanAmpsTip =
+    "負荷が電流を流していた間（Loadフラグ ON の行どうしの間）の時間で平均した測定電流。"
+    "開始行と負荷 ON 前の行は含めない";
 
 QString channelName(int ch) { return QStringLiteral("CH%1").arg(ch + 1); }
 QString volts(double v) { return QString::fromStdString(formatNumber(v, Pattern::Fixed3)); }
@@ -70,6 +80,8 @@ GraphWindow::GraphWindow(const results::LiveRuns& runs, const State& state, QWid
   chart_ = new GraphChart(runs, this);
   table_ = new QTableWidget(kChannelCount, kColumns, this);
   for (int c = 0; c < kColumns; ++c) table_->setHorizontalHeaderItem(c, new QTableWidgetItem(QString::fromUtf8(kHeaders[c])));
+  table_->horizontalHeaderItem(kElapsed)->setToolTip(QString::fromUtf8(kElapsedTip));
+  table_->horizontalHeaderItem(kMeanAmps)->setToolTip(QString::fromUtf8(kMeanAmpsTip));
   for (int ch = 0; ch < kChannelCount; ++ch) {
     auto* name = new QTableWidgetItem(channelName(ch));
     name->setForeground(runColour(static_cast<std::size_t>(ch)));
@@ -94,6 +106,34 @@ GraphWindow::GraphWindow(const results::LiveRuns& runs, const State& state, QWid
   fillTable();
 }
 
+void GraphWindow::open() {
+  const QWidget* owner = parentWidget();
+  if (!isVisible() && (place_ || owner)) {
+    // The frame the window manager adds: the owner's, known also before this
+    // window was ever shown.
+    const QSize frame = owner ? owner->frameGeometry().size() - owner->geometry().size() : QSize(0, 0);
+    QRect framed;
+    if (place_) {
+      const QScreen* screen = QGuiApplication::screenAt(place_->center());
+      if (!screen) screen = owner ? owner->screen() : this->screen();
+      framed = intoScreen(QRect(place_->topLeft(), place_->size() + frame), screen->availableGeometry());
+    } else {
+      framed = besideOwner(size() + frame, minimumSizeHint().expandedTo(minimumSize()) + frame, owner->frameGeometry(),
+                           owner->screen()->availableGeometry());
+    }
+    move(framed.topLeft());
+    resize(framed.size() - frame);
+  }
+  show();
+  raise();
+  activateWindow();
+}
+
+std::optional<QRect> GraphWindow::place() const {
+  if (isVisible()) return QRect(pos(), size());
+  return place_;
+}
+
 void GraphWindow::refresh() {
   fillTable();
   if (drawnOnce_ && runs_.changes() == shownChanges_) return;
@@ -113,7 +153,7 @@ void GraphWindow::fillTable() {
       continue;
     }
     const results::RunSummary s = figures.summary();
-    setCell(*table_, ch, kElapsed, QString::fromStdString(results::durationText(s.durationSec)));
+    setCell(*table_, ch, kElapsed, QString::fromStdString(results::durationText(s.elapsedSec)));
     setCell(*table_, ch, kCapacity, QString::fromStdString(results::figureText(s.capacityAh)));
     setCell(*table_, ch, kEnergy, QString::fromStdString(results::figureText(s.energyWh)));
     setCell(*table_, ch, kMeanAmps, QString::fromStdString(formatNumber(s.meanAmps, Pattern::Fixed3)));
@@ -131,6 +171,7 @@ void GraphWindow::showEvent(QShowEvent* event) {
 }
 
 void GraphWindow::hideEvent(QHideEvent* event) {
+  place_ = QRect(pos(), size());
   timer_.stop();
   QWidget::hideEvent(event);
 }

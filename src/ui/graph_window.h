@@ -2,12 +2,15 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <QRect>
+
 #include <array>
 #include <cstdint>
+#include <optional>
 
+#include "chart/curve_chart.h"
 #include "core/state.h"
 #include "results/live_runs.h"
-#include "ui/curve_chart.h"
 
 class QTableWidget;
 
@@ -31,9 +34,20 @@ class GraphChart : public QWidget {
 // LiveRuns holds, so closing and opening it again loses nothing. While it is
 // shown it looks once a second whether a sample came and redraws only then, so
 // it redraws at most once per sample second and costs nothing while hidden.
+// It opens beside its owner, not over it, and again where it was closed.
 class GraphWindow : public QWidget {
  public:
   GraphWindow(const results::LiveRuns& runs, const State& state, QWidget* owner);
+
+  // Shows the window, raised and active. Opened before (or given a place), it
+  // opens where it was, at that size; the first time beside its owner
+  // (besideOwner). Either way inside the free area of a screen.
+  void open();
+  // Where the window is, or was when last closed: its frame's top left and its
+  // size; nothing before it was first opened or given a place.
+  std::optional<QRect> place() const;
+  // Where the next open puts it: a place kept from an earlier run.
+  void setPlace(const QRect& place) { place_ = place; }
 
   // Redraws the chart and the table when the runs changed since the last time.
   void refresh();
@@ -57,6 +71,7 @@ class GraphWindow : public QWidget {
   GraphChart* chart_;
   QTableWidget* table_;
   QTimer timer_;
+  std::optional<QRect> place_;
   std::uint64_t shownChanges_ = 0;
   bool drawnOnce_ = false;
   int redraws_ = 0;

@@ -8,7 +8,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 
-#include "ui/dialog_font.h"
+#include "chart/gothic_font.h"
 #include "ui/label_fit.h"
 #include "ui/measured_once_delegate.h"
 #include "ui/shapes.h"

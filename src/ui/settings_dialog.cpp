@@ -10,12 +10,12 @@
 #include <QTabBar>
 #include <algorithm>
 
+#include "chart/gothic_font.h"
 #include "core/load_tables.h"
 #include "core/numbers.h"
 #include "core/setting_apply.h"
 #include "core/setting_checks.h"
 #include "ui/dialog_focus_filter.h"
-#include "ui/dialog_font.h"
 #include "ui/twips.h"
 
 namespace kelvora {

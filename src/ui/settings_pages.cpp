@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-#include "ui/dialog_font.h"
+#include "chart/gothic_font.h"
 #include "ui/twips.h"
 
 namespace kelvora {

@@ -1,2 +1,2 @@
 #pragma once
-#include "report/core/summary.h"
+#include "report/cli/summary.h"

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sstream>
 
 #include "drawn_files.h"
 #include "pdf_words.h"
+#include "results/sample_file.h"
 #include "results/sample_files.h"
 #include "support/case_names.h"
 
@@ -43,6 +45,17 @@ DrawnFile withGap() {
   f.summary.samplePeriodSec = 1;
   f.summary.gaps = {{"2024/05/01 10:00:01", "2024/05/11 10:00:01", 864000}};
   return f;
+}
+
+// A sample file of the lines given, written and read back as kelvora-report does.
+DrawnFile readBack(const std::string& label, std::vector<std::string> lines) {
+  const std::filesystem::path file = kelvora::test::freshTestFolder("report", "." + label) / (label + ".csv");
+  lines.insert(lines.begin(), sampleHeader());
+  kelvora::test::writeBytes(file, kelvora::test::cp932FileBytes(lines));
+  std::ostringstream err;
+  results::FileReport report = results::readSampleFile(kelvora::test::utf8Of(file), true, err);
+  EXPECT_TRUE(report.summary) << err.str();
+  return {label, report.path, report.summary.value_or(results::RunSummary{}), std::move(report.curve)};
 }
 
 const std::string kLongName(90, 'n');
@@ -129,6 +142,22 @@ INSTANTIATE_TEST_SUITE_P(
                         1,
                         {"終止電圧 [V] 10.500 未到達（終止電圧を下回った行はすべてアラーム付き）"},
                         {" 到達"}},
+        // The test clock ran a second ahead of the wall clock, and the load came
+        // on two lines after the start.
+        CertificateCase{"test clock and mean current on the file page",
+                        [] { return std::vector{readBack("clock", results::test::testClockRun(241, 2))}; },
+                        1,
+                        {"経過時間 0:04:02 （試験の時計）",
+                         "平均電流 [A] 1.000 （Loadフラグ ON の間の時間平均。開始行と負荷 ON 前の行は含めない）"},
+                        {"経過時間 0:04:01"}},
+        CertificateCase{"test clock in the comparison",
+                        [] {
+                          return std::vector{readBack("a", results::test::testClockRun(241, 2)),
+                                             readBack("b", results::test::testClockRun(120, 1))};
+                        },
+                        1,
+                        {"0:04:02", "0:02:01"},
+                        {"0:04:01", "0:02:00"}},
         CertificateCase{"gap",
                         [] { return std::vector{withGap()}; },
                         1,

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "report/core/run_report.h"
+#include "report/cli/run_report.h"
 
 namespace kelvora::report::test {
 

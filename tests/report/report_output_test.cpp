@@ -6,8 +6,8 @@
 
 #include <sstream>
 
-#include "report/core/report_json.h"
-#include "report/core/report_text.h"
+#include "report/cli/report_json.h"
+#include "report/cli/report_text.h"
 #include "support/case_names.h"
 
 namespace kelvora::report {
@@ -22,6 +22,7 @@ FileReport twoAlarmReport() {
   s.start = "2024/05/01 23:30:00";
   s.end = "2024/05/02 00:31:10";
   s.durationSec = 3670;
+  s.elapsedSec = 3671;  // the test clock counts its own seconds
   s.capacityAh = 2.0385;  // rounds half away from zero
   s.energyWh = 23.7771;
   s.meanAmps = 2;
@@ -44,9 +45,10 @@ TEST(TextReport, ShowsEveryFigureWithItsUnit) {
             "  start         2024/05/01 23:30:00\n"
             "  end           2024/05/02 00:31:10\n"
             "  duration      1:01:10\n"
+            "  elapsed       1:01:11, the test clock of the last line\n"
             "  capacity      2.039 Ah\n"
             "  energy        23.777 Wh, from V x I of each line\n"
-            "  mean current  2.000 A\n"
+            "  mean current  2.000 A, while the load was on\n"
             "  voltage       start 12.600 V, final 9.944 V, minimum 9.900 V\n"
             "  end voltage   10.000 V, reached\n"
             "  alarms        10 OverHeat, 9 lines, first at 2024/05/01 23:46:50\n"
@@ -182,9 +184,12 @@ TEST(JsonReport, IsValidJsonWithTheSameFigures) {
   EXPECT_EQ(a["end"].toString(), "2024-05-02T00:31:10");
   EXPECT_EQ(a["duration_s"].toInt(), 3670);
   EXPECT_EQ(a["duration"].toString(), "1:01:10");
+  EXPECT_EQ(a["elapsed_s"].toInt(), 3671);
+  EXPECT_EQ(a["elapsed"].toString(), "1:01:11");
   EXPECT_DOUBLE_EQ(a["capacity_ah"].toDouble(), 2.0385);  // full precision
   EXPECT_DOUBLE_EQ(a["energy_wh"].toDouble(), 23.7771);
   EXPECT_EQ(a["energy_from"].toString(), "voltage x current of each line");
+  EXPECT_EQ(a["mean_current_over"].toString(), "the time the load was on");
   EXPECT_DOUBLE_EQ(a["voltage_final_v"].toDouble(), 9.944);
   EXPECT_TRUE(a["end_voltage_reached"].toBool());
   const QJsonArray alarms = a["alarms"].toArray();

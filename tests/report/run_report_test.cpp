@@ -1,4 +1,4 @@
-#include "report/core/run_report.h"
+#include "report/cli/run_report.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
+
+#include "support/case_names.h"
 
 namespace kelvora::results {
 namespace {
@@ -76,6 +79,48 @@ TEST(CurveEnvelope, ALineInPixelColumnsHasAtMostFourPointsAColumnAndKeepsTheSpik
   EXPECT_NEAR(lowest->value, 12.6 - 1.0 - 3.0, 0.01);  // a spike near the end is still there
   EXPECT_EQ(line.front().value, sampleAt(0).volts);
   EXPECT_EQ(line.back().value, sampleAt(999'999).volts);
+}
+
+struct LateCurrentCase {
+  const char* name;
+  std::size_t buckets;  // few: the buckets merge many times over
+  bool inColumns;       // the line for a chart of 100 columns, else through every bucket
+  friend std::ostream& operator<<(std::ostream& os, const LateCurrentCase& c) { return os << c.name; }
+};
+
+class LateCurrent : public ::testing::TestWithParam<LateCurrentCase> {};
+
+// Points before the load came on add to the voltage line only: the current line
+// starts at the first point with a current, however the buckets merge.
+TEST_P(LateCurrent, TheCurrentLineStartsAtItsFirstPoint) {
+  const LateCurrentCase& c = GetParam();
+  CurveEnvelope envelope(c.buckets);
+  for (int t = 0; t < 1000; ++t) envelope.add({static_cast<double>(t), 12.6 - t * 0.001, t < 37 ? 0.0 : 2.0, t >= 37});
+  const auto lineOf = [&](Quantity q) { return c.inColumns ? envelope.lineInColumns(q, 0, 1000, 100) : envelope.line(q); };
+  const std::vector<LinePoint> amps = lineOf(Quantity::Amps);
+  ASSERT_FALSE(amps.empty());
+  EXPECT_EQ(amps.front().seconds, 37);
+  EXPECT_EQ(amps.back().seconds, 999);
+  for (const LinePoint& p : amps) EXPECT_EQ(p.value, 2.0) << p.seconds;
+  const std::vector<LinePoint> volts = lineOf(Quantity::Volts);
+  ASSERT_FALSE(volts.empty());
+  EXPECT_EQ(volts.front().seconds, 0);
+  EXPECT_EQ(volts.front().value, 12.6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LateCurrent,
+                         ::testing::Values(LateCurrentCase{"EveryBucket", 4096, false},
+                                           LateCurrentCase{"MergedBuckets", 8, false},
+                                           LateCurrentCase{"MergedBucketsInColumns", 8, true},
+                                           LateCurrentCase{"InColumns", 4096, true}),
+                         kelvora::test::RowName());
+
+TEST(CurveEnvelope, AnEnvelopeWithoutACurrentHasNoCurrentLine) {
+  CurveEnvelope envelope(4);
+  for (int t = 0; t < 20; ++t) envelope.add({static_cast<double>(t), 12.0, 0.0, false});
+  EXPECT_TRUE(envelope.line(Quantity::Amps).empty());
+  EXPECT_TRUE(envelope.lineInColumns(Quantity::Amps, 0, 20, 10).empty());
+  EXPECT_FALSE(envelope.line(Quantity::Volts).empty());
 }
 
 TEST(CurveEnvelope, ClearStartsAfresh) {

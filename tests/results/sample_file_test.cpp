@@ -24,6 +24,7 @@ struct IntegrationCase {
   const char* start;
   const char* end;
   double meanAmps;  // the charge over the time, not the mean of the lines
+  std::int64_t elapsedSec;  // the test clock's, the last line's elapsed column
   friend std::ostream& operator<<(std::ostream& os, const IntegrationCase& c) { return os << c.name; }
 };
 
@@ -42,6 +43,7 @@ TEST_P(Integration, IntegratesTrapezoidsOverTheRealTimeBetweenLines) {
   EXPECT_EQ(s.start, c.start);
   EXPECT_EQ(s.end, c.end);
   EXPECT_NEAR(s.meanAmps, c.meanAmps, 1e-9);
+  EXPECT_EQ(s.elapsedSec, c.elapsedSec);
 }
 
 std::vector<std::string> constantTwoAmpsForAnHour() {
@@ -59,18 +61,18 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Integration,
     ::testing::Values(
         IntegrationCase{"ConstantTwoAmpsForOneHour", constantTwoAmpsForAnHour(), 2.0, 24.0, 3600,
-                        "2024/05/01 10:00:00", "2024/05/01 11:00:00", 2.0},
+                        "2024/05/01 10:00:00", "2024/05/01 11:00:00", 2.0, 3600},
         // Power is integrated as the trapezoid of V*I: (12*1 + 10*3) / 2 = 21 Wh,
         // not the product of the mean voltage and current (22 Wh).
         IntegrationCase{"LinearVoltageFallWithRisingCurrent",
                         {dataLine("2024/05/01", "10:00:00", "0", "12.000", "1.000"),
                          dataLine("2024/05/01", "11:00:00", "1:00:00", "10.000", "3.000")},
-                        2.0, 21.0, 3600, "2024/05/01 10:00:00", "2024/05/01 11:00:00", 2.0},
+                        2.0, 21.0, 3600, "2024/05/01 10:00:00", "2024/05/01 11:00:00", 2.0, 3600},
         IntegrationCase{"LinearVoltageFallAtConstantCurrent",
                         {dataLine("2024/05/01", "10:00:00", "0", "12.000", "2.000"),
                          dataLine("2024/05/01", "10:30:00", "0:30:00", "11.000", "2.000"),
                          dataLine("2024/05/01", "11:00:00", "1:00:00", "10.000", "2.000")},
-                        2.0, 22.0, 3600, "2024/05/01 10:00:00", "2024/05/01 11:00:00", 2.0},
+                        2.0, 22.0, 3600, "2024/05/01 10:00:00", "2024/05/01 11:00:00", 2.0, 3600},
         // Ten minutes without a line count at their full length, bridged by the
         // trapezoid from 2 A to 4 A; the elapsed column (test clock) missed them.
         IntegrationCase{"TenMinuteGapCountsAtItsRealLength",
@@ -78,22 +80,29 @@ INSTANTIATE_TEST_SUITE_P(
                          dataLine("2024/05/01", "10:10:00", "0:00:01", "12.000", "4.000"),
                          dataLine("2024/05/01", "10:10:10", "0:00:11", "12.000", "4.000")},
                         (3.0 * 600 + 4.0 * 10) / 3600, 12.0 * (3.0 * 600 + 4.0 * 10) / 3600, 610,
-                        "2024/05/01 10:00:00", "2024/05/01 10:10:10", (3.0 * 600 + 4.0 * 10) / 610},
+                        "2024/05/01 10:00:00", "2024/05/01 10:10:10", (3.0 * 600 + 4.0 * 10) / 610, 11},
         IntegrationCase{"AcrossMidnightAndTheYearEnd",
                         {dataLine("2023/12/31", "23:59:30", "0", "12.000", "3.600"),
                          dataLine("2024/01/01", "00:00:00", "0:00:30", "12.000", "3.600"),
                          dataLine("2024/01/01", "00:00:30", "0:01:00", "12.000", "3.600")},
-                        0.06, 0.72, 60, "2023/12/31 23:59:30", "2024/01/01 00:00:30", 3.6},
+                        0.06, 0.72, 60, "2023/12/31 23:59:30", "2024/01/01 00:00:30", 3.6, 60},
         IntegrationCase{"OverALeapDay",
                         {dataLine("2024/02/28", "12:00:00", "0", "10.000", "0.500"),
                          dataLine("2024/03/01", "12:00:00", "48:00:00", "10.000", "0.500")},
-                        24.0, 240.0, 48 * 3600, "2024/02/28 12:00:00", "2024/03/01 12:00:00", 0.5},
+                        24.0, 240.0, 48 * 3600, "2024/02/28 12:00:00", "2024/03/01 12:00:00", 0.5, 48 * 3600},
         // The current changes unevenly: 1 A for ten seconds, then 5 A for one.
         IntegrationCase{"UnevenCurrent",
                         {dataLine("2024/05/01", "10:00:00", "0", "12.000", "1.000"),
                          dataLine("2024/05/01", "10:00:10", "0:00:10", "12.000", "1.000"),
                          dataLine("2024/05/01", "10:00:11", "0:00:11", "12.000", "5.000")},
-                        13.0 / 3600, 12.0 * 13.0 / 3600, 11, "2024/05/01 10:00:00", "2024/05/01 10:00:11", 13.0 / 11}),
+                        13.0 / 3600, 12.0 * 13.0 / 3600, 11, "2024/05/01 10:00:00", "2024/05/01 10:00:11", 13.0 / 11, 11},
+        // The test clock counts its first second at once: its elapsed column,
+        // which the panel shows, stands a second above the real time.
+        IntegrationCase{"TestClockASecondAhead",
+                        {dataLine("2024/05/01", "10:00:00", "0", "12.000", "2.000"),
+                         dataLine("2024/05/01", "10:00:01", "0:00:02", "12.000", "2.000"),
+                         dataLine("2024/05/01", "10:01:00", "0:01:01", "12.000", "2.000")},
+                        2.0 * 60 / 3600, 24.0 * 60 / 3600, 60, "2024/05/01 10:00:00", "2024/05/01 10:01:00", 2.0, 61}),
     kelvora::test::RowName());
 
 class SampleFileRead : public SampleFiles {};
@@ -237,6 +246,7 @@ TEST_F(SampleFileRead, AClockSetBackTakesTheIntervalFromTheElapsedColumn) {
       false, err);
   ASSERT_TRUE(report.summary);
   EXPECT_EQ(report.summary->durationSec, 60);  // 30 s from the elapsed column, 30 s by the clock
+  EXPECT_EQ(report.summary->elapsedSec, 60);
   EXPECT_NEAR(report.summary->capacityAh, 2.0 * 60 / 3600, 1e-12);
   EXPECT_EQ(err.str(), path("run.csv") + ":3: date and time go back; the interval is taken from the elapsed column\n");
 }
@@ -383,6 +393,79 @@ INSTANTIATE_TEST_SUITE_P(
         EndVoltageCase{"line lost after the end", {{"12.000", "0"}, {"9.900", "0"}, {"0.000", "2"}}, true, false},
         EndVoltageCase{"back above it", {{"12.000", "0"}, {"9.900", "0"}, {"10.100", "0"}}, false, false}),
     kelvora::test::RowName());
+
+struct MeanCurrentCase {
+  const char* name;
+  std::vector<std::string> lines;
+  double meanAmps;
+  double capacityAh;  // over every line, as before the load came on too
+  friend std::ostream& operator<<(std::ostream& os, const MeanCurrentCase& c) { return os << c.name; }
+};
+
+class MeanCurrent : public SampleFiles, public ::testing::WithParamInterface<MeanCurrentCase> {};
+
+// The mean current is that of the time the load drew current: the start line's
+// 0 A and the lines before the load came on do not pull it below the setpoint.
+TEST_P(MeanCurrent, IsTheMeanOverTheTimeTheLoadDrewCurrent) {
+  const MeanCurrentCase& c = GetParam();
+  std::ostringstream err;
+  const FileReport report = readSampleFile(writeSampleFile("run.csv", c.lines), false, err);
+  ASSERT_TRUE(report.summary) << err.str();
+  EXPECT_EQ(err.str(), "");
+  EXPECT_NEAR(report.summary->meanAmps, c.meanAmps, 1e-12);
+  EXPECT_NEAR(report.summary->capacityAh, c.capacityAh, 1e-12);
+}
+
+// Lines at 10:00:ss, all with the end voltage 10 V, from (amps, load flag) pairs.
+std::vector<std::string> linesOf(const std::vector<std::pair<std::string, std::string>>& readings) {
+  std::vector<std::string> lines;
+  for (std::size_t t = 0; t < readings.size(); ++t) {
+    const std::string ss = (t < 10 ? "0" : "") + std::to_string(t);
+    lines.push_back(dataLine("2024/05/01", "10:00:" + ss, t == 0 ? "0" : "0:00:" + ss, "12.000", readings[t].first, "0",
+                             "10.000", readings[t].second));
+  }
+  return lines;
+}
+
+std::vector<std::string> offForTenSecondsInTheMiddle() {
+  std::vector<std::pair<std::string, std::string>> readings;
+  for (int t = 0; t <= 30; ++t) readings.emplace_back(t > 10 && t < 20 ? "0.000" : "2.000", t > 10 && t < 20 ? "OFF" : "ON");
+  return linesOf(readings);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MeanCurrent,
+    ::testing::Values(
+        // 0 A until the load comes on at 3 s: a ramp of 0.5 A s, then 237 s at 1 A.
+        MeanCurrentCase{"StartLineAndWaitingLinesLeftOut", testClockRun(240, 2), 1.0, 237.5 / 3600},
+        // An alarm switched the load off from 10 s to 20 s.
+        MeanCurrentCase{"LoadOffInTheMiddle", offForTenSecondsInTheMiddle(), 2.0, (2.0 * 20 + 2 * 1.0) / 3600},
+        // Without a flag (no status yet), the current itself tells.
+        MeanCurrentCase{"EmptyFlagsCountByTheCurrent", linesOf({{"0.000", ""}, {"1.500", ""}, {"1.500", ""}}), 1.5,
+                        (0.75 + 1.5) / 3600},
+        // The flag decides: a load reported off draws nothing, whatever it reads.
+        MeanCurrentCase{"ACurrentWithTheLoadOffLeftOut",
+                        linesOf({{"0.010", "OFF"}, {"0.010", "OFF"}, {"1.000", "ON"}, {"1.000", "ON"}}), 1.0,
+                        (0.01 + 0.505 + 1.0) / 3600},
+        MeanCurrentCase{"OneLineDrewGivesItsCurrent", linesOf({{"0.000", "OFF"}, {"1.250", "ON"}}), 1.25, 0.625 / 3600},
+        MeanCurrentCase{"NoLineDrew", linesOf({{"0.000", "OFF"}, {"0.000", "OFF"}}), 0.0, 0.0}),
+    kelvora::test::RowName());
+
+// The current is drawn from the line the load came on at, not as a ramp from
+// the start line's 0 A; the voltage from the start line.
+TEST_F(SampleFileRead, TheCurrentLineStartsAtTheLineTheLoadCameOn) {
+  std::ostringstream err;
+  const FileReport report = readSampleFile(writeSampleFile("run.csv", testClockRun(60, 2)), true, err);
+  ASSERT_TRUE(report.summary) << err.str();
+  const std::vector<LinePoint> amps = report.curve.line(CurveEnvelope::Quantity::Amps);
+  ASSERT_FALSE(amps.empty());
+  EXPECT_DOUBLE_EQ(amps.front().seconds, 3.0);
+  for (const LinePoint& p : amps) EXPECT_DOUBLE_EQ(p.value, 1.0) << p.seconds;
+  const std::vector<LinePoint> volts = report.curve.line(CurveEnvelope::Quantity::Volts);
+  ASSERT_FALSE(volts.empty());
+  EXPECT_DOUBLE_EQ(volts.front().seconds, 0.0);
+  EXPECT_DOUBLE_EQ(volts.front().value, 12.6);
+}
 
 TEST_F(SampleFileRead, OneLineGivesItsCurrentAsTheMean) {
   std::ostringstream err;

@@ -16,9 +16,30 @@ namespace kelvora::results::test {
 // A data line as Kelvora writes it, in UTF-8 (it is all ASCII).
 inline std::string dataLine(const std::string& date, const std::string& clock, const std::string& elapsed,
                             const std::string& volts, const std::string& amps, const std::string& alarm = "0",
-                            const std::string& endVolts = "10.000") {
-  return date + ',' + clock + ',' + elapsed + ',' + volts + ',' + endVolts + ",CC,2.000," + amps + ",6.30,25.2,ON," +
-         alarm;
+                            const std::string& endVolts = "10.000", const std::string& load = "ON") {
+  return date + ',' + clock + ',' + elapsed + ',' + volts + ',' + endVolts + ",CC,2.000," + amps + ",6.30,25.2," + load +
+         ',' + alarm;
+}
+
+// A test of `seconds` seconds as the program writes it from 10:00:00 on, a line
+// a second: the start line at 0 A with the load still off, `waiting` more lines
+// before the load comes on, then the load on at 1.000 A with the voltage
+// falling. The test clock counts its first second at once, so its elapsed
+// column runs a second ahead of the wall clock: the last line says
+// seconds + 1.
+inline std::vector<std::string> testClockRun(int seconds, int waiting) {
+  const auto two = [](int v) { return std::string(v < 10 ? "0" : "") + std::to_string(v); };
+  std::vector<std::string> lines;
+  for (int t = 0; t <= seconds; ++t) {
+    const int e = t + 1;
+    const std::string elapsed = t == 0 ? "0" : std::to_string(e / 3600) + ':' + two(e / 60 % 60) + ':' + two(e % 60);
+    const std::string clock = two(10 + t / 3600) + ':' + two(t / 60 % 60) + ':' + two(t % 60);
+    const bool on = t > waiting;
+    const int millivolts = 12600 - t * 2;
+    const std::string volts = std::to_string(millivolts / 1000) + '.' + std::to_string(millivolts % 1000 + 1000).substr(1);
+    lines.push_back(dataLine("2024/05/01", clock, elapsed, volts, on ? "1.000" : "0.000", "0", "10.000", on ? "ON" : "OFF"));
+  }
+  return lines;
 }
 
 // Writes sample files into a fresh folder of its own: the CP932 header, then

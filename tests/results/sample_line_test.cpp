@@ -21,12 +21,42 @@ TEST(SampleLine, ReadsTheColumnsTheReportUses) {
   EXPECT_DOUBLE_EQ(s.volts, 12.345);
   EXPECT_DOUBLE_EQ(s.endVolts, 10.0);
   EXPECT_DOUBLE_EQ(s.amps, 1.234);
+  EXPECT_EQ(s.load, LoadFlag::Off);
   EXPECT_EQ(s.alarm, -3);
 
   Sample next;
   ASSERT_TRUE(parseSampleLine("2024/05/02,00:00:00,0,0.000,0.000,-,,0.000,0.00,0.0,,0", next, why)) << why;
   EXPECT_EQ(next.time - s.time, 14 * 3600 - 5);
+  EXPECT_EQ(next.load, LoadFlag::Unknown);
 }
+
+struct DrewCase {
+  const char* name;
+  const char* flag;
+  const char* amps;
+  bool drew;
+  friend std::ostream& operator<<(std::ostream& os, const DrewCase& c) { return os << c.name; }
+};
+
+class DrewCurrent : public ::testing::TestWithParam<DrewCase> {};
+
+// The load flag column decides; only where it is empty does the current.
+TEST_P(DrewCurrent, ByTheLoadFlagElseByTheCurrent) {
+  const DrewCase& c = GetParam();
+  Sample s;
+  std::string why;
+  ASSERT_TRUE(parseSampleLine(dataLine("2024/05/01", "10:00:00", "0:00:01", "12.000", c.amps, "0", "10.000", c.flag), s, why))
+      << why;
+  EXPECT_EQ(drewCurrent(s), c.drew);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DrewCurrent,
+                         ::testing::Values(DrewCase{"On", "ON", "1.000", true}, DrewCase{"OnAtZero", "ON", "0.000", true},
+                                           DrewCase{"Off", "OFF", "0.000", false},
+                                           DrewCase{"OffWithAReading", "OFF", "0.012", false},
+                                           DrewCase{"UnknownWithACurrent", "", "0.500", true},
+                                           DrewCase{"UnknownAtZero", "", "0.000", false}),
+                         kelvora::test::RowName());
 
 struct LineCase {
   const char* name;

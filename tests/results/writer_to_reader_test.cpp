@@ -129,5 +129,29 @@ TEST_F(WriterToReader, TheSummaryOfAWrittenFileIsTheIntegralOfTheWrittenValues) 
   EXPECT_EQ(report.curve.samples(), 601u);
 }
 
+// A test as the program writes it: the start line and the next one with the
+// load still off at 0 A, then the load on at 2 A, and the test clock a second
+// ahead of the wall clock. The mean current is the load's 2 A; the elapsed time
+// is the test clock's, while the figures keep the real time between the lines.
+TEST_F(WriterToReader, AWrittenFileGivesTheLoadsMeanCurrentAndTheTestClocksElapsedTime) {
+  DeviceStatus s;
+  s.TestMode = kModeCC;
+  for (int i = 0; i <= 120; ++i) {
+    s.LoadOn = i < 2 ? kFalse : kTrue;
+    s.pvAmp = i < 2 ? 0.0 : 2.0;
+    s.pvVolt = 12.6 - i * 0.002;
+    sample(s, 11, 0, i == 0 ? "0" : "0:" + formatNumber(std::int64_t{(i + 1) / 60}, Pattern::Digits2) + ":" +
+                                        formatNumber(std::int64_t{(i + 1) % 60}, Pattern::Digits2));
+  }
+  std::ostringstream err;
+  const FileReport report = readSampleFile(kelvora::test::utf8Of(folder / "cell.csv"), true, err);
+  ASSERT_TRUE(report.summary) << err.str();
+  EXPECT_EQ(report.summary->durationSec, 120);
+  EXPECT_EQ(report.summary->elapsedSec, 121);
+  EXPECT_DOUBLE_EQ(report.summary->meanAmps, 2.0);
+  EXPECT_NEAR(report.summary->capacityAh, (1.0 + 2.0 * 118) / 3600, 1e-12);
+  EXPECT_EQ(report.curve.line(CurveEnvelope::Quantity::Amps).front().seconds, 2.0);
+}
+
 }  // namespace
 }  // namespace kelvora::results

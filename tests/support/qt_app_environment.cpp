@@ -1,6 +1,13 @@
 // One QApplication for a whole widget test executable, made before the first test
-// and destroyed after the last one.
+// and destroyed after the last one; a QGuiApplication with KELVORA_TEST_GUI_ONLY,
+// for the tests of a room without widgets.
+#ifdef KELVORA_TEST_GUI_ONLY
+#include <QGuiApplication>
+using TestApplication = QGuiApplication;
+#else
 #include <QApplication>
+using TestApplication = QApplication;
+#endif
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -14,12 +21,12 @@ class QtAppEnvironment : public ::testing::Environment {
     static int argc = 1;
     static char name[] = "kelvora_tests";
     static char* argv[] = {name, nullptr};
-    app_ = std::make_unique<QApplication>(argc, argv);
+    app_ = std::make_unique<TestApplication>(argc, argv);
   }
   void TearDown() override { app_.reset(); }
 
  private:
-  std::unique_ptr<QApplication> app_;
+  std::unique_ptr<TestApplication> app_;
 };
 
 [[maybe_unused]] const ::testing::Environment* const kQtApp =

@@ -7,8 +7,10 @@
 #include <QImage>
 #include <QTableWidget>
 
+#include "chart/chart_style.h"
+#include "chart/curve_chart.h"
 #include "core/numbers.h"
-#include "ui/curve_chart.h"
+#include "results/sample_files.h"
 
 namespace kelvora {
 namespace {
@@ -73,6 +75,20 @@ TEST_F(GraphWindowTest, ShowsFourSeriesAndTheirFigures) {
   EXPECT_EQ(cell(3, 4), QStringLiteral("5.000"));
   EXPECT_EQ(cell(3, 5), QStringLiteral("12.600"));
   EXPECT_EQ(cell(3, 8), QStringLiteral("11.000"));
+}
+
+// A finished test whose test clock ran a second ahead of the wall clock and
+// whose load came on two lines after the start: the window shows the panel's
+// elapsed time, the last line's, and the load's mean current, the setpoint.
+TEST_F(GraphWindowTest, ShowsTheTestClocksElapsedTimeAndTheMeanCurrentWhileTheLoadWasOn) {
+  live.sampleFileStarted(1, "cell2");
+  for (const std::string& line : results::test::testClockRun(241, 2)) live.sampleLineWritten(1, line);
+  window.show();
+  window.refresh();
+  EXPECT_EQ(cell(1, 1), QStringLiteral("0:04:02"));
+  EXPECT_EQ(cell(1, 4), QStringLiteral("1.000"));
+  EXPECT_TRUE(window.table().horizontalHeaderItem(1)->toolTip().contains(QStringLiteral("パネルの経過時間")));
+  EXPECT_TRUE(window.table().horizontalHeaderItem(4)->toolTip().contains(QStringLiteral("Loadフラグ ON")));
 }
 
 TEST_F(GraphWindowTest, RedrawsAfterASampleAndNotWithoutOne) {

@@ -11,13 +11,13 @@
 #include <cmath>
 #include <numeric>
 
+#include "chart/gothic_font.h"
 #include "core/load_tables.h"
 #include "core/numbers.h"
 #include "drawing_output.h"
 #include "fitted_text.h"
 #include "plot_chart.h"
 #include "results/time_gaps.h"
-#include "ui/dialog_font.h"
 
 namespace kelvora::report {
 namespace {
@@ -225,7 +225,7 @@ void drawComparison(QPainter& p, Pages& pages, const std::vector<DrawnFile>& fil
     const double deviation = f.summary.capacityAh - mean;
     rows.push_back({QString::number(rank + 1), text(f.label), fixed3(f.summary.capacityAh), signedFigure(deviation, Pattern::Fixed3),
                     mean != 0 ? signedFigure(deviation / mean * 100, Pattern::Fixed2) : "-", fixed3(f.summary.energyWh),
-                    text(results::durationText(f.summary.durationSec)), reachedText(f.summary)});
+                    text(results::durationText(f.summary.elapsedSec)), reachedText(f.summary)});
   }
   const double rowHeight = tableRowHeight();
   std::size_t next = 0;
@@ -280,10 +280,10 @@ void drawFilePage(QPainter& p, Pages& pages, const DrawnFile& f, std::size_t ind
       {QStringLiteral("ファイル"), {text(f.path)}},
       {QStringLiteral("開始"), {stamp(s.start)}},
       {QStringLiteral("終了"), {stamp(s.end)}},
-      {QStringLiteral("経過時間"), {text(results::durationText(s.durationSec))}},
+      {QStringLiteral("経過時間"), {text(results::durationText(s.elapsedSec)) + QStringLiteral("　（試験の時計）")}},
       {QStringLiteral("容量 [Ah]"), {fixed3(s.capacityAh) + QStringLiteral("　（測定電流 の積分）")}},
       {QStringLiteral("電力量 [Wh]"), {fixed3(s.energyWh) + QStringLiteral("　（測定電圧 × 測定電流 の積分）")}},
-      {QStringLiteral("平均電流 [A]"), {fixed3(s.meanAmps)}},
+      {QStringLiteral("平均電流 [A]"), {fixed3(s.meanAmps) + QStringLiteral("　（Loadフラグ ON の間の時間平均。開始行と負荷 ON 前の行は含めない）")}},
       {QStringLiteral("開始電圧 [V]"), {fixed3(s.startVolts)}},
       {QStringLiteral("最低電圧 [V]"), {fixed3(s.minVolts)}},
       {QStringLiteral("最終電圧 [V]"), {fixed3(s.finalVolts)}},

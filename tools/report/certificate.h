@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "report/core/run_report.h"
+#include "report/cli/run_report.h"
 
 namespace kelvora::report {
 

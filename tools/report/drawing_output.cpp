@@ -1,6 +1,6 @@
 #include "drawing_output.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QSaveFile>
 
 namespace kelvora::report {
@@ -26,12 +26,12 @@ bool writeAll(QSaveFile& file, const QByteArray& bytes) {
 }  // namespace
 
 bool withApplication(const std::function<bool()>& draw) {
-  if (qobject_cast<QApplication*>(QCoreApplication::instance())) return draw();
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return draw();
   useOffscreenWithoutDisplay();
   int argc = 1;
   char name[] = "kelvora-report";
   char* argv[] = {name, nullptr};
-  QApplication app(argc, argv);
+  QGuiApplication app(argc, argv);
   return draw();
 }
 

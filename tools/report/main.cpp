@@ -10,8 +10,8 @@
 
 #include "certificate.h"
 #include "plot_chart.h"
-#include "report/core/command_line.h"
-#include "report/core/run_report.h"
+#include "report/cli/command_line.h"
+#include "report/cli/run_report.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "report/core/run_report.h"
-#include "ui/curve_chart.h"
+#include "chart/curve_chart.h"
+#include "report/cli/run_report.h"
 
 namespace kelvora::report {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "report/core/command_line.h"
+#include "report/cli/command_line.h"
 #include "results/curve_envelope.h"
 #include "results/run_summary.h"
 

@@ -1,4 +1,4 @@
-#include "report/core/report_words.h"
+#include "report/cli/report_words.h"
 
 #include "core/numbers.h"
 

@@ -1,13 +1,21 @@
 // The discharge chart as it is painted: pixels of real images.
-#include "ui/curve_chart.h"
+#include "chart/curve_chart.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <ostream>
 #include <set>
+
+#include "chart/chart_style.h"
+#include "results/run_figures.h"
+#include "results/sample_files.h"
+#include "support/case_names.h"
 
 namespace kelvora {
 namespace {
@@ -52,6 +60,32 @@ CurveEnvelope flatRun(double volts, double amps, int seconds) {
   CurveEnvelope curve;
   for (int t = 0; t <= seconds; ++t) curve.add({static_cast<double>(t), volts, amps});
   return curve;
+}
+
+// A constant current and a voltage falling from `from` to `to` over ten minutes:
+// the current draws a long row of pixels, the voltage none.
+CurveEnvelope fallingRun(double from, double to, double amps) {
+  CurveEnvelope curve;
+  for (int t = 0; t <= 600; ++t) curve.add({static_cast<double>(t), from + (to - from) * t / 600, amps});
+  return curve;
+}
+
+// The rows of the image in which more than `share` of the pixels have the colour.
+std::set<int> rowsOf(const QImage& image, QColor colour, double share) {
+  std::set<int> rows;
+  for (int y = 0; y < image.height(); ++y) {
+    int count = 0;
+    for (int x = 0; x < image.width(); ++x) count += near(image.pixel(x, y), colour.rgb());
+    if (count > image.width() * share) rows.insert(y);
+  }
+  return rows;
+}
+
+// The distance in rows from y to the nearest row of rows.
+int distance(int y, const std::set<int>& rows) {
+  int nearest = INT_MAX;
+  for (int r : rows) nearest = std::min(nearest, std::abs(r - y));
+  return nearest;
 }
 
 TEST(CurveChart, ALineFromTheEnvelopeCoversThePixelsOfALineThroughEverySample) {
@@ -124,6 +158,111 @@ TEST(CurveChart, EachRunShowsItsVoltageCurrentAndEndVoltageLines) {
   const int withEnd = longRowsOf(paint({run}), runColour(0));
   EXPECT_GE(withoutEnd, 2);  // the solid voltage and the dashed current
   EXPECT_GT(withEnd, withoutEnd);
+}
+
+struct ClearCase {
+  const char* name;
+  std::vector<double> amps;      // of each run
+  std::vector<double> endVolts;  // of each run
+  std::vector<double> lowest;    // the voltage each run falls to from 12.7 V
+  friend std::ostream& operator<<(std::ostream& os, const ClearCase& c) { return os << c.name; }
+};
+
+class EndLinesClear : public ::testing::TestWithParam<ClearCase> {};
+
+// No current lies on an end line, whatever their values: each run's end line
+// draws rows of its own, apart from every current.
+TEST_P(EndLinesClear, NoCurrentLiesOnAnEndLine) {
+  const ClearCase& c = GetParam();
+  std::vector<CurveEnvelope> curves;
+  for (std::size_t i = 0; i < c.amps.size(); ++i) curves.push_back(fallingRun(12.7, c.lowest[i], c.amps[i]));
+  std::vector<ChartRun> runs;
+  for (std::size_t i = 0; i < curves.size(); ++i) runs.push_back({QStringLiteral("CH%1").arg(i + 1), &curves[i], c.endVolts[i], false, i});
+  const QImage currents = paint(runs);
+  for (ChartRun& run : runs) run.showEndVolts = true;
+  const QImage withEnds = paint(runs);
+  std::set<int> currentRows;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const std::set<int> rows = rowsOf(currents, runColour(i), 0.125);
+    ASSERT_FALSE(rows.empty()) << "no current of CH" << i + 1;
+    currentRows.insert(rows.begin(), rows.end());
+  }
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    std::set<int> endRows;
+    for (int y : rowsOf(withEnds, runColour(i), 0.125))
+      if (distance(y, currentRows) > 0) endRows.insert(y);
+    ASSERT_FALSE(endRows.empty()) << "the end line of CH" << i + 1 << " lies on a current";
+    for (int y : endRows) EXPECT_GE(distance(y, currentRows), 4) << "CH" << i + 1 << " row " << y;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EndLinesClear,
+    ::testing::Values(
+        // The demo bench: 1.0 A on a 0 to 2 A axis at the height of 10.5 V on an 8 to 13 V axis.
+        ClearCase{"OneAmpAtTenAndAHalfVolts", {1.0, 1.5, 0.52}, {10.5, 10.5, 9.0}, {10.4, 10.4, 8.8}},
+        ClearCase{"OneRun", {2.0}, {10.0}, {9.9}},
+        ClearCase{"CurrentAtTheTopOfItsAxis", {5.0, 2.5}, {12.5, 11.0}, {12.4, 10.9}}),
+    kelvora::test::RowName());
+
+// Runs that end at the same voltage all show on that line: along its row each
+// colour takes its turn.
+TEST(CurveChart, EqualEndVoltagesShowEveryColour) {
+  const std::vector<CurveEnvelope> curves{fallingRun(12.7, 10.4, 1.0), fallingRun(12.6, 10.45, 1.5), fallingRun(12.5, 10.3, 0.7)};
+  std::vector<ChartRun> runs;
+  for (std::size_t i = 0; i < curves.size(); ++i) runs.push_back({QStringLiteral("CH%1").arg(i + 1), &curves[i], 10.5, true, i});
+  const QImage image = paint(runs);
+  std::set<int> shared;
+  for (int y = 0; y < image.height(); ++y) {
+    bool all = true;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      int count = 0;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int x = 0; x < image.width(); ++x)
+          count += y + dy >= 0 && y + dy < image.height() && near(image.pixel(x, y + dy), runColour(i).rgb());
+      all = all && count > image.width() / 6;
+    }
+    if (all) shared.insert(y);
+  }
+  EXPECT_FALSE(shared.empty()) << "no row shows the end line in every colour";
+}
+
+// The current is drawn from the line the load came on at: no ramp from the
+// start line's 0 A, nothing of the run's colour below its current.
+TEST(CurveChart, TheCurrentStartsAtTheLineTheLoadCameOn) {
+  results::RunFigures figures;
+  results::Interval interval{};
+  std::string why;
+  for (const std::string& line : results::test::testClockRun(240, 30)) ASSERT_TRUE(figures.addLine(line, interval, why)) << why;
+  const ChartRun run{QStringLiteral("CH1"), &figures.curve(), 10, false, 0};
+  QImage image = blank();
+  {
+    QPainter painter(&image);
+    paintCurveChart(painter, QRectF(0, 0, kWidth, kHeight), {run}, ChartLook{10, 2, false});
+  }
+  const QColor colour = runColour(0);
+  const std::set<int> currentRows = rowsOf(image, colour, 0.125);
+  ASSERT_FALSE(currentRows.empty());
+  const int below = *currentRows.rbegin() + 2;
+  int astray = 0;
+  for (int y = below; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) astray += near(image.pixel(x, y), colour.rgb());
+  EXPECT_EQ(astray, 0) << "pixels of the current below its line";
+
+  // The voltage runs from 0 s, the current from 31 s, both to 240 s.
+  int left = image.width();
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < left; ++x)
+      if (near(image.pixel(x, y), colour.rgb())) left = x;
+  int currentLeft = image.width();
+  int currentRight = 0;
+  for (int x = 0; x < image.width(); ++x)
+    if (near(image.pixel(x, *currentRows.begin()), colour.rgb())) {
+      currentLeft = std::min(currentLeft, x);
+      currentRight = std::max(currentRight, x);
+    }
+  const double perSecond = (currentRight - left) / 240.0;
+  EXPECT_NEAR(currentLeft, left + 31 * perSecond, 3);
 }
 
 TEST(CurveChart, TenRunsAllReachTheLegend) {

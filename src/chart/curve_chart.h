@@ -1,5 +1,4 @@
 #pragma once
-#include <QColor>
 #include <QPainter>
 #include <QRectF>
 #include <QString>
@@ -18,7 +17,7 @@ struct ChartRun {
   const results::CurveEnvelope* curve = nullptr;  // not owned; may be empty
   double endVolts = 0;
   bool showEndVolts = true;
-  std::size_t index = 0;  // picks the colour and, beyond twelve runs, a marker
+  std::size_t index = 0;  // picks the colour and, beyond twelve runs, a marker (chart_style.h)
 };
 
 struct ChartLook {
@@ -27,14 +26,13 @@ struct ChartLook {
   bool legend = true;       // the style keys and one entry per run below the plot
 };
 
-// The colour of the run at index: twelve colours that do not repeat, then again
-// from the first with a marker as second cue.
-QColor runColour(std::size_t index);
-
-// Paints voltage (solid, left axis "測定電圧 [V]") and current (dashed, right axis
-// "測定電流 [A]") of every run against elapsed time ("経過時間 [s|min|h]" by the
-// longest run) into area, each run's end voltage as a thin dotted line in its
-// colour, and below the plot a legend of the three line styles and of the runs.
+// Paints every run against elapsed time ("経過時間 [s|min|h]" by the longest run)
+// into area, in two bands over one time axis: above, the voltage (solid, left
+// axis "測定電圧 [V]") with each run's end voltage as a dotted line in its colour
+// (end voltages on one row take turns, dash by dash, so that each shows);
+// below, the current (dashed, right axis "測定電流 [A]"), from the run's first
+// line with the load on. So a current never lies on an end line, whatever their
+// values. Below the plot a legend of the three line styles and of the runs.
 // The curves are drawn from their envelopes merged to the area's pixel columns,
 // so the cost of a paint does not grow with the length of a test.
 void paintCurveChart(QPainter& painter, const QRectF& area, const std::vector<ChartRun>& runs, const ChartLook& look);

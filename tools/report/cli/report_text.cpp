@@ -1,11 +1,11 @@
-#include "report/core/report_text.h"
+#include "report/cli/report_text.h"
 
 #include <string_view>
 
 #include "core/numbers.h"
 #include "results/figure_text.h"
 #include "core/load_tables.h"
-#include "report/core/report_words.h"
+#include "report/cli/report_words.h"
 
 namespace kelvora::report {
 namespace {
@@ -32,9 +32,10 @@ void writeTextReport(std::ostream& out, const results::FileReport& report) {
   row(out, "start", s.start);
   row(out, "end", s.end);
   row(out, "duration", results::durationText(s.durationSec));
+  row(out, "elapsed", results::durationText(s.elapsedSec) + ", the test clock of the last line");
   row(out, "capacity", results::figureText(s.capacityAh) + " Ah");
   row(out, "energy", results::figureText(s.energyWh) + " Wh, from V x I of each line");
-  row(out, "mean current", formatNumber(s.meanAmps, Pattern::Fixed3) + " A");
+  row(out, "mean current", formatNumber(s.meanAmps, Pattern::Fixed3) + " A, while the load was on");
   row(out, "voltage",
       "start " + volts(s.startVolts) + ", final " + volts(s.finalVolts) + ", minimum " + volts(s.minVolts));
   row(out, "end voltage", volts(s.endVoltage) + ", " + std::string(endVoltageWords(s)));

@@ -1,4 +1,4 @@
-#include "report/core/command_line.h"
+#include "report/cli/command_line.h"
 
 namespace kelvora::report {
 namespace {

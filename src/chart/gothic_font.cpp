@@ -1,4 +1,4 @@
-#include "ui/dialog_font.h"
+#include "chart/gothic_font.h"
 
 #include <QStringList>
 

@@ -1,11 +1,11 @@
-#include "report/core/report_json.h"
+#include "report/cli/report_json.h"
 
 #include <cstdint>
 #include <utility>
 
 #include "core/numbers.h"
 #include "core/load_tables.h"
-#include "report/core/report_words.h"
+#include "report/cli/report_words.h"
 
 namespace kelvora::report {
 namespace {
@@ -98,10 +98,13 @@ Fields fieldsOf(const results::FileReport& report) {
       {"end", isoTime(s.end)},
       {"duration_s", whole(static_cast<std::uint64_t>(s.durationSec))},
       {"duration", jsonString(results::durationText(s.durationSec))},
+      {"elapsed_s", whole(static_cast<std::uint64_t>(s.elapsedSec))},
+      {"elapsed", jsonString(results::durationText(s.elapsedSec))},
       {"capacity_ah", formatRoundTrip(s.capacityAh)},
       {"energy_wh", formatRoundTrip(s.energyWh)},
       {"energy_from", jsonString("voltage x current of each line")},
       {"mean_current_a", formatRoundTrip(s.meanAmps)},
+      {"mean_current_over", jsonString("the time the load was on")},
       {"voltage_start_v", fixed3(s.startVolts)},
       {"voltage_final_v", fixed3(s.finalVolts)},
       {"voltage_min_v", fixed3(s.minVolts)},

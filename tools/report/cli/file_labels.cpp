@@ -1,4 +1,4 @@
-#include "report/core/file_labels.h"
+#include "report/cli/file_labels.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,8 +1,8 @@
-#include "report/core/run_report.h"
+#include "report/cli/run_report.h"
 
-#include "report/core/file_labels.h"
-#include "report/core/report_json.h"
-#include "report/core/report_text.h"
+#include "report/cli/file_labels.h"
+#include "report/cli/report_json.h"
+#include "report/cli/report_text.h"
 #include "results/sample_file.h"
 
 namespace kelvora::report {

@@ -1,0 +1,3 @@
+#pragma once
+#include "core/numbers.h"
+#include "loadsim/load.h"

@@ -1,0 +1,3 @@
+#pragma once
+#include "chart/curve_chart.h"
+#include "ui/twips.h"
