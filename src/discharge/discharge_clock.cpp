@@ -52,7 +52,7 @@ bool DischargeClock::belowEndVolt(int channel) const {
 
 void DischargeClock::onSecondTick() {
   for (int c = 0; c < kChannelCount; ++c) {
-    if (state_.Run[c].Testing == kTrue) stepChannel(c);
+    if (isTrue(state_.Run[c].Testing)) stepChannel(c);
   }
 }
 
@@ -70,14 +70,14 @@ void DischargeClock::stepChannel(int channel) {
 
 void DischargeClock::onSecondMarkerChange(int channel) {
   ChannelRun& run = state_.Run[channel];
-  if (run.Testing != kTrue) return;
+  if (!isTrue(run.Testing)) return;
   ++run.ElapsedSec;
   run.ElapsedText = fncElapsed_Format(run.ElapsedSec);
 }
 
 void DischargeClock::onConfirmFire(int channel) {
   tmrDelay_[channel]->setEnabled(false);
-  if (state_.Run[channel].Testing != kTrue || !belowEndVolt(channel)) return;
+  if (!isTrue(state_.Run[channel].Testing) || !belowEndVolt(channel)) return;
   control_.subTest_End(channel);
   state_.Run[channel].EndReached = kTrue;
 }

@@ -18,7 +18,7 @@ DischargeControl::DischargeControl(State& state, Prompter& prompter, FileNameBox
 
 bool DischargeControl::followsChannel1(int channel) const {
   const ChannelSetting& setting = state_.Setting[channel];
-  return setting.UseCom == kTrue && setting.Sync == kTrue;
+  return isTrue(setting.UseCom) && isTrue(setting.Sync);
 }
 
 bool DischargeControl::confirmStart(int channel) {
@@ -41,24 +41,24 @@ void DischargeControl::endByHand(int channel) {
 }
 
 void DischargeControl::onStartClick(int channel) {
-  if (state_.Run[channel].Testing == kTrue) return;
+  if (isTrue(state_.Run[channel].Testing)) return;
   if (!confirmStart(channel)) return;
   subTest_Start(channel);
   if (channel != 0) return;
   // Each follower is checked before its question only: earlier answers and the
   // clock running while a box is open do not change who was offered.
   for (int k = 1; k < kChannelCount; ++k) {
-    if (!followsChannel1(k) || state_.Run[k].Testing != kFalse) continue;
+    if (!followsChannel1(k) || !isFalse(state_.Run[k].Testing)) continue;
     if (confirmStart(k)) subTest_Start(k);
   }
 }
 
 void DischargeControl::onEndClick(int channel) {
-  if (state_.Run[channel].Testing == kFalse) return;
+  if (isFalse(state_.Run[channel].Testing)) return;
   if (askEnd(channel)) endByHand(channel);
   if (channel != 0) return;
   for (int k = 1; k < kChannelCount; ++k) {
-    if (!followsChannel1(k) || state_.Run[k].Testing != kTrue) continue;
+    if (!followsChannel1(k) || !isTrue(state_.Run[k].Testing)) continue;
     if (askEnd(k)) endByHand(k);
   }
 }
@@ -78,7 +78,7 @@ void DischargeControl::subTest_Start(int channel) {
   run.CommitsAtStart = state_.Status[channel].Commits;
   samples_.subSample_Save(channel);
   fileNames_.setEnabled(channel, false);
-  if (state_.Status[channel].PCControl == kTrue) requestControlPush(state_, channel, true);
+  if (isTrue(state_.Status[channel].PCControl)) requestControlPush(state_, channel, true);
   // Set last, so the clock does not count or sample the test before its first line.
   run.Testing = kTrue;
   if (testsChanged_) testsChanged_();
@@ -88,7 +88,7 @@ void DischargeControl::subTest_End(int channel) {
   state_.Run[channel].Testing = kFalse;
   samples_.subSample_Save(channel);
   fileNames_.setEnabled(channel, true);
-  if (state_.Status[channel].PCControl == kTrue) requestControlPush(state_, channel, false);
+  if (isTrue(state_.Status[channel].PCControl)) requestControlPush(state_, channel, false);
   if (testsChanged_) testsChanged_();
 }
 

@@ -81,7 +81,7 @@ TEST_F(ApplySettings, ThisChannelTestingKeepsItsModeAndTheCommonSettings) {
 }
 
 TEST_F(ApplySettings, AFlagHoldingNeitherTrueNorFalseIsNotTesting) {
-  state.Run[0].Testing = 1;
+  state.Run[0].Testing = Flag{1};
   applySettingEntries(state, 2, editedEntries());
   EXPECT_EQ(state.Comm.ComPort, 4);
 }

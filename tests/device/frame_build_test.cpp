@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                   frameOf({0xAA, 0x01, 0x92, 0x02}, 0x3F)},
         BuildCase{"ControlLocalLoadOn", stage(1, kFalse, kTrue), subFrame_ControlMake,
                   frameOf({0xAA, 0x01, 0x92, 0x01}, 0x3E)},
-        BuildCase{"ControlFlagHoldingOneCountsAsFalse", stage(1, 1, 1), subFrame_ControlMake,
+        BuildCase{"ControlFlagHoldingOneCountsAsFalse", stage(1, Flag{1}, Flag{1}), subFrame_ControlMake,
                   frameOf({0xAA, 0x01, 0x92, 0x00}, 0x3D)},
         BuildCase{"SettingCc", settings(1, 30000, 1500, 1, 5000), subFrame_SettingMake,
                   frameOf({0xAA, 0x01, 0x90, 0x30, 0x75, 0xDC, 0x05, 0x01, 0x01, 0x88, 0x13}, 0x5E)},

@@ -130,7 +130,7 @@ TEST_P(SampleLineTest, ModeSetpointLoadAndAlarmColumns) {
 INSTANTIATE_TEST_SUITE_P(Columns, SampleLineTest,
                          ::testing::Values(LineCase{"Cc", 1, 0.5, kTrue, 0, "CC", "0.500", "ON", "0"},
                                            LineCase{"Cp", 2, 12.34, kFalse, 13, "CP", "12.3", "OFF", "13"},
-                                           LineCase{"CrLoadFlagOne", 3, 5, 1, -2, "CR", "5.00", "", "-2"},
+                                           LineCase{"CrLoadFlagOne", 3, 5, Flag{1}, -2, "CR", "5.00", "", "-2"},
                                            LineCase{"NoMode", 0, 7, kFalse, 0, "-", "", "OFF", "0"},
                                            LineCase{"ModeFour", 4, 7, kFalse, 0, "-", "", "OFF", "0"},
                                            LineCase{"ModeMinusOne", -1, 7, kFalse, 0, "-", "", "OFF", "0"}),

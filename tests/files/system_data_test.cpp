@@ -89,7 +89,7 @@ TEST_F(SystemDataTest, SaveThenReadGivesBackEveryValue) {
   const std::array<std::int16_t, 4> models{0, 1, -32768, 32767};
   const std::array<double, 4> amps{30, 0.1, 12.3456789012345, 1e-9};
   const std::array<double, 4> powers{300, 299.999999999999, 0, -0.5};
-  const std::array<Flag, 4> pc{kTrue, kFalse, 1, kTrue};  // a flag holding 1 stays 1
+  const std::array<Flag, 4> pc{kTrue, kFalse, Flag{1}, kTrue};  // a flag holding 1 stays 1
   const std::array<std::int16_t, 4> modes{1, 3, 2, 0};
   const std::array<double, 4> setpoints{2.5, 0.000123456789012, 500, 987654321.012345};
   const std::array<double, 4> ends{10.5, 360, 0.001, 123456789012345};
@@ -130,7 +130,7 @@ TEST_F(SystemDataTest, SaveThenReadGivesBackEveryValue) {
 TEST_F(SystemDataTest, TheLongestLineASaveWritesReadsBack) {
   const double longest = -std::numeric_limits<double>::denorm_min();
   for (ChannelSetting& s : state.Setting)
-    s = ChannelSetting{-32768, longest, longest, -32768, -32768, longest, longest, -32768, -32768, -32768};
+    s = ChannelSetting{-32768, longest, longest, Flag{-32768}, -32768, longest, longest, -32768, Flag{-32768}, Flag{-32768}};
   state.Comm = CommSetting{-32768, -32768, -32768, std::numeric_limits<std::int32_t>::min()};
   data.fnc_SystemData_Save();
   ASSERT_GT(fileBytes(ini()).size(), 5600u);

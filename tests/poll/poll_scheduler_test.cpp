@@ -207,7 +207,7 @@ TEST_F(PollSchedulerTest, PortIsHeldWhilePollingRunsAndLetGoWhenTheLastChannelGo
 // the rotation stops only at a 0, while pending pushes and the timer need a -1.
 TEST_F(PollSchedulerTest, UseComHoldingOneIsPolledInTurnButNeitherServedFirstNorKeepsTheTimer) {
   switchOn({0});
-  setting(2).UseCom = 1;
+  setting(2).UseCom = Flag{1};
   requestSettingPush(state, 2);
   ticks(4);
   // CH3's push begins on each of its turns and CH1's poll in between sets it back.

@@ -73,7 +73,7 @@ TEST_P(ReadBackTest, PcPushMustMatchWhileLocalPushIsTakenAsItComes) {
 INSTANTIATE_TEST_SUITE_P(ReadBack, ReadBackTest,
                          ::testing::Values(ReadBackCase{"SettingsPcMismatch", true, kTrue, false},
                                            ReadBackCase{"SettingsLocal", true, kFalse, true},
-                                           ReadBackCase{"SettingsFlagHoldingOneIsNotPc", true, 1, true},
+                                           ReadBackCase{"SettingsFlagHoldingOneIsNotPc", true, Flag{1}, true},
                                            ReadBackCase{"ControlPcLoadStillOff", false, kTrue, false},
                                            ReadBackCase{"ControlLocal", false, kFalse, true}),
                          test::RowName());

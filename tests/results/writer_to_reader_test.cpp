@@ -62,7 +62,7 @@ TEST_F(WriterToReader, EveryWrittenLineIsReadBackWithTheValuesItHolds) {
   // neither, each alarm code, the largest readings a load can report, values
   // that round half away from zero, and a long elapsed time.
   const std::int16_t modes[] = {0, kModeCC, kModeCP, kModeCR, 7};
-  const Flag loadFlags[] = {kTrue, kFalse, 1};
+  const Flag loadFlags[] = {kTrue, kFalse, Flag{1}};
   const std::int16_t alarms[] = {0, kComPortFailed, kComNoReply, kComMismatch, kAlarmOverHeat, kAlarmOverVolt,
                                  kAlarmOverPower, kAlarmWrongVolt};
   for (int i = 0; i < 40; ++i) {

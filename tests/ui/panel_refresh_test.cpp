@@ -118,8 +118,8 @@ TEST_F(PanelRefreshTest, FlagsHoldingNeitherTrueNorFalseLeaveTheirFieldsAlone) {
   status().PCControl = kTrue;
   status().LoadOn = kTrue;
   refresh.onTimer();
-  status().PCControl = 1;
-  status().LoadOn = 1;
+  status().PCControl = Flag{1};
+  status().LoadOn = Flag{1};
   refresh.onTimer();
   EXPECT_EQ(textOf(panel().lblControl), "PC");
   EXPECT_EQ(textOf(panel().lblLoadState), "ON");
@@ -234,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(Rules, TestButtons,
 TEST_F(PanelRefreshTest, TestingHoldingNeitherTrueNorFalseLeavesTheButtonsAlone) {
   run().Testing = kTrue;
   refresh.onTimer();
-  run().Testing = 1;
+  run().Testing = Flag{1};
   refresh.onTimer();
   EXPECT_FALSE(panel().cmdStart->isEnabled());
   EXPECT_TRUE(panel().cmdEnd->isEnabled());
