@@ -18,6 +18,11 @@ struct RequestCounts {
   std::uint32_t Control = 0;
 };
 
+// State.SeqStep: how far the push on the line got. Both pushes begin with their
+// control frame; a settings push sends its settings frame next; each ends with
+// its read-back. Any other value starts the push afresh, one tick later.
+enum SequencerStep : std::int16_t { kStepStart = 0, kStepControlSent = 1, kStepSettingsSent = 2 };
+
 // The whole program state. The app makes one and passes it by reference; every
 // test makes a fresh one. All fields start at zero, false or empty.
 struct State {

@@ -29,24 +29,24 @@ void Sequencer::subCOM_Sequence(int ch) {
 // A push entered at a step another channel's push left behind goes on from there.
 void Sequencer::settingsStep(int ch) {
   switch (state_.SeqStep) {
-    case 0:
+    case kStepStart:
       notePushStart(ch, Push::Settings);
       link_.fncCOM_ControlSend();
-      state_.SeqStep = 1;
+      state_.SeqStep = kStepControlSent;
       stepDone();
       return;
-    case 1:
+    case kStepControlSent:
       // Entered here after another channel's push, this frame is the push's first.
       if (!pushStart(ch, Push::Settings).noted) notePushStart(ch, Push::Settings);
       link_.fncCOM_SettingSend();
-      state_.SeqStep = 2;
+      state_.SeqStep = kStepSettingsSent;
       stepDone();
       return;
-    case 2:
+    case kStepSettingsSent:
       readBack(ch, Push::Settings);
       return;
     default:
-      state_.SeqStep = 0;
+      state_.SeqStep = kStepStart;
       stepDone();
       return;
   }
@@ -54,24 +54,24 @@ void Sequencer::settingsStep(int ch) {
 
 void Sequencer::controlStep(int ch) {
   switch (state_.SeqStep) {
-    case 0:
+    case kStepStart:
       notePushStart(ch, Push::Control);
       link_.fncCOM_ControlSend();
-      state_.SeqStep = 1;
+      state_.SeqStep = kStepControlSent;
       stepDone();
       return;
-    case 1:
+    case kStepControlSent:
       readBack(ch, Push::Control);
       return;
     default:
-      state_.SeqStep = 0;
+      state_.SeqStep = kStepStart;
       stepDone();
       return;
   }
 }
 
 void Sequencer::statusPoll(int ch) {
-  state_.SeqStep = 0;
+  state_.SeqStep = kStepStart;
   read_ = Read{ch};
   link_.fncCOM_StatusRead();
 }
@@ -96,7 +96,7 @@ void Sequencer::readBack(int ch, Push push) {
 void Sequencer::onStatusRead(std::int16_t code) {
   const Read read = read_;
   if (read.push) {
-    state_.SeqStep = 0;
+    state_.SeqStep = kStepStart;
     judgeReadBack(read, code);
   } else if (code != kComOk) {
     countFailure(state_.Run[static_cast<std::size_t>(read.ch)], code);

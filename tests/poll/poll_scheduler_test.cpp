@@ -167,7 +167,7 @@ TEST_F(PollSchedulerTest, TickDuringAStatusWaitReturnsAtOnce) {
   ticks(1);
   EXPECT_EQ(takeFrames(), (Frames{{0, kStatus}}));
   EXPECT_EQ(state.Stage.StageAddress, 1);
-  EXPECT_EQ(state.SeqStep, 0);
+  EXPECT_EQ(state.SeqStep, kStepStart);
   EXPECT_EQ(state.TickBusy, kFalse);
   ticks(1);
   EXPECT_EQ(takeFrames(), (Frames{{1, kControl}}));

@@ -40,7 +40,7 @@ TEST_F(SequencerTest, SettingsThenControlPushWithACooperatingLoad) {
   EXPECT_EQ(state.Status[0].TestData, 5.0);
   EXPECT_EQ(state.Status[0].PCControl, kTrue);
   EXPECT_EQ(state.Status[0].LoadOn, kTrue);
-  EXPECT_EQ(state.SeqStep, 0);
+  EXPECT_EQ(state.SeqStep, kStepStart);
 }
 
 // The load ignores every frame and reports PC control with the load off and none
@@ -67,7 +67,7 @@ TEST_P(ReadBackTest, PcPushMustMatchWhileLocalPushIsTakenAsItComes) {
   EXPECT_EQ(pending, c.accepted ? kFalse : kTrue);
   EXPECT_EQ(run(0).RetryCount, c.accepted ? 0 : 1);
   EXPECT_EQ(state.Status[0].pvVolt, c.accepted ? 11.5 : 0.0);
-  EXPECT_EQ(state.SeqStep, 0);
+  EXPECT_EQ(state.SeqStep, kStepStart);
 }
 
 INSTANTIATE_TEST_SUITE_P(ReadBack, ReadBackTest,
@@ -159,11 +159,11 @@ TEST_F(SequencerTest, PushIsGivenUpWhenTimedOutReadsBringTheCountAboveThree) {
 }
 
 TEST_F(SequencerTest, LeftOverStepTwoAtTheStartOfAControlPushSendsNothingThatTick) {
-  state.SeqStep = 2;
+  state.SeqStep = kStepSettingsSent;
   requestControlPush(state, 0, true);
   ticks(1);
   EXPECT_TRUE(takeFrames().empty());
-  EXPECT_EQ(state.SeqStep, 0);
+  EXPECT_EQ(state.SeqStep, kStepStart);
   ticks(2);
   EXPECT_EQ(takeFrames(), (Frames{{0, kControl}, {0, kStatus}}));
   EXPECT_EQ(run(0).ControlPending, kFalse);
@@ -212,25 +212,28 @@ TEST_P(EntryStepTest, EachBranchGoesOnFromTheStepItFinds) {
 INSTANTIATE_TEST_SUITE_P(
     EntrySteps, EntryStepTest,
     ::testing::Values(
-        EntryStepCase{"SettingsAt0", Branch::Settings, kTrue, 0, {{0, kControl}}, kNoRead, 1, kTrue, {{0, kSetting}}},
-        EntryStepCase{"SettingsAt1SendsNoControlFirst", Branch::Settings, kTrue, 1, {{0, kSetting}}, kNoRead, 2, kTrue,
-                      {{0, kStatus}}},
-        EntryStepCase{"SettingsAt2ReadsBackAtOnce", Branch::Settings, kTrue, 2, {{0, kStatus}}, 2, 0, kTrue,
+        EntryStepCase{"SettingsAt0", Branch::Settings, kTrue, kStepStart, {{0, kControl}}, kNoRead, kStepControlSent,
+                      kTrue, {{0, kSetting}}},
+        EntryStepCase{"SettingsAt1SendsNoControlFirst", Branch::Settings, kTrue, kStepControlSent, {{0, kSetting}},
+                      kNoRead, kStepSettingsSent, kTrue, {{0, kStatus}}},
+        EntryStepCase{"SettingsAt2ReadsBackAtOnce", Branch::Settings, kTrue, kStepSettingsSent, {{0, kStatus}},
+                      kStepSettingsSent, kStepStart, kTrue, {{0, kControl}}},
+        EntryStepCase{"SettingsAt2LocalCountsAsDone", Branch::Settings, kFalse, kStepSettingsSent, {{0, kStatus}},
+                      kStepSettingsSent, kStepStart, kFalse, {{0, kStatus}}},
+        EntryStepCase{"SettingsAt3SendsNothing", Branch::Settings, kTrue, 3, {}, kNoRead, kStepStart, kTrue,
                       {{0, kControl}}},
-        EntryStepCase{"SettingsAt2LocalCountsAsDone", Branch::Settings, kFalse, 2, {{0, kStatus}}, 2, 0, kFalse,
-                      {{0, kStatus}}},
-        EntryStepCase{"SettingsAt3SendsNothing", Branch::Settings, kTrue, 3, {}, kNoRead, 0, kTrue, {{0, kControl}}},
-        EntryStepCase{"SettingsAtMinus1SendsNothing", Branch::Settings, kTrue, -1, {}, kNoRead, 0, kTrue,
+        EntryStepCase{"SettingsAtMinus1SendsNothing", Branch::Settings, kTrue, -1, {}, kNoRead, kStepStart, kTrue,
                       {{0, kControl}}},
-        EntryStepCase{"ControlAt0", Branch::Control, kTrue, 0, {{0, kControl}}, kNoRead, 1, kTrue, {{0, kStatus}}},
-        EntryStepCase{"ControlAt1ReadsBackAtOnce", Branch::Control, kTrue, 1, {{0, kStatus}}, 1, 0, kTrue,
+        EntryStepCase{"ControlAt0", Branch::Control, kTrue, kStepStart, {{0, kControl}}, kNoRead, kStepControlSent,
+                      kTrue, {{0, kStatus}}},
+        EntryStepCase{"ControlAt1ReadsBackAtOnce", Branch::Control, kTrue, kStepControlSent, {{0, kStatus}},
+                      kStepControlSent, kStepStart, kTrue, {{0, kControl}}},
+        EntryStepCase{"ControlAt1LocalCountsAsDone", Branch::Control, kFalse, kStepControlSent, {{0, kStatus}},
+                      kStepControlSent, kStepStart, kFalse, {{0, kStatus}}},
+        EntryStepCase{"ControlAtMinus1SendsNothing", Branch::Control, kTrue, -1, {}, kNoRead, kStepStart, kTrue,
                       {{0, kControl}}},
-        EntryStepCase{"ControlAt1LocalCountsAsDone", Branch::Control, kFalse, 1, {{0, kStatus}}, 1, 0, kFalse,
-                      {{0, kStatus}}},
-        EntryStepCase{"ControlAtMinus1SendsNothing", Branch::Control, kTrue, -1, {}, kNoRead, 0, kTrue,
-                      {{0, kControl}}},
-        EntryStepCase{"PollClearsTheStepBeforeItsRead", Branch::Poll, kTrue, 2, {{0, kStatus}}, 0, 0, kFalse,
-                      {{0, kStatus}}}),
+        EntryStepCase{"PollClearsTheStepBeforeItsRead", Branch::Poll, kTrue, kStepSettingsSent, {{0, kStatus}},
+                      kStepStart, kStepStart, kFalse, {{0, kStatus}}}),
     test::RowName());
 
 TEST_F(SequencerTest, RetryCountStopsAtTheTopOfItsRangeAndPollingGoesOn) {
@@ -315,8 +318,8 @@ TEST_P(LocalPushTest, SettingsAppliedBeforeTheReadBackStillReachTheLoad) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EntrySteps, LocalPushTest,
-                         ::testing::Values(LocalPushCase{"FromItsControlFrame", 0, {{0, kControl}, {0, kSetting}}},
-                                           LocalPushCase{"FromItsSettingsFrame", 1, {{0, kSetting}}}),
+                         ::testing::Values(LocalPushCase{"FromItsControlFrame", kStepStart, {{0, kControl}, {0, kSetting}}},
+                                           LocalPushCase{"FromItsSettingsFrame", kStepControlSent, {{0, kSetting}}}),
                          test::RowName());
 
 // The codes are what the sample files' alarm column and the report rely on, so
