@@ -87,9 +87,9 @@ void subStatusBit_Split(State& state, std::int16_t value) {
   }
 }
 
-void subStatus_Store(State& state, int ch) {
+void subStatus_Store(State& state, Channel ch) {
   const DeviceReply& r = state.Reply;
-  DeviceStatus& s = state.Status[static_cast<std::size_t>(ch)];
+  DeviceStatus& s = state.Status[ch];
   s.pvAmp = scaled(r.RawAmp, kMilli);
   s.pvVolt = scaled(r.RawVolt, kMilli);
   s.pvWat = scaled(r.RawWat, kDeci);

@@ -14,13 +14,12 @@ std::int32_t toWordField(double product) { return std::clamp(roundHalfEvenInt32(
 
 }  // namespace
 
-void subRequest_Stage(State& state, int ch) {
-  const auto i = static_cast<std::size_t>(ch);
-  const ChannelSetting& setting = state.Setting[i];
+void subRequest_Stage(State& state, Channel ch) {
+  const ChannelSetting& setting = state.Setting[ch];
   RequestStage& stage = state.Stage;
   stage.StageAddress = setting.Address;
   stage.StagePC = setting.ControlPC;
-  stage.StageLoad = state.Run[i].LoadRequest;
+  stage.StageLoad = state.Run[ch].LoadRequest;
   stage.StageMaxAmp = toWordField(setting.MaxAmp * kModes[kModeCC].deviceFactor);
   stage.StageMaxPower = toWordField(setting.MaxPower * kModes[kModeCP].deviceFactor);
   stage.StageMode = setting.TestMode;

@@ -62,7 +62,7 @@ class Resume : public ::testing::Test {
     app->window().panel(ch).txtFileName->setText(QString::fromUtf8(name));
     app->window().panel(ch).cmdStart->click();
   }
-  const ChannelRun& run(int ch) { return app->state().Run[static_cast<std::size_t>(ch)]; }
+  const ChannelRun& run(int ch) { return app->state().Run[Channel{ch}]; }
   std::vector<std::string> lines(const std::string& file) { return test::cp932FileLines(folder / file); }
   std::vector<std::string> csvFiles() {
     std::vector<std::string> names;
@@ -125,7 +125,7 @@ TEST_F(Resume, EachTestGoesOnIntoItsOwnFileAndACellBelowItsEndVoltageEnds) {
     ++i;
   }
   EXPECT_GE(run(0).ElapsedSec, elapsedBefore + kRestartAfterMs / 1000);
-  EXPECT_TRUE(isTrue(app->state().Setting[1].Sync));
+  EXPECT_TRUE(isTrue(app->state().Setting[Channel{1}].Sync));
   // CH4 ended on its end voltage, its load off, its last line written.
   EXPECT_FALSE(isTrue(run(3).Testing));
   EXPECT_TRUE(isTrue(run(3).EndReached));
@@ -162,7 +162,7 @@ TEST_F(Resume, JournalOrFileThatCannotBeTrustedIsRefused) {
   ASSERT_EQ(platform->prompter.boxes.size(), 1u);
   EXPECT_TRUE(platform->prompter.boxes[0].error);
   EXPECT_NE(platform->prompter.boxes[0].text.find("読めません"), std::string::npos);
-  for (int ch = 0; ch < kChannelCount; ++ch) EXPECT_FALSE(isTrue(app->state().Setting[ch].UseCom)) << ch;
+  for (Channel ch : kChannels) EXPECT_FALSE(isTrue(app->state().Setting[ch].UseCom)) << ch.number();
   EXPECT_EQ(platform->loads.load(0).controlFrames, 0);
   EXPECT_FALSE(std::filesystem::exists(folder / kRunJournalName));
   EXPECT_TRUE(std::filesystem::exists(folder / (std::string(kRunJournalName) + ".unreadable")));
@@ -171,7 +171,7 @@ TEST_F(Resume, JournalOrFileThatCannotBeTrustedIsRefused) {
   // The journal names a file whose first line is another test's.
   folder.write("other.csv", "");
   JournalEntry e;
-  e.channel = 0;
+  e.channel = kCh1;
   e.address = 0;
   e.file = "other.csv";
   e.startUtcMs = kFirstStart;

@@ -82,7 +82,7 @@ class KillLoop : public ::testing::Test {
       writeBytes(folder / kFiles[ch], *cp932Line(sampleHeader()) +
                                           *cp932Line(stamp + ",0,12.600,10.500,CC,1.000,1.000,12.60,12.6,ON,0"));
       JournalEntry e;
-      e.channel = ch;
+      e.channel = Channel{ch};
       e.address = ch;
       e.file = kFiles[ch];
       e.startUtcMs = utcMsNow();

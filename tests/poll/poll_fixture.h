@@ -59,18 +59,19 @@ class PollFixture : public ::testing::Test {
       if (frame[2] == 0x91 && duringNextRead) time.after(5, std::exchange(duringNextRead, nullptr));
       return answer(frame);
     });
-    chkUse.onClick = [this](int ch) { poll.onUseClick(ch); };
+    chkUse.onClick = [this](Channel ch) { poll.onUseClick(ch); };
     tmrCom->setHandler([this] { poll.onTick(); });
   }
 
-  ChannelSetting& setting(int ch) { return state.Setting[static_cast<std::size_t>(ch)]; }
-  ChannelRun& run(int ch) { return state.Run[static_cast<std::size_t>(ch)]; }
+  // Channels by index, CH1 at 0.
+  ChannelSetting& setting(int ch) { return state.Setting[Channel{ch}]; }
+  ChannelRun& run(int ch) { return state.Run[Channel{ch}]; }
   test::VirtualLoads::Load& loadOf(int ch) { return loads.load(ch + 1); }
 
   // Checks the boxes, answering "yes" to the question of the first one.
   void switchOn(std::initializer_list<int> channels) {
     if (!tmrCom->enabled()) prompter.answer(true);
-    for (int ch : channels) chkUse.setValue(ch, 1);
+    for (int ch : channels) chkUse.setValue(Channel{ch}, 1);
   }
 
   // Runs virtual time until tmrCom has ticked n more times, each tick's step

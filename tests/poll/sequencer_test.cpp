@@ -20,8 +20,8 @@ class SequencerTest : public PollFixture {
 };
 
 TEST_F(SequencerTest, SettingsThenControlPushWithACooperatingLoad) {
-  requestSettingPush(state, 0);
-  requestControlPush(state, 0, true);
+  requestSettingPush(state, Channel{0});
+  requestControlPush(state, Channel{0}, true);
   struct Step {
     int command;
     Flag settingPending, controlPending;
@@ -36,10 +36,10 @@ TEST_F(SequencerTest, SettingsThenControlPushWithACooperatingLoad) {
   EXPECT_EQ(loadOf(0).maxAmpMa, 30000);
   EXPECT_EQ(loadOf(0).maxPowerDeciW, 1500);
   EXPECT_EQ(loadOf(0).ccMa, 5000);
-  EXPECT_EQ(state.Status[0].MaxAmp, 30.0);
-  EXPECT_EQ(state.Status[0].TestData, 5.0);
-  EXPECT_EQ(state.Status[0].PCControl, kTrue);
-  EXPECT_EQ(state.Status[0].LoadOn, kTrue);
+  EXPECT_EQ(state.Status[Channel{0}].MaxAmp, 30.0);
+  EXPECT_EQ(state.Status[Channel{0}].TestData, 5.0);
+  EXPECT_EQ(state.Status[Channel{0}].PCControl, kTrue);
+  EXPECT_EQ(state.Status[Channel{0}].LoadOn, kTrue);
   EXPECT_EQ(state.SeqStep, kStepStart);
 }
 
@@ -61,12 +61,12 @@ TEST_P(ReadBackTest, PcPushMustMatchWhileLocalPushIsTakenAsItComes) {
   loadOf(0).ignoreFrames = true;
   loadOf(0).pc = true;
   loadOf(0).voltMv = 11500;
-  c.settingsPush ? requestSettingPush(state, 0) : requestControlPush(state, 0, true);
+  c.settingsPush ? requestSettingPush(state, Channel{0}) : requestControlPush(state, Channel{0}, true);
   ticks(c.settingsPush ? 3 : 2);
   const Flag pending = c.settingsPush ? run(0).SettingPending : run(0).ControlPending;
   EXPECT_EQ(pending, c.accepted ? kFalse : kTrue);
   EXPECT_EQ(run(0).RetryCount, c.accepted ? 0 : 1);
-  EXPECT_EQ(state.Status[0].pvVolt, c.accepted ? 11.5 : 0.0);
+  EXPECT_EQ(state.Status[Channel{0}].pvVolt, c.accepted ? 11.5 : 0.0);
   EXPECT_EQ(state.SeqStep, kStepStart);
 }
 
@@ -79,9 +79,9 @@ INSTANTIATE_TEST_SUITE_P(ReadBack, ReadBackTest,
                          test::RowName());
 
 TEST_F(SequencerTest, MismatchRepeatsWithoutEndTakingEveryTick) {
-  chkUse.setValue(1, 1);
+  chkUse.setValue(Channel{1}, 1);
   loadOf(0).ignoreFrames = true;
-  requestSettingPush(state, 0);
+  requestSettingPush(state, Channel{0});
   for (int attempt = 1; attempt <= 5; ++attempt) {
     ticks(3);
     EXPECT_EQ(takeFrames(), (Frames{{0, kControl}, {0, kSetting}, {0, kStatus}})) << attempt;
@@ -89,7 +89,7 @@ TEST_F(SequencerTest, MismatchRepeatsWithoutEndTakingEveryTick) {
     EXPECT_EQ(run(0).ComError, attempt >= 4 ? 3 : 0) << attempt;
     EXPECT_EQ(run(0).SettingPending, kTrue);
   }
-  EXPECT_EQ(state.Status[0].pvVolt, 0.0);
+  EXPECT_EQ(state.Status[Channel{0}].pvVolt, 0.0);
   loadOf(0).ignoreFrames = false;
   ticks(4);
   EXPECT_EQ(takeFrames(), (Frames{{0, kControl}, {0, kSetting}, {0, kStatus}, {1, kStatus}}));
@@ -99,7 +99,7 @@ TEST_F(SequencerTest, MismatchRepeatsWithoutEndTakingEveryTick) {
 TEST_F(SequencerTest, StagedValuesBeyondTheFieldsAreComparedAsClamped) {
   setting(0).MaxAmp = 70;       // 70000 mA does not fit the field
   setting(0).TestData = -1;     // nor does a negative setpoint
-  requestSettingPush(state, 0);
+  requestSettingPush(state, Channel{0});
   ticks(3);
   EXPECT_EQ(loadOf(0).maxAmpMa, 65535);
   EXPECT_EQ(loadOf(0).ccMa, 0);
@@ -128,8 +128,8 @@ TEST_F(SequencerTest, FailingPollsSetTheCodeFromTheFourthAndOneGoodReplyClearsIt
     ticks(1);
     EXPECT_EQ(run(0).RetryCount, 0);
     EXPECT_EQ(run(0).ComError, 0);
-    EXPECT_EQ(state.Status[0].pvVolt, 12.0);
-    state.Status[0].pvVolt = 0;
+    EXPECT_EQ(state.Status[Channel{0}].pvVolt, 12.0);
+    state.Status[Channel{0}].pvVolt = 0;
   }
 }
 
@@ -144,7 +144,7 @@ TEST_F(SequencerTest, PushIsGivenUpWhenTimedOutReadsBringTheCountAboveThree) {
     loadOf(0).silent = true;
     ticks(c.failedPollsBefore);
     EXPECT_EQ(run(0).ComError, 0);
-    requestSettingPush(state, 0);
+    requestSettingPush(state, Channel{0});
     for (int attempt = 1; attempt <= c.attempts; ++attempt) {
       EXPECT_EQ(run(0).SettingPending, kTrue) << attempt;
       ticks(3);
@@ -160,7 +160,7 @@ TEST_F(SequencerTest, PushIsGivenUpWhenTimedOutReadsBringTheCountAboveThree) {
 
 TEST_F(SequencerTest, LeftOverStepTwoAtTheStartOfAControlPushSendsNothingThatTick) {
   state.SeqStep = kStepSettingsSent;
-  requestControlPush(state, 0, true);
+  requestControlPush(state, Channel{0}, true);
   ticks(1);
   EXPECT_TRUE(takeFrames().empty());
   EXPECT_EQ(state.SeqStep, kStepStart);
@@ -194,8 +194,8 @@ TEST_P(EntryStepTest, EachBranchGoesOnFromTheStepItFinds) {
   const EntryStepCase& c = GetParam();
   setting(0).ControlPC = c.controlPC;
   state.SeqStep = c.entry;
-  if (c.branch == Branch::Settings) requestSettingPush(state, 0);
-  if (c.branch == Branch::Control) requestControlPush(state, 0, true);
+  if (c.branch == Branch::Settings) requestSettingPush(state, Channel{0});
+  if (c.branch == Branch::Control) requestControlPush(state, Channel{0}, true);
   std::int16_t during = kNoRead;
   duringNextRead = [&] { during = state.SeqStep; };
   ticks(1);
@@ -248,40 +248,40 @@ TEST_F(SequencerTest, RetryCountStopsAtTheTopOfItsRangeAndPollingGoesOn) {
 // A request made while the read-back of an earlier push waits for its reply is
 // not cleared by that read-back; everything else the read-back does still happens.
 TEST_F(SequencerTest, SettingsAppliedDuringTheReadBackStayPending) {
-  requestSettingPush(state, 0);
+  requestSettingPush(state, Channel{0});
   ticks(2);
   duringNextRead = [this] {
     setting(0).MaxAmp = 12;
-    requestSettingPush(state, 0);
+    requestSettingPush(state, Channel{0});
   };
   ticks(1);
   EXPECT_EQ(run(0).SettingPending, kTrue);
   EXPECT_EQ(run(0).RetryCount, 0);
-  EXPECT_EQ(state.Status[0].MaxAmp, 30.0);  // the reply was still committed
+  EXPECT_EQ(state.Status[Channel{0}].MaxAmp, 30.0);  // the reply was still committed
   ticks(3);
   EXPECT_EQ(loadOf(0).maxAmpMa, 12000);
   EXPECT_EQ(run(0).SettingPending, kFalse);
 }
 
 TEST_F(SequencerTest, TestEndedDuringTheReadBackOfItsStartSwitchesTheLoadOffAfterwards) {
-  requestControlPush(state, 0, true);
+  requestControlPush(state, Channel{0}, true);
   ticks(1);
-  duringNextRead = [this] { requestControlPush(state, 0, false); };
+  duringNextRead = [this] { requestControlPush(state, Channel{0}, false); };
   ticks(1);
   EXPECT_TRUE(loadOf(0).loadOn);
   EXPECT_EQ(run(0).ControlPending, kTrue);
   ticks(2);
   EXPECT_FALSE(loadOf(0).loadOn);
   EXPECT_EQ(run(0).ControlPending, kFalse);
-  EXPECT_EQ(state.Status[0].LoadOn, kFalse);
+  EXPECT_EQ(state.Status[Channel{0}].LoadOn, kFalse);
 }
 
 TEST_F(SequencerTest, RequestDuringAReadBackThatGivesUpStaysPending) {
   run(0).RetryCount = 3;
   loadOf(0).silent = true;
-  requestControlPush(state, 0, true);
+  requestControlPush(state, Channel{0}, true);
   ticks(1);
-  duringNextRead = [this] { requestControlPush(state, 0, false); };
+  duringNextRead = [this] { requestControlPush(state, Channel{0}, false); };
   ticks(1);
   EXPECT_EQ(run(0).ComError, 2);
   EXPECT_EQ(run(0).ControlPending, kTrue);
@@ -304,11 +304,11 @@ TEST_P(LocalPushTest, SettingsAppliedBeforeTheReadBackStillReachTheLoad) {
   const LocalPushCase& c = GetParam();
   setting(0).ControlPC = kFalse;
   state.SeqStep = c.entryStep;
-  requestSettingPush(state, 0);
+  requestSettingPush(state, Channel{0});
   ticks(static_cast<int>(c.framesBeforeApply.size()));
   EXPECT_EQ(takeFrames(), c.framesBeforeApply);
   setting(0).MaxAmp = 12;
-  requestSettingPush(state, 0);
+  requestSettingPush(state, Channel{0});
   ticks(1);  // read-back
   EXPECT_EQ(loadOf(0).maxAmpMa, 30000);
   EXPECT_EQ(run(0).SettingPending, kTrue);
@@ -333,7 +333,7 @@ TEST_F(SequencerTest, CommunicationCodesAreOneTwoAndThree) {
   const Case cases[] = {
       {"port unusable", [this] { serial.failOpen = true; }, 1},
       {"no reply", [this] { loadOf(0).silent = true; }, 2},
-      {"read-back refused", [this] { loadOf(0).ignoreFrames = true; requestSettingPush(state, 0); }, 3},
+      {"read-back refused", [this] { loadOf(0).ignoreFrames = true; requestSettingPush(state, Channel{0}); }, 3},
   };
   for (const Case& c : cases) {
     c.fault();

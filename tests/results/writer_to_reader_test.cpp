@@ -33,16 +33,16 @@ class WriterToReader : public ::testing::Test {
  protected:
   WriterToReader() {
     state.Tables.fill();
-    state.Run[0].FileName = "cell";
+    state.Run[Channel{0}].FileName = "cell";
   }
 
   // One sample a second through the sample gate, as the test clock takes them.
   void sample(const DeviceStatus& status, double endVolts, std::int16_t alarm, const std::string& elapsed) {
-    state.Status[0] = status;
-    state.Setting[0].EndVolt = endVolts;
-    state.Run[0].AlarmCode = alarm;
-    state.Run[0].ElapsedText = elapsed;
-    log.subSample_Save(0);
+    state.Status[Channel{0}] = status;
+    state.Setting[Channel{0}].EndVolt = endVolts;
+    state.Run[Channel{0}].AlarmCode = alarm;
+    state.Run[Channel{0}].ElapsedText = elapsed;
+    log.subSample_Save(Channel{0});
     written.push_back({std::stod(formatNumber(status.pvVolt, Pattern::Fixed3)),
                        std::stod(formatNumber(endVolts, Pattern::Fixed3)),
                        std::stod(formatNumber(status.pvAmp, Pattern::Fixed3)), alarm, elapsed});
