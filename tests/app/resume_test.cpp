@@ -44,11 +44,10 @@ class Resume : public ::testing::Test {
     platform->loadsOnLine = true;
     for (int address = 0; address < kChannelCount; ++address) {
       test::VirtualLoads::Load& load = platform->loads.load(address);
-      load.pc = true;
+      load.pcControl = true;
       load.loadOn = loadsOn;
-      load.mode = 1;
-      load.ccMa = 1000;
-      load.ampMa = loadsOn ? 1000 : 0;
+      load.mode = kModeCC;
+      load.ccData = 1000;
     }
     app = std::make_unique<Application>(*platform, folder.path());
     ASSERT_TRUE(app->start());
@@ -111,7 +110,7 @@ TEST_F(Resume, EachTestGoesOnIntoItsOwnFileAndACellBelowItsEndVoltageEnds) {
   // The settings file still says communication off: the journal switches it on.
   folder.write("dsetSystem.ini", settingsLine(false));
   launch(kFirstStart + 11'000 + kRestartAfterMs, true);
-  platform->loads.load(3).voltMv = 9000;
+  platform->loads.load(3).battery.stateOfCharge = 0;  // CH4's cell ran empty meanwhile
   platform->time.runFor(5000);
 
   EXPECT_EQ(questions(), 0);

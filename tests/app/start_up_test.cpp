@@ -140,7 +140,7 @@ TEST_F(StartUp, ClosingWhileATestRunsLeavesItRunningAndWritesNothingMore) {
 // middle of a read, and nothing goes out on the line after it.
 TEST_F(StartUp, CloseWithEveryLoadSilentRunsAtOnceWhileAReadIsInFlight) {
   platform.loadsOnLine = true;
-  for (int address = 0; address < 4; ++address) platform.loads.load(address).silent = true;
+  for (int address = 0; address < 4; ++address) platform.loads.load(address).faults.silent = true;
   const std::string settings = settingsLine("1", {kT, kT, kT, kT}, {kF, kF, kF, kF});
   folder.write("dsetSystem.ini", settings);
   platform.prompter.answer(true);

@@ -31,9 +31,9 @@ inline std::vector<int> commandsOf(const Frames& frames) {
   return out;
 }
 
-// Four cooperating loads at addresses 1..4 (CH1..CH4) on a scripted line, the real
-// device link, tmrCom on virtual time at 100 ms and the scheduler wired as the
-// window wires it.
+// Four cooperating loads at addresses 1..4 (CH1..CH4), their batteries full, on
+// a scripted line, the real device link, tmrCom on virtual time at 100 ms and the
+// scheduler wired as the window wires it.
 class PollFixture : public ::testing::Test {
  protected:
   static constexpr std::int32_t kComTime = 100;
@@ -51,7 +51,10 @@ class PollFixture : public ::testing::Test {
       s.MaxPower = 150;
       s.TestMode = 1;
       s.TestData = 5;
-      loads.load(ch + 1);
+      // Nothing pushed yet: a push shows in the load's limits.
+      test::VirtualLoads::Load& load = loads.load(ch + 1);
+      load.maxAmp = 0;
+      load.maxPower = 0;
     }
     auto answer = loads.responder();
     serial.setResponder([this, answer](const test::ScriptedSerialLink::Bytes& frame) {

@@ -182,7 +182,7 @@ TEST_F(PollSchedulerTest, LastChannelOffDuringATickStopsTheTimerAndTheStepFinish
   ticks(1);
   EXPECT_FALSE(tmrCom->enabled());
   EXPECT_EQ(state.TickBusy, kFalse);
-  EXPECT_EQ(state.Status[Channel{0}].pvVolt, 12.0);
+  EXPECT_EQ(state.Status[Channel{0}].pvVolt, 12.6);
   EXPECT_EQ(state.ComChannel, 1);
   // The port the step held is let go once the step is over.
   EXPECT_FALSE(serial.isOpen());
@@ -232,14 +232,14 @@ TEST_F(PollSchedulerTest, InputDuringBackToBackReadsRunsWhenItComes) {
   struct Case {
     const char* name;
     bool silent;
-    std::int64_t replyMs;
+    std::int32_t delayMs;   // on top of the reply's own time on the line
     int readsInTwoSeconds;  // one read after the other, none dropped
   };
-  for (const Case& c : {Case{"slow", false, 30, 66}, Case{"silent", true, 0, 3}}) {
+  for (const Case& c : {Case{"slow", false, 10, 66}, Case{"silent", true, 0, 3}}) {
     state.Comm.ComTime = 1;
     for (int ch = 0; ch < kChannelCount; ++ch) {
-      loadOf(ch).silent = c.silent;
-      loadOf(ch).replyDelayMs = c.replyMs;
+      loadOf(ch).faults.silent = c.silent;
+      loadOf(ch).faults.delayMs = c.delayMs;
     }
     switchOn({0, 1, 2, 3});
     ticks(1);

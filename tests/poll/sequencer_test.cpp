@@ -33,9 +33,9 @@ TEST_F(SequencerTest, SettingsThenControlPushWithACooperatingLoad) {
     EXPECT_EQ(run(0).SettingPending, step.settingPending);
     EXPECT_EQ(run(0).ControlPending, step.controlPending);
   }
-  EXPECT_EQ(loadOf(0).maxAmpMa, 30000);
-  EXPECT_EQ(loadOf(0).maxPowerDeciW, 1500);
-  EXPECT_EQ(loadOf(0).ccMa, 5000);
+  EXPECT_EQ(loadOf(0).maxAmp, 30000);
+  EXPECT_EQ(loadOf(0).maxPower, 1500);
+  EXPECT_EQ(loadOf(0).ccData, 5000);
   EXPECT_EQ(state.Status[Channel{0}].MaxAmp, 30.0);
   EXPECT_EQ(state.Status[Channel{0}].TestData, 5.0);
   EXPECT_EQ(state.Status[Channel{0}].PCControl, kTrue);
@@ -43,8 +43,8 @@ TEST_F(SequencerTest, SettingsThenControlPushWithACooperatingLoad) {
   EXPECT_EQ(state.SeqStep, kStepStart);
 }
 
-// The load ignores every frame and reports PC control with the load off and none
-// of the staged settings.
+// The load takes no settings and reports its load switch the wrong way round, so
+// it reports none of the staged settings and the load off while it is on.
 struct ReadBackCase {
   std::string name;
   bool settingsPush;  // else a control push switching the load on
@@ -58,9 +58,9 @@ class ReadBackTest : public SequencerTest, public ::testing::WithParamInterface<
 TEST_P(ReadBackTest, PcPushMustMatchWhileLocalPushIsTakenAsItComes) {
   const ReadBackCase& c = GetParam();
   setting(0).ControlPC = c.controlPC;
-  loadOf(0).ignoreFrames = true;
-  loadOf(0).pc = true;
-  loadOf(0).voltMv = 11500;
+  loadOf(0).faults.ignoreSettings = true;
+  loadOf(0).faults.misreport = loadsim::Misreport::LoadOn;
+  loadOf(0).battery.fullVolt = 11.5;
   c.settingsPush ? requestSettingPush(state, Channel{0}) : requestControlPush(state, Channel{0}, true);
   ticks(c.settingsPush ? 3 : 2);
   const Flag pending = c.settingsPush ? run(0).SettingPending : run(0).ControlPending;
@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(ReadBack, ReadBackTest,
 
 TEST_F(SequencerTest, MismatchRepeatsWithoutEndTakingEveryTick) {
   chkUse.setValue(Channel{1}, 1);
-  loadOf(0).ignoreFrames = true;
+  loadOf(0).faults.ignoreSettings = true;
   requestSettingPush(state, Channel{0});
   for (int attempt = 1; attempt <= 5; ++attempt) {
     ticks(3);
@@ -90,7 +90,7 @@ TEST_F(SequencerTest, MismatchRepeatsWithoutEndTakingEveryTick) {
     EXPECT_EQ(run(0).SettingPending, kTrue);
   }
   EXPECT_EQ(state.Status[Channel{0}].pvVolt, 0.0);
-  loadOf(0).ignoreFrames = false;
+  loadOf(0).faults.ignoreSettings = false;
   ticks(4);
   EXPECT_EQ(takeFrames(), (Frames{{0, kControl}, {0, kSetting}, {0, kStatus}, {1, kStatus}}));
   EXPECT_EQ(run(0).ComError, 0);
@@ -101,8 +101,8 @@ TEST_F(SequencerTest, StagedValuesBeyondTheFieldsAreComparedAsClamped) {
   setting(0).TestData = -1;     // nor does a negative setpoint
   requestSettingPush(state, Channel{0});
   ticks(3);
-  EXPECT_EQ(loadOf(0).maxAmpMa, 65535);
-  EXPECT_EQ(loadOf(0).ccMa, 0);
+  EXPECT_EQ(loadOf(0).maxAmp, 65535);
+  EXPECT_EQ(loadOf(0).ccData, 0);
   EXPECT_EQ(run(0).SettingPending, kFalse);
   EXPECT_EQ(run(0).RetryCount, 0);
 }
@@ -117,18 +117,18 @@ TEST_F(SequencerTest, FailingPollsSetTheCodeFromTheFourthAndOneGoodReplyClearsIt
     // A port that went away: the adapter closed it, and it cannot be opened again.
     if (c.failOpen && serial.isOpen()) serial.close();
     serial.failOpen = c.failOpen;
-    loadOf(0).silent = !c.failOpen;
+    loadOf(0).faults.silent = !c.failOpen;
     for (int poll = 1; poll <= 5; ++poll) {
       ticks(1);
       EXPECT_EQ(run(0).ComError, poll >= 4 ? c.code : 0) << c.code << " poll " << poll;
     }
     EXPECT_EQ(run(0).RetryCount, 5);
     serial.failOpen = false;
-    loadOf(0).silent = false;
+    loadOf(0).faults.silent = false;
     ticks(1);
     EXPECT_EQ(run(0).RetryCount, 0);
     EXPECT_EQ(run(0).ComError, 0);
-    EXPECT_EQ(state.Status[Channel{0}].pvVolt, 12.0);
+    EXPECT_EQ(state.Status[Channel{0}].pvVolt, 12.6);
     state.Status[Channel{0}].pvVolt = 0;
   }
 }
@@ -141,7 +141,7 @@ TEST_F(SequencerTest, PushIsGivenUpWhenTimedOutReadsBringTheCountAboveThree) {
   for (const Case& c : {Case{0, 4}, Case{3, 1}}) {
     run(0).RetryCount = 0;
     run(0).ComError = 0;
-    loadOf(0).silent = true;
+    loadOf(0).faults.silent = true;
     ticks(c.failedPollsBefore);
     EXPECT_EQ(run(0).ComError, 0);
     requestSettingPush(state, Channel{0});
@@ -238,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SequencerTest, RetryCountStopsAtTheTopOfItsRangeAndPollingGoesOn) {
   run(0).RetryCount = std::numeric_limits<std::int16_t>::max();
-  loadOf(0).silent = true;
+  loadOf(0).faults.silent = true;
   ticks(2);
   EXPECT_EQ(run(0).RetryCount, std::numeric_limits<std::int16_t>::max());
   EXPECT_EQ(run(0).ComError, 2);
@@ -259,7 +259,7 @@ TEST_F(SequencerTest, SettingsAppliedDuringTheReadBackStayPending) {
   EXPECT_EQ(run(0).RetryCount, 0);
   EXPECT_EQ(state.Status[Channel{0}].MaxAmp, 30.0);  // the reply was still committed
   ticks(3);
-  EXPECT_EQ(loadOf(0).maxAmpMa, 12000);
+  EXPECT_EQ(loadOf(0).maxAmp, 12000);
   EXPECT_EQ(run(0).SettingPending, kFalse);
 }
 
@@ -278,7 +278,7 @@ TEST_F(SequencerTest, TestEndedDuringTheReadBackOfItsStartSwitchesTheLoadOffAfte
 
 TEST_F(SequencerTest, RequestDuringAReadBackThatGivesUpStaysPending) {
   run(0).RetryCount = 3;
-  loadOf(0).silent = true;
+  loadOf(0).faults.silent = true;
   requestControlPush(state, Channel{0}, true);
   ticks(1);
   duringNextRead = [this] { requestControlPush(state, Channel{0}, false); };
@@ -310,10 +310,10 @@ TEST_P(LocalPushTest, SettingsAppliedBeforeTheReadBackStillReachTheLoad) {
   setting(0).MaxAmp = 12;
   requestSettingPush(state, Channel{0});
   ticks(1);  // read-back
-  EXPECT_EQ(loadOf(0).maxAmpMa, 30000);
+  EXPECT_EQ(loadOf(0).maxAmp, 30000);
   EXPECT_EQ(run(0).SettingPending, kTrue);
   ticks(3);
-  EXPECT_EQ(loadOf(0).maxAmpMa, 12000);
+  EXPECT_EQ(loadOf(0).maxAmp, 12000);
   EXPECT_EQ(run(0).SettingPending, kFalse);
 }
 
@@ -332,8 +332,8 @@ TEST_F(SequencerTest, CommunicationCodesAreOneTwoAndThree) {
   };
   const Case cases[] = {
       {"port unusable", [this] { serial.failOpen = true; }, 1},
-      {"no reply", [this] { loadOf(0).silent = true; }, 2},
-      {"read-back refused", [this] { loadOf(0).ignoreFrames = true; requestSettingPush(state, Channel{0}); }, 3},
+      {"no reply", [this] { loadOf(0).faults.silent = true; }, 2},
+      {"read-back refused", [this] { loadOf(0).faults.ignoreSettings = true; requestSettingPush(state, Channel{0}); }, 3},
   };
   for (const Case& c : cases) {
     c.fault();
@@ -342,8 +342,8 @@ TEST_F(SequencerTest, CommunicationCodesAreOneTwoAndThree) {
     run(0).ComError = 0;
     run(0).RetryCount = 0;
     run(0).SettingPending = kFalse;
-    loadOf(0).silent = false;
-    loadOf(0).ignoreFrames = false;
+    loadOf(0).faults.silent = false;
+    loadOf(0).faults.ignoreSettings = false;
     serial.failOpen = false;
   }
 }
