@@ -2,8 +2,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/load_tables.h"
 #include "core/channel.h"
+#include "core/load_tables.h"
 
 namespace kelvora {
 

@@ -9,7 +9,7 @@
 namespace kelvora {
 
 DischargeClock::DischargeClock(State& state, const Clock& clock, SecondMarkerView& markers, SampleLog& samples,
-                     DischargeControl& control, Timer& tmrSecond, PerChannel<Timer*> tmrDelay)
+                               DischargeControl& control, Timer& tmrSecond, PerChannel<Timer*> tmrDelay)
     : state_(state),
       clock_(clock),
       markers_(markers),

@@ -21,7 +21,7 @@ class DischargeClock {
   static constexpr std::int32_t kConfirmMs = 1000;
 
   DischargeClock(State& state, const Clock& clock, SecondMarkerView& markers, SampleLog& samples,
-            DischargeControl& control, Timer& tmrSecond, PerChannel<Timer*> tmrDelay);
+                 DischargeControl& control, Timer& tmrSecond, PerChannel<Timer*> tmrDelay);
   ~DischargeClock();
   DischargeClock(const DischargeClock&) = delete;
   DischargeClock& operator=(const DischargeClock&) = delete;

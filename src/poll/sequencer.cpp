@@ -42,9 +42,7 @@ void Sequencer::settingsStep(Channel ch) {
       state_.SeqStep = kStepSettingsSent;
       stepDone();
       return;
-    case kStepSettingsSent:
-      readBack(ch, Push::Settings);
-      return;
+    case kStepSettingsSent: readBack(ch, Push::Settings); return;
     default:
       state_.SeqStep = kStepStart;
       stepDone();
@@ -60,9 +58,7 @@ void Sequencer::controlStep(Channel ch) {
       state_.SeqStep = kStepControlSent;
       stepDone();
       return;
-    case kStepControlSent:
-      readBack(ch, Push::Control);
-      return;
+    case kStepControlSent: readBack(ch, Push::Control); return;
     default:
       state_.SeqStep = kStepStart;
       stepDone();

@@ -58,7 +58,8 @@ TEST_F(EndToEnd, GroupTestRunsToTheEndVoltageAndTheLoadsGoOff) {
   ASSERT_TRUE(sim.ready());
   ASSERT_TRUE(app.start());
   State& state = app.state();
-  ASSERT_TRUE(waitFor([&] { return isTrue(state.Status[Channel{0}].PCControl) && isTrue(state.Status[Channel{1}].PCControl); }));
+  ASSERT_TRUE(waitFor(
+      [&] { return isTrue(state.Status[Channel{0}].PCControl) && isTrue(state.Status[Channel{1}].PCControl); }));
   EXPECT_GT(state.Status[Channel{0}].pvVolt, 11.0);
 
   app.window().panel(0).txtFileName->setText(QStringLiteral("e2e-ch1"));
@@ -68,10 +69,12 @@ TEST_F(EndToEnd, GroupTestRunsToTheEndVoltageAndTheLoadsGoOff) {
   EXPECT_TRUE(isTrue(state.Run[Channel{0}].Testing));
   EXPECT_TRUE(isTrue(state.Run[Channel{1}].Testing));
 
-  ASSERT_TRUE(waitFor([&] { return isTrue(state.Run[Channel{0}].EndReached) && isTrue(state.Run[Channel{1}].EndReached); }));
+  ASSERT_TRUE(
+      waitFor([&] { return isTrue(state.Run[Channel{0}].EndReached) && isTrue(state.Run[Channel{1}].EndReached); }));
   EXPECT_TRUE(isFalse(state.Run[Channel{0}].Testing));
   EXPECT_TRUE(isFalse(state.Run[Channel{1}].Testing));
-  ASSERT_TRUE(waitFor([&] { return isFalse(state.Status[Channel{0}].LoadOn) && isFalse(state.Status[Channel{1}].LoadOn); }));
+  ASSERT_TRUE(
+      waitFor([&] { return isFalse(state.Status[Channel{0}].LoadOn) && isFalse(state.Status[Channel{1}].LoadOn); }));
   EXPECT_FALSE(loadOnInEmulator("1"));
   EXPECT_FALSE(loadOnInEmulator("2"));
 

@@ -107,7 +107,8 @@ class UnattendedBench : public ::testing::Test {
     folder.write("dsetSystem.ini", kSettings);
     ASSERT_TRUE(app.start());
     State& state = app.state();
-    ASSERT_TRUE(waitFor([&] { return isTrue(state.Status[Channel{0}].PCControl) && isTrue(state.Status[Channel{1}].PCControl); }));
+    ASSERT_TRUE(waitFor(
+        [&] { return isTrue(state.Status[Channel{0}].PCControl) && isTrue(state.Status[Channel{1}].PCControl); }));
     // Every reply the program takes shows in the traffic list.
     QObject::connect(app.window().lstComData->model(), &QAbstractItemModel::rowsInserted,
                      [this](const QModelIndex&, int first, int last) {

@@ -155,7 +155,9 @@ TEST_F(KillLoop, TestsOutliveEveryKillAndEndWithTheirLoadOff) {
     for (const JournalEntry& e : journal.entries)
       if (e.phase == JournalEntry::Phase::Ending) ++journalsWithEnding;
     // A test the journal no longer holds has had its load switched off.
-    if (journal.entries.size() == 3) EXPECT_FALSE(loadOn(3)) << "kill " << kill;
+    if (journal.entries.size() == 3) {
+      EXPECT_FALSE(loadOn(3)) << "kill " << kill;
+    }
     expectWholeLines(kill);
   }
 

@@ -16,7 +16,9 @@ namespace kelvora {
 namespace {
 
 template <typename Index>
-concept IndexesPerChannel = requires(PerChannel<int> records, Index i) { records[i]; };
+concept IndexesPerChannel = requires(PerChannel<int> records, Index i) {
+  records[i];
+};
 
 static_assert(IndexesPerChannel<Channel>);
 static_assert(!IndexesPerChannel<int>);

@@ -40,8 +40,7 @@ TEST_P(FlagTest, IsTrueOnlyAtMinusOneAndFalseOnlyAtZero) {
 
 INSTANTIATE_TEST_SUITE_P(Stored, FlagTest,
                          ::testing::Values(FlagCase{"MinusOne", -1, true, false}, FlagCase{"Zero", 0, false, true},
-                                           FlagCase{"One", 1, false, false},
-                                           FlagCase{"Smallest", -32768, false, false},
+                                           FlagCase{"One", 1, false, false}, FlagCase{"Smallest", -32768, false, false},
                                            FlagCase{"Largest", 32767, false, false}),
                          test::RowName());
 

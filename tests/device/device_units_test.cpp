@@ -14,8 +14,8 @@ struct UnitCase {
   const char* name;
   const DeviceUnit& unit;
   std::int32_t perUnit;
-  double value;        // a value with as many decimals as the unit keeps
-  std::int32_t word;   // that value in device units
+  double value;       // a value with as many decimals as the unit keeps
+  std::int32_t word;  // that value in device units
 };
 
 class DeviceUnits : public ::testing::TestWithParam<UnitCase> {};

@@ -96,10 +96,9 @@ TEST_F(SystemDataTest, SaveThenReadGivesBackEveryValue) {
   const PerChannel<std::int16_t> addresses{0, 254, 17, 100};
   const PerChannel<Flag> useCom{kTrue, kFalse, kTrue, kFalse};
   const PerChannel<Flag> sync{kFalse, kTrue, kFalse, kTrue};
-  for (Channel ch : kChannels) {
-    state.Setting[ch] = ChannelSetting{models[ch], amps[ch],      powers[ch],    pc[ch],     modes[ch],
-                                       setpoints[ch], ends[ch], addresses[ch], useCom[ch], sync[ch]};
-  }
+  for (Channel ch : kChannels)
+    state.Setting[ch] = {models[ch],    amps[ch], powers[ch],    pc[ch],     modes[ch],
+                         setpoints[ch], ends[ch], addresses[ch], useCom[ch], sync[ch]};
   state.Comm = CommSetting{16, 3, 3600, 2147483647};
   data.fnc_SystemData_Save();
 
@@ -130,8 +129,9 @@ TEST_F(SystemDataTest, SaveThenReadGivesBackEveryValue) {
 // characters, the least integers their sign and every digit.
 TEST_F(SystemDataTest, TheLongestLineASaveWritesReadsBack) {
   const double longest = -std::numeric_limits<double>::denorm_min();
+  const Flag lowest{-32768};
   for (ChannelSetting& s : state.Setting)
-    s = ChannelSetting{-32768, longest, longest, Flag{-32768}, -32768, longest, longest, -32768, Flag{-32768}, Flag{-32768}};
+    s = ChannelSetting{-32768, longest, longest, lowest, -32768, longest, longest, -32768, lowest, lowest};
   state.Comm = CommSetting{-32768, -32768, -32768, std::numeric_limits<std::int32_t>::min()};
   data.fnc_SystemData_Save();
   ASSERT_GT(fileBytes(ini()).size(), 5600u);

@@ -26,8 +26,10 @@ struct OneWrongField {
 class OneWrongFieldTest : public test::PollRig, public ::testing::WithParamInterface<OneWrongField> {
  protected:
   void request(Push push) {
-    if (push == Push::Settings) requestSettingPush(state_, Channel{0});
-    else requestControlPush(state_, Channel{0}, true);  // a test start switching the load on
+    if (push == Push::Settings)
+      requestSettingPush(state_, Channel{0});
+    else
+      requestControlPush(state_, Channel{0}, true);  // a test start switching the load on
   }
   Flag pending(Push push) { return push == Push::Settings ? run(0).SettingPending : run(0).ControlPending; }
   static int ticksPerTry(Push push) { return push == Push::Settings ? 3 : 2; }

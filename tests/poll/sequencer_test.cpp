@@ -209,6 +209,7 @@ TEST_P(EntryStepTest, EachBranchGoesOnFromTheStepItFinds) {
   EXPECT_EQ(takeFrames(), c.next);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     EntrySteps, EntryStepTest,
     ::testing::Values(
@@ -235,6 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
         EntryStepCase{"PollClearsTheStepBeforeItsRead", Branch::Poll, kTrue, kStepSettingsSent, {{0, kStatus}},
                       kStepStart, kStepStart, kFalse, {{0, kStatus}}}),
     test::RowName());
+// clang-format on
 
 TEST_F(SequencerTest, RetryCountStopsAtTheTopOfItsRangeAndPollingGoesOn) {
   run(0).RetryCount = std::numeric_limits<std::int16_t>::max();
@@ -317,10 +319,11 @@ TEST_P(LocalPushTest, SettingsAppliedBeforeTheReadBackStillReachTheLoad) {
   EXPECT_EQ(run(0).SettingPending, kFalse);
 }
 
-INSTANTIATE_TEST_SUITE_P(EntrySteps, LocalPushTest,
-                         ::testing::Values(LocalPushCase{"FromItsControlFrame", kStepStart, {{0, kControl}, {0, kSetting}}},
-                                           LocalPushCase{"FromItsSettingsFrame", kStepControlSent, {{0, kSetting}}}),
-                         test::RowName());
+INSTANTIATE_TEST_SUITE_P(
+    EntrySteps, LocalPushTest,
+    ::testing::Values(LocalPushCase{"FromItsControlFrame", kStepStart, {{0, kControl}, {0, kSetting}}},
+                      LocalPushCase{"FromItsSettingsFrame", kStepControlSent, {{0, kSetting}}}),
+    test::RowName());
 
 // The codes are what the sample files' alarm column and the report rely on, so
 // they are pinned as numbers here, not through the constants that make them.
@@ -333,7 +336,12 @@ TEST_F(SequencerTest, CommunicationCodesAreOneTwoAndThree) {
   const Case cases[] = {
       {"port unusable", [this] { serial.failOpen = true; }, 1},
       {"no reply", [this] { loadOf(0).faults.silent = true; }, 2},
-      {"read-back refused", [this] { loadOf(0).faults.ignoreSettings = true; requestSettingPush(state, Channel{0}); }, 3},
+      {"read-back refused",
+       [this] {
+         loadOf(0).faults.ignoreSettings = true;
+         requestSettingPush(state, Channel{0});
+       },
+       3},
   };
   for (const Case& c : cases) {
     c.fault();

@@ -48,8 +48,9 @@ class LiveRunsTest : public ::testing::Test {
       s.pvVolt = 12.6 - t * 0.0013 * (ch + 1);
       s.pvAmp = 2.0 + ch + (t % 11) * 0.0007;
       s.pvWat = s.pvVolt * s.pvAmp;
-      state.Run[Channel{ch}].ElapsedText = t == 0 ? "0" : "0:" + formatNumber(std::int64_t{t / 60}, Pattern::Digits2) + ":" +
-                                                     formatNumber(std::int64_t{t % 60}, Pattern::Digits2);
+      state.Run[Channel{ch}].ElapsedText = t == 0 ? "0"
+                                                  : "0:" + formatNumber(std::int64_t{t / 60}, Pattern::Digits2) + ":" +
+                                                        formatNumber(std::int64_t{t % 60}, Pattern::Digits2);
       log.subSample_Save(Channel{ch});
     }
     time.runFor(1000);
