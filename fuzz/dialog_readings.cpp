@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   inRange(kelvora::comTimeChecked(text), 1, kelvora::kComTimeLimit);
   inRange(kelvora::addressChecked(text), 0, kelvora::kAddressLimit);
   inRange(kelvora::comPortChecked(text), 1, kelvora::kComPortLimit);
-  const std::array<std::string, kelvora::kChannelCount> boxes{std::string(text), std::string(text), "5", "254"};
-  (void)kelvora::addressMadeUnique(boxes, 0);
+  const kelvora::PerChannel<std::string> boxes{std::string(text), std::string(text), "5", "254"};
+  (void)kelvora::addressMadeUnique(boxes, kelvora::kCh1);
   return 0;
 }

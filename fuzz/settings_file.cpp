@@ -56,9 +56,9 @@ std::optional<std::string> takeKeptCopy() {
 }
 
 bool sameSettings(const kelvora::State& a, const kelvora::State& b) {
-  for (int ch = 0; ch < kelvora::kChannelCount; ++ch) {
-    const auto& x = a.Setting[static_cast<std::size_t>(ch)];
-    const auto& y = b.Setting[static_cast<std::size_t>(ch)];
+  for (kelvora::Channel ch : kelvora::kChannels) {
+    const auto& x = a.Setting[ch];
+    const auto& y = b.Setting[ch];
     if (x.UseModel != y.UseModel || std::memcmp(&x.MaxAmp, &y.MaxAmp, sizeof(double)) != 0 ||
         x.MaxPower != y.MaxPower || x.ControlPC != y.ControlPC || x.TestMode != y.TestMode ||
         x.TestData != y.TestData || x.EndVolt != y.EndVolt || x.Address != y.Address || x.UseCom != y.UseCom ||

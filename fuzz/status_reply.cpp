@@ -21,12 +21,12 @@ bool near(double stored, std::int32_t raw, double divisor) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 27) return 0;
   kelvora::State state;
-  const int channel = data[0] % kelvora::kChannelCount;
+  const kelvora::Channel channel{data[0] % kelvora::kChannelCount};
   const std::span<const std::uint8_t> reply(data + 1, size - 1);
   kelvora::subFrame_StatusParse(state, reply);
   kelvora::subStatus_Store(state, channel);
   const kelvora::DeviceReply& r = state.Reply;
-  const kelvora::DeviceStatus& s = state.Status[static_cast<std::size_t>(channel)];
+  const kelvora::DeviceStatus& s = state.Status[channel];
   check(r.RawVolt >= 0);
   check(near(s.pvVolt, r.RawVolt, 1000) && near(s.pvAmp, r.RawAmp, 1000) && near(s.pvWat, r.RawWat, 10));
   check(near(s.pvOhm, r.RawOhm, 100) && near(s.CCData, r.RawCCData, 1000) && near(s.CRData, r.RawCRData, 100));

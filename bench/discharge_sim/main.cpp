@@ -40,26 +40,19 @@ using test::VirtualLoads;
 
 constexpr std::int64_t kMinuteMs = 60 * 1000;
 constexpr std::int64_t kHourMs = 60 * kMinuteMs;
-constexpr std::int32_t kFullMv = 12600;
 constexpr double kEndVolt = 10.5;
-constexpr std::int32_t kCurrentMa = 2000;
+constexpr std::uint16_t kCurrentMa = 2000;
 const std::string kHeader =
     "日付,時間,経過時間,測定電圧,終止電圧,モード,モード設定値,測定電流,測定抵抗,測定電力,Loadフラグ,アラーム";
 
-// A battery whose voltage falls linearly while its load is on and would reach the
-// end voltage after msToEnd of discharge.
-struct Battery {
-  std::int64_t msToEnd = 0;
-  std::int64_t onMs = 0;
+// Discharges a load's battery for the virtual time since its last reply, as the
+// emulator runs its loads between frames.
+struct BatteryClock {
   std::int64_t lastMs = 0;
 
-  void update(VirtualLoads::Load& load, std::int64_t nowMs) {
-    if (load.loadOn) onMs += nowMs - lastMs;
+  void run(VirtualLoads::Load& load, std::int64_t nowMs) {
+    load.run(static_cast<double>(nowMs - lastMs) / 1000.0);
     lastMs = nowMs;
-    const double dropMv = (kFullMv - kEndVolt * 1000) * static_cast<double>(onMs) / static_cast<double>(msToEnd);
-    load.voltMv = kFullMv - roundHalfEvenInt32(dropMv);
-    load.ampMa = load.loadOn ? kCurrentMa : 0;
-    load.wattDeciW = roundHalfEvenInt32(load.voltMv / 1000.0 * load.ampMa / 1000.0 * 10);
   }
 };
 
@@ -135,24 +128,25 @@ Outcome runDischarge(const std::filesystem::path& folder, double hours) {
   test::ScriptedSerialLink line(time);
   line.recordWritten = false;
   VirtualLoads loads;
-  std::array<Battery, kChannelCount> batteries{};
-  for (int c = 0; c < kChannelCount; ++c) {
+  PerChannel<BatteryClock> batteries;
+  for (Channel c : kChannels) {
     ChannelSetting& s = state.Setting[c];
-    s.Address = static_cast<std::int16_t>(c + 1);
+    s.Address = static_cast<std::int16_t>(c.number());
     s.ControlPC = kTrue;
-    s.TestMode = 1;
+    s.TestMode = kModeCC;
     s.TestData = kCurrentMa / 1000.0;
     s.MaxAmp = 5;
     s.MaxPower = 100;
     s.EndVolt = kEndVolt;
-    // The batteries outlast the run: each test is ended by hand at its last second.
-    batteries[c].msToEnd = static_cast<std::int64_t>(2 * hours * static_cast<double>(kHourMs)) + kHourMs;
-    VirtualLoads::Load& load = loads.load(c + 1);
-    load.pc = true;
-    load.mode = 1;
-    load.ccMa = kCurrentMa;
-    load.voltMv = kFullMv;
-    load.beforeReply = [&time, &battery = batteries[c]](VirtualLoads::Load& l) { battery.update(l, time.steadyMs()); };
+    VirtualLoads::Load& load = loads.load(c.number());
+    load.pcControl = true;
+    load.mode = kModeCC;
+    load.ccData = kCurrentMa;
+    // The batteries outlast the run: empty at the end voltage after twice the run
+    // and an hour more, each test is ended by hand at its last second.
+    load.battery.emptyVolt = kEndVolt;
+    load.battery.capacityAh = kCurrentMa / 1000.0 * (2 * hours + 1);
+    load.beforeReply = [&time, &battery = batteries[c]](VirtualLoads::Load& l) { battery.run(l, time.steadyMs()); };
   }
   line.setResponder(loads.responder());
 
@@ -164,7 +158,7 @@ Outcome runDischarge(const std::filesystem::path& folder, double hours) {
   test::FakeCheckBoxes chkUse;
   PollScheduler scheduler(state, device, *tmrCom, prompter, chkUse);
   tmrCom->setHandler([&] { scheduler.onTick(); });
-  chkUse.onClick = [&](int c) { scheduler.onUseClick(c); };
+  chkUse.onClick = [&](Channel c) { scheduler.onUseClick(c); };
 
   test::FakeFileNameBoxes names;
   test::FakeSecondMarkers markers;
@@ -178,21 +172,21 @@ Outcome runDischarge(const std::filesystem::path& folder, double hours) {
   clock.start();
 
   prompter.answer(true);  // start communication
-  for (int c = 0; c < kChannelCount; ++c) {
-    names.texts[c] = "discharge_ch" + formatNumber(std::int64_t{c + 1}, Pattern::Whole);
+  for (Channel c : kChannels) {
+    names.texts[c] = "discharge_ch" + formatNumber(std::int64_t{c.number()}, Pattern::Whole);
     chkUse.setValue(c, 1);
-    if (c > 0) control.onSyncClick(c, 1);
+    if (c != kCh1) control.onSyncClick(c, 1);
   }
   time.runFor(3000);  // every load polled: PC control known
   prompter.answers({true, true, true, true});
-  control.onStartClick(0);
+  control.onStartClick(kCh1);
 
   // Each test ends in the second its elapsed time reaches the last one, right
   // after that second's line: the end's own line then falls into the same second.
   auto endDue = [&] {
     bool testing = false;
-    for (int c = 0; c < kChannelCount; ++c) {
-      if (state.Run[c].Testing != kTrue) continue;
+    for (Channel c : kChannels) {
+      if (!isTrue(state.Run[c].Testing)) continue;
       if (state.Run[c].ElapsedSec >= lastSecond) {
         control.subTest_End(c);
       } else {
@@ -203,7 +197,7 @@ Outcome runDischarge(const std::filesystem::path& folder, double hours) {
   };
   const std::int64_t giveUp = static_cast<std::int64_t>((hours + 1) * static_cast<double>(kHourMs));
   while (endDue() && time.steadyMs() < giveUp) {
-    const std::int32_t left = lastSecond - state.Run[0].ElapsedSec;
+    const std::int32_t left = lastSecond - state.Run[kCh1].ElapsedSec;
     time.runFor(left > 10 ? (left - 5) * 1000LL : 50);
   }
   time.runFor(5000);  // the load-off pushes go out
@@ -211,12 +205,12 @@ Outcome runDischarge(const std::filesystem::path& folder, double hours) {
   Outcome out;
   out.virtualMs = time.steadyMs();
   for (const auto& box : prompter.boxes) out.ok = out.ok && box.question;  // no error box
-  for (int c = 0; c < kChannelCount; ++c) {
+  for (Channel c : kChannels) {
     const std::size_t lines = checkedDataLines(folder / (state.Run[c].FileName + ".csv"), lastSecond);
-    out.ok = out.ok && state.Run[c].ElapsedText == fncElapsed_Format(lastSecond) && !loads.load(c + 1).loadOn &&
+    out.ok = out.ok && state.Run[c].ElapsedText == fncElapsed_Format(lastSecond) && !loads.load(c.number()).loadOn &&
              lines > 0;
     out.csvLines += lines;
-    out.statusPolls += loads.load(c + 1).statusRequests;
+    out.statusPolls += loads.load(c.number()).statusRequests;
   }
   return out;
 }

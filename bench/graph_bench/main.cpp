@@ -59,8 +59,8 @@ int main(int argc, char** argv) {
   state.Tables.fill();
   kelvora::SampleLog log(state, time, prompter, std::filesystem::temp_directory_path());
   kelvora::results::LiveRuns live;
-  for (int ch = 0; ch < kelvora::kChannelCount; ++ch) {
-    live.sampleFileStarted(ch, "bench-ch" + std::to_string(ch + 1));
+  for (kelvora::Channel ch : kelvora::kChannels) {
+    live.sampleFileStarted(ch, "bench-ch" + std::to_string(ch.number()));
     state.Setting[ch].EndVolt = 10.5;
     state.Status[ch].TestMode = kelvora::kModeCC;
     state.Status[ch].LoadOn = kelvora::kTrue;
@@ -69,10 +69,10 @@ int main(int argc, char** argv) {
   const double mbBefore = residentMb();
   const auto start = std::chrono::steady_clock::now();
   for (int s = 0; s < kSeconds; ++s) {
-    for (int ch = 0; ch < kelvora::kChannelCount; ++ch) {
+    for (kelvora::Channel ch : kelvora::kChannels) {
       kelvora::DeviceStatus& status = state.Status[ch];
-      status.pvAmp = 1.0 + 0.5 * ch + (s % 17) * 0.001;
-      status.pvVolt = 12.6 - 2.0 * s / kSeconds * (1 + 0.05 * ch) - (s % 3600 == 1800 ? 0.3 : 0.0);
+      status.pvAmp = 1.0 + 0.5 * ch.index() + (s % 17) * 0.001;
+      status.pvVolt = 12.6 - 2.0 * s / kSeconds * (1 + 0.05 * ch.index()) - (s % 3600 == 1800 ? 0.3 : 0.0);
       status.pvWat = status.pvVolt * status.pvAmp;
       state.Run[ch].ElapsedText = elapsedText(s);
       live.sampleLineWritten(ch, log.fncCSV_SampleData_Line(ch));

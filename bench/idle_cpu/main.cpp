@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
         // end voltage a second later.
         auto* waitForLoads = new QTimer(&app.window());
         QObject::connect(waitForLoads, &QTimer::timeout, &app.window(), [&app, waitForLoads] {
-          for (int ch = 0; ch < kelvora::kChannelCount; ++ch)
+          for (kelvora::Channel ch : kelvora::kChannels)
             if (app.state().Status[ch].pvVolt <= 0) return;
           waitForLoads->stop();
           for (int ch = 0; ch < kelvora::kChannelCount; ++ch) {
@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
         cpuUs = kelvora::bench::processCpuUs() - cpuStart;
         wallMs = wall.elapsed();
         redraws = app.graph().redraws() - redrawsStart;
-        for (int ch = 0; ch < kelvora::kChannelCount; ++ch) {
+        for (kelvora::Channel ch : kelvora::kChannels) {
           if (app.state().Run[ch].ComError == 0 && app.state().Status[ch].pvVolt > 0) ++live;
           if (kelvora::isTrue(app.state().Run[ch].Testing)) ++testing;
         }

@@ -73,14 +73,14 @@ struct Application::Parts {
       if (const auto problem = sleepGuard->setHeld(running)) views.traffic.insertAtTop(*problem);
     });
     QObject::connect(window.actGraph, &QAction::triggered, &graph, [this] { graph.open(); });
-    views.use.setClickHandler([this](int ch) { poll.onUseClick(ch); });
-    views.sync.setClickHandler([this](int ch) { discharge.onSyncClick(ch, views.sync.value(ch)); });
+    views.use.setClickHandler([this](Channel ch) { poll.onUseClick(ch); });
+    views.sync.setClickHandler([this](Channel ch) { discharge.onSyncClick(ch, views.sync.value(ch)); });
     timers.tmrCom->setHandler([this] { poll.onTick(); });
-    for (int ch = 0; ch < kChannelCount; ++ch) {
-      const ChannelPanel& panel = window.panel(ch);
+    for (Channel ch : kChannels) {
+      const ChannelPanel& panel = window.panel(ch.index());
       QObject::connect(panel.cmdStart, &QPushButton::clicked, &window, [this, ch] { discharge.onStartClick(ch); });
       QObject::connect(panel.cmdEnd, &QPushButton::clicked, &window, [this, ch] { discharge.onEndClick(ch); });
-      QObject::connect(panel.cmdSetting, &QPushButton::clicked, &window, [this, ch] { dialog.openFor(ch); });
+      QObject::connect(panel.cmdSetting, &QPushButton::clicked, &window, [this, ch] { dialog.openFor(ch.index()); });
     }
   }
 
@@ -127,9 +127,9 @@ bool Application::start() {
   if (claim == InstanceClaim::FolderNotWritable) p.prompter->reportError(folderNotWritableText(folder_), kAppTitle);
 
   // CH1 leads the group and has no sync box of its own.
-  p.views.sync.setValue(0, 0);
-  p.window.panel(0).chkSync->hide();
-  state_.Setting[0].Sync = kFalse;
+  p.views.sync.setValue(kCh1, 0);
+  p.window.panel(kCh1.index()).chkSync->hide();
+  state_.Setting[kCh1].Sync = kFalse;
 
   p.settings.fnc_SystemData_Read();
   // The graph window opens where it was in the last run.
@@ -150,15 +150,14 @@ void Application::restoreSwitches() {
   // A channel counts as communicating only once its box is ticked. Holding the
   // switches not yet restored off keeps a "no" for one channel from asking again
   // on behalf of a later channel whose box is still to come.
-  std::array<Flag, kChannelCount> useCom{};
-  for (std::size_t ch = 0; ch < useCom.size(); ++ch) {
+  PerChannel<Flag> useCom;
+  for (Channel ch : kChannels) {
     useCom[ch] = state_.Setting[ch].UseCom;
     if (isTrue(useCom[ch])) state_.Setting[ch].UseCom = kFalse;
   }
-  for (int ch = 0; ch < kChannelCount; ++ch) {
-    const std::size_t i = static_cast<std::size_t>(ch);
-    if (auto use = boxValueOf(useCom[i])) parts_->views.use.setValue(ch, *use);
-    if (auto sync = boxValueOf(state_.Setting[i].Sync)) parts_->views.sync.setValue(ch, *sync);
+  for (Channel ch : kChannels) {
+    if (auto use = boxValueOf(useCom[ch])) parts_->views.use.setValue(ch, *use);
+    if (auto sync = boxValueOf(state_.Setting[ch].Sync)) parts_->views.sync.setValue(ch, *sync);
   }
 }
 

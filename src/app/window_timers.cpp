@@ -8,10 +8,8 @@ WindowTimers::WindowTimers(PlatformServices& platform)
   for (auto& t : tmrDelay) t = platform.makeTimer();
 }
 
-std::array<Timer*, kChannelCount> WindowTimers::delays() const {
-  std::array<Timer*, kChannelCount> out{};
-  for (std::size_t ch = 0; ch < out.size(); ++ch) out[ch] = tmrDelay[ch].get();
-  return out;
+PerChannel<Timer*> WindowTimers::delays() const {
+  return {tmrDelay[0].get(), tmrDelay[1].get(), tmrDelay[2].get(), tmrDelay[3].get()};
 }
 
 }  // namespace kelvora

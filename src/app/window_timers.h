@@ -17,7 +17,7 @@ struct WindowTimers {
   std::unique_ptr<Timer> tmrSecond;
   std::array<std::unique_ptr<Timer>, kChannelCount> tmrDelay;
 
-  std::array<Timer*, kChannelCount> delays() const;
+  PerChannel<Timer*> delays() const;
 };
 
 }  // namespace kelvora

@@ -3,11 +3,32 @@
 
 namespace kelvora {
 
-// Flags hold -1 for true and 0 for false and are compared with both explicitly:
-// a flag holding any other value (1, say) is neither true nor false.
-using Flag = std::int16_t;
-inline constexpr Flag kTrue = -1;
-inline constexpr Flag kFalse = 0;
+// A flag stores -1 for true and 0 for false, as the settings file keeps it. It
+// has no truth of its own: it is asked with isTrue or isFalse, or compared with
+// kTrue or kFalse, and a flag storing any other number (1, say, from an edited
+// settings file) is neither true nor false and keeps that number.
+class Flag {
+ public:
+  constexpr Flag() = default;
+  constexpr explicit Flag(std::int16_t stored) : stored_(stored) {}
+
+  // The number as the settings file writes it when it is neither -1 nor 0.
+  constexpr std::int16_t stored() const { return stored_; }
+
+  friend constexpr bool operator==(Flag, Flag) = default;
+
+  // The stored number, for test failures and traces.
+  template <typename Stream>
+  friend Stream& operator<<(Stream& out, Flag f) {
+    return out << f.stored_;
+  }
+
+ private:
+  std::int16_t stored_ = 0;
+};
+
+inline constexpr Flag kTrue{-1};
+inline constexpr Flag kFalse{0};
 
 inline constexpr Flag toFlag(bool b) { return b ? kTrue : kFalse; }
 inline constexpr bool isTrue(Flag f) { return f == kTrue; }

@@ -13,17 +13,16 @@ namespace kelvora {
 enum TestModeNumber : std::int16_t { kModeNone = 0, kModeCC = 1, kModeCP = 2, kModeCR = 3 };
 
 struct ModeInfo {
-  const char* name;           // "CC"; "-" for no mode
-  const char* unit;           // unit symbol of the setpoint; "-" for no mode
-  std::int32_t deviceFactor;  // device units per unit: mA, 0.1 W, 0.01 ohm; 0 for no mode
-  Pattern pattern;            // how a setpoint of the mode is shown and written
+  const char* name;  // "CC"; "-" for no mode
+  const char* unit;  // unit symbol of the setpoint; "-" for no mode
+  Pattern pattern;   // how a setpoint of the mode is shown and written
 };
 
 inline constexpr std::array<ModeInfo, 4> kModes{{
-    {"-", "-", 0, Pattern::Fixed3},
-    {"CC", "A", 1000, Pattern::Fixed3},
-    {"CP", "W", 10, Pattern::Fixed1},
-    {"CR", "Ω", 100, Pattern::Fixed2},
+    {"-", "-", Pattern::Fixed3},
+    {"CC", "A", Pattern::Fixed3},
+    {"CP", "W", Pattern::Fixed1},
+    {"CR", "Ω", Pattern::Fixed2},
 }};
 
 // The mode of a setpoint (CC, CP or CR); nullptr for mode 0 and for numbers

@@ -2,11 +2,10 @@
 #include <cstdint>
 #include <string>
 
+#include "core/channel.h"
 #include "core/flag.h"
 
 namespace kelvora {
-
-inline constexpr int kChannelCount = 4;
 
 // Settings of one channel; persisted in dsetSystem.ini, edited in the settings dialog.
 struct ChannelSetting {

@@ -2,17 +2,15 @@
 
 namespace kelvora {
 
-void requestSettingPush(State& state, int ch) {
-  const auto i = static_cast<std::size_t>(ch);
-  state.Run[i].SettingPending = kTrue;
-  ++state.Requests[i].Setting;
+void requestSettingPush(State& state, Channel ch) {
+  state.Run[ch].SettingPending = kTrue;
+  ++state.Requests[ch].Setting;
 }
 
-void requestControlPush(State& state, int ch, bool loadOn) {
-  const auto i = static_cast<std::size_t>(ch);
-  state.Run[i].LoadRequest = toFlag(loadOn);
-  state.Run[i].ControlPending = kTrue;
-  ++state.Requests[i].Control;
+void requestControlPush(State& state, Channel ch, bool loadOn) {
+  state.Run[ch].LoadRequest = toFlag(loadOn);
+  state.Run[ch].ControlPending = kTrue;
+  ++state.Requests[ch].Control;
 }
 
 }  // namespace kelvora

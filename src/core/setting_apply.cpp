@@ -21,19 +21,16 @@ void takeCommonSettings(State& state, const SettingEntries& e) {
   CommSetting& comm = state.Comm;
   comm.ComPort = static_cast<std::int16_t>(readStrictWhole(e.comPort));
   takeListPosition(comm.BaudIndex, e.baudPosition);
-  for (int ch = 0; ch < kChannelCount; ++ch)
-    state.Setting[static_cast<std::size_t>(ch)].Address =
-        static_cast<std::int16_t>(readStrictWhole(e.address[static_cast<std::size_t>(ch)]));
+  for (Channel ch : kChannels) state.Setting[ch].Address = static_cast<std::int16_t>(readStrictWhole(e.address[ch]));
   comm.ComTime = readStrictWhole(e.comTime);
   comm.SampleTime = static_cast<std::int16_t>(readStrictWhole(e.sampleTime));
 }
 
 }  // namespace
 
-void applySettingEntries(State& state, int channel, const SettingEntries& e) {
-  const auto n = static_cast<std::size_t>(channel);
-  ChannelSetting& s = state.Setting.at(n);
-  ChannelRun& run = state.Run.at(n);
+void applySettingEntries(State& state, Channel channel, const SettingEntries& e) {
+  ChannelSetting& s = state.Setting[channel];
+  ChannelRun& run = state.Run[channel];
   const bool channelTesting = isTrue(run.Testing);
 
   takeListPosition(s.UseModel, e.modelPosition);

@@ -1,5 +1,4 @@
 #pragma once
-#include <array>
 #include <string>
 
 #include "core/state.h"
@@ -20,7 +19,7 @@ struct SettingEntries {
   std::string endVolt;
   std::string comPort;
   int baudPosition = -1;
-  std::array<std::string, kChannelCount> address;
+  PerChannel<std::string> address;
   std::string comTime;
   std::string sampleTime;
 };
@@ -30,6 +29,6 @@ struct SettingEntries {
 // under test keeps its test mode, and the common settings (port, speed,
 // addresses, poll interval, sample period) are taken only while no channel at
 // all is testing. A list without a selection keeps the stored position.
-void applySettingEntries(State& state, int channel, const SettingEntries& entries);
+void applySettingEntries(State& state, Channel channel, const SettingEntries& entries);
 
 }  // namespace kelvora

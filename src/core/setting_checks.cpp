@@ -43,11 +43,11 @@ std::string comPortChecked(std::string_view text) {
   return formatNumber(roundedLimited(text, 1, kComPortLimit), Pattern::Whole);
 }
 
-std::string addressMadeUnique(const std::array<std::string, kChannelCount>& texts, int box) {
-  std::string text = texts.at(static_cast<std::size_t>(box));
+std::string addressMadeUnique(const PerChannel<std::string>& texts, Channel box) {
+  std::string text = texts[box];
   auto takenByAnother = [&] {
-    for (int other = 0; other < kChannelCount; ++other)
-      if (other != box && texts[static_cast<std::size_t>(other)] == text) return true;
+    for (Channel other : kChannels)
+      if (other != box && texts[other] == text) return true;
     return false;
   };
   // The other boxes block at most three values, so three raises always find a

@@ -1,10 +1,9 @@
 #pragma once
-#include <array>
 #include <string>
 #include <string_view>
 
+#include "core/channel.h"
 #include "core/load_tables.h"
-#include "core/records.h"
 
 namespace kelvora {
 
@@ -35,6 +34,6 @@ std::string comPortChecked(std::string_view text);                             /
 // its text equals, as text, the text of another box, it is raised by one (and
 // written as plain text), and a raise reaching 254 or more becomes "0". Returns
 // box `box`'s new text.
-std::string addressMadeUnique(const std::array<std::string, kChannelCount>& texts, int box);
+std::string addressMadeUnique(const PerChannel<std::string>& texts, Channel box);
 
 }  // namespace kelvora

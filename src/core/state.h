@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 
+#include "core/channel.h"
 #include "core/clock.h"
 #include "core/records.h"
 #include "core/text_tables.h"
@@ -18,13 +19,18 @@ struct RequestCounts {
   std::uint32_t Control = 0;
 };
 
+// State.SeqStep: how far the push on the line got. Both pushes begin with their
+// control frame; a settings push sends its settings frame next; each ends with
+// its read-back. Any other value starts the push afresh, one tick later.
+enum SequencerStep : std::int16_t { kStepStart = 0, kStepControlSent = 1, kStepSettingsSent = 2 };
+
 // The whole program state. The app makes one and passes it by reference; every
 // test makes a fresh one. All fields start at zero, false or empty.
 struct State {
-  std::array<ChannelSetting, kChannelCount> Setting{};
+  PerChannel<ChannelSetting> Setting;
   CommSetting Comm{};
-  std::array<ChannelRun, kChannelCount> Run{};
-  std::array<DeviceStatus, kChannelCount> Status{};
+  PerChannel<ChannelRun> Run;
+  PerChannel<DeviceStatus> Status;
 
   RequestStage Stage{};
   DeviceReply Reply{};
@@ -37,7 +43,7 @@ struct State {
   Flag PortBusy = kFalse;
   std::int16_t DialogChannel = 0;
 
-  std::array<RequestCounts, kChannelCount> Requests{};
+  PerChannel<RequestCounts> Requests;
 
   TextTables Tables{};
 

@@ -1,9 +1,11 @@
 #pragma once
 #include <string>
 
+#include "core/channel.h"
+
 namespace kelvora {
 
-// What the domain sees of the main window. Channel indexes are 0..3.
+// What the domain sees of the main window.
 
 // The traffic list, newest entry at the top.
 class TrafficListView {
@@ -20,24 +22,24 @@ class TrafficListView {
 class CheckBoxArrayView {
  public:
   virtual ~CheckBoxArrayView() = default;
-  virtual int value(int channel) const = 0;
-  virtual void setValue(int channel, int value) = 0;
+  virtual int value(Channel channel) const = 0;
+  virtual void setValue(Channel channel, int value) = 0;
 };
 
 // The file name boxes txtFileName.
 class FileNameBoxView {
  public:
   virtual ~FileNameBoxView() = default;
-  virtual std::string text(int channel) const = 0;
-  virtual void setEnabled(int channel, bool enabled) = 0;
+  virtual std::string text(Channel channel) const = 0;
+  virtual void setEnabled(Channel channel, bool enabled) = 0;
 };
 
 // The second markers lblSecondCheck: the second of the minute last written.
 class SecondMarkerView {
  public:
   virtual ~SecondMarkerView() = default;
-  virtual std::string text(int channel) const = 0;
-  virtual void setText(int channel, const std::string& text) = 0;
+  virtual std::string text(Channel channel) const = 0;
+  virtual void setText(Channel channel, const std::string& text) = 0;
 };
 
 }  // namespace kelvora

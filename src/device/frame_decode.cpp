@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "core/load_tables.h"
-#include "core/numbers.h"
+#include "device/device_units.h"
 #include "device/frame_build.h"
 
 namespace kelvora {
@@ -23,20 +23,6 @@ class ReplyBytes {
  private:
   std::span<const std::uint8_t> bytes_;
 };
-
-// The raw device value divided by its unit, through the pattern that keeps exactly
-// the unit's decimals, so the double is the one nearest to the decimal quotient.
-// The units are those of the setpoints of the modes: mA and mV as CC's, 0.1 W as
-// CP's, 0.01 ohm as CR's.
-const ModeInfo& kMilli = kModes[kModeCC];
-const ModeInfo& kDeci = kModes[kModeCP];
-const ModeInfo& kCenti = kModes[kModeCR];
-
-double scaled(std::int32_t raw, const ModeInfo& unit) {
-  double value = 0;
-  parseDecimal(formatNumber(raw / static_cast<double>(unit.deviceFactor), unit.pattern), value);
-  return value;
-}
 
 }  // namespace
 
@@ -87,15 +73,15 @@ void subStatusBit_Split(State& state, std::int16_t value) {
   }
 }
 
-void subStatus_Store(State& state, int ch) {
+void subStatus_Store(State& state, Channel ch) {
   const DeviceReply& r = state.Reply;
-  DeviceStatus& s = state.Status[static_cast<std::size_t>(ch)];
-  s.pvAmp = scaled(r.RawAmp, kMilli);
-  s.pvVolt = scaled(r.RawVolt, kMilli);
-  s.pvWat = scaled(r.RawWat, kDeci);
-  s.MaxAmp = scaled(r.RawMaxAmp, kMilli);
-  s.MaxPower = scaled(r.RawMaxPower, kDeci);
-  s.pvOhm = scaled(r.RawOhm, kCenti);
+  DeviceStatus& s = state.Status[ch];
+  s.pvAmp = fromDevice(r.RawAmp, kCurrentUnit);
+  s.pvVolt = fromDevice(r.RawVolt, kVoltageUnit);
+  s.pvWat = fromDevice(r.RawWat, kPowerUnit);
+  s.MaxAmp = fromDevice(r.RawMaxAmp, kCurrentUnit);
+  s.MaxPower = fromDevice(r.RawMaxPower, kPowerUnit);
+  s.pvOhm = fromDevice(r.RawOhm, kResistanceUnit);
   s.PCControl = r.RawPC;
   s.LoadOn = r.RawLoad;
   s.WrongVolt = r.RawWrongVolt;
@@ -103,11 +89,11 @@ void subStatus_Store(State& state, int ch) {
   s.OverVolt = r.RawOverVolt;
   s.OverPower = r.RawOverPower;
   s.TestMode = r.RawMode;
-  const ModeInfo* mode = setpointMode(r.RawMode);
-  s.TestData = mode ? scaled(r.RawData, *mode) : 0;
-  s.CCData = scaled(r.RawCCData, kMilli);
-  s.CPData = scaled(r.RawCPData, kDeci);
-  s.CRData = scaled(r.RawCRData, kCenti);
+  const DeviceUnit* unit = setpointUnit(r.RawMode);
+  s.TestData = unit ? fromDevice(r.RawData, *unit) : 0;
+  s.CCData = fromDevice(r.RawCCData, kCurrentUnit);
+  s.CPData = fromDevice(r.RawCPData, kPowerUnit);
+  s.CRData = fromDevice(r.RawCRData, kResistanceUnit);
   ++s.Commits;
 }
 

@@ -23,7 +23,7 @@ void subFrame_StatusParse(State& state, std::span<const std::uint8_t> bytes);
 // state.StatusBit[i] = bit i of value (true -1, false 0), i = 0..7.
 void subStatusBit_Split(State& state, std::int16_t value);
 
-// Converts state.Reply into engineering units in state.Status[ch], ch 0..3.
-void subStatus_Store(State& state, int ch);
+// Converts state.Reply into engineering units in state.Status[ch].
+void subStatus_Store(State& state, Channel ch);
 
 }  // namespace kelvora

@@ -9,7 +9,7 @@
 namespace kelvora {
 
 DischargeClock::DischargeClock(State& state, const Clock& clock, SecondMarkerView& markers, SampleLog& samples,
-                     DischargeControl& control, Timer& tmrSecond, std::array<Timer*, kChannelCount> tmrDelay)
+                               DischargeControl& control, Timer& tmrSecond, PerChannel<Timer*> tmrDelay)
     : state_(state),
       clock_(clock),
       markers_(markers),
@@ -19,7 +19,7 @@ DischargeClock::DischargeClock(State& state, const Clock& clock, SecondMarkerVie
       tmrDelay_(tmrDelay) {
   tmrSecond_.setInterval(kTickMs);
   tmrSecond_.setHandler([this] { onSecondTick(); });
-  for (int c = 0; c < kChannelCount; ++c) {
+  for (Channel c : kChannels) {
     // The period is set once here and never again: setting it on an armed
     // confirmation would restart its countdown.
     tmrDelay_[c]->setEnabled(false);
@@ -43,7 +43,7 @@ std::int32_t DischargeClock::samplePeriod() const {
 // Only the load's own reading counts: one taken since the test began, while the
 // channel has no communication error. A dead line leaves pvVolt at whatever it
 // was (0 V when the load never answered), which is no end voltage.
-bool DischargeClock::belowEndVolt(int channel) const {
+bool DischargeClock::belowEndVolt(Channel channel) const {
   const ChannelRun& run = state_.Run[channel];
   const DeviceStatus& status = state_.Status[channel];
   if (run.ComError != 0 || status.Commits == run.CommitsAtStart) return false;
@@ -51,12 +51,12 @@ bool DischargeClock::belowEndVolt(int channel) const {
 }
 
 void DischargeClock::onSecondTick() {
-  for (int c = 0; c < kChannelCount; ++c) {
-    if (state_.Run[c].Testing == kTrue) stepChannel(c);
+  for (Channel c : kChannels) {
+    if (isTrue(state_.Run[c].Testing)) stepChannel(c);
   }
 }
 
-void DischargeClock::stepChannel(int channel) {
+void DischargeClock::stepChannel(Channel channel) {
   const std::string second = formatNumber(std::int64_t{clock_.localNow().second}, Pattern::Whole);
   if (markers_.text(channel) != second) {
     markers_.setText(channel, second);
@@ -68,16 +68,16 @@ void DischargeClock::stepChannel(int channel) {
   if (belowEndVolt(channel)) tmrDelay_[channel]->setEnabled(true);
 }
 
-void DischargeClock::onSecondMarkerChange(int channel) {
+void DischargeClock::onSecondMarkerChange(Channel channel) {
   ChannelRun& run = state_.Run[channel];
-  if (run.Testing != kTrue) return;
+  if (!isTrue(run.Testing)) return;
   ++run.ElapsedSec;
   run.ElapsedText = fncElapsed_Format(run.ElapsedSec);
 }
 
-void DischargeClock::onConfirmFire(int channel) {
+void DischargeClock::onConfirmFire(Channel channel) {
   tmrDelay_[channel]->setEnabled(false);
-  if (state_.Run[channel].Testing != kTrue || !belowEndVolt(channel)) return;
+  if (!isTrue(state_.Run[channel].Testing) || !belowEndVolt(channel)) return;
   control_.subTest_End(channel);
   state_.Run[channel].EndReached = kTrue;
 }

@@ -1,5 +1,4 @@
 #pragma once
-#include <array>
 
 #include "core/clock.h"
 #include "core/state.h"
@@ -22,7 +21,7 @@ class DischargeClock {
   static constexpr std::int32_t kConfirmMs = 1000;
 
   DischargeClock(State& state, const Clock& clock, SecondMarkerView& markers, SampleLog& samples,
-            DischargeControl& control, Timer& tmrSecond, std::array<Timer*, kChannelCount> tmrDelay);
+                 DischargeControl& control, Timer& tmrSecond, PerChannel<Timer*> tmrDelay);
   ~DischargeClock();
   DischargeClock(const DischargeClock&) = delete;
   DischargeClock& operator=(const DischargeClock&) = delete;
@@ -32,14 +31,14 @@ class DischargeClock {
   // tmrSecond: one clock step for every running channel.
   void onSecondTick();
   // lblSecondCheck changed: one elapsed second for a running test.
-  void onSecondMarkerChange(int channel);
+  void onSecondMarkerChange(Channel channel);
   // tmrDelay fired: ends the test when its voltage is still below the end voltage.
-  void onConfirmFire(int channel);
+  void onConfirmFire(Channel channel);
 
  private:
-  void stepChannel(int channel);
+  void stepChannel(Channel channel);
   // The channel's fresh reading is below its end voltage.
-  bool belowEndVolt(int channel) const;
+  bool belowEndVolt(Channel channel) const;
   // SampleTime as the trigger's period; a setting of 0 or below acts as 1.
   std::int32_t samplePeriod() const;
 
@@ -49,7 +48,7 @@ class DischargeClock {
   SampleLog& samples_;
   DischargeControl& control_;
   Timer& tmrSecond_;
-  std::array<Timer*, kChannelCount> tmrDelay_;
+  PerChannel<Timer*> tmrDelay_;
 };
 
 }  // namespace kelvora

@@ -1,27 +1,28 @@
 #include "discharge/discharge_control.h"
 
+#include <span>
 #include <string>
 
-#include "core/numbers.h"
 #include "core/requests.h"
 #include "discharge/elapsed_format.h"
 
 namespace kelvora {
 namespace {
 
-std::string channelName(int channel) { return "CH" + formatNumber(std::int64_t{channel} + 1, Pattern::Whole); }
+// CH2 to CH4: the channels that may follow CH1.
+std::span<const Channel> followers() { return std::span(kChannels).subspan(1); }
 
 }  // namespace
 
 DischargeControl::DischargeControl(State& state, Prompter& prompter, FileNameBoxView& fileNames, SampleLog& samples)
     : state_(state), prompter_(prompter), fileNames_(fileNames), samples_(samples) {}
 
-bool DischargeControl::followsChannel1(int channel) const {
+bool DischargeControl::followsChannel1(Channel channel) const {
   const ChannelSetting& setting = state_.Setting[channel];
-  return setting.UseCom == kTrue && setting.Sync == kTrue;
+  return isTrue(setting.UseCom) && isTrue(setting.Sync);
 }
 
-bool DischargeControl::confirmStart(int channel) {
+bool DischargeControl::confirmStart(Channel channel) {
   const std::string name = fileNames_.text(channel);
   if (name.empty()) {
     prompter_.showMessage(channelName(channel) + " :ファイル名を入力してください。", kQuestionCaption);
@@ -31,44 +32,44 @@ bool DischargeControl::confirmStart(int channel) {
   return prompter_.askYesNo("''" + channelName(channel) + " の試験を開始しますか？ ''", kQuestionCaption);
 }
 
-bool DischargeControl::askEnd(int channel) {
+bool DischargeControl::askEnd(Channel channel) {
   return prompter_.askYesNo("''" + channelName(channel) + " の試験を終了しますか？ ''", kQuestionCaption);
 }
 
-void DischargeControl::endByHand(int channel) {
+void DischargeControl::endByHand(Channel channel) {
   subTest_End(channel);
   state_.Run[channel].EndReached = kFalse;
 }
 
-void DischargeControl::onStartClick(int channel) {
-  if (state_.Run[channel].Testing == kTrue) return;
+void DischargeControl::onStartClick(Channel channel) {
+  if (isTrue(state_.Run[channel].Testing)) return;
   if (!confirmStart(channel)) return;
   subTest_Start(channel);
-  if (channel != 0) return;
+  if (channel != kCh1) return;
   // Each follower is checked before its question only: earlier answers and the
   // clock running while a box is open do not change who was offered.
-  for (int k = 1; k < kChannelCount; ++k) {
-    if (!followsChannel1(k) || state_.Run[k].Testing != kFalse) continue;
+  for (Channel k : followers()) {
+    if (!followsChannel1(k) || !isFalse(state_.Run[k].Testing)) continue;
     if (confirmStart(k)) subTest_Start(k);
   }
 }
 
-void DischargeControl::onEndClick(int channel) {
-  if (state_.Run[channel].Testing == kFalse) return;
+void DischargeControl::onEndClick(Channel channel) {
+  if (isFalse(state_.Run[channel].Testing)) return;
   if (askEnd(channel)) endByHand(channel);
-  if (channel != 0) return;
-  for (int k = 1; k < kChannelCount; ++k) {
-    if (!followsChannel1(k) || state_.Run[k].Testing != kTrue) continue;
+  if (channel != kCh1) return;
+  for (Channel k : followers()) {
+    if (!followsChannel1(k) || !isTrue(state_.Run[k].Testing)) continue;
     if (askEnd(k)) endByHand(k);
   }
 }
 
-void DischargeControl::onSyncClick(int channel, int boxValue) {
+void DischargeControl::onSyncClick(Channel channel, int boxValue) {
   if (boxValue == 1) state_.Setting[channel].Sync = kTrue;
   if (boxValue == 0) state_.Setting[channel].Sync = kFalse;
 }
 
-void DischargeControl::subTest_Start(int channel) {
+void DischargeControl::subTest_Start(Channel channel) {
   ChannelRun& run = state_.Run[channel];
   run.EndReached = kFalse;
   run.ResumedText.clear();
@@ -78,21 +79,21 @@ void DischargeControl::subTest_Start(int channel) {
   run.CommitsAtStart = state_.Status[channel].Commits;
   samples_.subSample_Save(channel);
   fileNames_.setEnabled(channel, false);
-  if (state_.Status[channel].PCControl == kTrue) requestControlPush(state_, channel, true);
+  if (isTrue(state_.Status[channel].PCControl)) requestControlPush(state_, channel, true);
   // Set last, so the clock does not count or sample the test before its first line.
   run.Testing = kTrue;
   if (testsChanged_) testsChanged_();
 }
 
-void DischargeControl::subTest_End(int channel) {
+void DischargeControl::subTest_End(Channel channel) {
   state_.Run[channel].Testing = kFalse;
   samples_.subSample_Save(channel);
   fileNames_.setEnabled(channel, true);
-  if (state_.Status[channel].PCControl == kTrue) requestControlPush(state_, channel, false);
+  if (isTrue(state_.Status[channel].PCControl)) requestControlPush(state_, channel, false);
   if (testsChanged_) testsChanged_();
 }
 
-void DischargeControl::subTest_Resume(int channel, const std::string& baseName, std::int32_t elapsedSec,
+void DischargeControl::subTest_Resume(Channel channel, const std::string& baseName, std::int32_t elapsedSec,
                                       bool pcControl) {
   ChannelRun& run = state_.Run[channel];
   run.FileName = baseName;

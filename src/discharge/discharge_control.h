@@ -10,7 +10,7 @@ namespace kelvora {
 
 // Starting and ending discharge tests, per channel and as a group behind CH1.
 // The window routes its cmdStart, cmdEnd and chkSync arrays here; the end-voltage
-// watch calls subTest_End. Channels are 0..3.
+// watch calls subTest_End.
 class DischargeControl {
  public:
   DischargeControl(State& state, Prompter& prompter, FileNameBoxView& fileNames, SampleLog& samples);
@@ -18,21 +18,21 @@ class DischargeControl {
   DischargeControl& operator=(const DischargeControl&) = delete;
 
   // cmdStart: asks, starts; CH1 then offers every following channel in turn.
-  void onStartClick(int channel);
+  void onStartClick(Channel channel);
   // cmdEnd: asks, ends; CH1 then offers every following running channel,
   // whatever the answer to its own question.
-  void onEndClick(int channel);
+  void onEndClick(Channel channel);
   // chkSync: 1 ticked, 0 unticked, 2 grayed (leaves Sync as it is).
-  void onSyncClick(int channel, int boxValue);
+  void onSyncClick(Channel channel, int boxValue);
 
   // Start and end without questions.
-  void subTest_Start(int channel);
-  void subTest_End(int channel);
+  void subTest_Start(Channel channel);
+  void subTest_End(Channel channel);
   // Takes a test up again that was running when the program went away: its
   // file (base name, made already) goes on, its clock counts from elapsedSec, the
   // end-voltage watch waits for the load's next reading, and a load the test
   // switched from the PC is asked to stay on.
-  void subTest_Resume(int channel, const std::string& baseName, std::int32_t elapsedSec, bool pcControl);
+  void subTest_Resume(Channel channel, const std::string& baseName, std::int32_t elapsedSec, bool pcControl);
 
   // Told after every start, end and resume: the set of running tests changed.
   void setTestsChanged(std::function<void()> changed) { testsChanged_ = std::move(changed); }
@@ -40,11 +40,11 @@ class DischargeControl {
  private:
   // Copies a non-empty name box into FileName and asks the start question;
   // an empty box gets its message instead. True when the operator said yes.
-  bool confirmStart(int channel);
-  bool askEnd(int channel);
+  bool confirmStart(Channel channel);
+  bool askEnd(Channel channel);
   // subTest_End from a button: a test ended by hand has not reached its end voltage.
-  void endByHand(int channel);
-  bool followsChannel1(int channel) const;
+  void endByHand(Channel channel);
+  bool followsChannel1(Channel channel) const;
 
   State& state_;
   Prompter& prompter_;

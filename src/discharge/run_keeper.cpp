@@ -14,8 +14,6 @@ namespace {
 constexpr std::int32_t kWatchMs = 500;
 constexpr std::string_view kCsv = ".csv";
 
-std::string channelName(int channel) { return "CH" + formatNumber(std::int64_t{channel} + 1, Pattern::Whole); }
-
 std::string journalUnreadableText(const std::filesystem::path& path) {
   const std::u8string name = path.filename().u8string();
   return "試験記録 " + std::string(name.begin(), name.end()) + " を読めません。試験は再開されません。(" +
@@ -81,14 +79,14 @@ bool RunKeeper::prepareChannels() {
     return false;
   }
   for (const JournalEntry& e : read.entries) {
-    entries_[static_cast<std::size_t>(e.channel)] = e;
-    ChannelSetting& s = state_.Setting[static_cast<std::size_t>(e.channel)];
+    entries_[e.channel] = e;
+    ChannelSetting& s = state_.Setting[e.channel];
     s.UseCom = kTrue;
     s.Address = static_cast<std::int16_t>(e.address);
     s.EndVolt = e.endVolt;
     s.TestMode = static_cast<std::int16_t>(e.mode);
     s.TestData = e.setpoint;
-    if (e.channel != 0) s.Sync = toFlag(e.followsCh1);
+    if (e.channel != kCh1) s.Sync = toFlag(e.followsCh1);
   }
   return !read.entries.empty();
 }
@@ -109,7 +107,7 @@ void RunKeeper::resumeTests() {
       refuse(e, whyNot(file));
       continue;
     }
-    ChannelRun& run = state_.Run[static_cast<std::size_t>(e.channel)];
+    ChannelRun& run = state_.Run[e.channel];
     const auto elapsed = static_cast<std::int32_t>(std::max<std::int64_t>(0, (now - e.startUtcMs) / 1000));
     const std::string baseName = e.file.substr(0, e.file.size() - kCsv.size());
     run.ResumedText = "再開 " + localStamp(clock_.localNow()) + " (試験開始 " + stampText(e.startStamp) + ")";
@@ -121,7 +119,7 @@ void RunKeeper::resumeTests() {
 
 void RunKeeper::refuse(const JournalEntry& e, const std::string& why) {
   prompter_.reportError(channelName(e.channel) + " の試験を再開できません: " + e.file + " (" + why + ")", kAppTitle);
-  std::optional<JournalEntry>& slot = entries_[static_cast<std::size_t>(e.channel)];
+  std::optional<JournalEntry>& slot = entries_[e.channel];
   if (!e.pcControl) {
     slot.reset();
     return;
@@ -130,10 +128,9 @@ void RunKeeper::refuse(const JournalEntry& e, const std::string& why) {
   slot->phase = JournalEntry::Phase::Ending;
 }
 
-std::optional<JournalEntry> RunKeeper::entryForNewTest(int channel) const {
-  const auto ch = static_cast<std::size_t>(channel);
-  const ChannelRun& run = state_.Run[ch];
-  const ChannelSetting& setting = state_.Setting[ch];
+std::optional<JournalEntry> RunKeeper::entryForNewTest(Channel channel) const {
+  const ChannelRun& run = state_.Run[channel];
+  const ChannelSetting& setting = state_.Setting[channel];
   const std::string file = run.FileName + std::string(kCsv);
   const std::optional<std::string> stamp = firstLineStamp(folder_ / pathFromUtf8(file));
   // A test whose file was never made has nothing to resume into.
@@ -147,16 +144,16 @@ std::optional<JournalEntry> RunKeeper::entryForNewTest(int channel) const {
   e.endVolt = setting.EndVolt;
   e.mode = setting.TestMode;
   e.setpoint = setting.TestData;
-  e.pcControl = isTrue(state_.Status[ch].PCControl);
-  e.followsCh1 = channel != 0 && isTrue(setting.Sync) && isTrue(setting.UseCom);
+  e.pcControl = isTrue(state_.Status[channel].PCControl);
+  e.followsCh1 = channel != kCh1 && isTrue(setting.Sync) && isTrue(setting.UseCom);
   return e;
 }
 
 void RunKeeper::onTestsChanged() {
   if (resuming_) return;
-  for (int ch = 0; ch < kChannelCount; ++ch) {
-    std::optional<JournalEntry>& slot = entries_[static_cast<std::size_t>(ch)];
-    const bool testing = isTrue(state_.Run[static_cast<std::size_t>(ch)].Testing);
+  for (Channel ch : kChannels) {
+    std::optional<JournalEntry>& slot = entries_[ch];
+    const bool testing = isTrue(state_.Run[ch].Testing);
     if (testing && (!slot || slot->phase == JournalEntry::Phase::Ending)) {
       slot = entryForNewTest(ch);
     } else if (!testing && slot && slot->phase == JournalEntry::Phase::Running) {
@@ -173,11 +170,11 @@ void RunKeeper::onTestsChanged() {
 // An ending test leaves the journal once its load-off push has been taken.
 void RunKeeper::onWatch() {
   bool changed = false;
-  for (int ch = 0; ch < kChannelCount; ++ch) {
-    std::optional<JournalEntry>& slot = entries_[static_cast<std::size_t>(ch)];
+  for (Channel ch : kChannels) {
+    std::optional<JournalEntry>& slot = entries_[ch];
     if (!slot || slot->phase != JournalEntry::Phase::Ending) continue;
-    const ChannelRun& run = state_.Run[static_cast<std::size_t>(ch)];
-    if (isTrue(run.ControlPending) || !isFalse(state_.Status[static_cast<std::size_t>(ch)].LoadOn)) continue;
+    const ChannelRun& run = state_.Run[ch];
+    if (isTrue(run.ControlPending) || !isFalse(state_.Status[ch].LoadOn)) continue;
     slot.reset();
     changed = true;
   }

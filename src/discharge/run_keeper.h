@@ -1,5 +1,4 @@
 #pragma once
-#include <array>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -51,7 +50,7 @@ class RunKeeper {
   void setRunningChanged(std::function<void(bool)> changed) { runningChanged_ = std::move(changed); }
 
  private:
-  std::optional<JournalEntry> entryForNewTest(int channel) const;
+  std::optional<JournalEntry> entryForNewTest(Channel channel) const;
   void refuse(const JournalEntry& entry, const std::string& why);
   void onWatch();
   void save();
@@ -63,7 +62,7 @@ class RunKeeper {
   RunJournal journal_;
   DischargeControl& control_;
   Timer& watch_;
-  std::array<std::optional<JournalEntry>, kChannelCount> entries_;
+  PerChannel<std::optional<JournalEntry>> entries_;
   bool resuming_ = false;
   std::function<void(bool)> runningChanged_;
 };

@@ -22,7 +22,7 @@ constexpr std::size_t kStampSize = 19;
 std::string flagText(bool on) { return on ? "1" : "0"; }
 
 std::string entryLine(const JournalEntry& e) {
-  std::string line = "channel=" + formatNumber(std::int64_t{e.channel + 1}, Pattern::Whole);
+  std::string line = "channel=" + formatNumber(std::int64_t{e.channel.number()}, Pattern::Whole);
   line += "\taddress=" + formatNumber(std::int64_t{e.address}, Pattern::Whole);
   line += "\tfile=" + e.file;
   line += "\tstart=" + formatNumber(e.startUtcMs, Pattern::Whole);
@@ -100,7 +100,7 @@ std::optional<JournalEntry> parseEntry(std::string_view line) {
     return std::nullopt;
   if (!isSampleFileName(*file) || stamp->size() != kStampSize) return std::nullopt;
   if ((*group != "CH1" && *group != "-") || (*phase != "running" && *phase != "ending")) return std::nullopt;
-  e.channel = static_cast<int>(*channel - 1);
+  e.channel = Channel{static_cast<int>(*channel - 1)};
   e.address = static_cast<int>(*address);
   e.file = std::string(*file);
   e.startUtcMs = *start;
@@ -129,7 +129,7 @@ std::optional<std::vector<JournalEntry>> parseJournal(std::string_view text) {
   if (!text.starts_with('\n')) return std::nullopt;
   text.remove_prefix(1);
   std::vector<JournalEntry> entries;
-  bool seen[4] = {false, false, false, false};
+  PerChannel<bool> seen;
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
     const auto entry = parseEntry(text.substr(0, end));

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/channel.h"
+
 namespace kelvora {
 
 inline constexpr const char* kRunJournalName = "kelvora-journal.txt";
@@ -15,7 +17,7 @@ inline constexpr const char* kRunJournalName = "kelvora-journal.txt";
 struct JournalEntry {
   enum class Phase { Running, Ending };
 
-  int channel = 0;            // 0..3
+  Channel channel = kCh1;
   int address = 0;            // the load's address, 0..254
   std::string file;           // the sample file's name in the program folder, with ".csv"
   std::int64_t startUtcMs = 0;  // milliseconds since 1970, UTC

@@ -17,8 +17,6 @@ namespace {
 constexpr const char* kErrorText = "Error : fncCSV_SampleData_Save";
 constexpr int kLastCounter = 999;
 
-bool isChannel(int channel) { return channel >= 0 && channel < kChannelCount; }
-
 std::string counterSuffix(int counter) { return "_" + formatNumber(std::int64_t{counter}, Pattern::Digits3); }
 
 std::string twoDigits(int value) { return formatNumber(std::int64_t{value}, Pattern::Digits2); }
@@ -45,20 +43,19 @@ SampleLog::SampleLog(State& state, const Clock& clock, Prompter& prompter, fs::p
       folder_(std::move(programFolder)),
       append_(std::move(append)) {}
 
-void SampleLog::subSample_Save(int channel) {
-  if (!isChannel(channel)) return;
-  ChannelRun& run = state_.Run[static_cast<std::size_t>(channel)];
+void SampleLog::subSample_Save(Channel channel) {
+  ChannelRun& run = state_.Run[channel];
   const std::int32_t daySec = fncTimer_DaySec(state_, clock_);
   if (daySec == run.LastSaveSec) return;
   run.LastSaveSec = daySec;
   fncCSV_SampleData_Save(run.FileName, channel);
 }
 
-void SampleLog::fncCSV_SampleData_Save(std::string& fileName, int channel) {
+void SampleLog::fncCSV_SampleData_Save(std::string& fileName, Channel channel) {
   // A name that could reach outside the program folder is refused like a name
   // the file system rejects.
-  if (!isChannel(channel) || !isPlainFileName(fileName)) return showError();
-  ChannelRun& run = state_.Run[static_cast<std::size_t>(channel)];
+  if (!isPlainFileName(fileName)) return showError();
+  ChannelRun& run = state_.Run[channel];
   std::string baseName = fileName;
   bool headerUnprotected = false;
   if (isFalse(run.FileMade)) {
@@ -85,10 +82,9 @@ void SampleLog::fncCSV_SampleData_Save(std::string& fileName, int channel) {
   if (line != kLineAppended || headerUnprotected) showError();
 }
 
-std::string SampleLog::fncCSV_SampleData_Line(int channel) const {
-  const auto ch = static_cast<std::size_t>(channel);
-  const ChannelRun& run = state_.Run[ch];
-  const DeviceStatus& status = state_.Status[ch];
+std::string SampleLog::fncCSV_SampleData_Line(Channel channel) const {
+  const ChannelRun& run = state_.Run[channel];
+  const DeviceStatus& status = state_.Status[channel];
   const TimeRecord now = clock_.localNow();
   const std::string* mode = tableEntry(state_.Tables.ModeName, status.TestMode);
 
@@ -99,7 +95,7 @@ std::string SampleLog::fncCSV_SampleData_Line(int channel) const {
   line += ',' + twoDigits(now.hour) + ':' + twoDigits(now.minute) + ':' + twoDigits(now.second);
   line += ',' + run.ElapsedText;
   line += ',' + formatNumber(status.pvVolt, kVoltsPattern);
-  line += ',' + formatNumber(state_.Setting[ch].EndVolt, kVoltsPattern);
+  line += ',' + formatNumber(state_.Setting[channel].EndVolt, kVoltsPattern);
   line += ',' + (mode ? *mode : state_.Tables.ModeName[0]);
   line += ',' + setpointText(status.TestMode, status.TestData);
   line += ',' + formatNumber(status.pvAmp, kAmpsPattern);

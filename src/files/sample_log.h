@@ -28,15 +28,15 @@ class SampleLog {
   void setSink(SampleSink* sink) { sink_ = sink; }
 
   // The sample gate: at most one line per channel per second of the (UTC) day.
-  void subSample_Save(int channel);
+  void subSample_Save(Channel channel);
 
   // Creates the file on the first sample of a test, then appends one data line.
   // fileName is the channel's FileName, which gains the _nnn suffix when taken.
   // Every failure is reported in the error box, which never blocks; the sample
   // is then lost. A line that reached its file but left it writable is kept.
-  void fncCSV_SampleData_Save(std::string& fileName, int channel);
-  // The data line of a channel (0..3), without line end.
-  std::string fncCSV_SampleData_Line(int channel) const;
+  void fncCSV_SampleData_Save(std::string& fileName, Channel channel);
+  // The data line of a channel, without line end.
+  std::string fncCSV_SampleData_Line(Channel channel) const;
 
  private:
   std::filesystem::path csvPath(const std::string& baseName) const;

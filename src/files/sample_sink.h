@@ -2,6 +2,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/channel.h"
+
 namespace kelvora {
 
 // Told of what goes into the sample files as it is written, so that a live view
@@ -11,10 +13,10 @@ class SampleSink {
  public:
   virtual ~SampleSink() = default;
   // A test's sample file was made (its header is written): a new run on the channel.
-  virtual void sampleFileStarted(int channel, const std::string& fileName) = 0;
+  virtual void sampleFileStarted(Channel channel, const std::string& fileName) = 0;
   // A data line (UTF-8, without line end) reached the channel's file whole (also
   // when the file could not be made read-only again after it).
-  virtual void sampleLineWritten(int channel, std::string_view line) = 0;
+  virtual void sampleLineWritten(Channel channel, std::string_view line) = 0;
 };
 
 }  // namespace kelvora

@@ -23,10 +23,6 @@ void addPerChannel(std::vector<SettingsValue>& values, State& state, Member Chan
   for (ChannelSetting& channel : state.Setting) values.emplace_back(&(channel.*member));
 }
 
-void addFlagsPerChannel(std::vector<SettingsValue>& values, State& state, Flag ChannelSetting::*member) {
-  for (ChannelSetting& channel : state.Setting) values.emplace_back(FlagField{&(channel.*member)});
-}
-
 std::string wholeText(std::int64_t value) { return formatNumber(value, Pattern::Whole); }
 
 template <typename Int>
@@ -51,7 +47,7 @@ std::vector<SettingsValue> settingsValues(State& state) {
   addPerChannel(values, state, &ChannelSetting::UseModel);
   addPerChannel(values, state, &ChannelSetting::MaxAmp);
   addPerChannel(values, state, &ChannelSetting::MaxPower);
-  addFlagsPerChannel(values, state, &ChannelSetting::ControlPC);
+  addPerChannel(values, state, &ChannelSetting::ControlPC);
   addPerChannel(values, state, &ChannelSetting::TestMode);
   addPerChannel(values, state, &ChannelSetting::TestData);
   addPerChannel(values, state, &ChannelSetting::EndVolt);
@@ -60,8 +56,8 @@ std::vector<SettingsValue> settingsValues(State& state) {
   addPerChannel(values, state, &ChannelSetting::Address);
   values.emplace_back(&state.Comm.SampleTime);
   values.emplace_back(&state.Comm.ComTime);
-  addFlagsPerChannel(values, state, &ChannelSetting::UseCom);
-  addFlagsPerChannel(values, state, &ChannelSetting::Sync);
+  addPerChannel(values, state, &ChannelSetting::UseCom);
+  addPerChannel(values, state, &ChannelSetting::Sync);
   return values;
 }
 
@@ -69,10 +65,10 @@ std::string settingsValueText(const SettingsValue& value) {
   return std::visit(Overloaded{[](const std::int16_t* v) { return wholeText(*v); },
                                [](const std::int32_t* v) { return wholeText(*v); },
                                [](const double* v) { return formatShortDecimal(*v); },
-                               [](FlagField f) {
-                                 if (isTrue(*f.flag)) return std::string(kTrueText);
-                                 if (isFalse(*f.flag)) return std::string(kFalseText);
-                                 return wholeText(*f.flag);
+                               [](const Flag* f) {
+                                 if (isTrue(*f)) return std::string(kTrueText);
+                                 if (isFalse(*f)) return std::string(kFalseText);
+                                 return wholeText(f->stored());
                                }},
                     value);
 }
@@ -81,9 +77,9 @@ bool readSettingsValue(std::string_view text, const SettingsValue& into) {
   text = trimmed(text);
   double number = 0;
   if (text == kTrueText) {
-    number = kTrue;
+    number = kTrue.stored();
   } else if (text == kFalseText) {
-    number = kFalse;
+    number = kFalse.stored();
   } else if (!parseDecimal(text, number)) {
     return false;
   }
@@ -93,7 +89,12 @@ bool readSettingsValue(std::string_view text, const SettingsValue& into) {
                                  *v = number;
                                  return true;
                                },
-                               [&](FlagField f) { return storeWhole(number, *f.flag); }},
+                               [&](Flag* f) {
+                                 std::int16_t stored = 0;
+                                 if (!storeWhole(number, stored)) return false;
+                                 *f = Flag{stored};
+                                 return true;
+                               }},
                     into);
 }
 

@@ -11,12 +11,8 @@
 
 namespace kelvora {
 
-// The values of dsetSystem.ini, each a field of the state. A flag is marked
-// apart because it shares its integer type with the 16-bit numbers.
-struct FlagField {
-  Flag* flag;
-};
-using SettingsValue = std::variant<std::int16_t*, std::int32_t*, double*, FlagField>;
+// The values of dsetSystem.ini, each a field of the state.
+using SettingsValue = std::variant<std::int16_t*, std::int32_t*, double*, Flag*>;
 
 inline constexpr std::size_t kSettingsValueCount = 44;
 

@@ -21,9 +21,9 @@ PollScheduler::PollScheduler(State& state, DeviceLink& link, Timer& tmrCom, Prom
   sequencer_.setStepDone([this] { onStepDone(); });
 }
 
-void PollScheduler::onUseClick(int ch) {
-  ChannelSetting& setting = state_.Setting[static_cast<std::size_t>(ch)];
-  ChannelRun& run = state_.Run[static_cast<std::size_t>(ch)];
+void PollScheduler::onUseClick(Channel ch) {
+  ChannelSetting& setting = state_.Setting[ch];
+  ChannelRun& run = state_.Run[ch];
   if (chkUse_.value(ch) == kChecked) {
     setting.UseCom = kTrue;
   } else {
@@ -53,12 +53,12 @@ void PollScheduler::onUseClick(int ch) {
 
 void PollScheduler::onTick() {
   if (!tmrCom_.enabled() || isTrue(state_.TickBusy)) return;
-  const int ch = chooseChannel();
-  if (ch < 0) return;
+  const std::optional<Channel> ch = chooseChannel();
+  if (!ch) return;
   state_.TickBusy = kTrue;
   tmrCom_.holdTick();
-  subRequest_Stage(state_, ch);
-  sequencer_.subCOM_Sequence(ch);
+  subRequest_Stage(state_, *ch);
+  sequencer_.subCOM_Sequence(*ch);
 }
 
 // Only the tick moves ComChannel, so it still names the channel served.
@@ -68,12 +68,11 @@ void PollScheduler::onStepDone() {
   tmrCom_.releaseTick();
 }
 
-int PollScheduler::chooseChannel() {
-  for (int ch = 0; ch < kChannelCount; ++ch) {
-    const ChannelRun& run = state_.Run[static_cast<std::size_t>(ch)];
-    if (isTrue(state_.Setting[static_cast<std::size_t>(ch)].UseCom) &&
-        (isTrue(run.ControlPending) || isTrue(run.SettingPending))) {
-      state_.ComChannel = static_cast<std::int16_t>(ch);
+std::optional<Channel> PollScheduler::chooseChannel() {
+  for (Channel ch : kChannels) {
+    const ChannelRun& run = state_.Run[ch];
+    if (isTrue(state_.Setting[ch].UseCom) && (isTrue(run.ControlPending) || isTrue(run.SettingPending))) {
+      state_.ComChannel = static_cast<std::int16_t>(ch.index());
       return ch;
     }
   }
@@ -81,10 +80,11 @@ int PollScheduler::chooseChannel() {
   if (cursor < 0 || cursor >= kChannelCount) cursor = 0;
   // At most one full turn: a tick with every channel off serves nothing.
   for (int turn = 0; turn < kChannelCount; ++turn) {
-    if (!isFalse(state_.Setting[static_cast<std::size_t>(cursor)].UseCom)) return cursor;
+    const Channel ch{cursor};
+    if (!isFalse(state_.Setting[ch].UseCom)) return ch;
     cursor = static_cast<std::int16_t>((cursor + 1) % kChannelCount);
   }
-  return -1;
+  return std::nullopt;
 }
 
 bool PollScheduler::anyChannelOn() const {

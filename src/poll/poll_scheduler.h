@@ -1,4 +1,6 @@
 #pragma once
+#include <optional>
+
 #include "core/prompter.h"
 #include "core/state.h"
 #include "core/timer.h"
@@ -22,7 +24,7 @@ class PollScheduler {
   PollScheduler(State& state, DeviceLink& link, Timer& tmrCom, Prompter& prompter, CheckBoxArrayView& chkUse);
 
   // Click handling of chkUse(ch), for the operator's click and for a change from code.
-  void onUseClick(int ch);
+  void onUseClick(Channel ch);
   // The tmrCom handler; the owner connects it with tmrCom.setHandler.
   void onTick();
   // The operator agreed to communication before (a test taken up again after
@@ -30,8 +32,8 @@ class PollScheduler {
   void consentGiven() { consentGiven_ = true; }
 
  private:
-  // The channel this tick serves, or -1 when no channel's communication is on.
-  int chooseChannel();
+  // The channel this tick serves; none when no channel's communication is on.
+  std::optional<Channel> chooseChannel();
   bool anyChannelOn() const;
   void onStepDone();
 

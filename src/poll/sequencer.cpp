@@ -15,8 +15,8 @@ Sequencer::Sequencer(State& state, DeviceLink& link) : state_(state), link_(link
   link_.setStatusReadDone([this](std::int16_t code) { onStatusRead(code); });
 }
 
-void Sequencer::subCOM_Sequence(int ch) {
-  const ChannelRun& run = state_.Run[static_cast<std::size_t>(ch)];
+void Sequencer::subCOM_Sequence(Channel ch) {
+  const ChannelRun& run = state_.Run[ch];
   if (isTrue(run.SettingPending)) {
     settingsStep(ch);
   } else if (isTrue(run.ControlPending)) {
@@ -27,51 +27,47 @@ void Sequencer::subCOM_Sequence(int ch) {
 }
 
 // A push entered at a step another channel's push left behind goes on from there.
-void Sequencer::settingsStep(int ch) {
+void Sequencer::settingsStep(Channel ch) {
   switch (state_.SeqStep) {
-    case 0:
+    case kStepStart:
       notePushStart(ch, Push::Settings);
       link_.fncCOM_ControlSend();
-      state_.SeqStep = 1;
+      state_.SeqStep = kStepControlSent;
       stepDone();
       return;
-    case 1:
+    case kStepControlSent:
       // Entered here after another channel's push, this frame is the push's first.
       if (!pushStart(ch, Push::Settings).noted) notePushStart(ch, Push::Settings);
       link_.fncCOM_SettingSend();
-      state_.SeqStep = 2;
+      state_.SeqStep = kStepSettingsSent;
       stepDone();
       return;
-    case 2:
-      readBack(ch, Push::Settings);
-      return;
+    case kStepSettingsSent: readBack(ch, Push::Settings); return;
     default:
-      state_.SeqStep = 0;
+      state_.SeqStep = kStepStart;
       stepDone();
       return;
   }
 }
 
-void Sequencer::controlStep(int ch) {
+void Sequencer::controlStep(Channel ch) {
   switch (state_.SeqStep) {
-    case 0:
+    case kStepStart:
       notePushStart(ch, Push::Control);
       link_.fncCOM_ControlSend();
-      state_.SeqStep = 1;
+      state_.SeqStep = kStepControlSent;
       stepDone();
       return;
-    case 1:
-      readBack(ch, Push::Control);
-      return;
+    case kStepControlSent: readBack(ch, Push::Control); return;
     default:
-      state_.SeqStep = 0;
+      state_.SeqStep = kStepStart;
       stepDone();
       return;
   }
 }
 
-void Sequencer::statusPoll(int ch) {
-  state_.SeqStep = 0;
+void Sequencer::statusPoll(Channel ch) {
+  state_.SeqStep = kStepStart;
   read_ = Read{ch};
   link_.fncCOM_StatusRead();
 }
@@ -83,9 +79,9 @@ void Sequencer::statusPoll(int ch) {
 // left: its settings frame, or the read-back when it sends nothing before it), and
 // the pending flag is cleared only if the count has not moved. (The read-back is
 // in flight for up to 500 ms, and the operator's handlers run meanwhile.)
-void Sequencer::notePushStart(int ch, Push push) { pushStart(ch, push) = {true, requestCount(ch, push)}; }
+void Sequencer::notePushStart(Channel ch, Push push) { pushStart(ch, push) = {true, requestCount(ch, push)}; }
 
-void Sequencer::readBack(int ch, Push push) {
+void Sequencer::readBack(Channel ch, Push push) {
   PushStart& start = pushStart(ch, push);
   read_ = Read{ch, true, push, start.noted ? start.count : requestCount(ch, push)};
   start = {};
@@ -96,10 +92,10 @@ void Sequencer::readBack(int ch, Push push) {
 void Sequencer::onStatusRead(std::int16_t code) {
   const Read read = read_;
   if (read.push) {
-    state_.SeqStep = 0;
+    state_.SeqStep = kStepStart;
     judgeReadBack(read, code);
   } else if (code != kComOk) {
-    countFailure(state_.Run[static_cast<std::size_t>(read.ch)], code);
+    countFailure(state_.Run[read.ch], code);
   } else {
     accept(read.ch);
   }
@@ -107,7 +103,7 @@ void Sequencer::onStatusRead(std::int16_t code) {
 }
 
 void Sequencer::judgeReadBack(const Read& read, std::int16_t code) {
-  ChannelRun& run = state_.Run[static_cast<std::size_t>(read.ch)];
+  ChannelRun& run = state_.Run[read.ch];
   if (code != kComOk) {
     if (countFailure(run, code)) endPush(read.ch, read.kind, read.noted);
     return;
@@ -142,25 +138,25 @@ bool Sequencer::countFailure(ChannelRun& run, std::int16_t code) {
   return true;
 }
 
-void Sequencer::accept(int ch) {
-  ChannelRun& run = state_.Run[static_cast<std::size_t>(ch)];
+void Sequencer::accept(Channel ch) {
+  ChannelRun& run = state_.Run[ch];
   run.RetryCount = 0;
   run.ComError = 0;
   subStatus_Store(state_, ch);
 }
 
-void Sequencer::endPush(int ch, Push push, std::uint32_t noted) {
+void Sequencer::endPush(Channel ch, Push push, std::uint32_t noted) {
   if (requestCount(ch, push) != noted) return;
-  ChannelRun& run = state_.Run[static_cast<std::size_t>(ch)];
+  ChannelRun& run = state_.Run[ch];
   (push == Push::Settings ? run.SettingPending : run.ControlPending) = kFalse;
 }
 
-Sequencer::PushStart& Sequencer::pushStart(int ch, Push push) {
-  return pushStarts_[static_cast<std::size_t>(ch)][push == Push::Settings ? 0 : 1];
+Sequencer::PushStart& Sequencer::pushStart(Channel ch, Push push) {
+  return pushStarts_[ch][push == Push::Settings ? 0 : 1];
 }
 
-std::uint32_t Sequencer::requestCount(int ch, Push push) const {
-  const RequestCounts& counts = state_.Requests[static_cast<std::size_t>(ch)];
+std::uint32_t Sequencer::requestCount(Channel ch, Push push) const {
+  const RequestCounts& counts = state_.Requests[ch];
   return push == Push::Settings ? counts.Setting : counts.Control;
 }
 

@@ -25,9 +25,9 @@ class Sequencer {
   Sequencer(State& state, DeviceLink& link);
 
   void setStepDone(StepDone done) { stepDone_ = std::move(done); }
-  // ch 0..3; state.Stage must hold ch's values, staged in the same tick. Not
+  // state.Stage must hold ch's values, staged in the same tick. Not
   // called again before the step is done.
-  void subCOM_Sequence(int ch);
+  void subCOM_Sequence(Channel ch);
 
  private:
   enum class Push { Settings, Control };
@@ -37,37 +37,37 @@ class Sequencer {
     std::uint32_t count = 0;
   };
 
-  void settingsStep(int ch);
-  void controlStep(int ch);
+  void settingsStep(Channel ch);
+  void controlStep(Channel ch);
   // What the status read in flight is for.
   struct Read {
-    int ch = 0;
+    Channel ch = kCh1;
     bool push = false;  // a read-back, rather than a plain poll
     Push kind = Push::Settings;
     std::uint32_t noted = 0;  // the request count the push started with
   };
 
-  void statusPoll(int ch);
-  void notePushStart(int ch, Push push);
-  void readBack(int ch, Push push);
+  void statusPoll(Channel ch);
+  void notePushStart(Channel ch, Push push);
+  void readBack(Channel ch, Push push);
   void onStatusRead(std::int16_t code);
   void judgeReadBack(const Read& read, std::int16_t code);
   void stepDone();
   bool readBackMatches(Push push) const;
   // Counts one failure; true when the count is now above 3 and `code` was stored.
   bool countFailure(ChannelRun& run, std::int16_t code);
-  void accept(int ch);
+  void accept(Channel ch);
   // Clears the push's pending flag unless a newer request came in after `noted`.
-  void endPush(int ch, Push push, std::uint32_t noted);
-  std::uint32_t requestCount(int ch, Push push) const;
+  void endPush(Channel ch, Push push, std::uint32_t noted);
+  std::uint32_t requestCount(Channel ch, Push push) const;
 
-  PushStart& pushStart(int ch, Push push);
+  PushStart& pushStart(Channel ch, Push push);
 
   State& state_;
   DeviceLink& link_;
   StepDone stepDone_;
   Read read_;
-  std::array<std::array<PushStart, 2>, kChannelCount> pushStarts_{};
+  PerChannel<std::array<PushStart, 2>> pushStarts_;
 };
 
 }  // namespace kelvora

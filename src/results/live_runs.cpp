@@ -2,20 +2,18 @@
 
 namespace kelvora::results {
 
-void LiveRuns::sampleFileStarted(int channel, const std::string& fileName) {
-  if (channel < 0 || channel >= kChannelCount) return;
-  Run& run = runs_[index(channel)];
+void LiveRuns::sampleFileStarted(Channel channel, const std::string& fileName) {
+  Run& run = runs_[index(channel.index())];
   run.fileName = fileName;
   run.figures.clear();
   ++changes_;
 }
 
-void LiveRuns::sampleLineWritten(int channel, std::string_view line) {
-  if (channel < 0 || channel >= kChannelCount) return;
+void LiveRuns::sampleLineWritten(Channel channel, std::string_view line) {
   Interval interval{};
   std::string why;
   // A line the reader would leave out stays out here too.
-  if (runs_[index(channel)].figures.addLine(line, interval, why)) ++changes_;
+  if (runs_[index(channel.index())].figures.addLine(line, interval, why)) ++changes_;
 }
 
 std::size_t LiveRuns::bytes() const {

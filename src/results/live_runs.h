@@ -16,8 +16,8 @@ namespace kelvora::results {
 // an ended run stays until the channel's next file.
 class LiveRuns : public SampleSink {
  public:
-  void sampleFileStarted(int channel, const std::string& fileName) override;
-  void sampleLineWritten(int channel, std::string_view line) override;
+  void sampleFileStarted(Channel channel, const std::string& fileName) override;
+  void sampleLineWritten(Channel channel, std::string_view line) override;
 
   const RunFigures& figures(int channel) const { return runs_[index(channel)].figures; }
   const std::string& fileName(int channel) const { return runs_[index(channel)].fileName; }

@@ -147,7 +147,7 @@ void GraphWindow::fillTable() {
   for (int ch = 0; ch < kChannelCount; ++ch) {
     const results::RunFigures& figures = runs_.figures(ch);
     const bool hasRun = !figures.empty();
-    setCell(*table_, ch, kState, stateText(state_.Run[static_cast<std::size_t>(ch)], hasRun));
+    setCell(*table_, ch, kState, stateText(state_.Run[Channel{ch}], hasRun));
     if (!hasRun) {
       for (int c = kElapsed; c < kColumns; ++c) setCell(*table_, ch, c, QStringLiteral("-"));
       continue;

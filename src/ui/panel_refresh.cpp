@@ -22,7 +22,7 @@ std::string_view entryOrBlank(const Table& table, long index) {
 PanelRefresh::PanelRefresh(State& state, ChannelPanel& panel, int channel)
     : state_(state),
       panel_(panel),
-      ch_(static_cast<std::size_t>(channel)),
+      ch_(Channel{channel}),
       face_(colour::face()),
       greyText_(colour::greyText()),
       buttonText_(colour::buttonText()),

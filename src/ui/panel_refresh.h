@@ -30,7 +30,7 @@ class PanelRefresh {
 
   State& state_;
   ChannelPanel& panel_;
-  std::size_t ch_;
+  Channel ch_;
   QColor face_;
   QColor greyText_;
   QColor buttonText_;

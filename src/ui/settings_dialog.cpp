@@ -152,8 +152,7 @@ void SettingsDialog::restoreDesignSelections() {
 // selection checks the limit boxes, the mode selection the setpoint box, and the
 // setpoint is checked against the max-current box as it stands by then.
 void SettingsDialog::load() {
-  const auto n = static_cast<std::size_t>(state_.DialogChannel);
-  const ChannelSetting& s = state_.Setting[n];
+  const ChannelSetting& s = state_.Setting[Channel{state_.DialogChannel}];
   const CommSetting& comm = state_.Comm;
   restoreDesignSelections();
 
@@ -185,7 +184,7 @@ void SettingsDialog::load() {
   // The stored addresses are only limited: uniqueness is the operator's edit rule.
   for (int box = 0; box < kChannelCount; ++box) {
     setTextOf(comm_.txtAddress[static_cast<std::size_t>(box)],
-              formatShortDecimal(state_.Setting[static_cast<std::size_t>(box)].Address));
+              formatShortDecimal(state_.Setting[Channel{box}].Address));
     subAddress_Check(box);
   }
   setTextOf(comm_.txtComTime, formatShortDecimal(comm.ComTime));
@@ -278,9 +277,9 @@ void SettingsDialog::subAddress_Check(int box) {
 void SettingsDialog::subComPort_Check() { setTextOf(comm_.txtComPort, comPortChecked(textOf(comm_.txtComPort))); }
 
 void SettingsDialog::subAddress_Unique(int box) {
-  std::array<std::string, kChannelCount> texts;
-  for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = textOf(comm_.txtAddress[i]);
-  setTextOf(comm_.txtAddress[static_cast<std::size_t>(box)], addressMadeUnique(texts, box));
+  PerChannel<std::string> texts;
+  for (Channel ch : kChannels) texts[ch] = textOf(comm_.txtAddress[static_cast<std::size_t>(ch.index())]);
+  setTextOf(comm_.txtAddress[static_cast<std::size_t>(box)], addressMadeUnique(texts, Channel{box}));
 }
 
 void SettingsDialog::subTestSymbol_Display() {
@@ -299,7 +298,7 @@ void SettingsDialog::subControl_Enable() {
   const bool pc = std_.optControl[1]->isChecked();
   const bool limitsOn = pc && !local;
   for (QLineEdit* box : {std_.txtMaxAmp, std_.txtMaxPower, std_.txtTestData}) box->setEnabled(limitsOn);
-  const bool modesOn = !local && !isTrue(state_.Run[static_cast<std::size_t>(state_.DialogChannel)].Testing);
+  const bool modesOn = !local && !isTrue(state_.Run[Channel{state_.DialogChannel}].Testing);
   for (QRadioButton* o : std_.optTestMode) o->setEnabled(modesOn);
   std_.txtEndVolt->setEnabled(true);
   std_.cboUseModel->setEnabled(true);
@@ -307,8 +306,8 @@ void SettingsDialog::subControl_Enable() {
 }
 
 void SettingsDialog::subCommControl_Enable() {
-  for (std::size_t i = 0; i < comm_.txtAddress.size(); ++i)
-    comm_.txtAddress[i]->setEnabled(!isTrue(state_.Run[i].Testing));
+  for (Channel ch : kChannels)
+    comm_.txtAddress[static_cast<std::size_t>(ch.index())]->setEnabled(!isTrue(state_.Run[ch].Testing));
   const bool commOff = std::none_of(state_.Setting.begin(), state_.Setting.end(),
                                     [](const ChannelSetting& s) { return isTrue(s.UseCom); });
   comm_.txtComPort->setEnabled(commOff);
@@ -339,7 +338,7 @@ SettingEntries SettingsDialog::entries() const {
   e.endVolt = textOf(std_.txtEndVolt);
   e.comPort = textOf(comm_.txtComPort);
   e.baudPosition = comm_.cboBaudRate->currentIndex();
-  for (std::size_t i = 0; i < e.address.size(); ++i) e.address[i] = textOf(comm_.txtAddress[i]);
+  for (Channel ch : kChannels) e.address[ch] = textOf(comm_.txtAddress[static_cast<std::size_t>(ch.index())]);
   e.comTime = textOf(comm_.txtComTime);
   e.sampleTime = textOf(comm_.txtSampleTime);
   return e;
@@ -351,7 +350,7 @@ void SettingsDialog::apply() {
   // the settings are already saved and nothing more is written.
   if (!open_) return;
   // Read after the answer: the tests running at this moment decide what is taken.
-  if (yes) applySettingEntries(state_, state_.DialogChannel, entries());
+  if (yes) applySettingEntries(state_, Channel{state_.DialogChannel}, entries());
   close();
 }
 

@@ -31,8 +31,8 @@ void TrafficList::clear() { list_.clear(); }
 void TrafficList::insertAtTop(const std::string& entry) { list_.insertItem(0, QString::fromStdString(entry)); }
 
 CheckBoxArray::CheckBoxArray(std::array<QAbstractButton*, kChannelCount> boxes) : boxes_(boxes) {
-  for (int ch = 0; ch < kChannelCount; ++ch) {
-    QAbstractButton* b = boxes_[static_cast<std::size_t>(ch)];
+  for (Channel ch : kChannels) {
+    QAbstractButton* b = boxes_[static_cast<std::size_t>(ch.index())];
     // A check box may be grayed, which `toggled` does not report.
     if (auto* check = qobject_cast<QCheckBox*>(b))
       QObject::connect(check, &QCheckBox::stateChanged, check, [this, ch] { clicked(ch); });
@@ -41,11 +41,11 @@ CheckBoxArray::CheckBoxArray(std::array<QAbstractButton*, kChannelCount> boxes) 
   }
 }
 
-void CheckBoxArray::clicked(int channel) {
+void CheckBoxArray::clicked(Channel channel) {
   if (onClick_) onClick_(channel);
 }
 
-int CheckBoxArray::value(int channel) const {
+int CheckBoxArray::value(Channel channel) const {
   const QAbstractButton& b = box(channel);
   if (const auto* check = qobject_cast<const QCheckBox*>(&b)) {
     switch (check->checkState()) {
@@ -57,7 +57,7 @@ int CheckBoxArray::value(int channel) const {
   return b.isChecked() ? 1 : 0;
 }
 
-void CheckBoxArray::setValue(int channel, int value) {
+void CheckBoxArray::setValue(Channel channel, int value) {
   if (value < 0 || value > 2 || value == this->value(channel)) return;
   QAbstractButton& b = box(channel);
   auto* check = qobject_cast<QCheckBox*>(&b);
@@ -71,20 +71,20 @@ void CheckBoxArray::setValue(int channel, int value) {
   check->setCheckState(value == 0 ? Qt::Unchecked : value == 1 ? Qt::Checked : Qt::PartiallyChecked);
 }
 
-std::string FileNameBoxes::text(int channel) const {
-  return boxes_.at(static_cast<std::size_t>(channel))->text().toStdString();
+std::string FileNameBoxes::text(Channel channel) const {
+  return boxes_.at(static_cast<std::size_t>(channel.index()))->text().toStdString();
 }
 
-void FileNameBoxes::setEnabled(int channel, bool enabled) {
-  boxes_.at(static_cast<std::size_t>(channel))->setEnabled(enabled);
+void FileNameBoxes::setEnabled(Channel channel, bool enabled) {
+  boxes_.at(static_cast<std::size_t>(channel.index()))->setEnabled(enabled);
 }
 
-std::string SecondMarkers::text(int channel) const {
-  return labels_.at(static_cast<std::size_t>(channel))->text().toStdString();
+std::string SecondMarkers::text(Channel channel) const {
+  return labels_.at(static_cast<std::size_t>(channel.index()))->text().toStdString();
 }
 
-void SecondMarkers::setText(int channel, const std::string& text) {
-  QLabel& label = *labels_.at(static_cast<std::size_t>(channel));
+void SecondMarkers::setText(Channel channel, const std::string& text) {
+  QLabel& label = *labels_.at(static_cast<std::size_t>(channel.index()));
   const QString next = QString::fromStdString(text);
   if (label.text() != next) label.setText(next);
 }

@@ -32,25 +32,25 @@ class TrafficList : public TrafficListView {
 class CheckBoxArray : public CheckBoxArrayView {
  public:
   explicit CheckBoxArray(std::array<QAbstractButton*, kChannelCount> boxes);
-  void setClickHandler(std::function<void(int channel)> handler) { onClick_ = std::move(handler); }
+  void setClickHandler(std::function<void(Channel channel)> handler) { onClick_ = std::move(handler); }
 
-  int value(int channel) const override;
-  void setValue(int channel, int value) override;
+  int value(Channel channel) const override;
+  void setValue(Channel channel, int value) override;
 
  private:
-  QAbstractButton& box(int channel) const { return *boxes_.at(static_cast<std::size_t>(channel)); }
-  void clicked(int channel);
+  QAbstractButton& box(Channel channel) const { return *boxes_.at(static_cast<std::size_t>(channel.index())); }
+  void clicked(Channel channel);
 
   std::array<QAbstractButton*, kChannelCount> boxes_;
-  std::function<void(int)> onClick_;
+  std::function<void(Channel)> onClick_;
 };
 
 // The file name boxes txtFileName.
 class FileNameBoxes : public FileNameBoxView {
  public:
   explicit FileNameBoxes(std::array<QLineEdit*, kChannelCount> boxes) : boxes_(boxes) {}
-  std::string text(int channel) const override;
-  void setEnabled(int channel, bool enabled) override;
+  std::string text(Channel channel) const override;
+  void setEnabled(Channel channel, bool enabled) override;
 
  private:
   std::array<QLineEdit*, kChannelCount> boxes_;
@@ -60,8 +60,8 @@ class FileNameBoxes : public FileNameBoxView {
 class SecondMarkers : public SecondMarkerView {
  public:
   explicit SecondMarkers(std::array<QLabel*, kChannelCount> labels) : labels_(labels) {}
-  std::string text(int channel) const override;
-  void setText(int channel, const std::string& text) override;
+  std::string text(Channel channel) const override;
+  void setText(Channel channel, const std::string& text) override;
 
  private:
   std::array<QLabel*, kChannelCount> labels_;

@@ -78,13 +78,13 @@ TEST_F(BoxesInSight, TheFolderBoxStaysInSightOfTheStartUpQuestionAndOfTheRunCont
 TEST_F(BoxesInSight, TheSampleFileErrorOfARunningTestHidesNoStartOrEndButton) {
   answerWhenAsked(kCommunicationQuestion, QStringLiteral("はい"));
   ASSERT_TRUE(app.start());
-  app.state().Setting[0].EndVolt = 0;  // the test runs on without a load
+  app.state().Setting[Channel{0}].EndVolt = 0;  // the test runs on without a load
   platform.time.runFor(100);
   ChannelPanel& ch1 = app.window().panel(0);
   ch1.txtFileName->setText(QStringLiteral("running"));
   answerWhenAsked(QStringLiteral("''CH1 の試験を開始しますか？ ''"), QStringLiteral("はい"));
   ch1.cmdStart->click();
-  ASSERT_TRUE(isTrue(app.state().Run[0].Testing));
+  ASSERT_TRUE(isTrue(app.state().Run[Channel{0}].Testing));
   platform.time.runFor(3000);
 
   test::removeReadOnlyFile(folder / "running.csv");

@@ -42,7 +42,9 @@ TEST_P(CloseNow, SavesAndEndsAtOnceWhateverBoxIsOpen) {
   app.closeNow();
   EXPECT_EQ(exits, 1);
   EXPECT_FALSE(app.window().isVisible());
-  if (!c.saveFails) EXPECT_EQ(folder.read("dsetSystem.ini"), test::kFirstRunSettings);
+  if (!c.saveFails) {
+    EXPECT_EQ(folder.read("dsetSystem.ini"), test::kFirstRunSettings);
+  }
   const std::size_t boxes = platform.prompter.boxes.size();
   EXPECT_EQ(boxes, (c.claim == InstanceClaim::FolderNotWritable ? 1u : 0u) + (c.saveFails ? 1u : 0u));
 

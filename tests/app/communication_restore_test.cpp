@@ -48,8 +48,8 @@ TEST_F(CommunicationRestore, AnsweredYesAsksOnceAndBothChannelsPoll) {
   EXPECT_TRUE(ticked(1));
   EXPECT_TRUE(ticked(3));
   EXPECT_FALSE(ticked(0));
-  EXPECT_TRUE(isTrue(app.state().Setting[1].UseCom));
-  EXPECT_TRUE(isTrue(app.state().Setting[3].UseCom));
+  EXPECT_TRUE(isTrue(app.state().Setting[Channel{1}].UseCom));
+  EXPECT_TRUE(isTrue(app.state().Setting[Channel{3}].UseCom));
   EXPECT_EQ(platform.link.configured, 1);
   EXPECT_EQ(platform.link.port, 3);
   EXPECT_EQ(platform.link.settings, "9600,n,8,1");
@@ -57,10 +57,10 @@ TEST_F(CommunicationRestore, AnsweredYesAsksOnceAndBothChannelsPoll) {
   // Polls run from the first period after start-up; with no port behind COM3
   // each fails and both channels come to show "COM Err 1".
   platform.time.runFor(250 * 8 + 100);
-  EXPECT_EQ(app.state().Run[1].AlarmCode, 1);
-  EXPECT_EQ(app.state().Run[3].AlarmCode, 1);
+  EXPECT_EQ(app.state().Run[Channel{1}].AlarmCode, 1);
+  EXPECT_EQ(app.state().Run[Channel{3}].AlarmCode, 1);
   EXPECT_EQ(app.window().panel(3).lblAlarm->text(), QStringLiteral("COM Err 1"));
-  EXPECT_EQ(app.state().Run[2].AlarmCode, 0);
+  EXPECT_EQ(app.state().Run[Channel{2}].AlarmCode, 0);
 }
 
 TEST_F(CommunicationRestore, AnsweredNoAsksForEachChannelAndSavesThemOff) {
@@ -69,8 +69,8 @@ TEST_F(CommunicationRestore, AnsweredNoAsksForEachChannelAndSavesThemOff) {
   EXPECT_EQ(platform.prompter.texts(), (std::vector<std::string>{kQuestion, kQuestion}));
   EXPECT_FALSE(ticked(1));
   EXPECT_FALSE(ticked(3));
-  EXPECT_TRUE(isFalse(app.state().Setting[1].UseCom));
-  EXPECT_TRUE(isFalse(app.state().Setting[3].UseCom));
+  EXPECT_TRUE(isFalse(app.state().Setting[Channel{1}].UseCom));
+  EXPECT_TRUE(isFalse(app.state().Setting[Channel{3}].UseCom));
   EXPECT_EQ(platform.link.configured, 0);
 
   app.requestClose();

@@ -58,20 +58,23 @@ TEST_F(EndToEnd, GroupTestRunsToTheEndVoltageAndTheLoadsGoOff) {
   ASSERT_TRUE(sim.ready());
   ASSERT_TRUE(app.start());
   State& state = app.state();
-  ASSERT_TRUE(waitFor([&] { return isTrue(state.Status[0].PCControl) && isTrue(state.Status[1].PCControl); }));
-  EXPECT_GT(state.Status[0].pvVolt, 11.0);
+  ASSERT_TRUE(waitFor(
+      [&] { return isTrue(state.Status[Channel{0}].PCControl) && isTrue(state.Status[Channel{1}].PCControl); }));
+  EXPECT_GT(state.Status[Channel{0}].pvVolt, 11.0);
 
   app.window().panel(0).txtFileName->setText(QStringLiteral("e2e-ch1"));
   app.window().panel(1).txtFileName->setText(QStringLiteral("e2e-ch2"));
   ASSERT_TRUE(app.window().panel(0).cmdStart->isEnabled());
   app.window().panel(0).cmdStart->click();
-  EXPECT_TRUE(isTrue(state.Run[0].Testing));
-  EXPECT_TRUE(isTrue(state.Run[1].Testing));
+  EXPECT_TRUE(isTrue(state.Run[Channel{0}].Testing));
+  EXPECT_TRUE(isTrue(state.Run[Channel{1}].Testing));
 
-  ASSERT_TRUE(waitFor([&] { return isTrue(state.Run[0].EndReached) && isTrue(state.Run[1].EndReached); }));
-  EXPECT_TRUE(isFalse(state.Run[0].Testing));
-  EXPECT_TRUE(isFalse(state.Run[1].Testing));
-  ASSERT_TRUE(waitFor([&] { return isFalse(state.Status[0].LoadOn) && isFalse(state.Status[1].LoadOn); }));
+  ASSERT_TRUE(
+      waitFor([&] { return isTrue(state.Run[Channel{0}].EndReached) && isTrue(state.Run[Channel{1}].EndReached); }));
+  EXPECT_TRUE(isFalse(state.Run[Channel{0}].Testing));
+  EXPECT_TRUE(isFalse(state.Run[Channel{1}].Testing));
+  ASSERT_TRUE(
+      waitFor([&] { return isFalse(state.Status[Channel{0}].LoadOn) && isFalse(state.Status[Channel{1}].LoadOn); }));
   EXPECT_FALSE(loadOnInEmulator("1"));
   EXPECT_FALSE(loadOnInEmulator("2"));
 

@@ -44,11 +44,10 @@ class Resume : public ::testing::Test {
     platform->loadsOnLine = true;
     for (int address = 0; address < kChannelCount; ++address) {
       test::VirtualLoads::Load& load = platform->loads.load(address);
-      load.pc = true;
+      load.pcControl = true;
       load.loadOn = loadsOn;
-      load.mode = 1;
-      load.ccMa = 1000;
-      load.ampMa = loadsOn ? 1000 : 0;
+      load.mode = kModeCC;
+      load.ccData = 1000;
     }
     app = std::make_unique<Application>(*platform, folder.path());
     ASSERT_TRUE(app->start());
@@ -62,7 +61,7 @@ class Resume : public ::testing::Test {
     app->window().panel(ch).txtFileName->setText(QString::fromUtf8(name));
     app->window().panel(ch).cmdStart->click();
   }
-  const ChannelRun& run(int ch) { return app->state().Run[static_cast<std::size_t>(ch)]; }
+  const ChannelRun& run(int ch) { return app->state().Run[Channel{ch}]; }
   std::vector<std::string> lines(const std::string& file) { return test::cp932FileLines(folder / file); }
   std::vector<std::string> csvFiles() {
     std::vector<std::string> names;
@@ -111,7 +110,7 @@ TEST_F(Resume, EachTestGoesOnIntoItsOwnFileAndACellBelowItsEndVoltageEnds) {
   // The settings file still says communication off: the journal switches it on.
   folder.write("dsetSystem.ini", settingsLine(false));
   launch(kFirstStart + 11'000 + kRestartAfterMs, true);
-  platform->loads.load(3).voltMv = 9000;
+  platform->loads.load(3).battery.stateOfCharge = 0;  // CH4's cell ran empty meanwhile
   platform->time.runFor(5000);
 
   EXPECT_EQ(questions(), 0);
@@ -125,7 +124,7 @@ TEST_F(Resume, EachTestGoesOnIntoItsOwnFileAndACellBelowItsEndVoltageEnds) {
     ++i;
   }
   EXPECT_GE(run(0).ElapsedSec, elapsedBefore + kRestartAfterMs / 1000);
-  EXPECT_TRUE(isTrue(app->state().Setting[1].Sync));
+  EXPECT_TRUE(isTrue(app->state().Setting[Channel{1}].Sync));
   // CH4 ended on its end voltage, its load off, its last line written.
   EXPECT_FALSE(isTrue(run(3).Testing));
   EXPECT_TRUE(isTrue(run(3).EndReached));
@@ -162,7 +161,7 @@ TEST_F(Resume, JournalOrFileThatCannotBeTrustedIsRefused) {
   ASSERT_EQ(platform->prompter.boxes.size(), 1u);
   EXPECT_TRUE(platform->prompter.boxes[0].error);
   EXPECT_NE(platform->prompter.boxes[0].text.find("読めません"), std::string::npos);
-  for (int ch = 0; ch < kChannelCount; ++ch) EXPECT_FALSE(isTrue(app->state().Setting[ch].UseCom)) << ch;
+  for (Channel ch : kChannels) EXPECT_FALSE(isTrue(app->state().Setting[ch].UseCom)) << ch.number();
   EXPECT_EQ(platform->loads.load(0).controlFrames, 0);
   EXPECT_FALSE(std::filesystem::exists(folder / kRunJournalName));
   EXPECT_TRUE(std::filesystem::exists(folder / (std::string(kRunJournalName) + ".unreadable")));
@@ -171,7 +170,7 @@ TEST_F(Resume, JournalOrFileThatCannotBeTrustedIsRefused) {
   // The journal names a file whose first line is another test's.
   folder.write("other.csv", "");
   JournalEntry e;
-  e.channel = 0;
+  e.channel = kCh1;
   e.address = 0;
   e.file = "other.csv";
   e.startUtcMs = kFirstStart;

@@ -88,7 +88,7 @@ TEST_F(StartUp, PortOutsideOneToSixteenBecomesOne) {
 TEST_F(StartUp, Ch1SyncFromTheFileStaysTrueBehindItsHiddenBox) {
   folder.write("dsetSystem.ini", settingsLine("1", {kF, kF, kF, kF}, {kT, kF, kT, kF}));
   ASSERT_TRUE(app.start());
-  EXPECT_TRUE(isTrue(app.state().Setting[0].Sync));
+  EXPECT_TRUE(isTrue(app.state().Setting[Channel{0}].Sync));
   EXPECT_TRUE(app.window().panel(0).chkSync->isChecked());
   EXPECT_TRUE(app.window().panel(0).chkSync->isHidden());
   EXPECT_TRUE(app.window().panel(2).chkSync->isChecked());
@@ -99,7 +99,7 @@ TEST_F(StartUp, CloseWritesTheSettingsAsTheyStandThen) {
   folder.write("dsetSystem.ini", settingsLine("4", {kF, kF, kF, kF}, {kF, kF, kF, kF}));
   ASSERT_TRUE(app.start());
   app.window().panel(3).chkSync->click();
-  EXPECT_TRUE(isTrue(app.state().Setting[3].Sync));
+  EXPECT_TRUE(isTrue(app.state().Setting[Channel{3}].Sync));
   app.state().Comm.ComTime = 500;  // as an applied dialog would
   app.requestClose();
   std::string expected = settingsLine("4", {kF, kF, kF, kF}, {kF, kF, kF, kT});
@@ -111,28 +111,28 @@ TEST_F(StartUp, ClosingWhileATestRunsLeavesItRunningAndWritesNothingMore) {
   folder.write("dsetSystem.ini", settingsLine("1", {kT, kF, kF, kF}, {kF, kF, kF, kF}));
   platform.prompter.answers({true, true});  // communication, then the test start
   ASSERT_TRUE(app.start());
-  app.state().Setting[0].EndVolt = 0;  // as an applied dialog would: the test runs on
+  app.state().Setting[Channel{0}].EndVolt = 0;  // as an applied dialog would: the test runs on
   platform.time.runFor(100);
   ChannelPanel& ch1 = app.window().panel(0);
   ch1.txtFileName->setText(QStringLiteral("running"));
   ASSERT_TRUE(ch1.cmdStart->isEnabled());
   ch1.cmdStart->click();
-  ASSERT_TRUE(isTrue(app.state().Run[0].Testing));
+  ASSERT_TRUE(isTrue(app.state().Run[Channel{0}].Testing));
   platform.time.runFor(3000);
   const std::string samples = folder.read("running.csv");
   ASSERT_FALSE(samples.empty());
-  const std::int32_t elapsed = app.state().Run[0].ElapsedSec;
+  const std::int32_t elapsed = app.state().Run[Channel{0}].ElapsedSec;
   EXPECT_TRUE(ch1.chkSync->isHidden());
 
   app.requestClose();
   std::string saved = settingsLine("1", {kT, kF, kF, kF}, {kF, kF, kF, kF});
   saved.replace(saved.find(",10.5,10.5,10.5,10.5,"), 21, ",0,10.5,10.5,10.5,");
   EXPECT_EQ(folder.read("dsetSystem.ini"), saved);
-  EXPECT_TRUE(isTrue(app.state().Run[0].Testing));
-  EXPECT_EQ(app.state().Run[0].ControlPending, kFalse);
+  EXPECT_TRUE(isTrue(app.state().Run[Channel{0}].Testing));
+  EXPECT_EQ(app.state().Run[Channel{0}].ControlPending, kFalse);
   platform.time.runFor(5000);
   EXPECT_EQ(folder.read("running.csv"), samples);
-  EXPECT_EQ(app.state().Run[0].ElapsedSec, elapsed);
+  EXPECT_EQ(app.state().Run[Channel{0}].ElapsedSec, elapsed);
   EXPECT_EQ(exits, 1);
 }
 
@@ -140,7 +140,7 @@ TEST_F(StartUp, ClosingWhileATestRunsLeavesItRunningAndWritesNothingMore) {
 // middle of a read, and nothing goes out on the line after it.
 TEST_F(StartUp, CloseWithEveryLoadSilentRunsAtOnceWhileAReadIsInFlight) {
   platform.loadsOnLine = true;
-  for (int address = 0; address < 4; ++address) platform.loads.load(address).silent = true;
+  for (int address = 0; address < 4; ++address) platform.loads.load(address).faults.silent = true;
   const std::string settings = settingsLine("1", {kT, kT, kT, kT}, {kF, kF, kF, kF});
   folder.write("dsetSystem.ini", settings);
   platform.prompter.answer(true);

@@ -107,7 +107,8 @@ class UnattendedBench : public ::testing::Test {
     folder.write("dsetSystem.ini", kSettings);
     ASSERT_TRUE(app.start());
     State& state = app.state();
-    ASSERT_TRUE(waitFor([&] { return isTrue(state.Status[0].PCControl) && isTrue(state.Status[1].PCControl); }));
+    ASSERT_TRUE(waitFor(
+        [&] { return isTrue(state.Status[Channel{0}].PCControl) && isTrue(state.Status[Channel{1}].PCControl); }));
     // Every reply the program takes shows in the traffic list.
     QObject::connect(app.window().lstComData->model(), &QAbstractItemModel::rowsInserted,
                      [this](const QModelIndex&, int first, int last) {
@@ -118,7 +119,7 @@ class UnattendedBench : public ::testing::Test {
   void startTest(int ch, const char* fileName) {
     app.window().panel(ch).txtFileName->setText(QString::fromUtf8(fileName));
     app.window().panel(ch).cmdStart->click();
-    ASSERT_TRUE(isTrue(app.state().Run[ch].Testing)) << "CH" << ch + 1;
+    ASSERT_TRUE(isTrue(app.state().Run[Channel{ch}].Testing)) << "CH" << ch + 1;
   }
 
   template <typename Condition>
@@ -181,8 +182,8 @@ TEST_F(SampleBoxLeftOpen, StopsNeitherTheOtherChannelNorItsEndAndStaysOneBox) {
   startTest(0, "sub/refused");
   ASSERT_EQ(boxesWithText(kSampleError), 1);
 
-  ASSERT_TRUE(waitFor([&] { return isTrue(state.Run[1].EndReached); }));
-  ASSERT_TRUE(waitFor([&] { return isFalse(state.Status[1].LoadOn); }));
+  ASSERT_TRUE(waitFor([&] { return isTrue(state.Run[Channel{1}].EndReached); }));
+  ASSERT_TRUE(waitFor([&] { return isFalse(state.Status[Channel{1}].LoadOn); }));
   EXPECT_FALSE(loadOnInEmulator(2));
   EXPECT_EQ(boxesWithText(kSampleError), 1);
   expectALinePerSecondWithFreshReadings("steady2");
@@ -191,7 +192,7 @@ TEST_F(SampleBoxLeftOpen, StopsNeitherTheOtherChannelNorItsEndAndStaysOneBox) {
   ASSERT_TRUE(parseDecimal(rows.back()[3], last));
   EXPECT_LT(last, 11.0);
 
-  ASSERT_TRUE(waitFor([&] { return state.Run[0].ElapsedSec >= 30; }));
+  ASSERT_TRUE(waitFor([&] { return state.Run[Channel{0}].ElapsedSec >= 30; }));
   EXPECT_EQ(boxesWithText(kSampleError), 1);
   QMessageBox* box = openBox([](const QMessageBox& b) { return b.text() == kSampleError; });
   ASSERT_NE(box, nullptr);
@@ -199,9 +200,9 @@ TEST_F(SampleBoxLeftOpen, StopsNeitherTheOtherChannelNorItsEndAndStaysOneBox) {
   const QStringList words = box->informativeText().split(QLatin1Char(' '));
   ASSERT_GE(words.size(), 2) << box->informativeText().toStdString();
   const int later = words[1].toInt();
-  EXPECT_GE(later, state.Run[0].ElapsedSec - 1) << box->informativeText().toStdString();
-  EXPECT_LE(later, state.Run[0].ElapsedSec + 1) << box->informativeText().toStdString();
-  EXPECT_TRUE(isTrue(state.Run[0].Testing));
+  EXPECT_GE(later, state.Run[Channel{0}].ElapsedSec - 1) << box->informativeText().toStdString();
+  EXPECT_LE(later, state.Run[Channel{0}].ElapsedSec + 1) << box->informativeText().toStdString();
+  EXPECT_TRUE(isTrue(state.Run[Channel{0}].Testing));
   clickButton(*box, QStringLiteral("OK"));
 }
 
@@ -249,7 +250,7 @@ TEST_F(QuestionDuringAWait, OpensAndTheBenchGoesOnWhileItIsOpen) {
     QMessageBox* box = openBox(isQuestion);
     if (box == nullptr || answered || !opened) return;
     EXPECT_EQ(box->text(), QStringLiteral("''CH1 の試験を終了しますか？ ''"));
-    const bool ended = isTrue(state.Run[0].EndReached) && isFalse(state.Status[0].LoadOn);
+    const bool ended = isTrue(state.Run[Channel{0}].EndReached) && isFalse(state.Status[Channel{0}].LoadOn);
     if (!ended && openFor.elapsed() < kGuardMs / 2) return;
     repliesAtEnd = replies;
     answered = true;
@@ -260,7 +261,7 @@ TEST_F(QuestionDuringAWait, OpensAndTheBenchGoesOnWhileItIsOpen) {
   ASSERT_TRUE(waitFor([&] { return answered; }));
   EXPECT_TRUE(posted);
   EXPECT_GT(repliesAtEnd, repliesAtOpen + 5);
-  EXPECT_FALSE(isTrue(state.Run[0].Testing));
+  EXPECT_FALSE(isTrue(state.Run[Channel{0}].Testing));
   EXPECT_FALSE(loadOnInEmulator(1));
   expectALinePerSecondWithFreshReadings("asked1");
 }

@@ -82,7 +82,7 @@ class KillLoop : public ::testing::Test {
       writeBytes(folder / kFiles[ch], *cp932Line(sampleHeader()) +
                                           *cp932Line(stamp + ",0,12.600,10.500,CC,1.000,1.000,12.60,12.6,ON,0"));
       JournalEntry e;
-      e.channel = ch;
+      e.channel = Channel{ch};
       e.address = ch;
       e.file = kFiles[ch];
       e.startUtcMs = utcMsNow();
@@ -155,7 +155,9 @@ TEST_F(KillLoop, TestsOutliveEveryKillAndEndWithTheirLoadOff) {
     for (const JournalEntry& e : journal.entries)
       if (e.phase == JournalEntry::Phase::Ending) ++journalsWithEnding;
     // A test the journal no longer holds has had its load switched off.
-    if (journal.entries.size() == 3) EXPECT_FALSE(loadOn(3)) << "kill " << kill;
+    if (journal.entries.size() == 3) {
+      EXPECT_FALSE(loadOn(3)) << "kill " << kill;
+    }
     expectWholeLines(kill);
   }
 

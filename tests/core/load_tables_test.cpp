@@ -15,13 +15,12 @@ TEST(LoadTables, Modes) {
   struct Row {
     long number;
     std::string name, unit;
-    std::int32_t factor;
     Pattern pattern;
   };
-  const Row rows[] = {{0, "-", "-", 0, Pattern::Fixed3},
-                      {1, "CC", "A", 1000, Pattern::Fixed3},
-                      {2, "CP", "W", 10, Pattern::Fixed1},
-                      {3, "CR", "Ω", 100, Pattern::Fixed2}};
+  const Row rows[] = {{0, "-", "-", Pattern::Fixed3},
+                      {1, "CC", "A", Pattern::Fixed3},
+                      {2, "CP", "W", Pattern::Fixed1},
+                      {3, "CR", "Ω", Pattern::Fixed2}};
   ASSERT_EQ(kModes.size(), std::size(rows));
   TextTables tables;
   tables.fill();
@@ -29,7 +28,6 @@ TEST(LoadTables, Modes) {
     const ModeInfo& m = kModes[static_cast<std::size_t>(r.number)];
     EXPECT_EQ(m.name, r.name);
     EXPECT_EQ(m.unit, r.unit);
-    EXPECT_EQ(m.deviceFactor, r.factor);
     EXPECT_EQ(m.pattern, r.pattern) << r.name;
     EXPECT_EQ(tables.ModeName[static_cast<std::size_t>(r.number)], r.name);
     EXPECT_EQ(tables.UnitSymbol[static_cast<std::size_t>(r.number)], r.unit);

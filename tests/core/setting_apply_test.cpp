@@ -30,15 +30,15 @@ class ApplySettings : public ::testing::Test {
     state.Comm = {1, 0, 1, 250};
   }
   void expectChannelFieldsTaken(int ch) const {
-    const ChannelSetting& s = state.Setting[static_cast<std::size_t>(ch)];
+    const ChannelSetting& s = state.Setting[Channel{ch}];
     EXPECT_EQ(s.UseModel, 1);
     EXPECT_DOUBLE_EQ(s.MaxAmp, 12.346);
     EXPECT_DOUBLE_EQ(s.MaxPower, 250);
     EXPECT_EQ(s.ControlPC, kTrue);
     EXPECT_DOUBLE_EQ(s.TestData, 12.5);
     EXPECT_DOUBLE_EQ(s.EndVolt, 3.25);
-    EXPECT_EQ(state.Run[static_cast<std::size_t>(ch)].SettingPending, kTrue);
-    EXPECT_EQ(state.Requests[static_cast<std::size_t>(ch)].Setting, 1u);
+    EXPECT_EQ(state.Run[Channel{ch}].SettingPending, kTrue);
+    EXPECT_EQ(state.Requests[Channel{ch}].Setting, 1u);
   }
   void expectCommonUntouched() const {
     EXPECT_EQ(state.Comm.ComPort, 1);
@@ -51,59 +51,59 @@ class ApplySettings : public ::testing::Test {
 };
 
 TEST_F(ApplySettings, NoTestRunningTakesEverything) {
-  applySettingEntries(state, 2, editedEntries());
+  applySettingEntries(state, Channel{2}, editedEntries());
   expectChannelFieldsTaken(2);
-  EXPECT_EQ(state.Setting[2].TestMode, 3);
+  EXPECT_EQ(state.Setting[Channel{2}].TestMode, 3);
   EXPECT_EQ(state.Comm.ComPort, 4);
   EXPECT_EQ(state.Comm.BaudIndex, 2);
   EXPECT_EQ(state.Comm.ComTime, 40000);
   EXPECT_EQ(state.Comm.SampleTime, 60);
-  for (int ch = 0; ch < kChannelCount; ++ch) EXPECT_EQ(state.Setting[static_cast<std::size_t>(ch)].Address, ch + 1);
+  for (Channel ch : kChannels) EXPECT_EQ(state.Setting[ch].Address, ch.number());
   // Other channels are left alone.
-  EXPECT_EQ(state.Run[0].SettingPending, kFalse);
-  EXPECT_EQ(state.Setting[0].UseModel, 0);
+  EXPECT_EQ(state.Run[Channel{0}].SettingPending, kFalse);
+  EXPECT_EQ(state.Setting[Channel{0}].UseModel, 0);
 }
 
 TEST_F(ApplySettings, AnotherChannelTestingKeepsTheCommonSettings) {
-  state.Run[3].Testing = kTrue;
-  applySettingEntries(state, 2, editedEntries());
+  state.Run[Channel{3}].Testing = kTrue;
+  applySettingEntries(state, Channel{2}, editedEntries());
   expectChannelFieldsTaken(2);
-  EXPECT_EQ(state.Setting[2].TestMode, 3);
+  EXPECT_EQ(state.Setting[Channel{2}].TestMode, 3);
   expectCommonUntouched();
 }
 
 TEST_F(ApplySettings, ThisChannelTestingKeepsItsModeAndTheCommonSettings) {
-  state.Run[2].Testing = kTrue;
-  applySettingEntries(state, 2, editedEntries());
+  state.Run[Channel{2}].Testing = kTrue;
+  applySettingEntries(state, Channel{2}, editedEntries());
   expectChannelFieldsTaken(2);
-  EXPECT_EQ(state.Setting[2].TestMode, 1);
+  EXPECT_EQ(state.Setting[Channel{2}].TestMode, 1);
   expectCommonUntouched();
 }
 
 TEST_F(ApplySettings, AFlagHoldingNeitherTrueNorFalseIsNotTesting) {
-  state.Run[0].Testing = 1;
-  applySettingEntries(state, 2, editedEntries());
+  state.Run[Channel{0}].Testing = Flag{1};
+  applySettingEntries(state, Channel{2}, editedEntries());
   EXPECT_EQ(state.Comm.ComPort, 4);
 }
 
 TEST_F(ApplySettings, ListsWithoutASelectionKeepTheStoredPositions) {
-  state.Setting[2].UseModel = 7;
+  state.Setting[Channel{2}].UseModel = 7;
   state.Comm.BaudIndex = 9;
   SettingEntries e = editedEntries();
   e.modelPosition = -1;
   e.baudPosition = -1;
-  applySettingEntries(state, 2, e);
-  EXPECT_EQ(state.Setting[2].UseModel, 7);
+  applySettingEntries(state, Channel{2}, e);
+  EXPECT_EQ(state.Setting[Channel{2}].UseModel, 7);
   EXPECT_EQ(state.Comm.BaudIndex, 9);
 }
 
 TEST_F(ApplySettings, LocalSelectedClearsPcControl) {
-  state.Setting[2].ControlPC = kTrue;
+  state.Setting[Channel{2}].ControlPC = kTrue;
   SettingEntries e = editedEntries();
   e.pcSelected = false;
   e.localSelected = true;
-  applySettingEntries(state, 2, e);
-  EXPECT_EQ(state.Setting[2].ControlPC, kFalse);
+  applySettingEntries(state, Channel{2}, e);
+  EXPECT_EQ(state.Setting[Channel{2}].ControlPC, kFalse);
 }
 
 }  // namespace

@@ -25,11 +25,11 @@ std::string checkedText(const test::BoxCheckRow& row) {
   if (box == "txtComTime") return comTimeChecked(row.typed);
   if (box == "txtComPort") return comPortChecked(row.typed);
   if (box.rfind("txtAddress", 0) == 0) {
-    const int index = box.back() - '0';
-    std::array<std::string, kChannelCount> texts;
-    for (int ch = 0; ch < kChannelCount; ++ch) texts[ch] = formatShortDecimal(row.addresses[ch]);
-    texts[index] = row.typed;
-    return addressChecked(addressMadeUnique(texts, index));
+    const Channel typedInto{box.back() - '0'};
+    PerChannel<std::string> texts;
+    for (Channel ch : kChannels) texts[ch] = formatShortDecimal(row.addresses[ch.index()]);
+    texts[typedInto] = row.typed;
+    return addressChecked(addressMadeUnique(texts, typedInto));
   }
   ADD_FAILURE() << "no check for " << box;
   return {};
@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(Boxes, BoxCheck, ::testing::ValuesIn(test::kBoxCheckRow
 
 struct UniqueCase {
   const char* name;
-  std::array<std::string, kChannelCount> texts;
+  PerChannel<std::string> texts;
   int box;
   const char* result;
 };
@@ -51,7 +51,7 @@ struct UniqueCase {
 class AddressUniqueness : public ::testing::TestWithParam<UniqueCase> {};
 
 TEST_P(AddressUniqueness, RaisesADuplicateTextPastTheOtherBoxes) {
-  EXPECT_EQ(addressMadeUnique(GetParam().texts, GetParam().box), GetParam().result);
+  EXPECT_EQ(addressMadeUnique(GetParam().texts, Channel{GetParam().box}), GetParam().result);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AddressUniqueness, ANumberARaiseCannotChangeEndsTheRule) {
   const std::string huge = formatShortDecimal(-1e300);
-  EXPECT_EQ(addressMadeUnique({huge, huge, "0", "0"}, 1), huge);
+  EXPECT_EQ(addressMadeUnique({huge, huge, "0", "0"}, Channel{1}), huge);
 }
 
 }  // namespace

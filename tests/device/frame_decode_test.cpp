@@ -118,8 +118,8 @@ TEST(StatusParse, DecodesEveryFieldLowByteFirst) {
 TEST(StatusStore, ScalesEveryFieldToTheNearestDoubleOfItsDecimal) {
   State state;
   subFrame_StatusParse(state, everyField());
-  subStatus_Store(state, 2);
-  const DeviceStatus& s = state.Status[2];
+  subStatus_Store(state, Channel{2});
+  const DeviceStatus& s = state.Status[Channel{2}];
   EXPECT_EQ(s.pvAmp, 12.345);
   EXPECT_EQ(s.pvVolt, 123.456);
   EXPECT_EQ(s.pvWat, 123.4);
@@ -137,7 +137,7 @@ TEST(StatusStore, ScalesEveryFieldToTheNearestDoubleOfItsDecimal) {
   EXPECT_EQ(s.CCData, 2.5);
   EXPECT_EQ(s.CPData, 12.3);
   EXPECT_EQ(s.CRData, 10.25);
-  for (int other : {0, 1, 3}) EXPECT_EQ(state.Status[static_cast<std::size_t>(other)].pvVolt, 0) << other;
+  for (int other : {0, 1, 3}) EXPECT_EQ(state.Status[Channel{other}].pvVolt, 0) << other;
 }
 
 TEST(StatusParse, HeaderAddressCommandAndChecksumAreNotChecked) {
@@ -192,13 +192,13 @@ TEST_P(ReportedModeTest, PicksTheSetpointOfTheModeOrKeepsRawData) {
   Bytes bytes = everyField();
   bytes[18] = c.mode;
   subFrame_StatusParse(state, bytes);
-  subStatus_Store(state, 0);
+  subStatus_Store(state, Channel{0});
   EXPECT_EQ(state.Reply.RawData, c.rawData);
-  EXPECT_EQ(state.Status[0].TestMode, c.mode);
-  EXPECT_EQ(state.Status[0].TestData, c.testData);
-  EXPECT_EQ(state.Status[0].CCData, 2.5);
-  EXPECT_EQ(state.Status[0].CPData, 12.3);
-  EXPECT_EQ(state.Status[0].CRData, 10.25);
+  EXPECT_EQ(state.Status[Channel{0}].TestMode, c.mode);
+  EXPECT_EQ(state.Status[Channel{0}].TestData, c.testData);
+  EXPECT_EQ(state.Status[Channel{0}].CCData, 2.5);
+  EXPECT_EQ(state.Status[Channel{0}].CPData, 12.3);
+  EXPECT_EQ(state.Status[Channel{0}].CRData, 10.25);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ReportedModeTest,
@@ -220,8 +220,8 @@ TEST(StatusParse, VoltageBeyondThe32BitRangeSaturates) {
   }
   State state;
   state.Reply.RawVolt = kMax;
-  subStatus_Store(state, 0);
-  EXPECT_EQ(state.Status[0].pvVolt, 2147483.647);
+  subStatus_Store(state, Channel{0});
+  EXPECT_EQ(state.Status[Channel{0}].pvVolt, 2147483.647);
 }
 
 TEST(StatusParse, ShortBlockReadsMissingBytesAsZero) {

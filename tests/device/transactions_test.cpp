@@ -9,6 +9,7 @@
 #include "core/numbers.h"
 #include "device/frame_build.h"
 #include "device/traffic_text.h"
+#include "loadsim/load_frame.h"
 #include "support/case_names.h"
 #include "support/fake_views.h"
 #include "support/scripted_serial_link.h"
@@ -19,7 +20,6 @@ namespace kelvora {
 namespace {
 
 using test::ScriptedSerialLink;
-using test::VirtualLoads;
 using test::VirtualTime;
 using Bytes = ScriptedSerialLink::Bytes;
 using Chunks = std::vector<ScriptedSerialLink::Chunk>;
@@ -57,9 +57,15 @@ class DeviceLinkTest : public ::testing::Test {
     serial.setResponder([chunks](const Bytes& frame) { return frame[2] == 0x91 ? chunks : Chunks{}; });
   }
 
+  // The status reply of a load at `address`, as the emulator's codec writes it.
+  Bytes statusReply(int address) const {
+    const loadsim::Frame frame = loadsim::encodeStatusReply(static_cast<std::uint8_t>(address), reported);
+    return Bytes(frame.begin(), frame.end());
+  }
+
   // A reply of `size` bytes whose first 26 are the load's answer and the rest 0xEE.
-  Bytes replyOfSize(std::size_t size) {
-    Bytes b = VirtualLoads::statusReply(kAddress, load);
+  Bytes replyOfSize(std::size_t size) const {
+    Bytes b = statusReply(kAddress);
     b.resize(size, 0xEE);
     return b;
   }
@@ -82,12 +88,8 @@ class DeviceLinkTest : public ::testing::Test {
   test::FakeTrafficList traffic;
   std::unique_ptr<test::VirtualTimer> deadline = time.makeTimer();
   DeviceLink link{state, serial, *deadline, time, traffic};
-  VirtualLoads::Load load = [] {
-    VirtualLoads::Load l;
-    l.voltMv = 123456;
-    l.crCenti = 1025;
-    return l;
-  }();
+  // What the loads report: 123.456 V, a CR setpoint of 10.25 ohm.
+  loadsim::StatusFields reported{.volt = 123456, .crData = 1025};
 };
 
 TEST_F(DeviceLinkTest, StatusRequestIsLoggedWithLocalTimeAndUtcMilliseconds) {
@@ -192,7 +194,7 @@ TEST_F(DeviceLinkTest, EventLoopHeldUpDuringTheWait) {
 // What comes before the asked load's reply (another load's late frame, noise) is
 // logged as it came and passed over, also when the reply's head came in with it.
 TEST_F(DeviceLinkTest, ReplyIsTakenOnlyFromTheAskedAddressWhateverCameBefore) {
-  Bytes other = VirtualLoads::statusReply(kAddress + 1, load);
+  Bytes other = statusReply(kAddress + 1);
   other[3] = 0x77;
   const Bytes own = replyOfSize(26);
   Bytes otherAndOwnHead = other;
@@ -219,7 +221,7 @@ TEST_F(DeviceLinkTest, ReplyIsTakenOnlyFromTheAskedAddressWhateverCameBefore) {
     int rsv = 0;
     for (const std::string& entry : traffic.entries) rsv += entry.find("\tRsv\t") != std::string::npos ? 1 : 0;
     EXPECT_EQ(rsv, c.rsvBlocks) << c.name;
-    EXPECT_EQ(state.Reply.RawAmp, c.result == 0 ? load.ampMa : -7) << c.name;
+    EXPECT_EQ(state.Reply.RawAmp, c.result == 0 ? reported.amp : -7) << c.name;
     time.runFor(600);  // the stale bytes of the case go by
   }
 }

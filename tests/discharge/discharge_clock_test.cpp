@@ -35,13 +35,15 @@ INSTANTIATE_TEST_SUITE_P(Table, ElapsedFormat,
 class ClockRun : public ::testing::Test {
  protected:
   // Starts the test; the load's first reading since comes right after.
-  void startChannel(int channel, double endVolt = 0, double pvVolt = 0) {
-    rig.readyChannel(channel, "ch" + std::string(1, static_cast<char>('1' + channel)));
+  // Channels by index, CH1 at 0.
+  void startChannel(int index, double endVolt = 0, double pvVolt = 0) {
+    const Channel channel{index};
+    rig.readyChannel(channel, "ch" + std::to_string(channel.number()));
     rig.state.Setting[channel].EndVolt = endVolt;
     rig.control.subTest_Start(channel);
     rig.reading(channel, pvVolt);
   }
-  bool testing(int channel) const { return rig.state.Run[channel].Testing == kTrue; }
+  bool testing(int index) const { return isTrue(rig.state.Run[Channel{index}].Testing); }
 
   DischargeRig rig;
 };
@@ -59,16 +61,16 @@ class ElapsedCount : public ClockRun, public ::testing::WithParamInterface<Count
 TEST_P(ElapsedCount, CountsEverySecondTheMarkerChangesTo) {
   const CountCase& c = GetParam();
   rig.state.Comm.SampleTime = 3600;
-  rig.markers.texts[0] = c.markerAtStart;
+  rig.markers.texts[Channel{0}] = c.markerAtStart;
   startChannel(0);
   rig.clock.start();
   rig.time.runUntil(500 + 3724 * 1000);  // the tick that sees 1:02:04 after second 5
 
-  EXPECT_EQ(rig.state.Run[0].ElapsedSec, c.seconds);
-  EXPECT_EQ(rig.state.Run[0].ElapsedText, c.text);
-  EXPECT_EQ(rig.markers.texts[0], "9");
-  EXPECT_EQ(rig.markers.texts[1], "0");  // idle channels are not clocked at all
-  EXPECT_EQ(rig.state.Run[1].ElapsedSec, 0);
+  EXPECT_EQ(rig.state.Run[Channel{0}].ElapsedSec, c.seconds);
+  EXPECT_EQ(rig.state.Run[Channel{0}].ElapsedText, c.text);
+  EXPECT_EQ(rig.markers.texts[Channel{0}], "9");
+  EXPECT_EQ(rig.markers.texts[Channel{1}], "0");  // idle channels are not clocked at all
+  EXPECT_EQ(rig.state.Run[Channel{1}].ElapsedSec, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -95,7 +97,7 @@ TEST_P(TickGap, SecondsTheTicksDoNotSeeAreNotCounted) {
   // After the tick at 2000 (second 7) a handler holds the thread for the gap.
   if (c.gapMs > 0) rig.time.at(2100, [&] { rig.time.spend(c.gapMs); });
   rig.time.runUntil(c.runUntilMs);
-  EXPECT_EQ(rig.state.Run[0].ElapsedSec, c.seconds);
+  EXPECT_EQ(rig.state.Run[Channel{0}].ElapsedSec, c.seconds);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -121,12 +123,12 @@ TEST_P(SampleTrigger, WritesLinesOnMultiplesOfThePeriodPlusStartAndEnd) {
   const SampleCase& c = GetParam();
   DischargeRig rig(c.utcStartMs);
   rig.state.Comm.SampleTime = c.sampleTime;
-  rig.readyChannel(0, "samples");
-  rig.control.subTest_Start(0);
+  rig.readyChannel(Channel{0}, "samples");
+  rig.control.subTest_Start(Channel{0});
   rig.clock.start();
   rig.time.runUntil(c.endAtMs);
-  rig.control.subTest_End(0);
-  EXPECT_EQ(rig.csvColumn(0, 1), c.times);
+  rig.control.subTest_End(Channel{0});
+  EXPECT_EQ(rig.csvColumn(Channel{0}, 1), c.times);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -152,7 +154,7 @@ TEST_F(ClockRun, ASampleCarriesTheCountOfItsOwnTick) {
   startChannel(0);  // 10:00:05.250, the start line carries "0"
   rig.clock.start();
   rig.time.runUntil(3000);  // ticks on seconds 5, 6, 6, 7, 7, 8
-  EXPECT_EQ(rig.csvColumn(0, 2), (Texts{"0", "0:00:02", "0:00:03", "0:00:04"}));
+  EXPECT_EQ(rig.csvColumn(Channel{0}, 2), (Texts{"0", "0:00:02", "0:00:03", "0:00:04"}));
 }
 
 // Only the load's own reading ends a test: one taken since the test began, while
@@ -172,17 +174,17 @@ class EndVoltage : public ClockRun, public ::testing::WithParamInterface<VoltCas
 
 TEST_P(EndVoltage, EndsOnlyWhenAFreshReadingIsStrictlyBelow) {
   const VoltCase& c = GetParam();
-  rig.readyChannel(0, "volt");
-  rig.state.Setting[0].EndVolt = c.endVolt;
-  if (c.reading == VoltCase::BeforeTheStart) rig.reading(0, c.pvVolt);
-  rig.control.subTest_Start(0);
-  if (c.reading == VoltCase::SinceTheStart) rig.reading(0, c.pvVolt);
-  rig.state.Run[0].ComError = c.comError;
+  rig.readyChannel(Channel{0}, "volt");
+  rig.state.Setting[Channel{0}].EndVolt = c.endVolt;
+  if (c.reading == VoltCase::BeforeTheStart) rig.reading(Channel{0}, c.pvVolt);
+  rig.control.subTest_Start(Channel{0});
+  if (c.reading == VoltCase::SinceTheStart) rig.reading(Channel{0}, c.pvVolt);
+  rig.state.Run[Channel{0}].ComError = c.comError;
   rig.clock.start();
   rig.time.runFor(10000);
   EXPECT_EQ(testing(0), !c.ends);
-  EXPECT_EQ(rig.state.Run[0].EndReached, toFlag(c.ends));
-  EXPECT_EQ(rig.csvLines(0).size(), c.ends ? 3u : 12u);  // lines go on meanwhile
+  EXPECT_EQ(rig.state.Run[Channel{0}].EndReached, toFlag(c.ends));
+  EXPECT_EQ(rig.csvLines(Channel{0}).size(), c.ends ? 3u : 12u);  // lines go on meanwhile
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -200,29 +202,29 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ClockRun, CommunicationErrorWhileArmedKeepsTheTestRunning) {
   startChannel(0, 10.0, 9.0);
   rig.clock.start();
-  rig.time.at(700, [&] { rig.state.Run[0].ComError = 2; });  // after the arming tick
+  rig.time.at(700, [&] { rig.state.Run[Channel{0}].ComError = 2; });  // after the arming tick
   rig.time.runUntil(3000);
   EXPECT_TRUE(testing(0));
-  rig.state.Run[0].ComError = 0;
-  rig.reading(0, 9.0);
+  rig.state.Run[Channel{0}].ComError = 0;
+  rig.reading(Channel{0}, 9.0);
   rig.time.runFor(2000);
   EXPECT_FALSE(testing(0));
-  EXPECT_EQ(rig.state.Run[0].EndReached, kTrue);
+  EXPECT_EQ(rig.state.Run[Channel{0}].EndReached, kTrue);
 }
 
 TEST_F(ClockRun, StayingBelowEndsOnceOneSecondAfterTheFirstTickThatSawIt) {
   startChannel(0, 10.0, 9.0);
   rig.clock.start();
-  rig.state.Run[0].ControlPending = kFalse;  // the load-on push went out
+  rig.state.Run[Channel{0}].ControlPending = kFalse;  // the load-on push went out
   rig.time.runUntil(1499);                   // ticks at 500 (arms) and 1000 (already armed)
   EXPECT_TRUE(testing(0));
 
   rig.time.runUntil(1500);
   EXPECT_FALSE(testing(0));
-  EXPECT_EQ(rig.state.Run[0].EndReached, kTrue);
-  EXPECT_EQ(rig.state.Run[0].ControlPending, kTrue);
-  EXPECT_EQ(rig.state.Run[0].LoadRequest, kFalse);
-  EXPECT_TRUE(rig.names.enabled[0]);
+  EXPECT_EQ(rig.state.Run[Channel{0}].EndReached, kTrue);
+  EXPECT_EQ(rig.state.Run[Channel{0}].ControlPending, kTrue);
+  EXPECT_EQ(rig.state.Run[Channel{0}].LoadRequest, kFalse);
+  EXPECT_TRUE(rig.names.enabled[Channel{0}]);
 
   rig.time.runFor(5000);
   EXPECT_EQ(rig.tmrDelay[0]->fired(), 1);
@@ -232,8 +234,8 @@ TEST_F(ClockRun, StayingBelowEndsOnceOneSecondAfterTheFirstTickThatSawIt) {
 TEST_F(ClockRun, DipThatRecoversBeforeTheConfirmationDoesNotEndTheTest) {
   startChannel(0, 10.0, 9.0);
   rig.clock.start();
-  rig.time.at(700, [&] { rig.state.Status[0].pvVolt = 11.0; });  // after the arming tick
-  rig.time.at(2200, [&] { rig.state.Status[0].pvVolt = 9.5; });  // the next dip
+  rig.time.at(700, [&] { rig.state.Status[Channel{0}].pvVolt = 11.0; });  // after the arming tick
+  rig.time.at(2200, [&] { rig.state.Status[Channel{0}].pvVolt = 9.5; });  // the next dip
   rig.time.runUntil(1600);
   EXPECT_TRUE(testing(0));
   EXPECT_FALSE(rig.tmrDelay[0]->enabled());  // fired once, idle again
@@ -242,7 +244,7 @@ TEST_F(ClockRun, DipThatRecoversBeforeTheConfirmationDoesNotEndTheTest) {
   EXPECT_TRUE(testing(0));
   rig.time.runUntil(3500);
   EXPECT_FALSE(testing(0));
-  EXPECT_EQ(rig.state.Run[0].EndReached, kTrue);
+  EXPECT_EQ(rig.state.Run[Channel{0}].EndReached, kTrue);
 }
 
 TEST_F(ClockRun, ConfirmationFindingATestEndedByHandOnlyGoesIdle) {
@@ -250,26 +252,26 @@ TEST_F(ClockRun, ConfirmationFindingATestEndedByHandOnlyGoesIdle) {
   rig.clock.start();
   rig.time.at(1200, [&] {
     rig.prompter.answer(true);
-    rig.control.onEndClick(0);
+    rig.control.onEndClick(Channel{0});
   });
   rig.time.runUntil(2000);
   EXPECT_FALSE(testing(0));
-  EXPECT_EQ(rig.state.Run[0].EndReached, kFalse);
+  EXPECT_EQ(rig.state.Run[Channel{0}].EndReached, kFalse);
   EXPECT_EQ(rig.tmrDelay[0]->fired(), 1);
   EXPECT_FALSE(rig.tmrDelay[0]->enabled());
 }
 
 TEST_F(ClockRun, Ch1ReachingItsEndVoltageEndsCh1Only) {
-  rig.follow(1);
+  rig.follow(Channel{1});
   startChannel(0, 10.0, 9.0);
   startChannel(1, 10.0, 12.0);
   rig.clock.start();
   rig.time.runFor(5000);
   EXPECT_FALSE(testing(0));
-  EXPECT_EQ(rig.state.Run[0].EndReached, kTrue);
+  EXPECT_EQ(rig.state.Run[Channel{0}].EndReached, kTrue);
   EXPECT_TRUE(testing(1));
-  EXPECT_EQ(rig.state.Run[1].EndReached, kFalse);
-  EXPECT_EQ(rig.state.Run[1].ElapsedSec, rig.state.Run[0].ElapsedSec + 4);  // still counting
+  EXPECT_EQ(rig.state.Run[Channel{1}].EndReached, kFalse);
+  EXPECT_EQ(rig.state.Run[Channel{1}].ElapsedSec, rig.state.Run[Channel{0}].ElapsedSec + 4);  // still counting
 }
 
 }  // namespace

@@ -25,14 +25,15 @@ class TestFlows : public ::testing::Test {
  protected:
   Flags testing() const {
     Flags out{};
-    for (int c = 0; c < kChannelCount; ++c) out[c] = rig.state.Run[c].Testing;
+    for (Channel c : kChannels) out[c.index()] = rig.state.Run[c].Testing;
     return out;
   }
   // CH1 leads; the given channels follow it with communication on.
   void group(std::initializer_list<int> followers) {
-    rig.readyChannel(0, "lead");
-    for (int c : followers) {
-      rig.readyChannel(c, "ch" + std::string(1, static_cast<char>('1' + c)));
+    rig.readyChannel(Channel{0}, "lead");
+    for (int index : followers) {
+      const Channel c{index};
+      rig.readyChannel(c, "ch" + std::to_string(c.number()));
       rig.follow(c);
     }
   }
@@ -41,22 +42,22 @@ class TestFlows : public ::testing::Test {
 };
 
 TEST_F(TestFlows, StartOnARunningChannelOrEndOnAnIdleOneShowsNoBox) {
-  rig.readyChannel(1, "run");
-  rig.control.onEndClick(1);
+  rig.readyChannel(Channel{1}, "run");
+  rig.control.onEndClick(Channel{1});
   EXPECT_TRUE(rig.prompter.boxes.empty());
 
-  rig.control.subTest_Start(1);
-  rig.control.onStartClick(1);
+  rig.control.subTest_Start(Channel{1});
+  rig.control.onStartClick(Channel{1});
   EXPECT_TRUE(rig.prompter.boxes.empty());
 }
 
 TEST_F(TestFlows, BoxesCarryTheConfirmationCaptionAndOnlyQuestionsAreQuestions) {
-  rig.readyChannel(0, "");
-  rig.control.onStartClick(0);
-  rig.names.texts[0] = "lead";
+  rig.readyChannel(Channel{0}, "");
+  rig.control.onStartClick(Channel{0});
+  rig.names.texts[Channel{0}] = "lead";
   rig.prompter.answers({true, true});
-  rig.control.onStartClick(0);
-  rig.control.onEndClick(0);
+  rig.control.onStartClick(Channel{0});
+  rig.control.onEndClick(Channel{0});
 
   ASSERT_EQ(rig.prompter.boxes.size(), 3u);
   EXPECT_FALSE(rig.prompter.boxes[0].question);
@@ -68,32 +69,32 @@ TEST_F(TestFlows, BoxesCarryTheConfirmationCaptionAndOnlyQuestionsAreQuestions) 
 
 TEST_F(TestFlows, Ch1WithoutAFileNameShowsOnlyItsMessageAndChangesNothing) {
   group({1});
-  rig.names.texts[0] = "";
+  rig.names.texts[Channel{0}] = "";
   rig.prompter.answers({true, true});
-  rig.control.onStartClick(0);
+  rig.control.onStartClick(Channel{0});
 
   EXPECT_EQ(rig.prompter.texts(), (Texts{kNoName1}));
   EXPECT_EQ(testing(), (Flags{kFalse, kFalse, kFalse, kFalse}));
-  EXPECT_EQ(rig.state.Run[1].FileName, "");
+  EXPECT_EQ(rig.state.Run[Channel{1}].FileName, "");
 }
 
 TEST_F(TestFlows, Ch1StartDeclinedOffersNoFollower) {
   group({1, 2});
   rig.prompter.answer(false);
-  rig.control.onStartClick(0);
+  rig.control.onStartClick(Channel{0});
 
   EXPECT_EQ(rig.prompter.texts(), (Texts{kStart1}));
   EXPECT_EQ(testing(), (Flags{kFalse, kFalse, kFalse, kFalse}));
   EXPECT_TRUE(std::filesystem::is_empty(rig.folder));
-  EXPECT_TRUE(rig.names.enabled[0]);
+  EXPECT_TRUE(rig.names.enabled[Channel{0}]);
 }
 
 TEST_F(TestFlows, GroupStartOffersOnlyFollowersWithCommunicationOnThatAreIdle) {
   group({1, 2, 3});
-  rig.state.Setting[2].UseCom = kFalse;
-  rig.control.subTest_Start(3);
+  rig.state.Setting[Channel{2}].UseCom = kFalse;
+  rig.control.subTest_Start(Channel{3});
   rig.prompter.answers({true, true});
-  rig.control.onStartClick(0);
+  rig.control.onStartClick(Channel{0});
 
   EXPECT_EQ(rig.prompter.texts(), (Texts{kStart1, kStart2}));
   EXPECT_EQ(testing(), (Flags{kTrue, kTrue, kFalse, kTrue}));
@@ -101,23 +102,23 @@ TEST_F(TestFlows, GroupStartOffersOnlyFollowersWithCommunicationOnThatAreIdle) {
 
 TEST_F(TestFlows, GroupStartGoesOnPastAFollowerWithoutNameOrConsent) {
   group({1, 2, 3});
-  rig.names.texts[1] = "";
+  rig.names.texts[Channel{1}] = "";
   rig.prompter.answers({true, false, true});
-  rig.control.onStartClick(0);
+  rig.control.onStartClick(Channel{0});
 
   EXPECT_EQ(rig.prompter.texts(), (Texts{kStart1, kNoName2, kStart3, kStart4}));
   EXPECT_EQ(testing(), (Flags{kTrue, kFalse, kFalse, kTrue}));
-  EXPECT_EQ(rig.state.Run[2].FileName, "ch3");  // copied before its question
+  EXPECT_EQ(rig.state.Run[Channel{2}].FileName, "ch3");  // copied before its question
 }
 
 TEST_F(TestFlows, ANameOfSpacesIsNotEmpty) {
-  rig.readyChannel(1, "   ");
+  rig.readyChannel(Channel{1}, "   ");
   rig.prompter.answer(true);
-  rig.control.onStartClick(1);
+  rig.control.onStartClick(Channel{1});
 
   EXPECT_EQ(rig.prompter.texts(), (Texts{kStart2}));
-  EXPECT_EQ(rig.state.Run[1].Testing, kTrue);
-  EXPECT_EQ(rig.state.Run[1].FileName, "   ");
+  EXPECT_EQ(rig.state.Run[Channel{1}].Testing, kTrue);
+  EXPECT_EQ(rig.state.Run[Channel{1}].FileName, "   ");
 }
 
 TEST_F(TestFlows, StartedFollowersRunWhileLaterQuestionsAreOpen) {
@@ -127,21 +128,21 @@ TEST_F(TestFlows, StartedFollowersRunWhileLaterQuestionsAreOpen) {
   rig.prompter.whileOpen = [&](const ScriptedPrompter::Box& box) {
     if (box.text != kStart3) return;
     rig.time.runFor(3000);
-    ch2SecondsDuringCh3Question = rig.state.Run[1].ElapsedSec;
+    ch2SecondsDuringCh3Question = rig.state.Run[Channel{1}].ElapsedSec;
   };
   rig.prompter.answers({true, true, true});
-  rig.control.onStartClick(0);
+  rig.control.onStartClick(Channel{0});
 
   EXPECT_EQ(ch2SecondsDuringCh3Question, 4);  // seconds 5 to 8 counted while the box was open
-  EXPECT_GE(rig.csvLines(1).size(), 4u);  // header, start line and samples taken meanwhile
+  EXPECT_GE(rig.csvLines(Channel{1}).size(), 4u);  // header, start line and samples taken meanwhile
   EXPECT_EQ(testing(), (Flags{kTrue, kTrue, kTrue, kFalse}));
 }
 
 TEST_F(TestFlows, GroupEndAsksEveryRunningFollowerEvenWhenCh1EndIsDeclined) {
   group({1, 2, 3});
-  for (int c : {0, 1, 3}) rig.control.subTest_Start(c);
+  for (int c : {0, 1, 3}) rig.control.subTest_Start(Channel{c});
   rig.prompter.answers({false, true, false});
-  rig.control.onEndClick(0);
+  rig.control.onEndClick(Channel{0});
 
   EXPECT_EQ(rig.prompter.texts(), (Texts{kEnd1, kEnd2, kEnd4}));
   EXPECT_EQ(testing(), (Flags{kTrue, kFalse, kFalse, kTrue}));
@@ -149,37 +150,37 @@ TEST_F(TestFlows, GroupEndAsksEveryRunningFollowerEvenWhenCh1EndIsDeclined) {
 
 TEST_F(TestFlows, FollowerEndButtonEndsOnlyThatChannel) {
   group({1, 2});
-  for (int c : {0, 1, 2}) rig.control.subTest_Start(c);
+  for (int c : {0, 1, 2}) rig.control.subTest_Start(Channel{c});
   rig.prompter.answer(true);
-  rig.control.onEndClick(1);
+  rig.control.onEndClick(Channel{1});
 
   EXPECT_EQ(rig.prompter.texts(), (Texts{kEnd2}));
   EXPECT_EQ(testing(), (Flags{kTrue, kFalse, kTrue, kFalse}));
 }
 
 TEST_F(TestFlows, StartResetsTheRunAndWritesTheFirstLineWithElapsedZero) {
-  rig.readyChannel(0, "run");
-  ChannelRun& run = rig.state.Run[0];
+  rig.readyChannel(Channel{0}, "run");
+  ChannelRun& run = rig.state.Run[Channel{0}];
   run.EndReached = kTrue;
   run.ElapsedSec = 99;
   run.ElapsedText = "0:01:39";
   run.FileMade = kTrue;
   rig.prompter.answer(true);
-  rig.control.onStartClick(0);
+  rig.control.onStartClick(Channel{0});
 
   EXPECT_EQ(run.Testing, kTrue);
   EXPECT_EQ(run.EndReached, kFalse);
   EXPECT_EQ(run.ElapsedSec, 0);
   EXPECT_EQ(run.ElapsedText, "0");
   EXPECT_EQ(run.FileName, "run");
-  EXPECT_FALSE(rig.names.enabled[0]);
-  EXPECT_EQ(rig.csvLines(0).size(), 2u);
-  EXPECT_EQ(rig.csvColumn(0, 2), (Texts{"0"}));
+  EXPECT_FALSE(rig.names.enabled[Channel{0}]);
+  EXPECT_EQ(rig.csvLines(Channel{0}).size(), 2u);
+  EXPECT_EQ(rig.csvColumn(Channel{0}, 2), (Texts{"0"}));
 
   rig.prompter.answer(true);
-  rig.control.onEndClick(0);
+  rig.control.onEndClick(Channel{0});
   EXPECT_EQ(run.Testing, kFalse);
-  EXPECT_TRUE(rig.names.enabled[0]);
+  EXPECT_TRUE(rig.names.enabled[Channel{0}]);
 }
 
 // Only a load under PC control is switched by the program.
@@ -187,9 +188,9 @@ class LoadRequests : public TestFlows, public ::testing::WithParamInterface<bool
 
 TEST_P(LoadRequests, StartAndEndAskForTheLoadOnlyUnderPcControl) {
   const bool pc = GetParam();
-  rig.readyChannel(2, "load", pc);
-  ChannelRun& run = rig.state.Run[2];
-  rig.control.subTest_Start(2);
+  rig.readyChannel(Channel{2}, "load", pc);
+  ChannelRun& run = rig.state.Run[Channel{2}];
+  rig.control.subTest_Start(Channel{2});
   EXPECT_EQ(run.Testing, kTrue);
   EXPECT_EQ(run.FileMade, kTrue);  // sampled either way
   EXPECT_EQ(run.ControlPending, toFlag(pc));
@@ -197,60 +198,60 @@ TEST_P(LoadRequests, StartAndEndAskForTheLoadOnlyUnderPcControl) {
 
   run.ControlPending = kFalse;  // the sequencer took the push
   run.LoadRequest = kTrue;
-  rig.control.subTest_End(2);
+  rig.control.subTest_End(Channel{2});
   EXPECT_EQ(run.ControlPending, toFlag(pc));
   EXPECT_EQ(run.LoadRequest, toFlag(!pc));  // under local control left as it was
   // Counted, so a read-back of an earlier push in flight does not clear them.
-  EXPECT_EQ(rig.state.Requests[2].Control, pc ? 2u : 0u);
+  EXPECT_EQ(rig.state.Requests[Channel{2}].Control, pc ? 2u : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(PcAndLocal, LoadRequests, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Pc" : "Local"; });
 
 TEST_F(TestFlows, TestThatEndedItselfDuringItsEndQuestionIsEndedAgainOnYes) {
-  rig.readyChannel(0, "dip");
-  rig.state.Setting[0].EndVolt = 5.0;
+  rig.readyChannel(Channel{0}, "dip");
+  rig.state.Setting[Channel{0}].EndVolt = 5.0;
   rig.clock.start();
-  rig.control.subTest_Start(0);
-  rig.reading(0, 4.0);  // ends a second after start
+  rig.control.subTest_Start(Channel{0});
+  rig.reading(Channel{0}, 4.0);  // ends a second after start
   Flag endReachedWhileOpen = kFalse;
   rig.prompter.whileOpen = [&](const ScriptedPrompter::Box&) {
     rig.time.runFor(3000);
-    endReachedWhileOpen = rig.state.Run[0].EndReached;
-    rig.state.Run[0].ControlPending = kFalse;  // the sequencer pushed the load off
+    endReachedWhileOpen = rig.state.Run[Channel{0}].EndReached;
+    rig.state.Run[Channel{0}].ControlPending = kFalse;  // the sequencer pushed the load off
   };
   rig.prompter.answer(true);
-  rig.control.onEndClick(0);
+  rig.control.onEndClick(Channel{0});
 
   EXPECT_EQ(endReachedWhileOpen, kTrue);
-  EXPECT_EQ(rig.state.Run[0].EndReached, kFalse);
-  EXPECT_EQ(rig.state.Run[0].ControlPending, kTrue);
-  EXPECT_EQ(rig.state.Run[0].LoadRequest, kFalse);
+  EXPECT_EQ(rig.state.Run[Channel{0}].EndReached, kFalse);
+  EXPECT_EQ(rig.state.Run[Channel{0}].ControlPending, kTrue);
+  EXPECT_EQ(rig.state.Run[Channel{0}].LoadRequest, kFalse);
   // Start 10:00:05, a sample at :06 (the automatic end fell into the same second),
   // and the second end at :08 writes one more.
-  EXPECT_EQ(rig.csvColumn(0, 1), (Texts{"10:00:05", "10:00:06", "10:00:08"}));
+  EXPECT_EQ(rig.csvColumn(Channel{0}, 1), (Texts{"10:00:05", "10:00:06", "10:00:08"}));
 }
 
 TEST_F(TestFlows, StartInTheSecondOfThePreviousLastLineWritesNoStartLine) {
-  rig.readyChannel(0, "run");
+  rig.readyChannel(Channel{0}, "run");
   rig.prompter.answers({true, true, true});
-  rig.control.onStartClick(0);  // 10:00:05
+  rig.control.onStartClick(Channel{0});  // 10:00:05
   rig.time.runFor(1000);
-  rig.control.onEndClick(0);    // the last line at 10:00:06
-  rig.control.onStartClick(0);  // the same second: the gate holds the start line back
+  rig.control.onEndClick(Channel{0});    // the last line at 10:00:06
+  rig.control.onStartClick(Channel{0});  // the same second: the gate holds the start line back
 
-  EXPECT_EQ(rig.state.Run[0].Testing, kTrue);
-  EXPECT_EQ(rig.state.Run[0].FileMade, kFalse);
+  EXPECT_EQ(rig.state.Run[Channel{0}].Testing, kTrue);
+  EXPECT_EQ(rig.state.Run[Channel{0}].FileMade, kFalse);
   EXPECT_FALSE(std::filesystem::exists(rig.folder / "run_001.csv"));
-  EXPECT_EQ(rig.csvColumn(0, 1), (Texts{"10:00:05", "10:00:06"}));
+  EXPECT_EQ(rig.csvColumn(Channel{0}, 1), (Texts{"10:00:05", "10:00:06"}));
 
   rig.clock.start();
   rig.time.runFor(1000);  // ticks at 10:00:06.750 and 10:00:07.250
-  EXPECT_EQ(rig.state.Run[0].FileName, "run_001");
-  const Texts lines = rig.csvLines(0);
+  EXPECT_EQ(rig.state.Run[Channel{0}].FileName, "run_001");
+  const Texts lines = rig.csvLines(Channel{0});
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].substr(0, 7), "日付,");  // a new file, header first
-  EXPECT_EQ(rig.csvColumn(0, 1), (Texts{"10:00:07"}));
+  EXPECT_EQ(rig.csvColumn(Channel{0}, 1), (Texts{"10:00:07"}));
 }
 
 // The error box of a refused start or end line never blocks: the start or end
@@ -266,30 +267,30 @@ class ClockDuringLineBox : public TestFlows, public ::testing::WithParamInterfac
 
 TEST_P(ClockDuringLineBox, GoesOnForTheRunningTestOnlyWhileTheBoxStaysOpen) {
   const LineBoxCase& c = GetParam();
-  rig.readyChannel(0, "run");
-  rig.state.Run[0].FileName = "run";
+  rig.readyChannel(Channel{0}, "run");
+  rig.state.Run[Channel{0}].FileName = "run";
   rig.clock.start();
   if (!c.starting) {
-    rig.control.subTest_Start(0);
+    rig.control.subTest_Start(Channel{0});
     rig.time.runFor(2800);  // 10:00:08.050, a second not sampled yet
   }
   const std::string error = "Error : fncCSV_SampleData_Save";
-  rig.state.Run[0].FileName = "sub/run";  // refused: the line's error box opens
+  rig.state.Run[Channel{0}].FileName = "sub/run";  // refused: the line's error box opens
   if (c.starting) {
-    rig.control.subTest_Start(0);
+    rig.control.subTest_Start(Channel{0});
   } else {
-    rig.control.subTest_End(0);
+    rig.control.subTest_End(Channel{0});
   }
   ASSERT_EQ(rig.prompter.texts(), (Texts{error}));
-  EXPECT_EQ(rig.state.Run[0].Testing, toFlag(c.starting));
+  EXPECT_EQ(rig.state.Run[Channel{0}].Testing, toFlag(c.starting));
 
-  const std::int32_t countBefore = rig.state.Run[0].ElapsedSec;
+  const std::int32_t countBefore = rig.state.Run[Channel{0}].ElapsedSec;
   rig.time.runFor(3000);
   EXPECT_TRUE(rig.prompter.errorOpen(error));
   if (c.starting) {
-    EXPECT_GE(rig.state.Run[0].ElapsedSec, countBefore + 3);
+    EXPECT_GE(rig.state.Run[Channel{0}].ElapsedSec, countBefore + 3);
   } else {
-    EXPECT_EQ(rig.state.Run[0].ElapsedSec, countBefore);
+    EXPECT_EQ(rig.state.Run[Channel{0}].ElapsedSec, countBefore);
   }
   EXPECT_EQ(rig.prompter.texts(), (Texts{error}));  // later samples only count
 }
@@ -312,12 +313,12 @@ class SyncBox : public TestFlows, public ::testing::WithParamInterface<SyncCase>
 TEST_P(SyncBox, CopiesTickedAndUntickedAndLeavesGrayedAlone) {
   const SyncCase& c = GetParam();
   FakeCheckBoxes chkSync;
-  chkSync.values[2] = c.boxValue == 1 ? 0 : 1;
-  chkSync.onClick = [&](int ch) { rig.control.onSyncClick(ch, chkSync.value(ch)); };
-  rig.state.Setting[2].Sync = c.before;
-  chkSync.setValue(2, c.boxValue);
-  EXPECT_EQ(rig.state.Setting[2].Sync, c.after);
-  EXPECT_EQ(rig.state.Setting[1].Sync, kFalse);
+  chkSync.values[Channel{2}] = c.boxValue == 1 ? 0 : 1;
+  chkSync.onClick = [&](Channel ch) { rig.control.onSyncClick(ch, chkSync.value(ch)); };
+  rig.state.Setting[Channel{2}].Sync = c.before;
+  chkSync.setValue(Channel{2}, c.boxValue);
+  EXPECT_EQ(rig.state.Setting[Channel{2}].Sync, c.after);
+  EXPECT_EQ(rig.state.Setting[Channel{1}].Sync, kFalse);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, SyncBox,

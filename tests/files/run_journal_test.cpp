@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 JournalEntry entry(int channel) {
   JournalEntry e;
-  e.channel = channel;
+  e.channel = Channel{channel};
   e.address = 10 + channel;
   e.file = "電池_" + std::to_string(channel + 1) + ".csv";
   e.startUtcMs = 1798016405250 + channel;

@@ -31,7 +31,7 @@ class SampleLogTest : public ::testing::Test {
  protected:
   SampleLogTest() {
     state.Tables.fill();
-    state.Run[0].FileName = "run";
+    state.Run[Channel{0}].FileName = "run";
   }
 
   std::string header() const { return *utf8ToCp932(kHeaderUtf8) + "\r\n"; }
@@ -55,10 +55,10 @@ class SampleLogTest : public ::testing::Test {
 };
 
 TEST_F(SampleLogTest, FirstSampleWritesHeaderThenDataLineAsCp932WithCrLf) {
-  state.Run[0].ElapsedText = "0";
-  state.Run[0].AlarmCode = 10;
-  state.Setting[0].EndVolt = 10.5;
-  DeviceStatus& s = state.Status[0];
+  state.Run[Channel{0}].ElapsedText = "0";
+  state.Run[Channel{0}].AlarmCode = 10;
+  state.Setting[Channel{0}].EndVolt = 10.5;
+  DeviceStatus& s = state.Status[Channel{0}];
   s.pvVolt = 12.3456;
   s.pvAmp = 1.2345;
   s.pvOhm = 5.675;
@@ -66,15 +66,15 @@ TEST_F(SampleLogTest, FirstSampleWritesHeaderThenDataLineAsCp932WithCrLf) {
   s.TestMode = 1;
   s.TestData = 0.5;
   s.LoadOn = kTrue;
-  state.Setting[0].TestMode = 3;  // the columns follow the device, not the settings
+  state.Setting[Channel{0}].TestMode = 3;  // the columns follow the device, not the settings
 
-  log.subSample_Save(0);
+  log.subSample_Save(Channel{0});
 
   const std::string bytes = csv("run");
   EXPECT_EQ(bytes.substr(0, 4), "\x93\xFA\x95\x74");  // 日付, no byte-order mark
   EXPECT_EQ(bytes, header() + "2026/12/22,18:00:00,0,12.346,10.500,CC,0.500,1.235,5.68,9.2,ON,10\r\n");
-  EXPECT_EQ(state.Run[0].FileName, "run");
-  EXPECT_TRUE(isTrue(state.Run[0].FileMade));
+  EXPECT_EQ(state.Run[Channel{0}].FileName, "run");
+  EXPECT_TRUE(isTrue(state.Run[Channel{0}].FileMade));
   EXPECT_TRUE(prompter.boxes.empty());
 }
 
@@ -83,11 +83,11 @@ TEST_F(SampleLogTest, FirstSampleWritesHeaderThenDataLineAsCp932WithCrLf) {
 TEST_F(SampleLogTest, JapaneseNameIsSearchedAndWrittenUnchanged) {
   const std::string name = "電池試験①ｶﾅ～";
   test::writeBytes(folder / pathFromUtf8(name + ".csv"), "");
-  state.Run[0].FileName = name;
+  state.Run[Channel{0}].FileName = name;
 
-  log.subSample_Save(0);
+  log.subSample_Save(Channel{0});
 
-  EXPECT_EQ(state.Run[0].FileName, name + "_001");
+  EXPECT_EQ(state.Run[Channel{0}].FileName, name + "_001");
   EXPECT_EQ(fileNamesIn(folder), (std::vector<std::string>{name + ".csv", name + "_001.csv"}));
   EXPECT_EQ(fileBytes(folder / pathFromUtf8(name + "_001.csv")).substr(0, header().size()), header());
   EXPECT_TRUE(prompter.boxes.empty());
@@ -96,7 +96,7 @@ TEST_F(SampleLogTest, JapaneseNameIsSearchedAndWrittenUnchanged) {
 TEST_F(SampleLogTest, StatusBeforeAnyReplyAndSingleDigitDatesWithTheirZeros) {
   test::VirtualTime earlyJanuary(test::VirtualTime::utcMs(2027, 1, 4, 18, 4, 5, 0));
   const SampleLog janLog(state, earlyJanuary, prompter, folder);
-  EXPECT_EQ(janLog.fncCSV_SampleData_Line(1), "2027/01/05,03:04:05,,0.000,0.000,-,,0.000,0.00,0.0,OFF,0");
+  EXPECT_EQ(janLog.fncCSV_SampleData_Line(Channel{1}), "2027/01/05,03:04:05,,0.000,0.000,-,,0.000,0.00,0.0,OFF,0");
 }
 
 struct LineCase {
@@ -115,11 +115,11 @@ class SampleLineTest : public SampleLogTest, public ::testing::WithParamInterfac
 
 TEST_P(SampleLineTest, ModeSetpointLoadAndAlarmColumns) {
   const LineCase& c = GetParam();
-  state.Status[2].TestMode = c.mode;
-  state.Status[2].TestData = c.setpoint;
-  state.Status[2].LoadOn = c.loadOn;
-  state.Run[2].AlarmCode = c.alarm;
-  const auto f = splitCommas(log.fncCSV_SampleData_Line(2));
+  state.Status[Channel{2}].TestMode = c.mode;
+  state.Status[Channel{2}].TestData = c.setpoint;
+  state.Status[Channel{2}].LoadOn = c.loadOn;
+  state.Run[Channel{2}].AlarmCode = c.alarm;
+  const auto f = splitCommas(log.fncCSV_SampleData_Line(Channel{2}));
   ASSERT_EQ(f.size(), 12u);
   EXPECT_EQ(f[5], c.modeText);
   EXPECT_EQ(f[6], c.setpointText);
@@ -130,7 +130,7 @@ TEST_P(SampleLineTest, ModeSetpointLoadAndAlarmColumns) {
 INSTANTIATE_TEST_SUITE_P(Columns, SampleLineTest,
                          ::testing::Values(LineCase{"Cc", 1, 0.5, kTrue, 0, "CC", "0.500", "ON", "0"},
                                            LineCase{"Cp", 2, 12.34, kFalse, 13, "CP", "12.3", "OFF", "13"},
-                                           LineCase{"CrLoadFlagOne", 3, 5, 1, -2, "CR", "5.00", "", "-2"},
+                                           LineCase{"CrLoadFlagOne", 3, 5, Flag{1}, -2, "CR", "5.00", "", "-2"},
                                            LineCase{"NoMode", 0, 7, kFalse, 0, "-", "", "OFF", "0"},
                                            LineCase{"ModeFour", 4, 7, kFalse, 0, "-", "", "OFF", "0"},
                                            LineCase{"ModeMinusOne", -1, 7, kFalse, 0, "-", "", "OFF", "0"}),
@@ -156,11 +156,11 @@ class SampleNameSearchTest : public SampleLogTest, public ::testing::WithParamIn
 
 TEST_P(SampleNameSearchTest, TakesTheFirstFreeNameAndKeepsWritingThere) {
   for (const auto& name : GetParam().present) touch(name);
-  log.subSample_Save(0);
+  log.subSample_Save(Channel{0});
   time.runFor(1000);
-  log.subSample_Save(0);
+  log.subSample_Save(Channel{0});
 
-  EXPECT_EQ(state.Run[0].FileName, GetParam().taken);
+  EXPECT_EQ(state.Run[Channel{0}].FileName, GetParam().taken);
   const std::string bytes = csv(GetParam().taken);
   EXPECT_EQ(bytes.substr(0, header().size()), header());
   EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 3);
@@ -180,45 +180,45 @@ INSTANTIATE_TEST_SUITE_P(Names, SampleNameSearchTest,
 
 TEST_F(SampleLogTest, AllThousandNamesTakenReportsEverySampleInOneBoxAndWritesNothing) {
   for (const auto& name : runFilesUpTo(999)) touch(name);
-  log.subSample_Save(0);
+  log.subSample_Save(Channel{0});
   time.runFor(1000);
-  log.subSample_Save(0);
+  log.subSample_Save(Channel{0});
   EXPECT_EQ(errorBoxes(), std::vector<std::string>{kError});
   EXPECT_EQ(prompter.laterFailures(kError), 1);
 
   // Once the operator closed it, the next failure opens the box again.
   prompter.closeErrors();
   time.runFor(1000);
-  log.subSample_Save(0);
+  log.subSample_Save(Channel{0});
   EXPECT_EQ(errorBoxes(), (std::vector<std::string>{kError, kError}));
   EXPECT_EQ(fileNamesIn(folder).size(), 1000u);
   EXPECT_EQ(fileBytes(folder / "run_999.csv"), "");
-  EXPECT_EQ(state.Run[0].FileName, "run");
-  EXPECT_TRUE(isFalse(state.Run[0].FileMade));
+  EXPECT_EQ(state.Run[Channel{0}].FileName, "run");
+  EXPECT_TRUE(isFalse(state.Run[Channel{0}].FileMade));
 }
 
 TEST_F(SampleLogTest, OneLinePerChannelPerSecondOfTheDay) {
-  state.Run[1].FileName = "other";
-  log.subSample_Save(0);
+  state.Run[Channel{1}].FileName = "other";
+  log.subSample_Save(Channel{0});
   time.runFor(999);  // 09:00:00.999, the same second
-  log.subSample_Save(0);
-  log.subSample_Save(1);
+  log.subSample_Save(Channel{0});
+  log.subSample_Save(Channel{1});
   time.runFor(1);
-  log.subSample_Save(0);
+  log.subSample_Save(Channel{0});
 
   const auto lines = [](const std::string& bytes) { return std::count(bytes.begin(), bytes.end(), '\n') - 1; };
   EXPECT_EQ(lines(csv("run")), 2);
   EXPECT_EQ(lines(csv("other")), 1);
-  EXPECT_EQ(state.Run[0].LastSaveSec, 9 * 3600 + 1);
+  EXPECT_EQ(state.Run[Channel{0}].LastSaveSec, 9 * 3600 + 1);
 }
 
 TEST_F(SampleLogTest, FileIsReadOnlyAfterEachWriteAndAWritableOneIsStillAppended) {
   const fs::path file = folder / "run.csv";
-  log.subSample_Save(0);
+  log.subSample_Save(Channel{0});
   EXPECT_FALSE(test::hasWriteBits(file));
   fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
   time.runFor(1000);
-  log.subSample_Save(0);
+  log.subSample_Save(Channel{0});
   EXPECT_FALSE(test::hasWriteBits(file));
   const std::string bytes = csv("run");
   EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 3);
@@ -237,18 +237,18 @@ TEST_P(UnsafeNameTest, IsRefusedWithTheErrorBoxAndNothingIsMadeAnywhere) {
   const fs::path program = folder / "program";
   fs::create_directory(program);
   SampleLog inner(state, time, prompter, program);
-  state.Run[0].FileName = GetParam().fileName;
+  state.Run[Channel{0}].FileName = GetParam().fileName;
 
-  inner.subSample_Save(0);
+  inner.subSample_Save(Channel{0});
 
   EXPECT_EQ(errorBoxes(), std::vector<std::string>{kError});
   EXPECT_EQ(fileNamesIn(folder), std::vector<std::string>{"program"});
   EXPECT_TRUE(fileNamesIn(program).empty());
   EXPECT_FALSE(fs::exists(folder / "x.csv"));
   EXPECT_FALSE(fs::exists(kAbsoluteName + ".csv"));
-  EXPECT_EQ(state.Run[0].FileName, GetParam().fileName);
-  EXPECT_TRUE(isFalse(state.Run[0].FileMade));
-  EXPECT_EQ(state.Run[0].LastSaveSec, 9 * 3600);  // the gate took the second all the same
+  EXPECT_EQ(state.Run[Channel{0}].FileName, GetParam().fileName);
+  EXPECT_TRUE(isFalse(state.Run[Channel{0}].FileMade));
+  EXPECT_EQ(state.Run[Channel{0}].LastSaveSec, 9 * 3600);  // the gate took the second all the same
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, UnsafeNameTest,
@@ -268,16 +268,16 @@ TEST_F(SampleLogTest, HeaderThatCannotBeWrittenLeavesNoFileAndTheNextSampleMakes
   touch("run.csv");
   {
     test::FileSizeLimit full(0);
-    log.subSample_Save(0);
+    log.subSample_Save(Channel{0});
   }
   EXPECT_EQ(errorBoxes(), std::vector<std::string>{kError});
-  EXPECT_EQ(state.Run[0].FileName, "run_001");
-  EXPECT_TRUE(isFalse(state.Run[0].FileMade));
+  EXPECT_EQ(state.Run[Channel{0}].FileName, "run_001");
+  EXPECT_TRUE(isFalse(state.Run[Channel{0}].FileMade));
   EXPECT_EQ(fileNamesIn(folder), std::vector<std::string>{"run.csv"});
 
   time.runFor(1000);
-  log.subSample_Save(0);
-  EXPECT_EQ(state.Run[0].FileName, "run_001");
+  log.subSample_Save(Channel{0});
+  EXPECT_EQ(state.Run[Channel{0}].FileName, "run_001");
   EXPECT_EQ(csv("run_001").substr(0, header().size()), header());
 #endif
 }
@@ -286,19 +286,19 @@ TEST_F(SampleLogTest, DataLineThatFailsIsLostWholeAndTheNextGoesToTheSameFile) {
 #ifdef _WIN32
   GTEST_SKIP() << test::kNoFileSizeLimit;
 #else
-  log.subSample_Save(0);
+  log.subSample_Save(Channel{0});
   const std::string first = csv("run");
   time.runFor(1000);
   {
     test::FileSizeLimit almostFull(first.size() + 8);
-    log.subSample_Save(0);
+    log.subSample_Save(Channel{0});
   }
   EXPECT_EQ(errorBoxes(), std::vector<std::string>{kError});
   EXPECT_EQ(csv("run"), first);
-  EXPECT_TRUE(isTrue(state.Run[0].FileMade));
+  EXPECT_TRUE(isTrue(state.Run[Channel{0}].FileMade));
 
   time.runFor(1000);
-  log.subSample_Save(0);
+  log.subSample_Save(Channel{0});
   EXPECT_EQ(csv("run"), first + "2026/12/22,18:00:02,,0.000,0.000,-,,0.000,0.00,0.0,OFF,0\r\n");
   EXPECT_EQ(fileNamesIn(folder), std::vector<std::string>{"run.csv"});
 #endif
@@ -324,13 +324,13 @@ TEST_P(UnprotectedLine, CountsAsWrittenTheTestKeepsItsFileAndTheBoxSaysSo) {
     return written == kLineAppended && leftWritable ? kLineUnprotected : written;
   });
   for (int second = 0; second < 3; ++second) {
-    unprotected.subSample_Save(0);
+    unprotected.subSample_Save(Channel{0});
     time.runFor(1000);
   }
   EXPECT_EQ(appends, 4);  // one header, three data lines
   EXPECT_EQ(fileNamesIn(folder), std::vector<std::string>{"run.csv"});
-  EXPECT_EQ(state.Run[0].FileName, "run");
-  EXPECT_TRUE(isTrue(state.Run[0].FileMade));
+  EXPECT_EQ(state.Run[Channel{0}].FileName, "run");
+  EXPECT_TRUE(isTrue(state.Run[Channel{0}].FileMade));
   const std::string bytes = csv("run");
   EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 4);
   EXPECT_EQ(errorBoxes(), std::vector<std::string>{kError});
@@ -341,13 +341,13 @@ INSTANTIATE_TEST_SUITE_P(Protection, UnprotectedLine,
                          RowName());
 
 TEST_F(SampleLogTest, FileReplacedByAFolderDuringTheTestGivesTheErrorAndTheTestGoesOn) {
-  log.subSample_Save(0);
+  log.subSample_Save(Channel{0});
   removeReadOnlyFile(folder / "run.csv");
   fs::create_directory(folder / "run.csv");
   time.runFor(1000);
-  log.subSample_Save(0);
+  log.subSample_Save(Channel{0});
   EXPECT_EQ(errorBoxes(), std::vector<std::string>{kError});
-  EXPECT_TRUE(isTrue(state.Run[0].FileMade));
+  EXPECT_TRUE(isTrue(state.Run[Channel{0}].FileMade));
 }
 
 }  // namespace

@@ -62,8 +62,8 @@ class SystemDataTest : public ::testing::Test {
 };
 
 void fillExample(State& state) {
-  for (int ch = 0; ch < kChannelCount; ++ch) {
-    ChannelSetting& s = state.Setting[static_cast<std::size_t>(ch)];
+  for (Channel ch : kChannels) {
+    ChannelSetting& s = state.Setting[ch];
     s.UseModel = 0;
     s.MaxAmp = 30;
     s.MaxPower = 300;
@@ -71,8 +71,8 @@ void fillExample(State& state) {
     s.TestMode = 1;
     s.TestData = 2.5;
     s.EndVolt = 10.5;
-    s.Address = static_cast<std::int16_t>(ch);
-    s.UseCom = toFlag(ch == 0);
+    s.Address = static_cast<std::int16_t>(ch.index());
+    s.UseCom = toFlag(ch == kCh1);
   }
   state.Comm = CommSetting{1, 1, 1, 250};
 }
@@ -86,26 +86,26 @@ TEST_F(SystemDataTest, SaveWritesTheExampleLineByteForByte) {
 }
 
 TEST_F(SystemDataTest, SaveThenReadGivesBackEveryValue) {
-  const std::array<std::int16_t, 4> models{0, 1, -32768, 32767};
-  const std::array<double, 4> amps{30, 0.1, 12.3456789012345, 1e-9};
-  const std::array<double, 4> powers{300, 299.999999999999, 0, -0.5};
-  const std::array<Flag, 4> pc{kTrue, kFalse, 1, kTrue};  // a flag holding 1 stays 1
-  const std::array<std::int16_t, 4> modes{1, 3, 2, 0};
-  const std::array<double, 4> setpoints{2.5, 0.000123456789012, 500, 987654321.012345};
-  const std::array<double, 4> ends{10.5, 360, 0.001, 123456789012345};
-  const std::array<std::int16_t, 4> addresses{0, 254, 17, 100};
-  for (std::size_t ch = 0; ch < 4; ++ch) {
-    ChannelSetting& s = state.Setting[ch];
-    s = ChannelSetting{models[ch], amps[ch], powers[ch], pc[ch], modes[ch], setpoints[ch],
-                       ends[ch], addresses[ch], toFlag(ch % 2 == 0), toFlag(ch % 2 == 1)};
-  }
+  const PerChannel<std::int16_t> models{0, 1, -32768, 32767};
+  const PerChannel<double> amps{30, 0.1, 12.3456789012345, 1e-9};
+  const PerChannel<double> powers{300, 299.999999999999, 0, -0.5};
+  const PerChannel<Flag> pc{kTrue, kFalse, Flag{1}, kTrue};  // a flag holding 1 stays 1
+  const PerChannel<std::int16_t> modes{1, 3, 2, 0};
+  const PerChannel<double> setpoints{2.5, 0.000123456789012, 500, 987654321.012345};
+  const PerChannel<double> ends{10.5, 360, 0.001, 123456789012345};
+  const PerChannel<std::int16_t> addresses{0, 254, 17, 100};
+  const PerChannel<Flag> useCom{kTrue, kFalse, kTrue, kFalse};
+  const PerChannel<Flag> sync{kFalse, kTrue, kFalse, kTrue};
+  for (Channel ch : kChannels)
+    state.Setting[ch] = {models[ch],    amps[ch], powers[ch],    pc[ch],     modes[ch],
+                         setpoints[ch], ends[ch], addresses[ch], useCom[ch], sync[ch]};
   state.Comm = CommSetting{16, 3, 3600, 2147483647};
   data.fnc_SystemData_Save();
 
   State back;
   SystemData(back, prompter, time, folder).fnc_SystemData_Read();
   EXPECT_TRUE(prompter.boxes.empty());
-  for (std::size_t ch = 0; ch < 4; ++ch) {
+  for (Channel ch : kChannels) {
     const ChannelSetting& a = state.Setting[ch];
     const ChannelSetting& b = back.Setting[ch];
     EXPECT_EQ(b.UseModel, a.UseModel);
@@ -129,8 +129,9 @@ TEST_F(SystemDataTest, SaveThenReadGivesBackEveryValue) {
 // characters, the least integers their sign and every digit.
 TEST_F(SystemDataTest, TheLongestLineASaveWritesReadsBack) {
   const double longest = -std::numeric_limits<double>::denorm_min();
+  const Flag lowest{-32768};
   for (ChannelSetting& s : state.Setting)
-    s = ChannelSetting{-32768, longest, longest, -32768, -32768, longest, longest, -32768, -32768, -32768};
+    s = ChannelSetting{-32768, longest, longest, lowest, -32768, longest, longest, -32768, lowest, lowest};
   state.Comm = CommSetting{-32768, -32768, -32768, std::numeric_limits<std::int32_t>::min()};
   data.fnc_SystemData_Save();
   ASSERT_GT(fileBytes(ini()).size(), 5600u);
@@ -198,8 +199,8 @@ TEST_F(SystemDataTest, FortyThreeValuesAreTakenWithTheMessageAndTheLastKeepsItsS
   writeIni(join(values) + "\r\n");
   data.fnc_SystemData_Read();
   EXPECT_EQ(boxTexts(), std::vector<std::string>{"Error : fnc_SystemData_Read"});
-  EXPECT_EQ(state.Setting[2].Sync, kTrue);
-  EXPECT_EQ(state.Setting[3].Sync, kFalse);
+  EXPECT_EQ(state.Setting[Channel{2}].Sync, kTrue);
+  EXPECT_EQ(state.Setting[Channel{3}].Sync, kFalse);
   EXPECT_EQ(state.Comm.ComTime, 250);
 }
 

@@ -36,8 +36,8 @@ class PollRig : public DeviceRig {
   void SetUp() override {
     DeviceRig::SetUp();
     state_.Comm.BaudIndex = 3;  // 38400
-    for (int ch = 0; ch < kChannelCount; ++ch) state_.Setting[ch].Address = static_cast<std::int16_t>(ch + 1);
-    chkUse_.onClick = [this](int ch) { poll_.onUseClick(ch); };
+    for (Channel ch : kChannels) state_.Setting[ch].Address = static_cast<std::int16_t>(ch.number());
+    chkUse_.onClick = [this](Channel ch) { poll_.onUseClick(ch); };
     tmrCom_.setHandler([this] { poll_.onTick(); });
   }
 
@@ -46,12 +46,12 @@ class PollRig : public DeviceRig {
   void switchOn(std::initializer_list<int> channels, std::int32_t comTimeMs = 0) {
     state_.Comm.ComTime = comTimeMs;
     prompter_.answer(true);
-    for (int ch : channels) chkUse_.setValue(ch, 1);
+    for (int ch : channels) chkUse_.setValue(Channel{ch}, 1);
   }
 
   // Channel ch under PC control at 10 A, 100 W, CC 2 A.
   void usePcSettings(int ch) {
-    ChannelSetting& s = state_.Setting[static_cast<std::size_t>(ch)];
+    ChannelSetting& s = state_.Setting[Channel{ch}];
     s.ControlPC = kTrue;
     s.MaxAmp = 10;
     s.MaxPower = 100;
@@ -68,7 +68,7 @@ class PollRig : public DeviceRig {
   // Turns the real event loop until `done` holds; false after the hang guard.
   bool pumpUntil(const std::function<bool()>& done) { return qtRunUntil(done, LoadSimProcess::kHangGuardMs); }
 
-  ChannelRun& run(int ch) { return state_.Run[static_cast<std::size_t>(ch)]; }
+  ChannelRun& run(int ch) { return state_.Run[Channel{ch}]; }
 
   // The byte count of the newest "Rsv" entry, or -1 when the list has none.
   int newestReplySize() const {

@@ -26,15 +26,17 @@ struct OneWrongField {
 class OneWrongFieldTest : public test::PollRig, public ::testing::WithParamInterface<OneWrongField> {
  protected:
   void request(Push push) {
-    if (push == Push::Settings) requestSettingPush(state_, 0);
-    else requestControlPush(state_, 0, true);  // a test start switching the load on
+    if (push == Push::Settings)
+      requestSettingPush(state_, Channel{0});
+    else
+      requestControlPush(state_, Channel{0}, true);  // a test start switching the load on
   }
   Flag pending(Push push) { return push == Push::Settings ? run(0).SettingPending : run(0).ControlPending; }
   static int ticksPerTry(Push push) { return push == Push::Settings ? 3 : 2; }
 
   // The committed reply carries what the push asked for.
   void expectTaken(Push push) {
-    const DeviceStatus& st = state_.Status[0];
+    const DeviceStatus& st = state_.Status[Channel{0}];
     if (push == Push::Settings) {
       EXPECT_DOUBLE_EQ(st.MaxAmp, 10.0);
       EXPECT_DOUBLE_EQ(st.MaxPower, 100.0);
@@ -65,7 +67,7 @@ TEST_P(OneWrongFieldTest, IsRepeatedWithComErr3FromTheFourthTryUntilTheLoadRepor
     EXPECT_EQ(pending(c.push), kTrue) << attempt;
     EXPECT_EQ(run(0).RetryCount, attempt);
     EXPECT_EQ(run(0).ComError, attempt > 3 ? 3 : 0) << attempt;
-    EXPECT_EQ(state_.Status[0].pvVolt, 0.0) << attempt;  // refused replies are not committed
+    EXPECT_EQ(state_.Status[Channel{0}].pvVolt, 0.0) << attempt;  // refused replies are not committed
   }
 
   if (c.refused) {
@@ -76,7 +78,7 @@ TEST_P(OneWrongFieldTest, IsRepeatedWithComErr3FromTheFourthTryUntilTheLoadRepor
   EXPECT_EQ(pending(c.push), kFalse);
   EXPECT_EQ(run(0).RetryCount, 0);
   EXPECT_EQ(run(0).ComError, 0);
-  EXPECT_DOUBLE_EQ(state_.Status[0].pvVolt, 12.6);
+  EXPECT_DOUBLE_EQ(state_.Status[Channel{0}].pvVolt, 12.6);
   if (c.refused) expectTaken(c.push);
   tick();
   EXPECT_EQ(sent.take(), std::vector<int>{2});

@@ -16,9 +16,9 @@ namespace {
 // A fresh answer of the load at address 1 as the emulator starts it: off, full
 // battery of 12.6 V, limits 30 A and 150 W.
 void expectFreshStatus(const State& state) {
-  EXPECT_DOUBLE_EQ(state.Status[0].pvVolt, 12.6);
-  EXPECT_DOUBLE_EQ(state.Status[0].MaxAmp, 30.0);
-  EXPECT_DOUBLE_EQ(state.Status[0].MaxPower, 150.0);
+  EXPECT_DOUBLE_EQ(state.Status[Channel{0}].pvVolt, 12.6);
+  EXPECT_DOUBLE_EQ(state.Status[Channel{0}].MaxAmp, 30.0);
+  EXPECT_DOUBLE_EQ(state.Status[Channel{0}].MaxPower, 150.0);
 }
 
 using ReplyFaultTest = test::PollRig;
@@ -49,7 +49,7 @@ TEST_P(FailingReplyTest, CountsToComErr2FromTheFourthPollAndTheFirstGoodReplyCle
   }
   EXPECT_EQ(newestReplySize(), -1);
   EXPECT_EQ(traffic_.count(), 5 * 3);  // five "Send" blocks
-  EXPECT_EQ(state_.Status[0].pvVolt, 0.0);
+  EXPECT_EQ(state_.Status[Channel{0}].pvVolt, 0.0);
   EXPECT_TRUE(link_.isOpen());
 
   ASSERT_TRUE(sim_->command("set 1 silent=0,delay=0,short=0"));
@@ -89,7 +89,7 @@ TEST_P(RejectedReplyTest, IsLoggedCountsAsAFailedPollAndIsNeverCommitted) {
     EXPECT_GE(newestReplySize(), 26) << poll;
     EXPECT_LE(newestReplySize(), c.bytesSent) << poll;
   }
-  EXPECT_EQ(state_.Status[0].pvVolt, 0.0);
+  EXPECT_EQ(state_.Status[Channel{0}].pvVolt, 0.0);
   EXPECT_TRUE(link_.isOpen());
   EXPECT_EQ(state_.PortBusy, kFalse);
 
@@ -128,14 +128,14 @@ TEST_F(ReplyFaultTest, LateReplyOfTheLoadBeforeNeverPassesForTheNextOnesAnswer) 
     EXPECT_EQ(run(0).RetryCount, round);
     tick();  // CH2
     ASSERT_EQ(run(1).RetryCount, 0) << round;
-    EXPECT_DOUBLE_EQ(state_.Status[1].pvAmp, 2.0) << round;
+    EXPECT_DOUBLE_EQ(state_.Status[Channel{1}].pvAmp, 2.0) << round;
     for (const std::string& entry : traffic_.entries) {
       if (entry.find("\tSend\t") != std::string::npos) break;  // CH2's request
       if (entry.find("\tRsv\tAA 01 91 ") != std::string::npos) ++foreignFramesInCh2;
     }
   }
   EXPECT_EQ(run(0).ComError, 2);
-  EXPECT_EQ(state_.Status[0].pvAmp, 0.0);
+  EXPECT_EQ(state_.Status[Channel{0}].pvAmp, 0.0);
   EXPECT_GE(foreignFramesInCh2, 3);
 }
 
@@ -144,7 +144,7 @@ TEST_F(ReplyFaultTest, LoadThatIgnoresSettingsGetsThePushRepeatedWithComErr3From
   usePcSettings(0);
   switchOn({0, 1});
   test::SentAddresses sent(traffic_);
-  requestSettingPush(state_, 0);
+  requestSettingPush(state_, Channel{0});
 
   for (int attempt = 1; attempt <= 5; ++attempt) {
     for (int step = 0; step < 3; ++step) tick();
@@ -154,15 +154,15 @@ TEST_F(ReplyFaultTest, LoadThatIgnoresSettingsGetsThePushRepeatedWithComErr3From
     EXPECT_EQ(run(0).RetryCount, attempt);
     EXPECT_EQ(run(0).ComError, attempt > 3 ? 3 : 0) << attempt;
   }
-  EXPECT_EQ(state_.Status[0].MaxAmp, 0.0);  // mismatching replies are not committed
+  EXPECT_EQ(state_.Status[Channel{0}].MaxAmp, 0.0);  // mismatching replies are not committed
 
   ASSERT_TRUE(sim_->command("set 1 ignore-settings=0"));
   for (int step = 0; step < 3; ++step) tick();
   EXPECT_EQ(run(0).SettingPending, kFalse);
   EXPECT_EQ(run(0).RetryCount, 0);
   EXPECT_EQ(run(0).ComError, 0);
-  EXPECT_DOUBLE_EQ(state_.Status[0].MaxAmp, 10.0);
-  EXPECT_DOUBLE_EQ(state_.Status[0].MaxPower, 100.0);
+  EXPECT_DOUBLE_EQ(state_.Status[Channel{0}].MaxAmp, 10.0);
+  EXPECT_DOUBLE_EQ(state_.Status[Channel{0}].MaxPower, 100.0);
   tick();
   EXPECT_EQ(sent.take(), (std::vector<int>{1, 1, 1, 2}));
 }

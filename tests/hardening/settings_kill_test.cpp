@@ -31,7 +31,7 @@ constexpr int kHangGuardMs = 10000;
 // grows with i.
 void fillSettings(State& state, int i) {
   for (int ch = 0; ch < kChannelCount; ++ch) {
-    ChannelSetting& s = state.Setting[static_cast<std::size_t>(ch)];
+    ChannelSetting& s = state.Setting[Channel{ch}];
     const int v = i * 4 + ch;
     s.UseModel = static_cast<std::int16_t>(v % 2);
     s.MaxAmp = v + 0.125;

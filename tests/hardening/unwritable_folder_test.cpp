@@ -47,7 +47,7 @@ class UnwritableFolderTest : public ::testing::TestWithParam<Blockage> {
   }
 
   // The seconds of the day of a channel's data lines; every line must be whole.
-  std::vector<int> lineSeconds(int channel) {
+  std::vector<int> lineSeconds(Channel channel) {
     std::vector<int> seconds;
     const std::vector<std::string> lines = rig.csvLines(channel);
     for (std::size_t i = 1; i < lines.size(); ++i)
@@ -69,19 +69,19 @@ TEST_P(UnwritableFolderTest, EverySampleLandsOrShowsItsBoxAndTheTestsGoOn) {
   const fs::path folder = rig.folder;
   const auto scenario = [&] {
     ASSERT_TRUE(test::becomeUnprivilegedOwnerOf(folder));
-    rig.readyChannel(0, "steady");
-    rig.readyChannel(1, "late");
+    rig.readyChannel(Channel{0}, "steady");
+    rig.readyChannel(Channel{1}, "late");
     settings.fnc_SystemData_Save();
     const std::string savedSettings = test::fileBytes(folder / "dsetSystem.ini");
 
     const int ch1Start = secondNow(rig);
-    rig.control.subTest_Start(0);
+    rig.control.subTest_Start(Channel{0});
     rig.clock.start();
     rig.time.runFor(3000);
 
     std::function<void()> lift = c.block(folder);
     const int blocked = secondNow(rig);
-    rig.control.subTest_Start(1);
+    rig.control.subTest_Start(Channel{1});
     rig.state.Comm.ComTime = 250;
     settings.fnc_SystemData_Save();
     EXPECT_EQ(test::fileBytes(folder / "dsetSystem.ini"), savedSettings);
@@ -90,20 +90,20 @@ TEST_P(UnwritableFolderTest, EverySampleLandsOrShowsItsBoxAndTheTestsGoOn) {
     const int lifted = secondNow(rig);
 
     rig.time.runFor(3000);
-    EXPECT_EQ(rig.state.Run[0].Testing, kTrue);
-    EXPECT_EQ(rig.state.Run[1].Testing, kTrue);
+    EXPECT_EQ(rig.state.Run[Channel{0}].Testing, kTrue);
+    EXPECT_EQ(rig.state.Run[Channel{1}].Testing, kTrue);
     const int end = secondNow(rig);
     // The clock counted CH2's seconds all through the blockage.
-    EXPECT_GE(rig.state.Run[1].ElapsedSec, end - blocked);
-    rig.control.subTest_End(0);
-    rig.control.subTest_End(1);
+    EXPECT_GE(rig.state.Run[Channel{1}].ElapsedSec, end - blocked);
+    rig.control.subTest_End(Channel{0});
+    rig.control.subTest_End(Channel{1});
     settings.fnc_SystemData_Save();
     EXPECT_NE(test::fileBytes(folder / "dsetSystem.ini"), savedSettings);
 
     std::size_t lost = 0;
     for (int ch : {0, 1}) {
       const int start = ch == 0 ? ch1Start : blocked;
-      std::vector<int> landed = lineSeconds(ch);
+      std::vector<int> landed = lineSeconds(Channel{ch});
       EXPECT_TRUE(std::is_sorted(landed.begin(), landed.end()));
       const std::set<int> once(landed.begin(), landed.end());
       EXPECT_EQ(once.size(), landed.size()) << "CH" << ch + 1;

@@ -97,7 +97,7 @@ TEST_F(VanishingLineTest, CodesComeAfterTheFourthFailureAndClearOnTheFirstGoodRe
     ASSERT_FALSE(after.empty());
     EXPECT_EQ(after.front().retries, 0) << "CH" << ch + 1;
     EXPECT_EQ(after.front().error, 0) << "CH" << ch + 1;
-    EXPECT_DOUBLE_EQ(state_.Status[static_cast<std::size_t>(ch)].pvVolt, 12.6);
+    EXPECT_DOUBLE_EQ(state_.Status[Channel{ch}].pvVolt, 12.6);
   }
   EXPECT_LE(traffic_.count(), 1002);
   EXPECT_EQ(state_.TickBusy, kFalse);

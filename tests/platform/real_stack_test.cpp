@@ -37,9 +37,9 @@ TEST_F(RealStackTest, StatusRoundTripIsDecoded) {
   EXPECT_TRUE(link_.isOpen());     // for the next transaction
   EXPECT_EQ(state_.PortBusy, kFalse);
 
-  subStatus_Store(state_, 0);
-  EXPECT_DOUBLE_EQ(state_.Status[0].pvVolt, 12.475);
-  EXPECT_DOUBLE_EQ(state_.Status[0].pvAmp, 2.5);
+  subStatus_Store(state_, Channel{0});
+  EXPECT_DOUBLE_EQ(state_.Status[Channel{0}].pvVolt, 12.475);
+  EXPECT_DOUBLE_EQ(state_.Status[Channel{0}].pvAmp, 2.5);
 }
 
 TEST_F(RealStackTest, SettingsPushIsReadBackEqual) {

@@ -205,7 +205,8 @@ TYPED_TEST(TimerRules, CatchUpTickGoesWithADisableOrANewPeriod) {
     this->bed_.runWhatIsDue();
     EXPECT_EQ(entries, 1) << disable;
     EXPECT_EQ(this->counting(*t), !disable);
-    if (!disable) EXPECT_GT(this->bed_.remainingMs(*t), 9000);
+    // A new period counts whole from here, a disabled timer not at all.
+    EXPECT_EQ(this->bed_.remainingMs(*t) > 9000, !disable) << disable;
   }
 }
 
@@ -240,7 +241,8 @@ TYPED_TEST(TimerRules, HeldTickStandsTheTimerStillUntilItsRelease) {
     t->releaseTick();
     this->bed_.runWhatIsDue();
     EXPECT_EQ(entries, c.outlast ? 2 : 1) << c.name;
-    if (!c.outlast) EXPECT_TRUE(this->counting(*t)) << c.name;
+    // The catch-up tick's run holds its tick again; a release within the period counts on.
+    EXPECT_EQ(this->counting(*t), !c.outlast) << c.name;
     t->setEnabled(false);
   }
 }
@@ -279,24 +281,30 @@ TEST(QtTimerAlone, HandlerMayDestroyItsOwnTimer) {
 // outlasted its period is posted, so the event loop gets a turn in between; one
 // that returns within its period counts the rest of it.
 TEST(QtTimerAlone, CountdownPausesForTheHandlerAndTheCatchUpTickIsPosted) {
+  struct Case {
+    int interval;
+    bool outlast;              // the handler's run outlasts the period
+    int entries;               // with the catch-up tick's run after one that outlasted
+    std::int64_t leastLeftMs;  // of the countdown once the tick is over
+  };
   QtBed bed;
-  for (const int interval : {5, 10000}) {
+  for (const Case& c : {Case{5, true, 2, 0}, Case{10000, false, 1, 9000}}) {
     QtTimer t;
-    t.setInterval(interval);
+    t.setInterval(c.interval);
     t.setEnabled(true);
     int entries = 0;
     bool countingInside = true;
     t.setHandler([&] {
       if (++entries > 1) return;
       countingInside = bed.remainingMs(t) >= 0;
-      if (interval == 5) bed.outlastThePeriod(t);
+      if (c.outlast) bed.outlastThePeriod(t);
     });
     bed.deliverTick(t);
     EXPECT_FALSE(countingInside);
     EXPECT_EQ(entries, 1);
     QCoreApplication::sendPostedEvents(&t);
-    EXPECT_EQ(entries, interval == 5 ? 2 : 1) << interval;
-    if (interval > 5) EXPECT_GT(bed.remainingMs(t), interval - 1000);
+    EXPECT_EQ(entries, c.entries) << c.interval;
+    EXPECT_GE(bed.remainingMs(t), c.leastLeftMs) << c.interval;
   }
 }
 

@@ -31,9 +31,9 @@ inline std::vector<int> commandsOf(const Frames& frames) {
   return out;
 }
 
-// Four cooperating loads at addresses 1..4 (CH1..CH4) on a scripted line, the real
-// device link, tmrCom on virtual time at 100 ms and the scheduler wired as the
-// window wires it.
+// Four cooperating loads at addresses 1..4 (CH1..CH4), their batteries full, on
+// a scripted line, the real device link, tmrCom on virtual time at 100 ms and the
+// scheduler wired as the window wires it.
 class PollFixture : public ::testing::Test {
  protected:
   static constexpr std::int32_t kComTime = 100;
@@ -51,7 +51,10 @@ class PollFixture : public ::testing::Test {
       s.MaxPower = 150;
       s.TestMode = 1;
       s.TestData = 5;
-      loads.load(ch + 1);
+      // Nothing pushed yet: a push shows in the load's limits.
+      test::VirtualLoads::Load& load = loads.load(ch + 1);
+      load.maxAmp = 0;
+      load.maxPower = 0;
     }
     auto answer = loads.responder();
     serial.setResponder([this, answer](const test::ScriptedSerialLink::Bytes& frame) {
@@ -59,18 +62,19 @@ class PollFixture : public ::testing::Test {
       if (frame[2] == 0x91 && duringNextRead) time.after(5, std::exchange(duringNextRead, nullptr));
       return answer(frame);
     });
-    chkUse.onClick = [this](int ch) { poll.onUseClick(ch); };
+    chkUse.onClick = [this](Channel ch) { poll.onUseClick(ch); };
     tmrCom->setHandler([this] { poll.onTick(); });
   }
 
-  ChannelSetting& setting(int ch) { return state.Setting[static_cast<std::size_t>(ch)]; }
-  ChannelRun& run(int ch) { return state.Run[static_cast<std::size_t>(ch)]; }
+  // Channels by index, CH1 at 0.
+  ChannelSetting& setting(int ch) { return state.Setting[Channel{ch}]; }
+  ChannelRun& run(int ch) { return state.Run[Channel{ch}]; }
   test::VirtualLoads::Load& loadOf(int ch) { return loads.load(ch + 1); }
 
   // Checks the boxes, answering "yes" to the question of the first one.
   void switchOn(std::initializer_list<int> channels) {
     if (!tmrCom->enabled()) prompter.answer(true);
-    for (int ch : channels) chkUse.setValue(ch, 1);
+    for (int ch : channels) chkUse.setValue(Channel{ch}, 1);
   }
 
   // Runs virtual time until tmrCom has ticked n more times, each tick's step

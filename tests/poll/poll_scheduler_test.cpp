@@ -24,7 +24,7 @@ class RotationTest : public PollFixture, public ::testing::WithParamInterface<Ro
 TEST_P(RotationTest, ChannelsThatAreOnTakeTurnsOnePerTick) {
   const RotationCase& c = GetParam();
   prompter.answer(true);
-  for (int ch : c.on) chkUse.setValue(ch, 1);
+  for (int ch : c.on) chkUse.setValue(Channel{ch}, 1);
   ticks(c.ticks);
   EXPECT_EQ(channelsOf(takeFrames()), c.served);
 }
@@ -41,7 +41,7 @@ class PollSchedulerTest : public PollFixture {};
 TEST_F(PollSchedulerTest, RequestsGoFirstThenTheRotationGoesOnAfterThatChannel) {
   switchOn({0, 1, 2});
   ticks(1);
-  requestSettingPush(state, 2);
+  requestSettingPush(state, Channel{2});
   ticks(5);
   EXPECT_EQ(takeFrames(), (Frames{{0, kStatus}, {2, kControl}, {2, kSetting}, {2, kStatus}, {0, kStatus}, {1, kStatus}}));
   EXPECT_EQ(run(2).SettingPending, kFalse);
@@ -49,8 +49,8 @@ TEST_F(PollSchedulerTest, RequestsGoFirstThenTheRotationGoesOnAfterThatChannel) 
 
 TEST_F(PollSchedulerTest, LowerChannelsRequestIsServedFirst) {
   switchOn({0, 1, 2, 3});
-  requestControlPush(state, 2, true);
-  requestControlPush(state, 1, true);
+  requestControlPush(state, Channel{2}, true);
+  requestControlPush(state, Channel{1}, true);
   ticks(5);
   EXPECT_EQ(takeFrames(), (Frames{{1, kControl}, {1, kStatus}, {2, kControl}, {2, kStatus}, {3, kStatus}}));
   EXPECT_TRUE(loadOf(1).loadOn);
@@ -59,9 +59,9 @@ TEST_F(PollSchedulerTest, LowerChannelsRequestIsServedFirst) {
 
 TEST_F(PollSchedulerTest, LowerChannelsPushTakesOverTheStepAndTheInterruptedOneStartsAgain) {
   switchOn({0, 2});
-  requestSettingPush(state, 2);
+  requestSettingPush(state, Channel{2});
   ticks(1);
-  requestSettingPush(state, 0);
+  requestSettingPush(state, Channel{0});
   ticks(5);
   EXPECT_EQ(takeFrames(), (Frames{{2, kControl}, {0, kSetting}, {0, kStatus}, {2, kControl}, {2, kSetting},
                                   {2, kStatus}}));
@@ -72,11 +72,11 @@ TEST_F(PollSchedulerTest, LowerChannelsPushTakesOverTheStepAndTheInterruptedOneS
 
 TEST_F(PollSchedulerTest, RequestOnAChannelThatIsOffWaitsUntilItIsSwitchedOn) {
   switchOn({0});
-  requestSettingPush(state, 1);
+  requestSettingPush(state, Channel{1});
   ticks(2);
   EXPECT_EQ(channelsOf(takeFrames()), (std::vector<int>{0, 0}));
   EXPECT_EQ(run(1).SettingPending, kTrue);
-  chkUse.setValue(1, 1);
+  chkUse.setValue(Channel{1}, 1);
   ticks(3);
   EXPECT_EQ(takeFrames(), (Frames{{1, kControl}, {1, kSetting}, {1, kStatus}}));
   EXPECT_EQ(prompter.boxes.size(), 1u);
@@ -84,12 +84,12 @@ TEST_F(PollSchedulerTest, RequestOnAChannelThatIsOffWaitsUntilItIsSwitchedOn) {
 
 TEST_F(PollSchedulerTest, UncheckingDiscardsRequestsAndKeepsErrorCounts) {
   switchOn({0, 1});
-  requestSettingPush(state, 1);
-  requestControlPush(state, 1, true);
+  requestSettingPush(state, Channel{1});
+  requestControlPush(state, Channel{1}, true);
   run(1).EndReached = kTrue;
   run(1).RetryCount = 5;
   run(1).ComError = 2;
-  chkUse.setValue(1, 0);
+  chkUse.setValue(Channel{1}, 0);
   EXPECT_EQ(setting(1).UseCom, kFalse);
   EXPECT_EQ(run(1).SettingPending, kFalse);
   EXPECT_EQ(run(1).ControlPending, kFalse);
@@ -102,7 +102,7 @@ TEST_F(PollSchedulerTest, UncheckingDiscardsRequestsAndKeepsErrorCounts) {
 
 TEST_F(PollSchedulerTest, FirstChannelAsksOnceConfiguresThePortAndStartsTheTimer) {
   prompter.answer(true);
-  chkUse.setValue(0, 1);
+  chkUse.setValue(Channel{0}, 1);
   ASSERT_EQ(prompter.boxes.size(), 1u);
   EXPECT_TRUE(prompter.boxes[0].question);
   EXPECT_EQ(prompter.boxes[0].text, "''通信を開始しますか？ ''");
@@ -114,26 +114,26 @@ TEST_F(PollSchedulerTest, FirstChannelAsksOnceConfiguresThePortAndStartsTheTimer
   EXPECT_TRUE(tmrCom->enabled());
   EXPECT_EQ(tmrCom->interval(), kComTime);
 
-  chkUse.setValue(2, 1);  // joins without a question or a new port setup
+  chkUse.setValue(Channel{2}, 1);  // joins without a question or a new port setup
   EXPECT_EQ(prompter.boxes.size(), 1u);
   EXPECT_EQ(serial.configureCalls.size(), 1u);
   ticks(2);
   EXPECT_EQ(channelsOf(takeFrames()), (std::vector<int>{0, 2}));
 
-  chkUse.setValue(0, 0);
+  chkUse.setValue(Channel{0}, 0);
   EXPECT_TRUE(tmrCom->enabled());
   ticks(2);
   EXPECT_EQ(channelsOf(takeFrames()), (std::vector<int>{2, 2}));
-  chkUse.setValue(2, 0);
+  chkUse.setValue(Channel{2}, 0);
   EXPECT_FALSE(tmrCom->enabled());
 }
 
 TEST_F(PollSchedulerTest, AnsweringNoUnchecksTheBoxAndLeavesTheTimerOff) {
-  requestSettingPush(state, 0);
+  requestSettingPush(state, Channel{0});
   prompter.answer(false);
-  chkUse.setValue(0, 1);
+  chkUse.setValue(Channel{0}, 1);
   EXPECT_EQ(prompter.boxes.size(), 1u);
-  EXPECT_EQ(chkUse.value(0), 0);
+  EXPECT_EQ(chkUse.value(Channel{0}), 0);
   EXPECT_EQ(setting(0).UseCom, kFalse);
   EXPECT_EQ(run(0).SettingPending, kFalse);
   EXPECT_FALSE(tmrCom->enabled());
@@ -154,20 +154,20 @@ TEST_F(PollSchedulerTest, ComTimeOutsideTheSettingsRange) {
     const int before = tmrCom->fired();
     time.runFor(70000);
     EXPECT_EQ(tmrCom->fired() > before, c.interval > 0) << c.comTime;
-    chkUse.setValue(0, 0);
+    chkUse.setValue(Channel{0}, 0);
   }
 }
 
 TEST_F(PollSchedulerTest, TickDuringAStatusWaitReturnsAtOnce) {
   switchOn({0, 1});
   duringNextRead = [this] {
-    requestSettingPush(state, 1);
+    requestSettingPush(state, Channel{1});
     poll.onTick();
   };
   ticks(1);
   EXPECT_EQ(takeFrames(), (Frames{{0, kStatus}}));
   EXPECT_EQ(state.Stage.StageAddress, 1);
-  EXPECT_EQ(state.SeqStep, 0);
+  EXPECT_EQ(state.SeqStep, kStepStart);
   EXPECT_EQ(state.TickBusy, kFalse);
   ticks(1);
   EXPECT_EQ(takeFrames(), (Frames{{1, kControl}}));
@@ -176,13 +176,13 @@ TEST_F(PollSchedulerTest, TickDuringAStatusWaitReturnsAtOnce) {
 TEST_F(PollSchedulerTest, LastChannelOffDuringATickStopsTheTimerAndTheStepFinishes) {
   switchOn({0, 1});
   duringNextRead = [this] {
-    chkUse.setValue(0, 0);
-    chkUse.setValue(1, 0);
+    chkUse.setValue(Channel{0}, 0);
+    chkUse.setValue(Channel{1}, 0);
   };
   ticks(1);
   EXPECT_FALSE(tmrCom->enabled());
   EXPECT_EQ(state.TickBusy, kFalse);
-  EXPECT_EQ(state.Status[0].pvVolt, 12.0);
+  EXPECT_EQ(state.Status[Channel{0}].pvVolt, 12.6);
   EXPECT_EQ(state.ComChannel, 1);
   // The port the step held is let go once the step is over.
   EXPECT_FALSE(serial.isOpen());
@@ -195,10 +195,10 @@ TEST_F(PollSchedulerTest, PortIsHeldWhilePollingRunsAndLetGoWhenTheLastChannelGo
   ticks(4);
   EXPECT_EQ(serial.opens, 1);
   EXPECT_TRUE(serial.isOpen());
-  chkUse.setValue(0, 0);
+  chkUse.setValue(Channel{0}, 0);
   ticks(1);
   EXPECT_TRUE(serial.isOpen());
-  chkUse.setValue(1, 0);
+  chkUse.setValue(Channel{1}, 0);
   EXPECT_FALSE(serial.isOpen());
   EXPECT_EQ(serial.closes, 1);
 }
@@ -207,13 +207,13 @@ TEST_F(PollSchedulerTest, PortIsHeldWhilePollingRunsAndLetGoWhenTheLastChannelGo
 // the rotation stops only at a 0, while pending pushes and the timer need a -1.
 TEST_F(PollSchedulerTest, UseComHoldingOneIsPolledInTurnButNeitherServedFirstNorKeepsTheTimer) {
   switchOn({0});
-  setting(2).UseCom = 1;
-  requestSettingPush(state, 2);
+  setting(2).UseCom = Flag{1};
+  requestSettingPush(state, Channel{2});
   ticks(4);
   // CH3's push begins on each of its turns and CH1's poll in between sets it back.
   EXPECT_EQ(takeFrames(), (Frames{{0, kStatus}, {2, kControl}, {0, kStatus}, {2, kControl}}));
   EXPECT_EQ(run(2).SettingPending, kTrue);
-  chkUse.setValue(0, 0);
+  chkUse.setValue(Channel{0}, 0);
   EXPECT_FALSE(tmrCom->enabled());
 }
 
@@ -232,14 +232,14 @@ TEST_F(PollSchedulerTest, InputDuringBackToBackReadsRunsWhenItComes) {
   struct Case {
     const char* name;
     bool silent;
-    std::int64_t replyMs;
+    std::int32_t delayMs;   // on top of the reply's own time on the line
     int readsInTwoSeconds;  // one read after the other, none dropped
   };
-  for (const Case& c : {Case{"slow", false, 30, 66}, Case{"silent", true, 0, 3}}) {
+  for (const Case& c : {Case{"slow", false, 10, 66}, Case{"silent", true, 0, 3}}) {
     state.Comm.ComTime = 1;
     for (int ch = 0; ch < kChannelCount; ++ch) {
-      loadOf(ch).silent = c.silent;
-      loadOf(ch).replyDelayMs = c.replyMs;
+      loadOf(ch).faults.silent = c.silent;
+      loadOf(ch).faults.delayMs = c.delayMs;
     }
     switchOn({0, 1, 2, 3});
     ticks(1);
@@ -270,7 +270,7 @@ TEST_F(PollSchedulerTest, InputDuringBackToBackReadsRunsWhenItComes) {
     EXPECT_GE(framesWhileOpen, c.readsInTwoSeconds - 1) << c.name;
     EXPECT_LE(framesWhileOpen, c.readsInTwoSeconds + 1) << c.name;
     prompter.whileOpen = nullptr;
-    for (int ch = 0; ch < kChannelCount; ++ch) chkUse.setValue(ch, 0);
+    for (Channel ch : kChannels) chkUse.setValue(ch, 0);
     time.runFor(600);
   }
 }

@@ -27,15 +27,15 @@ TEST_P(RequestStageTest, StagesDeviceUnitsRoundedHalfToEvenAndClampedToTheField)
   const StageCase& c = GetParam();
   State state;
   state.Stage.StageData = kEarlier;
-  ChannelSetting& s = state.Setting[2];
+  ChannelSetting& s = state.Setting[Channel{2}];
   s.Address = 7;
   s.ControlPC = kTrue;
   s.MaxAmp = c.maxAmp;
   s.MaxPower = c.maxPower;
   s.TestMode = c.mode;
   s.TestData = c.data;
-  state.Run[2].LoadRequest = kTrue;
-  subRequest_Stage(state, 2);
+  state.Run[Channel{2}].LoadRequest = kTrue;
+  subRequest_Stage(state, Channel{2});
   const RequestStage& st = state.Stage;
   EXPECT_EQ(st.StageAddress, 7);
   EXPECT_EQ(st.StagePC, kTrue);

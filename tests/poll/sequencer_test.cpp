@@ -20,8 +20,8 @@ class SequencerTest : public PollFixture {
 };
 
 TEST_F(SequencerTest, SettingsThenControlPushWithACooperatingLoad) {
-  requestSettingPush(state, 0);
-  requestControlPush(state, 0, true);
+  requestSettingPush(state, Channel{0});
+  requestControlPush(state, Channel{0}, true);
   struct Step {
     int command;
     Flag settingPending, controlPending;
@@ -33,18 +33,18 @@ TEST_F(SequencerTest, SettingsThenControlPushWithACooperatingLoad) {
     EXPECT_EQ(run(0).SettingPending, step.settingPending);
     EXPECT_EQ(run(0).ControlPending, step.controlPending);
   }
-  EXPECT_EQ(loadOf(0).maxAmpMa, 30000);
-  EXPECT_EQ(loadOf(0).maxPowerDeciW, 1500);
-  EXPECT_EQ(loadOf(0).ccMa, 5000);
-  EXPECT_EQ(state.Status[0].MaxAmp, 30.0);
-  EXPECT_EQ(state.Status[0].TestData, 5.0);
-  EXPECT_EQ(state.Status[0].PCControl, kTrue);
-  EXPECT_EQ(state.Status[0].LoadOn, kTrue);
-  EXPECT_EQ(state.SeqStep, 0);
+  EXPECT_EQ(loadOf(0).maxAmp, 30000);
+  EXPECT_EQ(loadOf(0).maxPower, 1500);
+  EXPECT_EQ(loadOf(0).ccData, 5000);
+  EXPECT_EQ(state.Status[Channel{0}].MaxAmp, 30.0);
+  EXPECT_EQ(state.Status[Channel{0}].TestData, 5.0);
+  EXPECT_EQ(state.Status[Channel{0}].PCControl, kTrue);
+  EXPECT_EQ(state.Status[Channel{0}].LoadOn, kTrue);
+  EXPECT_EQ(state.SeqStep, kStepStart);
 }
 
-// The load ignores every frame and reports PC control with the load off and none
-// of the staged settings.
+// The load takes no settings and reports its load switch the wrong way round, so
+// it reports none of the staged settings and the load off while it is on.
 struct ReadBackCase {
   std::string name;
   bool settingsPush;  // else a control push switching the load on
@@ -58,30 +58,30 @@ class ReadBackTest : public SequencerTest, public ::testing::WithParamInterface<
 TEST_P(ReadBackTest, PcPushMustMatchWhileLocalPushIsTakenAsItComes) {
   const ReadBackCase& c = GetParam();
   setting(0).ControlPC = c.controlPC;
-  loadOf(0).ignoreFrames = true;
-  loadOf(0).pc = true;
-  loadOf(0).voltMv = 11500;
-  c.settingsPush ? requestSettingPush(state, 0) : requestControlPush(state, 0, true);
+  loadOf(0).faults.ignoreSettings = true;
+  loadOf(0).faults.misreport = loadsim::Misreport::LoadOn;
+  loadOf(0).battery.fullVolt = 11.5;
+  c.settingsPush ? requestSettingPush(state, Channel{0}) : requestControlPush(state, Channel{0}, true);
   ticks(c.settingsPush ? 3 : 2);
   const Flag pending = c.settingsPush ? run(0).SettingPending : run(0).ControlPending;
   EXPECT_EQ(pending, c.accepted ? kFalse : kTrue);
   EXPECT_EQ(run(0).RetryCount, c.accepted ? 0 : 1);
-  EXPECT_EQ(state.Status[0].pvVolt, c.accepted ? 11.5 : 0.0);
-  EXPECT_EQ(state.SeqStep, 0);
+  EXPECT_EQ(state.Status[Channel{0}].pvVolt, c.accepted ? 11.5 : 0.0);
+  EXPECT_EQ(state.SeqStep, kStepStart);
 }
 
 INSTANTIATE_TEST_SUITE_P(ReadBack, ReadBackTest,
                          ::testing::Values(ReadBackCase{"SettingsPcMismatch", true, kTrue, false},
                                            ReadBackCase{"SettingsLocal", true, kFalse, true},
-                                           ReadBackCase{"SettingsFlagHoldingOneIsNotPc", true, 1, true},
+                                           ReadBackCase{"SettingsFlagHoldingOneIsNotPc", true, Flag{1}, true},
                                            ReadBackCase{"ControlPcLoadStillOff", false, kTrue, false},
                                            ReadBackCase{"ControlLocal", false, kFalse, true}),
                          test::RowName());
 
 TEST_F(SequencerTest, MismatchRepeatsWithoutEndTakingEveryTick) {
-  chkUse.setValue(1, 1);
-  loadOf(0).ignoreFrames = true;
-  requestSettingPush(state, 0);
+  chkUse.setValue(Channel{1}, 1);
+  loadOf(0).faults.ignoreSettings = true;
+  requestSettingPush(state, Channel{0});
   for (int attempt = 1; attempt <= 5; ++attempt) {
     ticks(3);
     EXPECT_EQ(takeFrames(), (Frames{{0, kControl}, {0, kSetting}, {0, kStatus}})) << attempt;
@@ -89,8 +89,8 @@ TEST_F(SequencerTest, MismatchRepeatsWithoutEndTakingEveryTick) {
     EXPECT_EQ(run(0).ComError, attempt >= 4 ? 3 : 0) << attempt;
     EXPECT_EQ(run(0).SettingPending, kTrue);
   }
-  EXPECT_EQ(state.Status[0].pvVolt, 0.0);
-  loadOf(0).ignoreFrames = false;
+  EXPECT_EQ(state.Status[Channel{0}].pvVolt, 0.0);
+  loadOf(0).faults.ignoreSettings = false;
   ticks(4);
   EXPECT_EQ(takeFrames(), (Frames{{0, kControl}, {0, kSetting}, {0, kStatus}, {1, kStatus}}));
   EXPECT_EQ(run(0).ComError, 0);
@@ -99,10 +99,10 @@ TEST_F(SequencerTest, MismatchRepeatsWithoutEndTakingEveryTick) {
 TEST_F(SequencerTest, StagedValuesBeyondTheFieldsAreComparedAsClamped) {
   setting(0).MaxAmp = 70;       // 70000 mA does not fit the field
   setting(0).TestData = -1;     // nor does a negative setpoint
-  requestSettingPush(state, 0);
+  requestSettingPush(state, Channel{0});
   ticks(3);
-  EXPECT_EQ(loadOf(0).maxAmpMa, 65535);
-  EXPECT_EQ(loadOf(0).ccMa, 0);
+  EXPECT_EQ(loadOf(0).maxAmp, 65535);
+  EXPECT_EQ(loadOf(0).ccData, 0);
   EXPECT_EQ(run(0).SettingPending, kFalse);
   EXPECT_EQ(run(0).RetryCount, 0);
 }
@@ -117,19 +117,19 @@ TEST_F(SequencerTest, FailingPollsSetTheCodeFromTheFourthAndOneGoodReplyClearsIt
     // A port that went away: the adapter closed it, and it cannot be opened again.
     if (c.failOpen && serial.isOpen()) serial.close();
     serial.failOpen = c.failOpen;
-    loadOf(0).silent = !c.failOpen;
+    loadOf(0).faults.silent = !c.failOpen;
     for (int poll = 1; poll <= 5; ++poll) {
       ticks(1);
       EXPECT_EQ(run(0).ComError, poll >= 4 ? c.code : 0) << c.code << " poll " << poll;
     }
     EXPECT_EQ(run(0).RetryCount, 5);
     serial.failOpen = false;
-    loadOf(0).silent = false;
+    loadOf(0).faults.silent = false;
     ticks(1);
     EXPECT_EQ(run(0).RetryCount, 0);
     EXPECT_EQ(run(0).ComError, 0);
-    EXPECT_EQ(state.Status[0].pvVolt, 12.0);
-    state.Status[0].pvVolt = 0;
+    EXPECT_EQ(state.Status[Channel{0}].pvVolt, 12.6);
+    state.Status[Channel{0}].pvVolt = 0;
   }
 }
 
@@ -141,10 +141,10 @@ TEST_F(SequencerTest, PushIsGivenUpWhenTimedOutReadsBringTheCountAboveThree) {
   for (const Case& c : {Case{0, 4}, Case{3, 1}}) {
     run(0).RetryCount = 0;
     run(0).ComError = 0;
-    loadOf(0).silent = true;
+    loadOf(0).faults.silent = true;
     ticks(c.failedPollsBefore);
     EXPECT_EQ(run(0).ComError, 0);
-    requestSettingPush(state, 0);
+    requestSettingPush(state, Channel{0});
     for (int attempt = 1; attempt <= c.attempts; ++attempt) {
       EXPECT_EQ(run(0).SettingPending, kTrue) << attempt;
       ticks(3);
@@ -159,11 +159,11 @@ TEST_F(SequencerTest, PushIsGivenUpWhenTimedOutReadsBringTheCountAboveThree) {
 }
 
 TEST_F(SequencerTest, LeftOverStepTwoAtTheStartOfAControlPushSendsNothingThatTick) {
-  state.SeqStep = 2;
-  requestControlPush(state, 0, true);
+  state.SeqStep = kStepSettingsSent;
+  requestControlPush(state, Channel{0}, true);
   ticks(1);
   EXPECT_TRUE(takeFrames().empty());
-  EXPECT_EQ(state.SeqStep, 0);
+  EXPECT_EQ(state.SeqStep, kStepStart);
   ticks(2);
   EXPECT_EQ(takeFrames(), (Frames{{0, kControl}, {0, kStatus}}));
   EXPECT_EQ(run(0).ControlPending, kFalse);
@@ -194,8 +194,8 @@ TEST_P(EntryStepTest, EachBranchGoesOnFromTheStepItFinds) {
   const EntryStepCase& c = GetParam();
   setting(0).ControlPC = c.controlPC;
   state.SeqStep = c.entry;
-  if (c.branch == Branch::Settings) requestSettingPush(state, 0);
-  if (c.branch == Branch::Control) requestControlPush(state, 0, true);
+  if (c.branch == Branch::Settings) requestSettingPush(state, Channel{0});
+  if (c.branch == Branch::Control) requestControlPush(state, Channel{0}, true);
   std::int16_t during = kNoRead;
   duringNextRead = [&] { during = state.SeqStep; };
   ticks(1);
@@ -209,33 +209,38 @@ TEST_P(EntryStepTest, EachBranchGoesOnFromTheStepItFinds) {
   EXPECT_EQ(takeFrames(), c.next);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     EntrySteps, EntryStepTest,
     ::testing::Values(
-        EntryStepCase{"SettingsAt0", Branch::Settings, kTrue, 0, {{0, kControl}}, kNoRead, 1, kTrue, {{0, kSetting}}},
-        EntryStepCase{"SettingsAt1SendsNoControlFirst", Branch::Settings, kTrue, 1, {{0, kSetting}}, kNoRead, 2, kTrue,
-                      {{0, kStatus}}},
-        EntryStepCase{"SettingsAt2ReadsBackAtOnce", Branch::Settings, kTrue, 2, {{0, kStatus}}, 2, 0, kTrue,
+        EntryStepCase{"SettingsAt0", Branch::Settings, kTrue, kStepStart, {{0, kControl}}, kNoRead, kStepControlSent,
+                      kTrue, {{0, kSetting}}},
+        EntryStepCase{"SettingsAt1SendsNoControlFirst", Branch::Settings, kTrue, kStepControlSent, {{0, kSetting}},
+                      kNoRead, kStepSettingsSent, kTrue, {{0, kStatus}}},
+        EntryStepCase{"SettingsAt2ReadsBackAtOnce", Branch::Settings, kTrue, kStepSettingsSent, {{0, kStatus}},
+                      kStepSettingsSent, kStepStart, kTrue, {{0, kControl}}},
+        EntryStepCase{"SettingsAt2LocalCountsAsDone", Branch::Settings, kFalse, kStepSettingsSent, {{0, kStatus}},
+                      kStepSettingsSent, kStepStart, kFalse, {{0, kStatus}}},
+        EntryStepCase{"SettingsAt3SendsNothing", Branch::Settings, kTrue, 3, {}, kNoRead, kStepStart, kTrue,
                       {{0, kControl}}},
-        EntryStepCase{"SettingsAt2LocalCountsAsDone", Branch::Settings, kFalse, 2, {{0, kStatus}}, 2, 0, kFalse,
-                      {{0, kStatus}}},
-        EntryStepCase{"SettingsAt3SendsNothing", Branch::Settings, kTrue, 3, {}, kNoRead, 0, kTrue, {{0, kControl}}},
-        EntryStepCase{"SettingsAtMinus1SendsNothing", Branch::Settings, kTrue, -1, {}, kNoRead, 0, kTrue,
+        EntryStepCase{"SettingsAtMinus1SendsNothing", Branch::Settings, kTrue, -1, {}, kNoRead, kStepStart, kTrue,
                       {{0, kControl}}},
-        EntryStepCase{"ControlAt0", Branch::Control, kTrue, 0, {{0, kControl}}, kNoRead, 1, kTrue, {{0, kStatus}}},
-        EntryStepCase{"ControlAt1ReadsBackAtOnce", Branch::Control, kTrue, 1, {{0, kStatus}}, 1, 0, kTrue,
+        EntryStepCase{"ControlAt0", Branch::Control, kTrue, kStepStart, {{0, kControl}}, kNoRead, kStepControlSent,
+                      kTrue, {{0, kStatus}}},
+        EntryStepCase{"ControlAt1ReadsBackAtOnce", Branch::Control, kTrue, kStepControlSent, {{0, kStatus}},
+                      kStepControlSent, kStepStart, kTrue, {{0, kControl}}},
+        EntryStepCase{"ControlAt1LocalCountsAsDone", Branch::Control, kFalse, kStepControlSent, {{0, kStatus}},
+                      kStepControlSent, kStepStart, kFalse, {{0, kStatus}}},
+        EntryStepCase{"ControlAtMinus1SendsNothing", Branch::Control, kTrue, -1, {}, kNoRead, kStepStart, kTrue,
                       {{0, kControl}}},
-        EntryStepCase{"ControlAt1LocalCountsAsDone", Branch::Control, kFalse, 1, {{0, kStatus}}, 1, 0, kFalse,
-                      {{0, kStatus}}},
-        EntryStepCase{"ControlAtMinus1SendsNothing", Branch::Control, kTrue, -1, {}, kNoRead, 0, kTrue,
-                      {{0, kControl}}},
-        EntryStepCase{"PollClearsTheStepBeforeItsRead", Branch::Poll, kTrue, 2, {{0, kStatus}}, 0, 0, kFalse,
-                      {{0, kStatus}}}),
+        EntryStepCase{"PollClearsTheStepBeforeItsRead", Branch::Poll, kTrue, kStepSettingsSent, {{0, kStatus}},
+                      kStepStart, kStepStart, kFalse, {{0, kStatus}}}),
     test::RowName());
+// clang-format on
 
 TEST_F(SequencerTest, RetryCountStopsAtTheTopOfItsRangeAndPollingGoesOn) {
   run(0).RetryCount = std::numeric_limits<std::int16_t>::max();
-  loadOf(0).silent = true;
+  loadOf(0).faults.silent = true;
   ticks(2);
   EXPECT_EQ(run(0).RetryCount, std::numeric_limits<std::int16_t>::max());
   EXPECT_EQ(run(0).ComError, 2);
@@ -245,40 +250,40 @@ TEST_F(SequencerTest, RetryCountStopsAtTheTopOfItsRangeAndPollingGoesOn) {
 // A request made while the read-back of an earlier push waits for its reply is
 // not cleared by that read-back; everything else the read-back does still happens.
 TEST_F(SequencerTest, SettingsAppliedDuringTheReadBackStayPending) {
-  requestSettingPush(state, 0);
+  requestSettingPush(state, Channel{0});
   ticks(2);
   duringNextRead = [this] {
     setting(0).MaxAmp = 12;
-    requestSettingPush(state, 0);
+    requestSettingPush(state, Channel{0});
   };
   ticks(1);
   EXPECT_EQ(run(0).SettingPending, kTrue);
   EXPECT_EQ(run(0).RetryCount, 0);
-  EXPECT_EQ(state.Status[0].MaxAmp, 30.0);  // the reply was still committed
+  EXPECT_EQ(state.Status[Channel{0}].MaxAmp, 30.0);  // the reply was still committed
   ticks(3);
-  EXPECT_EQ(loadOf(0).maxAmpMa, 12000);
+  EXPECT_EQ(loadOf(0).maxAmp, 12000);
   EXPECT_EQ(run(0).SettingPending, kFalse);
 }
 
 TEST_F(SequencerTest, TestEndedDuringTheReadBackOfItsStartSwitchesTheLoadOffAfterwards) {
-  requestControlPush(state, 0, true);
+  requestControlPush(state, Channel{0}, true);
   ticks(1);
-  duringNextRead = [this] { requestControlPush(state, 0, false); };
+  duringNextRead = [this] { requestControlPush(state, Channel{0}, false); };
   ticks(1);
   EXPECT_TRUE(loadOf(0).loadOn);
   EXPECT_EQ(run(0).ControlPending, kTrue);
   ticks(2);
   EXPECT_FALSE(loadOf(0).loadOn);
   EXPECT_EQ(run(0).ControlPending, kFalse);
-  EXPECT_EQ(state.Status[0].LoadOn, kFalse);
+  EXPECT_EQ(state.Status[Channel{0}].LoadOn, kFalse);
 }
 
 TEST_F(SequencerTest, RequestDuringAReadBackThatGivesUpStaysPending) {
   run(0).RetryCount = 3;
-  loadOf(0).silent = true;
-  requestControlPush(state, 0, true);
+  loadOf(0).faults.silent = true;
+  requestControlPush(state, Channel{0}, true);
   ticks(1);
-  duringNextRead = [this] { requestControlPush(state, 0, false); };
+  duringNextRead = [this] { requestControlPush(state, Channel{0}, false); };
   ticks(1);
   EXPECT_EQ(run(0).ComError, 2);
   EXPECT_EQ(run(0).ControlPending, kTrue);
@@ -301,23 +306,24 @@ TEST_P(LocalPushTest, SettingsAppliedBeforeTheReadBackStillReachTheLoad) {
   const LocalPushCase& c = GetParam();
   setting(0).ControlPC = kFalse;
   state.SeqStep = c.entryStep;
-  requestSettingPush(state, 0);
+  requestSettingPush(state, Channel{0});
   ticks(static_cast<int>(c.framesBeforeApply.size()));
   EXPECT_EQ(takeFrames(), c.framesBeforeApply);
   setting(0).MaxAmp = 12;
-  requestSettingPush(state, 0);
+  requestSettingPush(state, Channel{0});
   ticks(1);  // read-back
-  EXPECT_EQ(loadOf(0).maxAmpMa, 30000);
+  EXPECT_EQ(loadOf(0).maxAmp, 30000);
   EXPECT_EQ(run(0).SettingPending, kTrue);
   ticks(3);
-  EXPECT_EQ(loadOf(0).maxAmpMa, 12000);
+  EXPECT_EQ(loadOf(0).maxAmp, 12000);
   EXPECT_EQ(run(0).SettingPending, kFalse);
 }
 
-INSTANTIATE_TEST_SUITE_P(EntrySteps, LocalPushTest,
-                         ::testing::Values(LocalPushCase{"FromItsControlFrame", 0, {{0, kControl}, {0, kSetting}}},
-                                           LocalPushCase{"FromItsSettingsFrame", 1, {{0, kSetting}}}),
-                         test::RowName());
+INSTANTIATE_TEST_SUITE_P(
+    EntrySteps, LocalPushTest,
+    ::testing::Values(LocalPushCase{"FromItsControlFrame", kStepStart, {{0, kControl}, {0, kSetting}}},
+                      LocalPushCase{"FromItsSettingsFrame", kStepControlSent, {{0, kSetting}}}),
+    test::RowName());
 
 // The codes are what the sample files' alarm column and the report rely on, so
 // they are pinned as numbers here, not through the constants that make them.
@@ -329,8 +335,13 @@ TEST_F(SequencerTest, CommunicationCodesAreOneTwoAndThree) {
   };
   const Case cases[] = {
       {"port unusable", [this] { serial.failOpen = true; }, 1},
-      {"no reply", [this] { loadOf(0).silent = true; }, 2},
-      {"read-back refused", [this] { loadOf(0).ignoreFrames = true; requestSettingPush(state, 0); }, 3},
+      {"no reply", [this] { loadOf(0).faults.silent = true; }, 2},
+      {"read-back refused",
+       [this] {
+         loadOf(0).faults.ignoreSettings = true;
+         requestSettingPush(state, Channel{0});
+       },
+       3},
   };
   for (const Case& c : cases) {
     c.fault();
@@ -339,8 +350,8 @@ TEST_F(SequencerTest, CommunicationCodesAreOneTwoAndThree) {
     run(0).ComError = 0;
     run(0).RetryCount = 0;
     run(0).SettingPending = kFalse;
-    loadOf(0).silent = false;
-    loadOf(0).ignoreFrames = false;
+    loadOf(0).faults.silent = false;
+    loadOf(0).faults.ignoreSettings = false;
     serial.failOpen = false;
   }
 }

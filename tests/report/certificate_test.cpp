@@ -88,7 +88,9 @@ TEST_P(Certificate, ShowsEveryTextWholeAndApart) {
     EXPECT_EQ(overlappingWords(line->words), QStringList()) << line->text.toStdString();
   }
   for (const QString& text : c.absent) EXPECT_FALSE(page.contains(text)) << text.toStdString() << "\n" << page.toStdString();
-  if (!c.namesElided) EXPECT_FALSE(page.contains(QChar(0x2026))) << page.toStdString();
+  if (!c.namesElided) {
+    EXPECT_FALSE(page.contains(QChar(0x2026))) << page.toStdString();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

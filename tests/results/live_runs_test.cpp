@@ -30,11 +30,11 @@ class LiveRunsTest : public ::testing::Test {
   }
 
   void startTest(int ch, const std::string& name) {
-    state.Run[ch].FileName = name;
-    state.Run[ch].FileMade = kFalse;
-    state.Run[ch].ElapsedSec = 0;
-    state.Setting[ch].EndVolt = 10.5;
-    DeviceStatus& s = state.Status[ch];
+    state.Run[Channel{ch}].FileName = name;
+    state.Run[Channel{ch}].FileMade = kFalse;
+    state.Run[Channel{ch}].ElapsedSec = 0;
+    state.Setting[Channel{ch}].EndVolt = 10.5;
+    DeviceStatus& s = state.Status[Channel{ch}];
     s.TestMode = kModeCC;
     s.LoadOn = kTrue;
   }
@@ -43,14 +43,15 @@ class LiveRunsTest : public ::testing::Test {
   // and each channel samples once, as the test clock makes it.
   void second(std::initializer_list<int> channels) {
     for (int ch : channels) {
-      DeviceStatus& s = state.Status[ch];
-      const int t = state.Run[ch].ElapsedSec++;
+      DeviceStatus& s = state.Status[Channel{ch}];
+      const int t = state.Run[Channel{ch}].ElapsedSec++;
       s.pvVolt = 12.6 - t * 0.0013 * (ch + 1);
       s.pvAmp = 2.0 + ch + (t % 11) * 0.0007;
       s.pvWat = s.pvVolt * s.pvAmp;
-      state.Run[ch].ElapsedText = t == 0 ? "0" : "0:" + formatNumber(std::int64_t{t / 60}, Pattern::Digits2) + ":" +
-                                                     formatNumber(std::int64_t{t % 60}, Pattern::Digits2);
-      log.subSample_Save(ch);
+      state.Run[Channel{ch}].ElapsedText = t == 0 ? "0"
+                                                  : "0:" + formatNumber(std::int64_t{t / 60}, Pattern::Digits2) + ":" +
+                                                        formatNumber(std::int64_t{t % 60}, Pattern::Digits2);
+      log.subSample_Save(Channel{ch});
     }
     time.runFor(1000);
   }
@@ -107,12 +108,12 @@ TEST_F(LiveRunsTest, ALineThatReachedTheFileIsShownEvenWhenItStayedWritable) {
                           return fncFile_LineAppend(path, line) == kLineAppended ? kLineUnprotected : kLineFailed;
                         }};
   unprotected.setSink(&live);
-  state.Run[0].FileName = "open";
+  state.Run[Channel{0}].FileName = "open";
   for (int s = 0; s < 5; ++s) {
-    state.Status[0].pvAmp = 2;
-    state.Status[0].pvVolt = 12 - s * 0.1;
-    state.Run[0].ElapsedText = s == 0 ? "0" : "0:00:0" + std::to_string(s);
-    unprotected.subSample_Save(0);
+    state.Status[Channel{0}].pvAmp = 2;
+    state.Status[Channel{0}].pvVolt = 12 - s * 0.1;
+    state.Run[Channel{0}].ElapsedText = s == 0 ? "0" : "0:00:0" + std::to_string(s);
+    unprotected.subSample_Save(Channel{0});
     time.runFor(1000);
   }
   EXPECT_EQ(live.fileName(0), "open");

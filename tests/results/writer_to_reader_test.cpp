@@ -33,16 +33,16 @@ class WriterToReader : public ::testing::Test {
  protected:
   WriterToReader() {
     state.Tables.fill();
-    state.Run[0].FileName = "cell";
+    state.Run[Channel{0}].FileName = "cell";
   }
 
   // One sample a second through the sample gate, as the test clock takes them.
   void sample(const DeviceStatus& status, double endVolts, std::int16_t alarm, const std::string& elapsed) {
-    state.Status[0] = status;
-    state.Setting[0].EndVolt = endVolts;
-    state.Run[0].AlarmCode = alarm;
-    state.Run[0].ElapsedText = elapsed;
-    log.subSample_Save(0);
+    state.Status[Channel{0}] = status;
+    state.Setting[Channel{0}].EndVolt = endVolts;
+    state.Run[Channel{0}].AlarmCode = alarm;
+    state.Run[Channel{0}].ElapsedText = elapsed;
+    log.subSample_Save(Channel{0});
     written.push_back({std::stod(formatNumber(status.pvVolt, Pattern::Fixed3)),
                        std::stod(formatNumber(endVolts, Pattern::Fixed3)),
                        std::stod(formatNumber(status.pvAmp, Pattern::Fixed3)), alarm, elapsed});
@@ -62,7 +62,7 @@ TEST_F(WriterToReader, EveryWrittenLineIsReadBackWithTheValuesItHolds) {
   // neither, each alarm code, the largest readings a load can report, values
   // that round half away from zero, and a long elapsed time.
   const std::int16_t modes[] = {0, kModeCC, kModeCP, kModeCR, 7};
-  const Flag loadFlags[] = {kTrue, kFalse, 1};
+  const Flag loadFlags[] = {kTrue, kFalse, Flag{1}};
   const std::int16_t alarms[] = {0, kComPortFailed, kComNoReply, kComMismatch, kAlarmOverHeat, kAlarmOverVolt,
                                  kAlarmOverPower, kAlarmWrongVolt};
   for (int i = 0; i < 40; ++i) {

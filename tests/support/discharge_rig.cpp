@@ -6,15 +6,6 @@
 #include "support/text_lines.h"
 
 namespace kelvora::test {
-namespace {
-
-std::array<Timer*, kChannelCount> pointers(const std::array<std::unique_ptr<VirtualTimer>, kChannelCount>& timers) {
-  std::array<Timer*, kChannelCount> out{};
-  for (int c = 0; c < kChannelCount; ++c) out[c] = timers[c].get();
-  return out;
-}
-
-}  // namespace
 
 DischargeRig::DischargeRig(std::int64_t utcStartMs, int localOffsetMinutes)
     : DischargeRig(freshTestFolder("discharge"), utcStartMs, localOffsetMinutes) {}
@@ -26,22 +17,23 @@ DischargeRig::DischargeRig(std::filesystem::path programFolder, std::int64_t utc
       folder(std::move(programFolder)),
       log(state, time, prompter, folder),
       control(state, prompter, names, log),
-      clock(state, time, markers, log, control, *tmrSecond, pointers(tmrDelay)) {
+      clock(state, time, markers, log, control, *tmrSecond,
+            {tmrDelay[0].get(), tmrDelay[1].get(), tmrDelay[2].get(), tmrDelay[3].get()}) {
   state.Tables.fill();
   state.Comm.SampleTime = 1;
 }
 
-void DischargeRig::readyChannel(int channel, const std::string& fileName, bool pcControl) {
+void DischargeRig::readyChannel(Channel channel, const std::string& fileName, bool pcControl) {
   state.Setting[channel].UseCom = kTrue;
   state.Status[channel].PCControl = toFlag(pcControl);
   names.texts[channel] = fileName;
 }
 
-std::vector<std::string> DischargeRig::csvLines(int channel) const {
+std::vector<std::string> DischargeRig::csvLines(Channel channel) const {
   return cp932FileLines(folder / (state.Run[channel].FileName + ".csv"));
 }
 
-std::vector<std::string> DischargeRig::csvColumn(int channel, int column) const {
+std::vector<std::string> DischargeRig::csvColumn(Channel channel, int column) const {
   std::vector<std::string> out;
   const std::vector<std::string> lines = csvLines(channel);
   for (std::size_t i = 1; i < lines.size(); ++i) {

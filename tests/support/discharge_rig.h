@@ -28,18 +28,18 @@ struct DischargeRig {
                         int localOffsetMinutes = 0);
 
   // Communication on, a file name and the control the load reports.
-  void readyChannel(int channel, const std::string& fileName, bool pcControl = true);
-  void follow(int channel) { state.Setting[channel].Sync = kTrue; }
+  void readyChannel(Channel channel, const std::string& fileName, bool pcControl = true);
+  void follow(Channel channel) { state.Setting[channel].Sync = kTrue; }
   // A reply accepted for the channel, as the sequencer stores one.
-  void reading(int channel, double pvVolt) {
+  void reading(Channel channel, double pvVolt) {
     state.Status[channel].pvVolt = pvVolt;
     ++state.Status[channel].Commits;
   }
 
   // The channel's CSV file, decoded, one entry per line.
-  std::vector<std::string> csvLines(int channel) const;
+  std::vector<std::string> csvLines(Channel channel) const;
   // Column (0-based) of every data line of the channel's file.
-  std::vector<std::string> csvColumn(int channel, int column) const;
+  std::vector<std::string> csvColumn(Channel channel, int column) const;
 
   VirtualTime time;
   State state;

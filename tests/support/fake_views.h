@@ -1,5 +1,4 @@
 #pragma once
-#include <array>
 #include <deque>
 #include <functional>
 #include <string>
@@ -25,30 +24,30 @@ class FakeTrafficList : public TrafficListView {
 // Check boxes whose change from code runs onClick, as a real box does.
 class FakeCheckBoxes : public CheckBoxArrayView {
  public:
-  int value(int channel) const override { return values.at(static_cast<std::size_t>(channel)); }
-  void setValue(int channel, int value) override {
-    int& v = values.at(static_cast<std::size_t>(channel));
+  int value(Channel channel) const override { return values[channel]; }
+  void setValue(Channel channel, int value) override {
+    int& v = values[channel];
     if (v == value) return;
     v = value;
     if (onClick) onClick(channel);
   }
-  std::array<int, kChannelCount> values{};
-  std::function<void(int)> onClick;
+  PerChannel<int> values;
+  std::function<void(Channel)> onClick;
 };
 
 class FakeFileNameBoxes : public FileNameBoxView {
  public:
-  std::string text(int channel) const override { return texts.at(static_cast<std::size_t>(channel)); }
-  void setEnabled(int channel, bool on) override { enabled.at(static_cast<std::size_t>(channel)) = on; }
-  std::array<std::string, kChannelCount> texts{};
-  std::array<bool, kChannelCount> enabled{true, true, true, true};
+  std::string text(Channel channel) const override { return texts[channel]; }
+  void setEnabled(Channel channel, bool on) override { enabled[channel] = on; }
+  PerChannel<std::string> texts;
+  PerChannel<bool> enabled{true, true, true, true};
 };
 
 class FakeSecondMarkers : public SecondMarkerView {
  public:
-  std::string text(int channel) const override { return texts.at(static_cast<std::size_t>(channel)); }
-  void setText(int channel, const std::string& t) override { texts.at(static_cast<std::size_t>(channel)) = t; }
-  std::array<std::string, kChannelCount> texts{"0", "0", "0", "0"};
+  std::string text(Channel channel) const override { return texts[channel]; }
+  void setText(Channel channel, const std::string& t) override { texts[channel] = t; }
+  PerChannel<std::string> texts{"0", "0", "0", "0"};
 };
 
 }  // namespace kelvora::test

@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <string_view>
 
-#include "core/load_tables.h"
-#include "loadsim/load_frame.h"
-
 namespace kelvora::test {
 namespace {
 
@@ -66,6 +63,12 @@ void ScriptedSerialLink::deliverAt(std::int64_t atMs, Bytes bytes) {
   });
 }
 
+VirtualLoads::Load& VirtualLoads::load(int address) {
+  const auto [it, made] = loads_.try_emplace(address);
+  if (made) it->second.address = static_cast<std::uint8_t>(address);
+  return it->second;
+}
+
 ScriptedSerialLink::Responder VirtualLoads::responder() {
   return [this](const ScriptedSerialLink::Bytes& frame) { return answer(frame); };
 }
@@ -79,51 +82,24 @@ std::vector<ScriptedSerialLink::Chunk> VirtualLoads::answer(const ScriptedSerial
   std::copy(bytes.begin(), bytes.end(), frame.begin());
   Load& load = it->second;
   switch (frame[2]) {
-    case loadsim::kCmdStatus:
+    case loadsim::kCmdStatus: {
       ++load.statusRequests;
-      if (load.silent) return {};
       if (load.beforeReply) load.beforeReply(load);
-      return {{load.replyDelayMs, statusReply(frame[1], load)}};
-    case loadsim::kCmdSetting: {
+      ScriptedSerialLink::Bytes reply = load.statusReply(random_);
+      if (reply.empty()) return {};
+      return {{kReplyMs + load.faults.delayMs, std::move(reply)}};
+    }
+    case loadsim::kCmdSetting:
       ++load.settingFrames;
-      if (load.ignoreFrames) return {};
-      const loadsim::SettingsRequest settings = loadsim::decodeSettings(frame);
-      load.maxAmpMa = settings.maxAmp;
-      load.maxPowerDeciW = settings.maxPower;
-      load.mode = settings.mode;
-      if (load.mode == kModeCC) load.ccMa = settings.data;
-      if (load.mode == kModeCP) load.cpDeciW = settings.data;
-      if (load.mode == kModeCR) load.crCenti = settings.data;
+      load.takeSettings(loadsim::decodeSettings(frame));
       return {};
-    }
-    case loadsim::kCmdControl: {
+    case loadsim::kCmdControl:
       ++load.controlFrames;
-      if (load.ignoreFrames) return {};
-      const loadsim::ControlRequest control = loadsim::decodeControl(frame);
-      load.loadOn = control.loadOn;
-      load.pc = control.pcControl;
+      load.takeControl(loadsim::decodeControl(frame));
       return {};
-    }
     default:
       return {};
   }
-}
-
-ScriptedSerialLink::Bytes VirtualLoads::statusReply(int address, const Load& load) {
-  loadsim::StatusFields f;
-  f.amp = static_cast<std::uint16_t>(load.ampMa);
-  f.volt = static_cast<std::uint32_t>(load.voltMv);
-  f.wat = static_cast<std::uint16_t>(load.wattDeciW);
-  f.maxAmp = static_cast<std::uint16_t>(load.maxAmpMa);
-  f.maxPower = static_cast<std::uint16_t>(load.maxPowerDeciW);
-  f.ohm = static_cast<std::uint16_t>(load.ohmCenti);
-  f.statusByte = static_cast<std::uint8_t>((load.pc ? 0x01 : 0) | (load.loadOn ? 0x02 : 0) | (load.alarmBits & 0x3C));
-  f.mode = load.mode;
-  f.ccData = static_cast<std::uint16_t>(load.ccMa);
-  f.cpData = static_cast<std::uint16_t>(load.cpDeciW);
-  f.crData = static_cast<std::uint16_t>(load.crCenti);
-  const loadsim::Frame frame = loadsim::encodeStatusReply(static_cast<std::uint8_t>(address), f);
-  return ScriptedSerialLink::Bytes(frame.begin(), frame.end());
 }
 
 }  // namespace kelvora::test

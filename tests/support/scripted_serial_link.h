@@ -2,10 +2,12 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "device/serial_link.h"
+#include "loadsim/load.h"
 #include "support/virtual_time.h"
 
 namespace kelvora::test {
@@ -71,46 +73,34 @@ class ScriptedSerialLink : public SerialLink {
   Bytes buffer_;
 };
 
-// Loads on the line, answering as the real ones do: a status request (0x91) to their
-// address gets a 26-byte reply after replyDelayMs; settings (0x90) and control
-// (0x92) frames change their state and get no answer. Each load's state is plain and
-// settable, so a test or benchmark can model a battery by changing voltMv in
-// beforeReply. Frames to other addresses are ignored.
+// Loads on the line: the emulator's loads (loadsim::Load, with its faults)
+// answering on virtual time. A status request (0x91) to a load's address gets
+// the reply the load gives, kReplyMs and the load's faults.delayMs after it;
+// settings (0x90) and control (0x92) frames are taken as the emulator takes them
+// and get no answer. Frames to other addresses are ignored. A load's battery
+// runs only when its test makes it: beforeReply runs before each reply, so a
+// test or benchmark models the battery there.
 class VirtualLoads {
  public:
-  struct Load {
-    std::int32_t voltMv = 12000;
-    std::int32_t ampMa = 0;
-    std::int32_t wattDeciW = 0;
-    std::int32_t ohmCenti = 0;
-    std::int32_t maxAmpMa = 0;
-    std::int32_t maxPowerDeciW = 0;
-    std::uint8_t mode = 1;
-    std::int32_t ccMa = 0;
-    std::int32_t cpDeciW = 0;
-    std::int32_t crCenti = 0;
-    bool pc = false;
-    bool loadOn = false;
-    std::uint8_t alarmBits = 0;  // bits 2..5 of the status byte
-    bool silent = false;         // answers nothing
-    bool ignoreFrames = false;   // takes neither settings nor control
-    std::int64_t replyDelayMs = 20;
+  // From a request to its reply on the line, before any delay of the load's own.
+  static constexpr std::int64_t kReplyMs = 20;
+
+  // A load of the emulator and what the test counts of the frames it was sent.
+  struct Load : loadsim::Load {
     std::function<void(Load&)> beforeReply;
     int statusRequests = 0;
     int settingFrames = 0;
     int controlFrames = 0;
   };
 
-  // The load at `address`, made with the defaults on first use.
-  Load& load(int address) { return loads_[address]; }
+  // The load at `address`, made with the emulator's defaults on first use.
+  Load& load(int address);
   ScriptedSerialLink::Responder responder();
-
-  // The 26-byte reply a load at `address` gives for its state.
-  static ScriptedSerialLink::Bytes statusReply(int address, const Load& load);
 
  private:
   std::vector<ScriptedSerialLink::Chunk> answer(const ScriptedSerialLink::Bytes& frame);
   std::map<int, Load> loads_;
+  std::mt19937 random_;  // the noise of a load told to answer with garbage
 };
 
 }  // namespace kelvora::test

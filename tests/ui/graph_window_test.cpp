@@ -30,8 +30,8 @@ class GraphWindowTest : public ::testing::Test {
   GraphWindowTest() { state.Tables.fill(); }
 
   void run(int ch, int seconds, int from = 0) {
-    if (from == 0) live.sampleFileStarted(ch, "cell" + std::to_string(ch + 1));
-    for (int t = from; t < from + seconds; ++t) live.sampleLineWritten(ch, lineAt(ch, t));
+    if (from == 0) live.sampleFileStarted(Channel{ch}, "cell" + std::to_string(ch + 1));
+    for (int t = from; t < from + seconds; ++t) live.sampleLineWritten(Channel{ch}, lineAt(ch, t));
   }
   QString cell(int ch, int column) { return window.table().item(ch, column)->text(); }
 
@@ -61,8 +61,8 @@ TEST_F(GraphWindowTest, IsAResizableWindowCalledGraph) {
 
 TEST_F(GraphWindowTest, ShowsFourSeriesAndTheirFigures) {
   for (int ch = 0; ch < kChannelCount; ++ch) run(ch, 120);
-  state.Run[0].Testing = kTrue;
-  state.Run[1].EndReached = kTrue;
+  state.Run[Channel{0}].Testing = kTrue;
+  state.Run[Channel{1}].EndReached = kTrue;
   window.show();
   window.refresh();
   for (int ch = 0; ch < kChannelCount; ++ch) EXPECT_GT(pixelsOf(ch), 200) << "CH" << ch + 1;

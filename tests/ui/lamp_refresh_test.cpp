@@ -32,7 +32,7 @@ TEST_F(LampRefreshTest, LampIsShownUntilTheFirstRefreshThenFollowsTickBusy) {
   EXPECT_TRUE(window.shpComStatus->isHidden());
   time.runFor(1);
   EXPECT_FALSE(window.shpComStatus->isHidden());
-  state.TickBusy = 1;  // neither true nor false: unchanged
+  state.TickBusy = Flag{1};  // neither true nor false: unchanged
   time.runFor(100);
   EXPECT_FALSE(window.shpComStatus->isHidden());
 }

@@ -20,11 +20,11 @@ class PanelRefreshTest : public ::testing::Test {
   static constexpr int kCh = 2;
   PanelRefreshTest() {
     state.Tables.fill();
-    state.Setting[kCh].UseCom = kTrue;
+    state.Setting[Channel{kCh}].UseCom = kTrue;
   }
   ChannelPanel& panel() { return window.panel(kCh); }
-  DeviceStatus& status() { return state.Status[kCh]; }
-  ChannelRun& run() { return state.Run[kCh]; }
+  DeviceStatus& status() { return state.Status[Channel{kCh}]; }
+  ChannelRun& run() { return state.Run[Channel{kCh}]; }
 
   State state;
   MainWindow window;
@@ -32,7 +32,7 @@ class PanelRefreshTest : public ::testing::Test {
 };
 
 TEST_F(PanelRefreshTest, ChannelNotYetAnsweredShowsZeros) {
-  state.Setting[kCh].EndVolt = 10.5;
+  state.Setting[Channel{kCh}].EndVolt = 10.5;
   refresh.onTimer();
   const ChannelPanel& p = panel();
   EXPECT_EQ(textOf(p.lblUseModel), "3710A");
@@ -51,7 +51,7 @@ TEST_F(PanelRefreshTest, ChannelNotYetAnsweredShowsZeros) {
 }
 
 TEST_F(PanelRefreshTest, FullPanelShowsWhatTheLoadReports) {
-  state.Setting[kCh].UseModel = 1;
+  state.Setting[Channel{kCh}].UseModel = 1;
   status() = DeviceStatus{};
   status().pvVolt = 12.3455;
   status().pvAmp = 2.0005;
@@ -106,7 +106,7 @@ TEST_F(PanelRefreshTest, ValuesOutsideTheTablesShowDashAndKeepTheSetpoint) {
   refresh.onTimer();
   status().TestMode = 9;
   status().TestData = 7;
-  state.Setting[kCh].UseModel = -3;
+  state.Setting[Channel{kCh}].UseModel = -3;
   refresh.onTimer();
   EXPECT_EQ(textOf(panel().lblTestMode), "-");
   EXPECT_EQ(textOf(panel().lblTestSymbol), "-");
@@ -118,8 +118,8 @@ TEST_F(PanelRefreshTest, FlagsHoldingNeitherTrueNorFalseLeaveTheirFieldsAlone) {
   status().PCControl = kTrue;
   status().LoadOn = kTrue;
   refresh.onTimer();
-  status().PCControl = 1;
-  status().LoadOn = 1;
+  status().PCControl = Flag{1};
+  status().LoadOn = Flag{1};
   refresh.onTimer();
   EXPECT_EQ(textOf(panel().lblControl), "PC");
   EXPECT_EQ(textOf(panel().lblLoadState), "ON");
@@ -171,7 +171,7 @@ TEST_F(PanelRefreshTest, BlankPanelShowsDashesButKeepsTheAlarmCode) {
   refresh.onTimer();
   ASSERT_FALSE(panel().lblTestFinish->isHidden());
 
-  state.Setting[kCh].UseCom = kFalse;
+  state.Setting[Channel{kCh}].UseCom = kFalse;
   refresh.onTimer();
   const ChannelPanel& p = panel();
   for (const QLabel* field : {p.lblControl, p.lblUseModel, p.lblTestMode, p.lblTestData, p.lblTestSymbol,
@@ -203,8 +203,8 @@ class TestButtons : public PanelRefreshTest, public ::testing::WithParamInterfac
 
 TEST_P(TestButtons, FollowCommunicationSyncAndTesting) {
   const ButtonCase& c = GetParam();
-  state.Setting[kCh].UseCom = c.useCom;
-  state.Setting[kCh].Sync = c.sync;
+  state.Setting[Channel{kCh}].UseCom = c.useCom;
+  state.Setting[Channel{kCh}].Sync = c.sync;
   run().Testing = c.testing;
   refresh.onTimer();
   const ChannelPanel& p = panel();
@@ -234,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(Rules, TestButtons,
 TEST_F(PanelRefreshTest, TestingHoldingNeitherTrueNorFalseLeavesTheButtonsAlone) {
   run().Testing = kTrue;
   refresh.onTimer();
-  run().Testing = 1;
+  run().Testing = Flag{1};
   refresh.onTimer();
   EXPECT_FALSE(panel().cmdStart->isEnabled());
   EXPECT_TRUE(panel().cmdEnd->isEnabled());

@@ -139,7 +139,7 @@ TEST_F(SettingsApplyTest, NoWritesNothingAndCloses) {
   applyAnswering(false);
   EXPECT_FALSE(dialog.isOpen());
   for (int ch = 0; ch < kChannelCount; ++ch) {
-    EXPECT_EQ(fields(setting(ch)), fields(before.Setting[static_cast<std::size_t>(ch)])) << ch;
+    EXPECT_EQ(fields(setting(ch)), fields(before.Setting[Channel{ch}])) << ch;
     EXPECT_EQ(run(ch).SettingPending, kFalse);
   }
   EXPECT_EQ(fields(state.Comm), fields(before.Comm));
@@ -152,7 +152,7 @@ TEST_F(SettingsApplyTest, ClosedByTheProgramWhileAskingWritesNothing) {
   prompter.whileOpen = [this](const ScriptedPrompter::Box&) { dialog.closeWithoutApplying(); };
   applyAnswering(true);
   EXPECT_FALSE(dialog.isOpen());
-  EXPECT_EQ(fields(setting(0)), fields(before.Setting[0]));
+  EXPECT_EQ(fields(setting(0)), fields(before.Setting[Channel{0}]));
   EXPECT_EQ(run(0).SettingPending, kFalse);
 }
 

@@ -31,8 +31,8 @@ class SettingsDialogTest : public ::testing::Test {
     owner.resize(700, 600);
   }
 
-  ChannelSetting& setting(int ch) { return state.Setting[static_cast<std::size_t>(ch)]; }
-  ChannelRun& run(int ch) { return state.Run[static_cast<std::size_t>(ch)]; }
+  ChannelSetting& setting(int ch) { return state.Setting[Channel{ch}]; }
+  ChannelRun& run(int ch) { return state.Run[Channel{ch}]; }
 
   void open(int ch = 0) {
     dialog.openFor(ch);

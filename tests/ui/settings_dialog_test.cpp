@@ -229,7 +229,7 @@ TEST_F(SettingsDialogTest, CancelAndTheCloseBoxWriteNothing) {
   typeAndLeave("txtEndVolt", "7");
   dialog.close();  // the title bar's close box
   EXPECT_FALSE(dialog.isOpen());
-  EXPECT_EQ(fields(setting(0)), fields(before.Setting[0]));
+  EXPECT_EQ(fields(setting(0)), fields(before.Setting[Channel{0}]));
   EXPECT_EQ(run(0).SettingPending, kFalse);
   EXPECT_TRUE(prompter.boxes.empty());
 }

@@ -25,19 +25,19 @@ class WindowViewsTest : public ::testing::Test {
 };
 
 TEST_F(WindowViewsTest, ChangingABoxFromCodeRunsItsClickHandlingOnce) {
-  views.use.setClickHandler([&](int ch) { clicks.emplace_back(ch, views.use.value(ch)); });
-  views.use.setValue(1, 1);
-  views.use.setValue(1, 1);  // no change, no click
-  views.use.setValue(3, 1);
-  views.use.setValue(1, 0);
+  views.use.setClickHandler([&](Channel ch) { clicks.emplace_back(ch.index(), views.use.value(ch)); });
+  views.use.setValue(Channel{1}, 1);
+  views.use.setValue(Channel{1}, 1);  // no change, no click
+  views.use.setValue(Channel{3}, 1);
+  views.use.setValue(Channel{1}, 0);
   EXPECT_EQ(clicks, (std::vector<std::pair<int, int>>{{1, 1}, {3, 1}, {1, 0}}));
   EXPECT_FALSE(window.panel(1).chkUse->isChecked());
   EXPECT_TRUE(window.panel(3).chkUse->isChecked());
 }
 
 TEST_F(WindowViewsTest, OperatorClickRunsTheSameHandling) {
-  views.use.setClickHandler([&](int ch) { clicks.emplace_back(ch, views.use.value(ch)); });
-  views.sync.setClickHandler([&](int ch) { clicks.emplace_back(10 + ch, views.sync.value(ch)); });
+  views.use.setClickHandler([&](Channel ch) { clicks.emplace_back(ch.index(), views.use.value(ch)); });
+  views.sync.setClickHandler([&](Channel ch) { clicks.emplace_back(10 + ch.index(), views.sync.value(ch)); });
   window.show();
   QTest::mouseClick(window.panel(2).chkUse, Qt::LeftButton);
   QTest::mouseClick(window.panel(1).chkSync, Qt::LeftButton);
@@ -48,21 +48,21 @@ TEST_F(WindowViewsTest, OperatorClickRunsTheSameHandling) {
 // The communication switch unticks its own box when the operator declines; the
 // handling runs again inside itself for the unticked state.
 TEST_F(WindowViewsTest, HandlerMayUntickItsOwnBox) {
-  views.use.setClickHandler([&](int ch) {
-    clicks.emplace_back(ch, views.use.value(ch));
+  views.use.setClickHandler([&](Channel ch) {
+    clicks.emplace_back(ch.index(), views.use.value(ch));
     if (views.use.value(ch) == 1) views.use.setValue(ch, 0);
   });
-  views.use.setValue(0, 1);
+  views.use.setValue(Channel{0}, 1);
   EXPECT_EQ(clicks, (std::vector<std::pair<int, int>>{{0, 1}, {0, 0}}));
-  EXPECT_EQ(views.use.value(0), 0);
+  EXPECT_EQ(views.use.value(Channel{0}), 0);
   EXPECT_FALSE(window.panel(0).chkUse->isChecked());
 }
 
 TEST_F(WindowViewsTest, GrayedCheckBoxRunsTheHandlingAndClicksLeaveIt) {
-  views.use.setClickHandler([&](int ch) { clicks.emplace_back(ch, views.use.value(ch)); });
-  views.use.setValue(2, 2);
-  EXPECT_EQ(views.use.value(2), 2);
-  views.use.setValue(2, 0);
+  views.use.setClickHandler([&](Channel ch) { clicks.emplace_back(ch.index(), views.use.value(ch)); });
+  views.use.setValue(Channel{2}, 2);
+  EXPECT_EQ(views.use.value(Channel{2}), 2);
+  views.use.setValue(Channel{2}, 0);
   window.show();
   QTest::mouseClick(window.panel(2).chkUse, Qt::LeftButton);
   QTest::mouseClick(window.panel(2).chkUse, Qt::LeftButton);
@@ -70,13 +70,13 @@ TEST_F(WindowViewsTest, GrayedCheckBoxRunsTheHandlingAndClicksLeaveIt) {
 }
 
 TEST_F(WindowViewsTest, ToggleButtonsHaveNoGrayedStateAndIgnoreBadValues) {
-  views.sync.setClickHandler([&](int ch) { clicks.emplace_back(ch, views.sync.value(ch)); });
-  views.sync.setValue(1, 2);
-  views.use.setValue(1, 5);
-  views.use.setValue(1, -1);
+  views.sync.setClickHandler([&](Channel ch) { clicks.emplace_back(ch.index(), views.sync.value(ch)); });
+  views.sync.setValue(Channel{1}, 2);
+  views.use.setValue(Channel{1}, 5);
+  views.use.setValue(Channel{1}, -1);
   EXPECT_TRUE(clicks.empty());
-  EXPECT_EQ(views.sync.value(1), 0);
-  EXPECT_EQ(views.use.value(1), 0);
+  EXPECT_EQ(views.sync.value(Channel{1}), 0);
+  EXPECT_EQ(views.use.value(Channel{1}), 0);
 }
 
 TEST_F(WindowViewsTest, TrafficListPutsTheNewestEntryOnTop) {
@@ -91,15 +91,15 @@ TEST_F(WindowViewsTest, TrafficListPutsTheNewestEntryOnTop) {
 
 TEST_F(WindowViewsTest, FileNameBoxesAndSecondMarkersReachTheirControls) {
   window.panel(3).txtFileName->setText(QStringLiteral("電池 01"));
-  EXPECT_EQ(views.fileNames.text(3), "電池 01");
-  views.fileNames.setEnabled(3, false);
+  EXPECT_EQ(views.fileNames.text(Channel{3}), "電池 01");
+  views.fileNames.setEnabled(Channel{3}, false);
   EXPECT_FALSE(window.panel(3).txtFileName->isEnabled());
   EXPECT_TRUE(window.panel(2).txtFileName->isEnabled());
 
-  EXPECT_EQ(views.seconds.text(1), "0");
-  views.seconds.setText(1, "59");
+  EXPECT_EQ(views.seconds.text(Channel{1}), "0");
+  views.seconds.setText(Channel{1}, "59");
   EXPECT_EQ(window.lblSecondCheck[1]->text(), QStringLiteral("59"));
-  EXPECT_EQ(views.seconds.text(0), "0");
+  EXPECT_EQ(views.seconds.text(Channel{0}), "0");
 }
 
 }  // namespace

@@ -3,15 +3,12 @@
 #include <random>
 #include <vector>
 
+#include "core/load_tables.h"
 #include "loadsim/battery.h"
 #include "loadsim/faults.h"
 #include "loadsim/load_frame.h"
 
 namespace kelvora::loadsim {
-
-inline constexpr std::uint8_t kModeCC = 1;
-inline constexpr std::uint8_t kModeCP = 2;
-inline constexpr std::uint8_t kModeCR = 3;
 
 // The current flowing and the voltage at the terminals.
 struct OperatingPoint {

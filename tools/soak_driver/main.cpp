@@ -8,7 +8,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
-#include <array>
 #include <cstdio>
 #include <string>
 
@@ -21,14 +20,16 @@
 #include "ui/main_window.h"
 
 namespace {
+using kelvora::Channel;
+using kelvora::channelName;
 using kelvora::formatNumber;
-using kelvora::kChannelCount;
+using kelvora::kChannels;
 using kelvora::Pattern;
+using kelvora::PerChannel;
 
 constexpr int kStartTestsMs = 2000;  // every channel has been polled by then
 
 std::string whole(std::int64_t value) { return formatNumber(value, Pattern::Whole); }
-std::string channelName(int ch) { return "CH" + whole(ch + 1); }
 
 // Answers every question yes; every message is counted and written to
 // standard error, since a message in a soak means something went wrong.
@@ -87,12 +88,12 @@ int main(int argc, char** argv) {
   kelvora::soak::TrafficWatch traffic(*window.lstComData, state);
 
   Usage atStart;
-  std::array<std::int64_t, kChannelCount> firstSecond{};
+  PerChannel<std::int64_t> firstSecond;
   QTimer::singleShot(kStartTestsMs, &window, [&] {
     atStart = Usage{};
-    for (int ch = 0; ch < kChannelCount; ++ch) {
-      window.panel(ch).txtFileName->setText(QString::fromStdString("soak-ch" + whole(ch + 1)));
-      window.panel(ch).cmdStart->click();
+    for (Channel ch : kChannels) {
+      window.panel(ch.index()).txtFileName->setText(QString::fromStdString("soak-ch" + whole(ch.number())));
+      window.panel(ch.index()).cmdStart->click();
       firstSecond[ch] = kelvora::soak::lastSampleEpochSecond(state, ch, QDateTime::currentSecsSinceEpoch());
     }
   });
@@ -100,22 +101,22 @@ int main(int argc, char** argv) {
   const auto runMs = static_cast<int>(minutes * 60000);
   QTimer::singleShot(kStartTestsMs + runMs, &window, [&] {
     const Usage atEnd;
-    std::array<bool, kChannelCount> ranThrough{};
-    std::array<std::int64_t, kChannelCount> lastSecond{};
-    for (int ch = 0; ch < kChannelCount; ++ch) {
+    PerChannel<bool> ranThrough;
+    PerChannel<std::int64_t> lastSecond;
+    for (Channel ch : kChannels) {
       ranThrough[ch] = kelvora::isTrue(state.Run[ch].Testing);
-      window.panel(ch).cmdEnd->click();
+      window.panel(ch.index()).cmdEnd->click();
       lastSecond[ch] = kelvora::soak::lastSampleEpochSecond(state, ch, QDateTime::currentSecsSinceEpoch());
     }
 
     std::string perChannel;
-    for (int ch = 0; ch < kChannelCount; ++ch)
-      perChannel += (ch == 0 ? "" : ", ") + channelName(ch) + " " + whole(traffic.polls(ch));
+    for (Channel ch : kChannels)
+      perChannel += (ch == kelvora::kCh1 ? "" : ", ") + channelName(ch) + " " + whole(traffic.polls(ch));
     say("polls " + whole(traffic.totalPolls()) + " (" + perChannel + ")");
     say("resident memory KiB: start " + whole(atStart.residentKiB) + ", end " + whole(atEnd.residentKiB));
     say("open file descriptors: start " + whole(atStart.descriptors) + ", end " + whole(atEnd.descriptors));
     say("traffic list entries: end " + whole(window.lstComData->count()) + ", most " + whole(traffic.mostEntries()));
-    for (int ch = 0; ch < kChannelCount; ++ch) {
+    for (Channel ch : kChannels) {
       const auto csv = kelvora::soak::countDataLines(folder / (state.Run[ch].FileName + ".csv"));
       say(channelName(ch) + ": seconds " + whole(lastSecond[ch] - firstSecond[ch] + 1) + ", lines " +
           whole(csv.lines) + ", distinct " + whole(csv.distinctStamps) + ", test ran through " +

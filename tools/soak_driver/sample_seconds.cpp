@@ -11,8 +11,8 @@ namespace {
 constexpr std::int64_t kDaySeconds = 86400;
 }
 
-std::int64_t lastSampleEpochSecond(const State& state, int channel, std::int64_t nowEpochSec) {
-  const std::int64_t saved = state.Run[static_cast<std::size_t>(channel)].LastSaveSec;
+std::int64_t lastSampleEpochSecond(const State& state, Channel channel, std::int64_t nowEpochSec) {
+  const std::int64_t saved = state.Run[channel].LastSaveSec;
   const std::int64_t since = ((nowEpochSec % kDaySeconds - saved) % kDaySeconds + kDaySeconds) % kDaySeconds;
   return nowEpochSec - since;
 }

@@ -8,7 +8,7 @@ namespace kelvora::soak {
 
 // The UTC epoch second of the channel's last sample let through the gate, which
 // keeps only its second of the day; nowEpochSec is the time now.
-std::int64_t lastSampleEpochSecond(const State& state, int channel, std::int64_t nowEpochSec);
+std::int64_t lastSampleEpochSecond(const State& state, Channel channel, std::int64_t nowEpochSec);
 
 // The data lines of a CSV sample file and how many different date and time
 // stamps they carry.

@@ -27,8 +27,8 @@ void TrafficWatch::entryAdded(int row) {
   const std::string bytes = statusRequestBytes(list_.item(row)->text());
   if (bytes.empty()) return;
   const int address = std::stoi(bytes.substr(3, 2), nullptr, 16);
-  for (int ch = 0; ch < kChannelCount; ++ch)
-    if (state_.Setting[static_cast<std::size_t>(ch)].Address == address) ++polls_[static_cast<std::size_t>(ch)];
+  for (Channel ch : kChannels)
+    if (state_.Setting[ch].Address == address) ++polls_[ch];
 }
 
 std::int64_t TrafficWatch::totalPolls() const { return std::accumulate(polls_.begin(), polls_.end(), std::int64_t{0}); }

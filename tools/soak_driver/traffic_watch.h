@@ -1,5 +1,4 @@
 #pragma once
-#include <array>
 #include <cstdint>
 
 #include "core/state.h"
@@ -14,7 +13,7 @@ class TrafficWatch {
  public:
   TrafficWatch(QListWidget& list, const State& state);
 
-  std::int64_t polls(int channel) const { return polls_.at(static_cast<std::size_t>(channel)); }
+  std::int64_t polls(Channel channel) const { return polls_[channel]; }
   std::int64_t totalPolls() const;
   int mostEntries() const { return mostEntries_; }
 
@@ -23,7 +22,7 @@ class TrafficWatch {
 
   QListWidget& list_;
   const State& state_;
-  std::array<std::int64_t, kChannelCount> polls_{};
+  PerChannel<std::int64_t> polls_;
   int mostEntries_ = 0;
 };
 

@@ -1,5 +1,5 @@
-// The virtual event loop; the timer rules that the virtual timers share with the
-// Qt adapter are one contract in the platform tests (timer_rules_test).
+// VirtualTime's event loop, the fake of the platform's; the timer rules that its
+// virtual timers share with the Qt adapter are one contract in timer_rules_test.
 #include "support/virtual_time.h"
 
 #include <gtest/gtest.h>
