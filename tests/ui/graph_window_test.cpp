@@ -81,8 +81,8 @@ TEST_F(GraphWindowTest, ShowsFourSeriesAndTheirFigures) {
 // whose load came on two lines after the start: the window shows the panel's
 // elapsed time, the last line's, and the load's mean current, the setpoint.
 TEST_F(GraphWindowTest, ShowsTheTestClocksElapsedTimeAndTheMeanCurrentWhileTheLoadWasOn) {
-  live.sampleFileStarted(1, "cell2");
-  for (const std::string& line : results::test::testClockRun(241, 2)) live.sampleLineWritten(1, line);
+  live.sampleFileStarted(Channel{1}, "cell2");
+  for (const std::string& line : results::test::testClockRun(241, 2)) live.sampleLineWritten(Channel{1}, line);
   window.show();
   window.refresh();
   EXPECT_EQ(cell(1, 1), QStringLiteral("0:04:02"));
