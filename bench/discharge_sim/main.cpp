@@ -22,8 +22,8 @@
 #include "core/state.h"
 #include "device/transactions.h"
 #include "discharge/discharge_clock.h"
-#include "discharge/elapsed_format.h"
 #include "discharge/discharge_control.h"
+#include "discharge/elapsed_format.h"
 #include "files/sample_log.h"
 #include "files/text_encoding.h"
 #include "poll/poll_scheduler.h"
@@ -164,11 +164,11 @@ Outcome runDischarge(const std::filesystem::path& folder, double hours) {
   test::FakeSecondMarkers markers;
   auto tmrSecond = time.makeTimer();
   std::array<std::unique_ptr<test::VirtualTimer>, kChannelCount> tmrDelay{time.makeTimer(), time.makeTimer(),
-                                                                           time.makeTimer(), time.makeTimer()};
+                                                                          time.makeTimer(), time.makeTimer()};
   SampleLog samples(state, time, prompter, folder);
   DischargeControl control(state, prompter, names, samples);
   DischargeClock clock(state, time, markers, samples, control, *tmrSecond,
-                  {tmrDelay[0].get(), tmrDelay[1].get(), tmrDelay[2].get(), tmrDelay[3].get()});
+                       {tmrDelay[0].get(), tmrDelay[1].get(), tmrDelay[2].get(), tmrDelay[3].get()});
   clock.start();
 
   prompter.answer(true);  // start communication
@@ -237,7 +237,8 @@ int main(int argc, char** argv) {
   getrusage(RUSAGE_SELF, &usage);
   std::filesystem::remove_all(folder);
 
-  std::cout << "discharge_sim: virtual " << formatNumber(static_cast<double>(out.virtualMs) / 3600000.0, Pattern::Fixed2)
+  std::cout << "discharge_sim: virtual "
+            << formatNumber(static_cast<double>(out.virtualMs) / 3600000.0, Pattern::Fixed2)
             << " h, 4 channels, status polls " << formatNumber(std::int64_t{out.statusPolls}, Pattern::Whole)
             << ", csv lines " << formatNumber(static_cast<std::int64_t>(out.csvLines), Pattern::Whole) << ", wall "
             << formatNumber(wall.count(), Pattern::Fixed3) << " s, peak " << megabytes(usage.ru_maxrss) << " MB, "

@@ -96,8 +96,8 @@ int main(int argc, char** argv) {
   std::cout << "graph_bench: four 100 h tests (" << formatNumber(std::int64_t{kSeconds} * 4, Pattern::Whole)
             << " lines) fed in " << formatNumber(feed.count(), Pattern::Fixed2) << " s; live data "
             << formatNumber(dataMb, Pattern::Fixed2) << " MB (process grew " << formatNumber(grewMb, Pattern::Fixed1)
-            << " MB), target under 10 MB; one redraw of the four curves at "
-            << window.chart().width() << "x" << window.chart().height() << " " << formatNumber(redrawMs, Pattern::Fixed2)
-            << " ms, target under 20 ms" << (ok ? "" : ", FAILED") << '\n';
+            << " MB), target under 10 MB; one redraw of the four curves at " << window.chart().width() << "x"
+            << window.chart().height() << " " << formatNumber(redrawMs, Pattern::Fixed2) << " ms, target under 20 ms"
+            << (ok ? "" : ", FAILED") << '\n';
   return ok ? 0 : 1;
 }

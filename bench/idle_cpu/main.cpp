@@ -96,10 +96,11 @@ int main(int argc, char** argv) {
   const std::string line = "idle_cpu: cpu " + formatNumber(share, Pattern::Fixed2) + "% of wall over " +
                            formatNumber(wallMs / 1000.0, Pattern::Fixed1) + " s (cpu " +
                            formatNumber(std::int64_t{cpuUs / 1000}, Pattern::Whole) + " ms), channels live " +
-                           formatNumber(std::int64_t{live}, Pattern::Whole) +
-                           "/4, tests sampling " + formatNumber(std::int64_t{testing}, Pattern::Whole) +
+                           formatNumber(std::int64_t{live}, Pattern::Whole) + "/4, tests sampling " +
+                           formatNumber(std::int64_t{testing}, Pattern::Whole) +
                            "/4, ComTime 250 ms, 9600 baud, window and graph window shown, graph redraws " +
-                           formatNumber(std::int64_t{redraws}, Pattern::Whole) + " (at most one a second), target under 2%\n";
+                           formatNumber(std::int64_t{redraws}, Pattern::Whole) +
+                           " (at most one a second), target under 2%\n";
   std::fputs(line.c_str(), stdout);
   const bool redrawsOk = redraws > 0 && redraws <= seconds + 1;
   return live == kelvora::kChannelCount && testing == kelvora::kChannelCount && redrawsOk ? 0 : 1;

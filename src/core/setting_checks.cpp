@@ -35,9 +35,7 @@ std::string sampleTimeChecked(std::string_view text) { return limited(text, 1, k
 
 std::string comTimeChecked(std::string_view text) { return limited(text, 1, kComTimeLimit, Pattern::Digits1); }
 
-std::string addressChecked(std::string_view text) {
-  return formatShortDecimal(roundedLimited(text, 0, kAddressLimit));
-}
+std::string addressChecked(std::string_view text) { return formatShortDecimal(roundedLimited(text, 0, kAddressLimit)); }
 
 std::string comPortChecked(std::string_view text) {
   return formatNumber(roundedLimited(text, 1, kComPortLimit), Pattern::Whole);

@@ -27,7 +27,7 @@ class ReplyBytes {
 }  // namespace
 
 std::optional<std::span<const std::uint8_t>> findStatusReply(std::span<const std::uint8_t> bytes,
-                                                              std::uint8_t address) {
+                                                             std::uint8_t address) {
   const std::size_t size = static_cast<std::size_t>(kFrameSize);
   for (std::size_t at = 0; at + size <= bytes.size(); ++at) {
     const std::span<const std::uint8_t> frame = bytes.subspan(at, size);

@@ -10,8 +10,7 @@ namespace kelvora {
 // The first whole status reply from `address` among the bytes received: a frame
 // with the header, that address, the status command and a checksum that holds.
 // Nothing else is a reply: a late answer of another load, a foreign frame, noise.
-std::optional<std::span<const std::uint8_t>> findStatusReply(std::span<const std::uint8_t> bytes,
-                                                              std::uint8_t address);
+std::optional<std::span<const std::uint8_t>> findStatusReply(std::span<const std::uint8_t> bytes, std::uint8_t address);
 
 // Decodes a status reply into state.Reply. Only bytes 3..24 are read; header,
 // address, command and checksum are not checked. Bytes missing from a short block

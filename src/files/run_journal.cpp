@@ -72,7 +72,8 @@ std::optional<std::map<std::string_view, std::string_view>> fieldsOf(std::string
 }
 
 bool isSampleFileName(std::string_view name) {
-  return name.size() > kCsv.size() && name.ends_with(kCsv) && isPlainFileName(name.substr(0, name.size() - kCsv.size()));
+  return name.size() > kCsv.size() && name.ends_with(kCsv) &&
+         isPlainFileName(name.substr(0, name.size() - kCsv.size()));
 }
 
 std::optional<JournalEntry> parseEntry(std::string_view line) {
@@ -95,8 +96,7 @@ std::optional<JournalEntry> parseEntry(std::string_view line) {
   const auto stamp = get("firstline");
   const auto group = get("group");
   const auto phase = get("phase");
-  if (!channel || !address || !start || !endVolt || !mode || !setpoint || !pc || !file || !stamp || !group ||
-      !phase)
+  if (!channel || !address || !start || !endVolt || !mode || !setpoint || !pc || !file || !stamp || !group || !phase)
     return std::nullopt;
   if (!isSampleFileName(*file) || stamp->size() != kStampSize) return std::nullopt;
   if ((*group != "CH1" && *group != "-") || (*phase != "running" && *phase != "ending")) return std::nullopt;

@@ -18,15 +18,15 @@ struct JournalEntry {
   enum class Phase { Running, Ending };
 
   Channel channel = kCh1;
-  int address = 0;            // the load's address, 0..254
-  std::string file;           // the sample file's name in the program folder, with ".csv"
+  int address = 0;              // the load's address, 0..254
+  std::string file;             // the sample file's name in the program folder, with ".csv"
   std::int64_t startUtcMs = 0;  // milliseconds since 1970, UTC
-  std::string startStamp;     // the date and time columns of the file's first data line
+  std::string startStamp;       // the date and time columns of the file's first data line
   double endVolt = 0;
-  int mode = 0;               // 1 CC, 2 CP, 3 CR
-  double setpoint = 0;        // A or ohm
-  bool pcControl = false;     // the test switched its load from the PC
-  bool followsCh1 = false;    // started and ended with CH1
+  int mode = 0;             // 1 CC, 2 CP, 3 CR
+  double setpoint = 0;      // A or ohm
+  bool pcControl = false;   // the test switched its load from the PC
+  bool followsCh1 = false;  // started and ended with CH1
   Phase phase = Phase::Running;
 
   bool operator==(const JournalEntry&) const = default;

@@ -6,8 +6,8 @@
 #include "core/clock_helpers.h"
 #include "core/load_tables.h"
 #include "core/numbers.h"
-#include "files/sample_format.h"
 #include "files/sample_file_name.h"
+#include "files/sample_format.h"
 
 namespace kelvora {
 namespace fs = std::filesystem;
@@ -35,8 +35,7 @@ std::string_view loadText(Flag loadOn) {
 
 }  // namespace
 
-SampleLog::SampleLog(State& state, const Clock& clock, Prompter& prompter, fs::path programFolder,
-                     LineAppend append)
+SampleLog::SampleLog(State& state, const Clock& clock, Prompter& prompter, fs::path programFolder, LineAppend append)
     : state_(state),
       clock_(clock),
       prompter_(prompter),

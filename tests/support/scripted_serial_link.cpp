@@ -97,8 +97,7 @@ std::vector<ScriptedSerialLink::Chunk> VirtualLoads::answer(const ScriptedSerial
       ++load.controlFrames;
       load.takeControl(loadsim::decodeControl(frame));
       return {};
-    default:
-      return {};
+    default: return {};
   }
 }
 

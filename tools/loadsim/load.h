@@ -23,11 +23,11 @@ struct Load {
   bool pcControl = false;
   bool loadOn = false;
   std::uint8_t mode = kModeCC;
-  std::uint16_t maxAmp = 30000;  // mA
+  std::uint16_t maxAmp = 30000;   // mA
   std::uint16_t maxPower = 1500;  // 0.1 W
-  std::uint16_t ccData = 0;      // mA
-  std::uint16_t cpData = 0;      // 0.1 W
-  std::uint16_t crData = 0;      // 0.01 ohm
+  std::uint16_t ccData = 0;       // mA
+  std::uint16_t cpData = 0;       // 0.1 W
+  std::uint16_t crData = 0;       // 0.01 ohm
   Battery battery;
   Faults faults;
 

@@ -118,9 +118,9 @@ int main(int argc, char** argv) {
     say("traffic list entries: end " + whole(window.lstComData->count()) + ", most " + whole(traffic.mostEntries()));
     for (Channel ch : kChannels) {
       const auto csv = kelvora::soak::countDataLines(folder / (state.Run[ch].FileName + ".csv"));
-      say(channelName(ch) + ": seconds " + whole(lastSecond[ch] - firstSecond[ch] + 1) + ", lines " +
-          whole(csv.lines) + ", distinct " + whole(csv.distinctStamps) + ", test ran through " +
-          (ranThrough[ch] ? "yes" : "no") + ", ComError " + whole(state.Run[ch].ComError));
+      say(channelName(ch) + ": seconds " + whole(lastSecond[ch] - firstSecond[ch] + 1) + ", lines " + whole(csv.lines) +
+          ", distinct " + whole(csv.distinctStamps) + ", test ran through " + (ranThrough[ch] ? "yes" : "no") +
+          ", ComError " + whole(state.Run[ch].ComError));
     }
     say("messages " + whole(platform.messages));
     app.requestClose();
