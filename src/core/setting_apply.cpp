@@ -9,10 +9,6 @@
 namespace kelvora {
 namespace {
 
-bool anyChannelTesting(const State& state) {
-  return std::any_of(state.Run.begin(), state.Run.end(), [](const ChannelRun& r) { return isTrue(r.Testing); });
-}
-
 void takeListPosition(std::int16_t& field, int position) {
   if (position >= 0) field = static_cast<std::int16_t>(position);
 }
@@ -29,6 +25,10 @@ void takeCommonSettings(State& state, const SettingEntries& e) {
 }
 
 }  // namespace
+
+bool anyChannelTesting(const State& state) {
+  return std::any_of(state.Run.begin(), state.Run.end(), [](const ChannelRun& r) { return isTrue(r.Testing); });
+}
 
 void applySettingEntries(State& state, int channel, const SettingEntries& e) {
   const auto n = static_cast<std::size_t>(channel);
