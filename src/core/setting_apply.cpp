@@ -9,10 +9,6 @@
 namespace kelvora {
 namespace {
 
-bool anyChannelTesting(const State& state) {
-  return std::any_of(state.Run.begin(), state.Run.end(), [](const ChannelRun& r) { return isTrue(r.Testing); });
-}
-
 void takeListPosition(std::int16_t& field, int position) {
   if (position >= 0) field = static_cast<std::int16_t>(position);
 }
@@ -27,6 +23,10 @@ void takeCommonSettings(State& state, const SettingEntries& e) {
 }
 
 }  // namespace
+
+bool anyChannelTesting(const State& state) {
+  return std::any_of(kChannels.begin(), kChannels.end(), [&state](Channel ch) { return isTrue(state.Run[ch].Testing); });
+}
 
 void applySettingEntries(State& state, Channel channel, const SettingEntries& e) {
   ChannelSetting& s = state.Setting[channel];

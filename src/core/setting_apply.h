@@ -31,4 +31,7 @@ struct SettingEntries {
 // all is testing. A list without a selection keeps the stored position.
 void applySettingEntries(State& state, Channel channel, const SettingEntries& entries);
 
+// Whether any channel is testing: then the apply leaves the common settings as they are.
+bool anyChannelTesting(const State& state);
+
 }  // namespace kelvora

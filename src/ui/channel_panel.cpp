@@ -110,10 +110,10 @@ ChannelPanel::ChannelPanel(QWidget& window, int channel) {
   b.caption("現在値", 900, 1680, 585, 195, 9.75);
   lblpvVolt = b.value(1560, 1620, 1035, 315);
   b.unit("V", 2640, 1665, 240, 225);
-  // Two lines: wrapped before it is fitted.
-  QLabel* endVoltCaption = b.label("作動終止電圧", gothicFont(9.75, false), Qt::AlignRight, 2940, 1560, 780, 435);
-  endVoltCaption->setWordWrap(true);
-  fitTextToLabel(*endVoltCaption);
+  // Two lines, "作動終止" over "電圧", as tall as the row's frame: the ink keeps
+  // 2 px clear of the frame's lines at 96 DPI.
+  fitTextToLabel(*b.label<SpaceWrapLabel>("作動終止 電圧", gothicFont(9.75, false), Qt::AlignRight, 2940, 1560, 780, 435),
+                 {15, 60});
   lblEndVolt = b.value(3780, 1620, 1035, 315);
   b.unit("V", 4860, 1665, 240, 225);
 
@@ -141,9 +141,10 @@ ChannelPanel::ChannelPanel(QWidget& window, int channel) {
   cmdStart = b.button<ColourButton>("開始", 1620, 3780, 1215, 375);
   cmdEnd = b.button<ColourButton>("終了", 2940, 3780, 1215, 375);
 
-  // Two lines, "終止電圧" over "到達", taller than the label in the fallback font.
+  // On one line or, where that is too wide, broken at its space into "終止電圧"
+  // over "到達"; 2 px of the green kept clear around the ink at 96 DPI.
   lblTestFinish = b.label<SpaceWrapLabel>(" 終止電圧 到達", gothicFont(9, true), Qt::AlignHCenter, 4260, 3780, 885, 345);
-  fitTextToLabel(*lblTestFinish);
+  fitTextToLabel(*lblTestFinish, {30, 30});
   lblTestFinish->setAutoFillBackground(true);
   QPalette finish = lblTestFinish->palette();
   finish.setColor(QPalette::Window, colour::kGreen);

@@ -23,8 +23,9 @@ const ChartLook kWindowLook{9, 1, true};
 
 enum Column { kState, kElapsed, kCapacity, kEnergy, kMeanAmps, kStartVolts, kMinVolts, kNowVolts, kEndVolts, kColumns };
 
-const char* const kHeaders[kColumns] = {"状態",   "経過時間", "容量 [Ah]", "電力量 [Wh]", "平均電流 [A]",
-                                        "開始電圧", "最低電圧", "現在電圧",  "終止電圧"};
+// A unit stands below its name, so that every header fits its column at 640 px.
+const char* const kHeaders[kColumns] = {"状態",     "経過時間", "容量\n[Ah]", "電力量\n[Wh]", "平均電流\n[A]",
+                                        "開始電圧", "最低電圧", "現在電圧",   "終止電圧"};
 
 // What the figures of two columns are, where the header alone does not say.
 const char* const kElapsedTip = "最後の行の経過時間（試験の時計。パネルの経過時間と同じ）";

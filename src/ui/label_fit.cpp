@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "ui/space_wrap_label.h"
+#include "ui/twips.h"
 
 namespace kelvora {
 namespace {
@@ -20,23 +21,21 @@ bool inkFits(const QLabel& label, const QFont& font) {
 
 }  // namespace
 
-QString shownText(const QLabel& label, const QFont& font) {
-  if (const auto* spaced = dynamic_cast<const SpaceWrapLabel*>(&label)) return spaced->shownText(font);
-  return label.text();
-}
-
 QSize inkNeeds(const QLabel& label, const QFont& font) {
+  if (const auto* spaced = dynamic_cast<const SpaceWrapLabel*>(&label)) return spaced->inkSize(font);
   const QFontMetrics fm(font, &label);
-  const QString text = shownText(label, font);
   const int flags = static_cast<int>(label.alignment()) | (label.wordWrap() ? Qt::TextWordWrap : 0);
-  const QRect laid = fm.boundingRect(label.contentsRect(), flags, text);
+  const QRect laid = fm.boundingRect(label.contentsRect(), flags, label.text());
   const int lines = std::max(1, (laid.height() + fm.lineSpacing() / 2) / fm.lineSpacing());
-  const QRect ink = fm.tightBoundingRect(text);
+  const QRect ink = fm.tightBoundingRect(label.text());
   const int width = lines == 1 ? ink.width() : laid.width();
   return {width, (lines - 1) * fm.lineSpacing() + ink.height()};
 }
 
-void fitTextToLabel(QLabel& label) {
+void fitTextToLabel(QLabel& label, Clearance clear) {
+  const int sides = twipsToPixels(clear.sides, label.logicalDpiX());
+  const int topBottom = twipsToPixels(clear.topBottom, label.logicalDpiY());
+  label.setContentsMargins(sides, topBottom, sides, topBottom);
   if (label.text().isEmpty()) return;
   QFont font = label.font();
   while (!inkFits(label, font) && font.pointSizeF() - kStep >= kSmallestPoints) font.setPointSizeF(font.pointSizeF() - kStep);

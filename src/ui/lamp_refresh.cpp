@@ -5,7 +5,7 @@
 
 #include "core/numbers.h"
 #include "ui/main_window.h"
-#include "ui/widget_updates.h"
+#include "ui/shapes.h"
 
 namespace kelvora {
 
@@ -27,8 +27,8 @@ LampRefresh::LampRefresh(const State& state, MainWindow& window)
     : state_(state), window_(window), step_{*window.lblComStep, {}}, channel_{*window.lblComCH, {}} {}
 
 void LampRefresh::onTimer() {
-  if (isTrue(state_.TickBusy)) setShownIfChanged(*window_.shpComStatus, true);
-  if (isFalse(state_.TickBusy)) setShownIfChanged(*window_.shpComStatus, false);
+  if (isTrue(state_.TickBusy)) window_.shpComStatus->setLit(true);
+  if (isFalse(state_.TickBusy)) window_.shpComStatus->setLit(false);
   if (shownStep_ != state_.SeqStep) step_.show(*(shownStep_ = state_.SeqStep));
   if (shownChannel_ != state_.ComChannel) channel_.show(*(shownChannel_ = state_.ComChannel));
 }

@@ -90,6 +90,13 @@ MainWindow::MainWindow()
   // The list grows by six rows a transaction; measuring the sample row's text
   // again at each relayout was most of what a relayout cost.
   lstComData->setItemDelegate(new MeasuredOnceDelegate(lstComData));
+
+  // Below the lower edge, hidden: the traffic list's view would otherwise lay
+  // out its rows again after every line, the largest cost of a program that polls.
+  for (QWidget* unseen : {static_cast<QWidget*>(lblComCH), static_cast<QWidget*>(lblComStep),
+                          static_cast<QWidget*>(lstComData)})
+    unseen->hide();
+  for (QLabel* marker : lblSecondCheck) marker->hide();
 }
 
 std::vector<QWidget*> MainWindow::runControls() const {

@@ -15,11 +15,14 @@ class QMenuBar;
 
 namespace kelvora {
 
+class CircleShape;
+
 // frmMain: the program's only permanent window, four channel panels and, below
 // them, the communication lamp, the counters, the second markers and the traffic
 // list. It has a fixed size; the part from 8820 twips down lies below its lower
-// edge and is not seen, but works all the same. A menu bar (表示 > グラフ) sits
-// above the client area, so every control keeps its twips position within it.
+// edge and is not seen: its controls are hidden, so nothing is laid out or drawn
+// for them, but work all the same. A menu bar (表示 > グラフ) sits above the
+// client area, so every control keeps its twips position within it.
 class MainWindow : public QWidget {
  public:
   MainWindow();
@@ -29,7 +32,7 @@ class MainWindow : public QWidget {
   // and 終了.
   std::vector<QWidget*> runControls() const;
 
-  QWidget* shpComStatus;
+  CircleShape* shpComStatus;
   QLabel* lblComCH;
   QLabel* lblComStep;
   std::array<QLabel*, kChannelCount> lblSecondCheck;

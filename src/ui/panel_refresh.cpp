@@ -38,7 +38,12 @@ PanelRefresh::PanelRefresh(State& state, ChannelPanel& panel, int channel)
       pvOhm_(panel.lblpvOhm),
       loadState_(panel.lblLoadState),
       alarm_(panel.lblAlarm),
-      time_(panel.lblTime) {}
+      time_(panel.lblTime),
+      loadStateFace_(panel.lblLoadState, QPalette::Window),
+      alarmFace_(panel.lblAlarm, QPalette::Window),
+      startFace_(panel.cmdStart, QPalette::Button),
+      endFace_(panel.cmdEnd, QPalette::Button),
+      syncText_(panel.chkSync, QPalette::ButtonText) {}
 
 void PanelRefresh::onTimer() {
   if (isTrue(state_.Setting[ch_].UseCom))
@@ -98,7 +103,7 @@ void PanelRefresh::subLoadState_Display(std::int16_t loadState) {
     case 1: loadState_.setText("ON"); break;
     default: loadState_.setText(kBlank); break;
   }
-  setColourIfChanged(*panel_.lblLoadState, QPalette::Window, loadState == 1 ? colour::kRed : face_);
+  loadStateFace_.set(loadState == 1 ? colour::kRed : face_);
 }
 
 void PanelRefresh::subAlarm_Display(Flag show) {
@@ -106,7 +111,7 @@ void PanelRefresh::subAlarm_Display(Flag show) {
   state_.Run[ch_].AlarmCode = code;
   const AlarmLook look = isFalse(show) ? AlarmLook{"-", false} : alarmLookOf(code);
   alarm_.setText(look.caption);
-  setColourIfChanged(*panel_.lblAlarm, QPalette::Window, look.red ? colour::kRed : face_);
+  alarmFace_.set(look.red ? colour::kRed : face_);
 }
 
 void PanelRefresh::subTestButton_State(Flag enable, Flag testing) {
@@ -122,17 +127,17 @@ void PanelRefresh::subTestButton_State(Flag enable, Flag testing) {
     setEnabledIfChanged(start, true);
     setEnabledIfChanged(end, false);
   }
-  setColourIfChanged(start, QPalette::Button, isTrue(testing) ? colour::kRed : face_);
-  setColourIfChanged(end, QPalette::Button, face_);
+  startFace_.set(isTrue(testing) ? colour::kRed : face_);
+  endFace_.set(face_);
 }
 
 void PanelRefresh::subSyncCheck_State(Flag enable) {
   QPushButton& box = *panel_.chkSync;
   if (isFalse(enable)) {
-    setColourIfChanged(box, QPalette::ButtonText, greyText_);
+    syncText_.set(greyText_);
     setEnabledIfChanged(box, false);
   } else if (isTrue(enable)) {
-    setColourIfChanged(box, QPalette::ButtonText, buttonText_);
+    syncText_.set(buttonText_);
     setEnabledIfChanged(box, true);
   }
 }

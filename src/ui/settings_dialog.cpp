@@ -24,9 +24,10 @@ namespace {
 constexpr const char* kApplyQuestion = "''設定を変更しますか？ ''";
 
 // Outer size of the dialog, and the frame it is drawn for (caption and top edge,
-// side and bottom edges), in twips.
+// side and bottom edges), in twips. The height leaves the 変更 and キャンセル
+// buttons about as far above the bottom as below the pages (8 px at 96 DPI).
 constexpr int kOuterWidth = 5145;
-constexpr int kOuterHeight = 4185;
+constexpr int kOuterHeight = 4275;
 constexpr int kCaptionFrame = 435;
 constexpr int kEdgeFrame = 45;
 
@@ -313,7 +314,8 @@ void SettingsDialog::subCommControl_Enable() {
   comm_.txtComPort->setEnabled(commOff);
   comm_.cboBaudRate->setEnabled(commOff);
   comm_.txtComTime->setEnabled(commOff);
-  comm_.txtSampleTime->setEnabled(true);
+  // The apply takes the sample period only while no channel tests.
+  comm_.txtSampleTime->setEnabled(!anyChannelTesting(state_));
 }
 
 void SettingsDialog::switchPage(int position) {

@@ -7,6 +7,7 @@
 #include <QRadioButton>
 
 #include "chart/gothic_font.h"
+#include "ui/label_fit.h"
 #include "ui/twips.h"
 
 namespace kelvora {
@@ -18,6 +19,8 @@ QFont valueFont() { return gothicFont(11.25, true); }
 QFont captionFont() { return gothicFont(11.25, false); }
 QFont listFont() { return gothicFont(9.75, true); }
 QFont noteFont() { return gothicFont(9.75, false); }
+
+constexpr int kOptionCircleTwips = 180;
 
 struct Twips {
   int left, top, width, height;
@@ -40,8 +43,12 @@ QLabel* label(QWidget* parent, const char* text, Twips t, const QFont& font,
   return l;
 }
 
+// A caption at the left of its row; the longest, "ファイル保存周期：", is made
+// smaller to keep 4 px clear at either side at 96 DPI.
 QLabel* rowCaption(QWidget* page, const char* text, Twips t) {
-  return label(page, text, t, captionFont(), Qt::AlignRight | Qt::AlignVCenter);
+  QLabel* l = label(page, text, t, captionFont(), Qt::AlignRight | Qt::AlignVCenter);
+  fitTextToLabel(*l, {60, 0});
+  return l;
 }
 
 QLabel* namedLabel(QWidget* parent, const char* name, const char* text, Twips t) {
@@ -74,10 +81,15 @@ QComboBox* list(QWidget* parent, const char* name, Twips t) {
   return box;
 }
 
+// An option whose circle is 180 twips across, as tall as the Local and PC
+// options: the style's own circles of the CC and CR options, which stand 240
+// twips apart, all but touched.
 QRadioButton* option(QWidget* parent, const QString& name, const char* text, Twips t, const QFont& font) {
   auto* o = new QRadioButton(QString::fromUtf8(text), parent);
   o->setObjectName(name);
   o->setFont(font);
+  const int circle = twipsToPixels(kOptionCircleTwips, o->logicalDpiY());
+  o->setStyleSheet(QStringLiteral("QRadioButton::indicator { width: %1px; height: %1px; }").arg(circle));
   place(o, t);
   return o;
 }

@@ -23,7 +23,14 @@ void EtchedFrame::paintEvent(QPaintEvent*) {
 
 CircleShape::CircleShape(QWidget* parent, QColor fill) : QWidget(parent), fill_(fill) {}
 
+void CircleShape::setLit(bool lit) {
+  if (lit == lit_) return;
+  lit_ = lit;
+  update();
+}
+
 void CircleShape::paintEvent(QPaintEvent*) {
+  if (!lit_) return;
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(Qt::NoPen);

@@ -14,16 +14,22 @@ class EtchedFrame : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 };
 
-// A filled circle without border (the communication lamp).
+// A filled circle without border (the communication lamp), drawn only while it
+// is lit. Going out paints nothing instead of hiding the widget: a shown or
+// hidden widget makes the window look again for the widget under the pointer,
+// which costs a round trip to the X server, several times a second.
 class CircleShape : public QWidget {
  public:
   CircleShape(QWidget* parent, QColor fill);
+  void setLit(bool lit);
+  bool isLit() const { return lit_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
   QColor fill_;
+  bool lit_ = true;
 };
 
 // A straight line: a widget filled with the window text colour, as thick as it is

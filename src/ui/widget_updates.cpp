@@ -23,13 +23,14 @@ void ShownLabel::setNumber(double value, Pattern pattern) {
   pattern_ = pattern;
 }
 
-void setColourIfChanged(QWidget& widget, QPalette::ColorRole role, const QColor& colour) {
-  const QPalette& current = widget.palette();
-  if (current.color(QPalette::Active, role) == colour && current.color(QPalette::Disabled, role) == colour) return;
-  // Every colour group: a disabled start button still shows a running test in red.
+void ShownColour::set(const QColor& colour) {
+  if (shown_ == colour) return;
+  shown_ = colour;
+  const QPalette& current = widget_->palette();
+  if (current.color(QPalette::Active, role_) == colour && current.color(QPalette::Disabled, role_) == colour) return;
   QPalette p = current;
-  p.setColor(role, colour);
-  widget.setPalette(p);
+  p.setColor(role_, colour);
+  widget_->setPalette(p);
 }
 
 void setEnabledIfChanged(QWidget& widget, bool enabled) {

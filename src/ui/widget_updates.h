@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,7 +34,21 @@ class ShownLabel {
   Pattern pattern_ = Pattern::Whole;
 };
 
-void setColourIfChanged(QWidget& widget, QPalette::ColorRole role, const QColor& colour);
+// A colour role of a widget together with the colour it was last given. The
+// widget's palette is read only the first time: reading it asks which window is
+// active, and the refresh sets colours hundreds of times a second.
+class ShownColour {
+ public:
+  ShownColour(QWidget* widget, QPalette::ColorRole role) : widget_(widget), role_(role) {}
+  // In every colour group: a disabled start button still shows a running test in red.
+  void set(const QColor& colour);
+
+ private:
+  QWidget* widget_;
+  QPalette::ColorRole role_;
+  std::optional<QColor> shown_;
+};
+
 void setEnabledIfChanged(QWidget& widget, bool enabled);
 void setShownIfChanged(QWidget& widget, bool shown);
 

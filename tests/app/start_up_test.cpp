@@ -9,6 +9,7 @@
 #include "program_folder.h"
 #include "settings_line.h"
 #include "ui/main_window.h"
+#include "ui/shapes.h"
 #include "virtual_platform.h"
 
 namespace kelvora {
@@ -47,9 +48,9 @@ TEST_F(StartUp, ShowsTheWindowWithCh1SyncBoxHidden) {
 
 TEST_F(StartUp, DisplayTimersRedrawFromTheirFirstPeriod) {
   ASSERT_TRUE(app.start());
-  EXPECT_FALSE(app.window().shpComStatus->isHidden());
+  EXPECT_TRUE(app.window().shpComStatus->isLit());
   platform.time.runFor(100);
-  EXPECT_TRUE(app.window().shpComStatus->isHidden());
+  EXPECT_FALSE(app.window().shpComStatus->isLit());
   EXPECT_FALSE(app.window().panel(2).cmdStart->isEnabled());
 }
 

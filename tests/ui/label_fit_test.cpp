@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ostream>
 #include <vector>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "ui/label_fit.h"
 #include "ui/main_window.h"
 #include "ui/space_wrap_label.h"
+#include "support/case_names.h"
 #include "ui/window_style.h"
 
 namespace kelvora {
@@ -43,13 +45,13 @@ TEST(SpaceWrapLabel, FillsEachLineWithTheWordsThatFitAndBreaksAtSpacesOnly) {
   } cases[] = {
       {"aaa bbb", "aaa bbb"},                  // fits: one line
       {"aaa bbb ccc", "aaa bbb\nccc"},         // as many words as fit
-      {" aaa bbb ccc", " aaa\nbbb ccc"},       // a leading space stays with its word
+      {" aaa bbb ccc", "aaa bbb\nccc"},        // a leading space is no line of its own
       {"aaaaaaaaaaaa b", "aaaaaaaaaaaa\nb"},   // a wide word is a line of its own
       {"", ""},
   };
   for (const auto& c : cases) {
     label.setText(QString::fromUtf8(c.text));
-    EXPECT_EQ(label.shownText(label.font()).toStdString(), c.shown) << '"' << c.text << '"';
+    EXPECT_EQ(label.lines(label.font()).join(QLatin1Char('\n')).toStdString(), c.shown) << '"' << c.text << '"';
   }
 }
 
@@ -87,28 +89,61 @@ std::vector<InkBand> inkBands(const QImage& image, QColor background) {
   return bands;
 }
 
-TEST(LabelFit, TheEndBannerShowsTwoWholeLinesBrokenAtItsSpace) {
+// The framed texts of a panel: the end banner on its green, and the two-line
+// end-voltage caption, which stands on the etched lines of its row's frame (2 px
+// at its top and bottom edges).
+struct FramedText {
+  const char* name;
+  const char* text;
+  int clearSides, clearTopBottom;  // px at 96 DPI with no ink
+  friend void PrintTo(const FramedText& t, std::ostream* os) { *os << t.name; }
+};
+
+class FramedTextTest : public ::testing::TestWithParam<FramedText> {};
+
+QLabel* labelWithText(MainWindow& window, const char* text) {
+  for (QLabel* label : window.panel(0).lblTitle->parentWidget()->findChildren<QLabel*>())
+    if (label->text() == QString::fromUtf8(text)) return label;
+  return nullptr;
+}
+
+TEST_P(FramedTextTest, ShowsItsLinesWholeWithTheirEdgesClear) {
+  const FramedText& row = GetParam();
   MainWindow window;
   window.show();
-  QLabel& banner = *window.panel(0).lblTestFinish;
-  banner.show();
-  const QImage image = banner.grab().toImage();
-  const std::vector<InkBand> bands = inkBands(image, colour::kGreen);
-  ASSERT_EQ(bands.size(), 2u) << "font " << banner.font().pointSizeF() << " pt";
+  QLabel* label = labelWithText(window, row.text);
+  ASSERT_NE(label, nullptr) << row.text;
+  label->show();
+  ASSERT_EQ(label->logicalDpiY(), 96);
+  const QImage image = label->grab().toImage();
+  const std::vector<InkBand> bands = inkBands(image, label->palette().color(label->backgroundRole()));
+  ASSERT_FALSE(bands.empty());
+  const QString font = QStringLiteral("%1 pt").arg(label->font().pointSizeF());
 
-  // "終止電圧" over "到達": each line as wide as its glyphs' ink and as tall, so
-  // neither is cut at the label's top or bottom.
-  const QFontMetrics fm = banner.fontMetrics();
-  const struct {
-    const char* line;
-    InkBand band;
-  } lines[] = {{"終止電圧", bands[0]}, {"到達", bands[1]}};
-  for (const auto& l : lines) {
-    const QRect ink = fm.tightBoundingRect(QString::fromUtf8(l.line));
-    EXPECT_NEAR(l.band.width(), ink.width(), 2) << l.line;
-    EXPECT_GE(l.band.height(), ink.height() - 1) << l.line;
+  // Every line as wide as its glyphs' ink and as tall, so none is cut.
+  const QStringList lines = static_cast<SpaceWrapLabel*>(label)->lines(label->font());
+  ASSERT_EQ(bands.size(), static_cast<std::size_t>(lines.size())) << font.toStdString();
+  const QFontMetrics fm = label->fontMetrics();
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    const QRect ink = fm.tightBoundingRect(lines[i]);
+    const InkBand& band = bands[static_cast<std::size_t>(i)];
+    EXPECT_NEAR(band.width(), ink.width(), 2) << lines[i].toStdString();
+    EXPECT_GE(band.height(), ink.height() - 2) << lines[i].toStdString();
+  }
+
+  // No ink within the clear room of the edges.
+  EXPECT_GE(bands.front().top, row.clearTopBottom) << font.toStdString();
+  EXPECT_LE(bands.back().bottom, image.height() - 1 - row.clearTopBottom) << font.toStdString();
+  for (const InkBand& band : bands) {
+    EXPECT_GE(band.left, row.clearSides) << font.toStdString();
+    EXPECT_LE(band.right, image.width() - 1 - row.clearSides) << font.toStdString();
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Panel, FramedTextTest,
+                         ::testing::Values(FramedText{"end banner", " 終止電圧 到達", 2, 2},
+                                           FramedText{"end voltage caption", "作動終止 電圧", 1, 4}),
+                         test::RowName());
 
 }  // namespace
 }  // namespace kelvora

@@ -17,7 +17,8 @@ class SettingsApplyTest : public SettingsDialogTest {
     list("cboBaudRate")->setCurrentIndex(3);
     typeAndLeave("txtAddress1", "11");
     typeAndLeave("txtComTime", "40000");
-    typeAndLeave("txtSampleTime", "60");
+    // Disabled while any channel tests.
+    if (box("txtSampleTime")->isEnabled()) typeAndLeave("txtSampleTime", "60");
   }
   void expectChannelTaken(int ch) {
     EXPECT_EQ(setting(ch).UseModel, 0);

@@ -3,7 +3,12 @@
 #include <QImage>
 #include <QLabel>
 
+#include <QStyle>
+
 #include <algorithm>
+#include <cstdlib>
+#include <utility>
+#include <vector>
 #include "ui/twips.h"
 
 namespace kelvora::test {
@@ -22,7 +27,7 @@ TEST_F(SettingsDialogTest, OpensAtItsSizeCentredOnTheMainWindowWithoutMinMaxButt
   owner.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
   open(0);
-  const QRect client = twipsRect(0, 0, 5145 - 90, 4185 - 480, &dialog);
+  const QRect client = twipsRect(0, 0, 5145 - 90, 4275 - 480, &dialog);
   EXPECT_EQ(dialog.size(), client.size());
   EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
   EXPECT_LE((dialog.frameGeometry().center() - owner.frameGeometry().center()).manhattanLength(), 1);
@@ -77,6 +82,83 @@ TEST_F(SettingsDialogTest, TheLimitLabelsLeaveAGapBetweenMaxAndTheValue) {
     EXPECT_GE(widestGap(image, row.top(), row.bottom() + 1, 0, row.right() + 1), 4)
         << name << " reads " << ("Max" + value->text()).toStdString() << " without a gap";
   }
+}
+
+// Whether a pixel differs plainly from the colour behind the controls.
+bool inked(const QImage& image, int x, int y, QColor background) {
+  const QColor c = image.pixelColor(x, y);
+  return std::abs(c.red() - background.red()) + std::abs(c.green() - background.green()) +
+             std::abs(c.blue() - background.blue()) > 48;
+}
+
+// The runs of rows of a column span that hold ink, as [first, last] pairs.
+std::vector<std::pair<int, int>> inkedRows(const QImage& image, int left, int right, int top, int bottom) {
+  const QColor background = image.pixelColor(left, top);
+  std::vector<std::pair<int, int>> runs;
+  bool inRun = false;
+  for (int y = top; y <= bottom; ++y) {
+    bool ink = false;
+    for (int x = left; x <= right && !ink; ++x) ink = inked(image, x, y, background);
+    if (ink && !inRun) runs.emplace_back(y, y);
+    if (ink) runs.back().second = y;
+    inRun = ink;
+  }
+  return runs;
+}
+
+TEST_F(SettingsDialogTest, TheTestModeCirclesStandAGapApart) {
+  open(0);
+  QRadioButton* cc = option("optTestMode0");
+  QRadioButton* cr = option("optTestMode1");
+  ASSERT_TRUE(cc->isEnabled());
+  ASSERT_EQ(cc->logicalDpiY(), 96);
+  QWidget* group = cc->parentWidget();
+  const QImage image = group->grab().toImage();
+  // The circles' column: the options' left end, clear of their texts.
+  const int left = cc->x();
+  const int right = cc->x() + cc->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, cc) - 1;
+  const auto circles = inkedRows(image, left, right, cc->y(), cr->geometry().bottom());
+  ASSERT_EQ(circles.size(), 2u);
+  EXPECT_GE(circles[1].first - circles[0].second - 1, 3)
+      << "circles at rows " << circles[0].first << ".." << circles[0].second << " and " << circles[1].first << ".."
+      << circles[1].second;
+}
+
+TEST_F(SettingsDialogTest, TheButtonsStandClearOfTheBottom) {
+  open(0);
+  ASSERT_EQ(dialog.logicalDpiY(), 96);
+  const QImage image = dialog.grab().toImage();
+  for (const char* name : {"cmdChange", "cmdCancel"}) {
+    const QRect b = button(name)->geometry();
+    const auto painted = inkedRows(image, b.left(), b.right(), b.top(), image.height() - 1);
+    ASSERT_FALSE(painted.empty()) << name;
+    EXPECT_GE(image.height() - 1 - painted.back().second, 6) << name;
+  }
+}
+
+// The captions at the left of the rows: right-aligned labels of the pages.
+TEST_F(SettingsDialogTest, EveryRowCaptionKeepsItsSidesClear) {
+  open(0);
+  int checked = 0;
+  for (const char* pageName : {"fraStd", "fraComm"}) {
+    QWidget* page = find<QWidget>(QString::fromLatin1(pageName));
+    showPageOf(page->findChild<QLineEdit*>());
+    const QImage image = page->grab().toImage();
+    for (QLabel* caption : page->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+      if (!(caption->alignment() & Qt::AlignRight)) continue;
+      const QRect r = caption->geometry();
+      const QColor background = image.pixelColor(r.topLeft());
+      int first = r.right() + 1, last = r.left() - 1;
+      // Also left of the label: a caption wider than its label would spill there.
+      for (int x = std::max(0, r.left() - 8); x <= r.right(); ++x)
+        for (int y = r.top(); y <= r.bottom(); ++y)
+          if (inked(image, x, y, background)) first = std::min(first, x), last = std::max(last, x);
+      EXPECT_GE(first - r.left(), 4) << caption->text().toStdString();
+      EXPECT_GE(r.right() - last, 4) << caption->text().toStdString();
+      ++checked;
+    }
+  }
+  EXPECT_EQ(checked, 11);
 }
 
 }  // namespace

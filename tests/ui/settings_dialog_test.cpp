@@ -197,10 +197,33 @@ TEST_F(SettingsDialogTest, TestsAndCommunicationDisableTheCommonBoxesTheyConcern
   EXPECT_FALSE(box("txtComPort")->isEnabled());
   EXPECT_FALSE(list("cboBaudRate")->isEnabled());
   EXPECT_FALSE(box("txtComTime")->isEnabled());
-  EXPECT_TRUE(box("txtSampleTime")->isEnabled());
+  EXPECT_FALSE(box("txtSampleTime")->isEnabled());
   // Another channel's test leaves this channel's modes enabled.
   EXPECT_TRUE(option("optTestMode0")->isEnabled());
 }
+
+// The apply takes the sample period only while no channel tests.
+struct SamplePeriodCase {
+  const char* name;
+  int testing;  // the channel under test, -1 for none
+  bool enabled;
+  friend void PrintTo(const SamplePeriodCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SamplePeriodTest : public SettingsDialogTest, public ::testing::WithParamInterface<SamplePeriodCase> {};
+
+TEST_P(SamplePeriodTest, IsEditableOnlyWhileNoChannelTests) {
+  const SamplePeriodCase& c = GetParam();
+  if (c.testing >= 0) run(c.testing).Testing = kTrue;
+  open(0);
+  EXPECT_EQ(box("txtSampleTime")->isEnabled(), c.enabled);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tests, SamplePeriodTest,
+                         ::testing::Values(SamplePeriodCase{"no test", -1, true},
+                                           SamplePeriodCase{"this channel tests", 0, false},
+                                           SamplePeriodCase{"another channel tests", 3, false}),
+                         RowName());
 
 // --- Keys and the close box ---------------------------------------------------
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/main_window.h"
+#include "ui/shapes.h"
 
 namespace kelvora {
 namespace {
@@ -45,6 +46,22 @@ TEST_F(MainWindowLayout, PlacesTheControlsBelowTheQuadrants) {
   EXPECT_EQ(window.lstComData->geometry(), QRect(4, 604, 701, 100));
   // Counters are sized to their text, from their place.
   EXPECT_EQ(window.lblComStep->pos(), QPoint(36, 588));
+}
+
+// Nothing is laid out or drawn for what the window's lower edge hides.
+TEST_F(MainWindowLayout, EveryControlBelowTheLowerEdgeIsHiddenAndTheRestShown) {
+  window.show();
+  int below = 0;
+  for (QWidget* w : window.client().findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    const bool unseen = w->geometry().top() >= window.client().height();
+    below += unseen;
+    // The end banners show only once a test ended on its end voltage.
+    bool banner = false;
+    for (int ch = 0; ch < kChannelCount; ++ch) banner = banner || w == window.panel(ch).lblTestFinish;
+    if (banner) continue;
+    EXPECT_EQ(w->isHidden(), unseen) << w->metaObject()->className() << " at " << w->y();
+  }
+  EXPECT_EQ(below, 7);  // two counters, four second markers, the traffic list
 }
 
 TEST_F(MainWindowLayout, StartsWithTheInitialTexts) {
