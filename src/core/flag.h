@@ -17,7 +17,7 @@ class Flag {
 
   friend constexpr bool operator==(Flag, Flag) = default;
 
-  // The stored number, for test failures and traces.
+  // Writes the stored number, as a failed expectation shows the flag.
   template <typename Stream>
   friend Stream& operator<<(Stream& out, Flag f) {
     return out << f.stored_;

@@ -37,7 +37,7 @@ struct State {
   std::array<std::uint8_t, kFrameSize> SendFrame{};
   std::array<Flag, 8> StatusBit{};
 
-  std::int16_t SeqStep = 0;
+  std::int16_t SeqStep = kStepStart;
   std::int16_t ComChannel = 0;
   Flag TickBusy = kFalse;
   Flag PortBusy = kFalse;
