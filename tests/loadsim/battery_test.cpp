@@ -90,6 +90,16 @@ class Trace {
   std::vector<Reading> readings_;
 };
 
+// The preset's battery discharged at its usual rate until it meets its end voltage.
+struct UsualDischarge {
+  explicit UsualDischarge(const PresetCase& c) : load(loadOn(c, 10 * c.rate)) {
+    load.battery.speedup = 60;
+    trace.runUntilBelow(c.endVolt, 20 * 3600);
+  }
+  Load load;
+  Trace trace{load, 10};
+};
+
 class PresetTest : public ::testing::TestWithParam<PresetCase> {};
 
 TEST_P(PresetTest, RestingVoltageAtFullHalfAndEmptyAndNeverRisingOnTheWayDown) {
@@ -102,10 +112,8 @@ TEST_P(PresetTest, RestingVoltageAtFullHalfAndEmptyAndNeverRisingOnTheWayDown) {
 
 // The knee is under load: the polarization rises steeply toward empty.
 TEST_P(PresetTest, UnderLoadFallsAtLeastThreeTimesFasterInTheLastTenthThanInTheMiddleHalf) {
-  const PresetCase& c = GetParam();
-  Load l = loadOn(c, 10 * c.rate);
-  Trace trace(l, 10);
-  trace.runUntilBelow(c.endVolt, 20 * 3600);
+  UsualDischarge d(GetParam());
+  const Trace& trace = d.trace;
   const double middle = (trace.at(0.25).volts - trace.at(0.75).volts) / 0.5;
   const double last = (trace.at(0.9).volts - trace.readings().back().volts) / (trace.readings().back().delivered - 0.9);
   EXPECT_GT(middle, 0);
@@ -137,28 +145,20 @@ TEST_P(PresetTest, CollapsesPastEmptyToZeroAndThenGivesNoCurrent) {
 }
 
 TEST_P(PresetTest, AtItsUsualRateDeliversItsCapacityBeforeItsEndVoltage) {
-  const PresetCase& c = GetParam();
-  Load l = loadOn(c, 10 * c.rate);
-  l.battery.speedup = 60;
-  Trace trace(l, 10);
-  trace.runUntilBelow(c.endVolt, 20 * 3600);
-  ASSERT_LT(trace.volts(), c.endVolt);
-  EXPECT_NEAR(trace.readings().back().delivered, 1.0, 0.02);
+  UsualDischarge d(GetParam());
+  ASSERT_LT(d.trace.volts(), GetParam().endVolt);
+  EXPECT_NEAR(d.trace.readings().back().delivered, 1.0, 0.02);
 }
 
 // After the end the voltage climbs back to the resting voltage of the charge
 // left, near the resting curve's empty, far above the end voltage under load.
 TEST_P(PresetTest, ClimbsBackToARealisticRestingVoltageWithinMinutesOfTheEnd) {
-  const PresetCase& c = GetParam();
-  Load l = loadOn(c, 10 * c.rate);
-  l.battery.speedup = 60;
-  Trace trace(l, 10);
-  trace.runUntilBelow(c.endVolt, 20 * 3600);
-  l.takeControl({false, false});  // the test ends: load off
-  const double ended = trace.volts();
-  trace.runFor(5 * 60);
-  EXPECT_GT(trace.volts(), c.restedAbove) << "ended at " << ended;
-  EXPECT_NEAR(trace.volts(), l.battery.openCircuitVolt(), 0.02);
+  UsualDischarge d(GetParam());
+  d.load.takeControl({false, false});  // the test ends: load off
+  const double ended = d.trace.volts();
+  d.trace.runFor(5 * 60);
+  EXPECT_GT(d.trace.volts(), GetParam().restedAbove) << "ended at " << ended;
+  EXPECT_NEAR(d.trace.volts(), d.load.battery.openCircuitVolt(), 0.02);
 }
 
 TEST_P(PresetTest, DropsSettleAndRecoverWithTheRecoveryTimeConstantScaledBySpeedup) {
