@@ -15,14 +15,16 @@ demo_write_settings() {
 # Starts kelvora-loadsim from bin folder $1 with the pseudo-terminal linked at $2,
 # as the coprocess LOADSIM, and waits for its "ready" line. The loads start under
 # PC control with the demo's setpoints, on a 7 Ah and a 12 Ah lead-acid block
-# (0.14 C and 0.125 C) and a 2.6 Ah and a 5.2 Ah Li-ion pack (0.2 C and 0.17 C).
-# The batteries run down 120 times faster than real time, so the four tests reach
-# the knee of their curves and end after about 150, 180, 210 and 240 seconds.
+# (0.14 C and 0.125 C) and a 2.6 Ah and a 5.2 Ah Li-ion pack (0.2 C and 0.17 C),
+# each with its chemistry's recovery time constant. The batteries run down 120
+# times faster than real time, so the four tests reach the knee of their curves
+# and end after about 150, 180, 210 and 240 seconds; an ended block climbs back
+# to about 11.7 V at rest within a few seconds.
 demo_start_loadsim() {
   local bin=$1 link=$2 common="pc=1,mode=cc,maxamp=30,maxpower=150,speedup=120"
   start_loadsim "$bin" "$link" 9600 \
-    --load "0,$common,cc=1,chem=lead-acid,cells=6,capacity=7,resistance=0.03,recovery=600" \
-    --load "1,$common,cc=1.5,chem=lead-acid,cells=6,capacity=12,resistance=0.02,recovery=600" \
-    --load "2,$common,cc=0.52,chem=li-ion,cells=3,capacity=2.6,resistance=0.36,recovery=240" \
-    --load "3,$common,cc=0.87,chem=li-ion,cells=3,capacity=5.2,resistance=0.18,recovery=240"
+    --load "0,$common,cc=1,chem=lead-acid,cells=6,capacity=7,resistance=0.03" \
+    --load "1,$common,cc=1.5,chem=lead-acid,cells=6,capacity=12,resistance=0.02" \
+    --load "2,$common,cc=0.52,chem=li-ion,cells=3,capacity=2.6,resistance=0.36" \
+    --load "3,$common,cc=0.87,chem=li-ion,cells=3,capacity=5.2,resistance=0.18"
 }

@@ -21,7 +21,9 @@ void EtchedFrame::paintEvent(QPaintEvent*) {
   painter.drawRect(r.adjusted(1, 1, -1, -1));
 }
 
-CircleShape::CircleShape(QWidget* parent, QColor fill) : QWidget(parent), fill_(fill) {}
+// It fills its square with the window's colour itself: an opaque widget is
+// repainted alone, without the window's background and every sibling it passes.
+CircleShape::CircleShape(QWidget* parent, QColor fill) : QWidget(parent), fill_(fill) { setAutoFillBackground(true); }
 
 void CircleShape::setLit(bool lit) {
   if (lit == lit_) return;

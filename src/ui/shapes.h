@@ -14,8 +14,8 @@ class EtchedFrame : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 };
 
-// A filled circle without border (the communication lamp), drawn only while it
-// is lit. Going out paints nothing instead of hiding the widget: a shown or
+// A filled circle without border on the window's colour (the communication
+// lamp), drawn only while it is lit. Going out paints nothing instead of hiding the widget: a shown or
 // hidden widget makes the window look again for the widget under the pointer,
 // which costs a round trip to the X server, several times a second.
 class CircleShape : public QWidget {

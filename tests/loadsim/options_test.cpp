@@ -64,16 +64,18 @@ TEST(LoadSimOptionsTest, ChemistryAndCellsGiveThePackVoltagesInEitherOrder) {
     EXPECT_EQ(l.battery.chemistry, Chemistry::LiIon) << keys;
     EXPECT_EQ(l.battery.cells, 3) << keys;
     EXPECT_DOUBLE_EQ(l.battery.fullVolt, 12.6) << keys;
-    EXPECT_DOUBLE_EQ(l.battery.emptyVolt, 9.0) << keys;
+    EXPECT_DOUBLE_EQ(l.battery.emptyVolt, 10.05) << keys;
     EXPECT_NE(describeLoad(l).find("chem=li-ion cells=3 "), std::string::npos);
   }
 }
 
 TEST(LoadSimOptionsTest, HelpListsEveryPresetWithItsVoltages) {
   const std::string help = usageText();
-  for (const char* line : {"linear      straight", "li-ion      4.20 to 3.00 V a cell; cells=3: 12.60 to 9.00 V",
-                           "lifepo4     3.60 to 2.50 V a cell", "lead-acid   2.12 to 1.75 V a cell; cells=6: 12.72 to 10.50 V",
-                           "nimh        1.40 to 1.00 V a cell"})
+  for (const char* line : {"linear      straight",
+                           "li-ion      4.20 to 3.35 V a cell at rest, end 3.00 V; cells=3: 12.60 to 10.05 V, end 9.00 V",
+                           "lifepo4     3.40 to 2.90 V a cell at rest, end 2.50 V",
+                           "lead-acid   2.12 to 1.96 V a cell at rest, end 1.75 V; cells=6: 12.72 to 11.73 V, end 10.50 V",
+                           "nimh        1.40 to 1.15 V a cell at rest, end 1.00 V"})
     EXPECT_NE(help.find(line), std::string::npos) << line;
 }
 

@@ -12,6 +12,7 @@ void Battery::setChemistry(Chemistry preset) {
   if (!p.hasCurve()) return;
   fullVolt = cells * p.cellFullVolt();
   emptyVolt = cells * p.cellEmptyVolt();
+  recoverySeconds = p.recoverySeconds;
 }
 
 void Battery::setCells(int count) {
@@ -33,43 +34,57 @@ double Battery::openCircuitVolt() const {
   return std::max(0.0, emptyVolt + (fullVolt - emptyVolt) * curveFraction(preset, stateOfCharge));
 }
 
-// The drop is the larger of what the current costs now and what an earlier,
-// larger current cost and has not recovered yet.
+double Battery::sourceVolt() const { return std::max(0.0, openCircuitVolt() - polarizationVolt); }
+
+// In proportion to the current; larger at the start of a discharge from full
+// by the chemistry's dip, which fades over the first kStartDipCharge drawn.
+double Battery::settledPolarizationVolt(double amps) const {
+  const ChemistryPreset& preset = presetOf(chemistry);
+  if (amps <= 0 || capacityAh <= 0) return 0;
+  const double rate = amps / (capacityAh * kPolarizationRate);
+  const double dip = 1 + preset.startDip * std::exp(-(1 - stateOfCharge) / kStartDipCharge);
+  return cells * cellPolarizationVolt(preset, stateOfCharge) * rate * dip;
+}
+
+// The resistance's drop is the larger of what the current costs now and what an
+// earlier, larger current cost and has not recovered yet.
 double Battery::terminalVolt(double amps) const {
-  return std::max(0.0, openCircuitVolt() - std::max(amps * resistanceOhm, heldDropVolt));
+  return std::max(0.0, sourceVolt() - std::max(amps * resistanceOhm, heldDropVolt));
 }
 
 double Battery::shortCircuitAmps() const {
-  const double ocv = openCircuitVolt();
-  if (heldDropVolt >= ocv) return 0;
+  const double source = sourceVolt();
+  if (heldDropVolt >= source) return 0;
   if (resistanceOhm <= 0) return std::numeric_limits<double>::infinity();
-  return ocv / resistanceOhm;
+  return source / resistanceOhm;
 }
 
 double Battery::ampsForPower(double watts) const {
-  const double ocv = openCircuitVolt();
-  const double heldVolt = ocv - heldDropVolt;
+  const double source = sourceVolt();
+  const double heldVolt = source - heldDropVolt;
   if (watts <= 0 || heldVolt <= 0) return 0;
   // Below the current whose drop equals the held one the voltage stays put.
   const double flatAmps = watts / heldVolt;
   if (flatAmps * resistanceOhm <= heldDropVolt) return flatAmps;
-  // watts = (ocv - I r) I, the smaller root; past the maximum power point take the peak.
-  const double disc = ocv * ocv - 4 * resistanceOhm * watts;
-  const double amps = disc <= 0 ? ocv / (2 * resistanceOhm) : (ocv - std::sqrt(disc)) / (2 * resistanceOhm);
+  // watts = (source - I r) I, the smaller root; past the maximum power point take the peak.
+  const double disc = source * source - 4 * resistanceOhm * watts;
+  const double amps = disc <= 0 ? source / (2 * resistanceOhm) : (source - std::sqrt(disc)) / (2 * resistanceOhm);
   return std::max(amps, heldDropVolt / resistanceOhm);
 }
 
 double Battery::ampsForResistance(double ohms) const {
   if (ohms <= 0) return shortCircuitAmps();
-  const double ocv = openCircuitVolt();
-  return std::min(ocv / (ohms + resistanceOhm), std::max(0.0, ocv - heldDropVolt) / ohms);
+  const double source = sourceVolt();
+  return std::min(source / (ohms + resistanceOhm), std::max(0.0, source - heldDropVolt) / ohms);
 }
 
 void Battery::discharge(double amps, double seconds) {
   if (seconds <= 0) return;
   const double batterySeconds = seconds * speedup;
-  heldDropVolt = recoverySeconds > 0 ? heldDropVolt * std::exp(-batterySeconds / recoverySeconds) : 0;
-  heldDropVolt = std::max(heldDropVolt, amps * resistanceOhm);
+  const double remains = recoverySeconds > 0 ? std::exp(-batterySeconds / recoverySeconds) : 0;
+  heldDropVolt = std::max(heldDropVolt * remains, amps * resistanceOhm);
+  const double settled = settledPolarizationVolt(amps);
+  polarizationVolt = settled + (polarizationVolt - settled) * remains;
   if (amps <= 0 || capacityAh <= 0) return;
   const double floor = presetOf(chemistry).hasCurve() ? kDrainedCharge : 0.0;
   stateOfCharge = std::max(floor, stateOfCharge - amps * batterySeconds / (capacityAh * 3600.0));

@@ -8,67 +8,75 @@
 namespace kelvora::loadsim {
 namespace {
 
-// Typical resting voltages of one cell after a slow discharge.
-constexpr std::array<CurvePoint, 12> kLiIon{{{0.00, 3.00},
-                                             {0.05, 3.38},
-                                             {0.10, 3.52},
-                                             {0.20, 3.63},
-                                             {0.30, 3.68},
+// Typical resting voltages of one cell, 0 being the charge left when a
+// discharge at C/5 to C/7 meets the usual end voltage, and the drop below them
+// a cell settles to under a current of C/5.
+constexpr std::array<CurvePoint, 12> kLiIon{{{0.00, 3.35},
+                                             {0.05, 3.47},
+                                             {0.10, 3.55},
+                                             {0.20, 3.62},
+                                             {0.30, 3.67},
                                              {0.40, 3.72},
                                              {0.50, 3.77},
-                                             {0.60, 3.83},
-                                             {0.70, 3.90},
-                                             {0.80, 3.98},
-                                             {0.90, 4.06},
+                                             {0.60, 3.84},
+                                             {0.70, 3.92},
+                                             {0.80, 4.00},
+                                             {0.90, 4.08},
                                              {1.00, 4.20}}};
-constexpr std::array<CurvePoint, 13> kLiFePO4{{{0.00, 2.50},
-                                               {0.05, 3.00},
-                                               {0.10, 3.15},
-                                               {0.20, 3.22},
-                                               {0.30, 3.25},
-                                               {0.40, 3.27},
-                                               {0.50, 3.29},
-                                               {0.60, 3.30},
-                                               {0.70, 3.31},
+constexpr std::array<CurvePoint, 6> kLiIonDrop{
+    {{0.00, 0.360}, {0.03, 0.170}, {0.07, 0.090}, {0.15, 0.055}, {0.50, 0.045}, {1.00, 0.045}}};
+constexpr std::array<CurvePoint, 13> kLiFePO4{{{0.00, 2.90},
+                                               {0.05, 3.10},
+                                               {0.10, 3.20},
+                                               {0.20, 3.25},
+                                               {0.30, 3.27},
+                                               {0.40, 3.29},
+                                               {0.50, 3.30},
+                                               {0.60, 3.31},
+                                               {0.70, 3.32},
                                                {0.80, 3.33},
-                                               {0.90, 3.35},
-                                               {0.95, 3.40},
-                                               {1.00, 3.60}}};
-constexpr std::array<CurvePoint, 12> kLeadAcid{{{0.00, 1.750},
-                                                {0.05, 1.870},
-                                                {0.10, 1.910},
-                                                {0.20, 1.945},
-                                                {0.30, 1.970},
-                                                {0.40, 1.990},
-                                                {0.50, 2.010},
-                                                {0.60, 2.030},
-                                                {0.70, 2.050},
-                                                {0.80, 2.070},
-                                                {0.90, 2.090},
+                                               {0.90, 3.34},
+                                               {0.95, 3.35},
+                                               {1.00, 3.40}}};
+constexpr std::array<CurvePoint, 5> kLiFePO4Drop{
+    {{0.00, 0.420}, {0.03, 0.180}, {0.08, 0.070}, {0.20, 0.040}, {1.00, 0.035}}};
+constexpr std::array<CurvePoint, 12> kLeadAcid{{{0.00, 1.955},
+                                                {0.05, 1.968},
+                                                {0.10, 1.980},
+                                                {0.20, 1.998},
+                                                {0.30, 2.015},
+                                                {0.40, 2.032},
+                                                {0.50, 2.048},
+                                                {0.60, 2.063},
+                                                {0.70, 2.078},
+                                                {0.80, 2.092},
+                                                {0.90, 2.105},
                                                 {1.00, 2.120}}};
-constexpr std::array<CurvePoint, 13> kNiMH{{{0.00, 1.000},
-                                            {0.05, 1.140},
-                                            {0.10, 1.180},
-                                            {0.20, 1.210},
-                                            {0.30, 1.225},
-                                            {0.40, 1.235},
-                                            {0.50, 1.245},
-                                            {0.60, 1.255},
-                                            {0.70, 1.265},
-                                            {0.80, 1.280},
-                                            {0.90, 1.310},
-                                            {0.95, 1.340},
+constexpr std::array<CurvePoint, 7> kLeadAcidDrop{
+    {{0.00, 0.300}, {0.02, 0.175}, {0.05, 0.105}, {0.10, 0.070}, {0.20, 0.066}, {0.50, 0.065}, {1.00, 0.064}}};
+constexpr std::array<CurvePoint, 13> kNiMH{{{0.00, 1.150},
+                                            {0.05, 1.200},
+                                            {0.10, 1.230},
+                                            {0.20, 1.250},
+                                            {0.30, 1.260},
+                                            {0.40, 1.270},
+                                            {0.50, 1.280},
+                                            {0.60, 1.290},
+                                            {0.70, 1.300},
+                                            {0.80, 1.310},
+                                            {0.90, 1.330},
+                                            {0.95, 1.360},
                                             {1.00, 1.400}}};
+constexpr std::array<CurvePoint, 5> kNiMHDrop{
+    {{0.00, 0.160}, {0.03, 0.080}, {0.08, 0.045}, {0.20, 0.035}, {1.00, 0.035}}};
 
-const std::array<ChemistryPreset, 5> kPresets{{{Chemistry::Linear, "linear", {}, 1},
-                                               {Chemistry::LiIon, "li-ion", kLiIon, 3},
-                                               {Chemistry::LiFePO4, "lifepo4", kLiFePO4, 4},
-                                               {Chemistry::LeadAcid, "lead-acid", kLeadAcid, 6},
-                                               {Chemistry::NiMH, "nimh", kNiMH, 10}}};
+const std::array<ChemistryPreset, 5> kPresets{{{Chemistry::Linear, "linear", {}, {}, 0, 0, 0, 1},
+                                               {Chemistry::LiIon, "li-ion", kLiIon, kLiIonDrop, 0, 60, 3.00, 3},
+                                               {Chemistry::LiFePO4, "lifepo4", kLiFePO4, kLiFePO4Drop, 0, 60, 2.50, 4},
+                                               {Chemistry::LeadAcid, "lead-acid", kLeadAcid, kLeadAcidDrop, 1.0, 60, 1.75, 6},
+                                               {Chemistry::NiMH, "nimh", kNiMH, kNiMHDrop, 0, 60, 1.00, 10}}};
 
-std::string range(double full, double empty) {
-  return formatNumber(full, Pattern::Fixed2) + " to " + formatNumber(empty, Pattern::Fixed2) + " V";
-}
+std::string volts(double v) { return formatNumber(v, Pattern::Fixed2); }
 
 }  // namespace
 
@@ -83,8 +91,8 @@ const ChemistryPreset& presetOf(Chemistry chemistry) {
 namespace {
 
 // The curve's slope at point i, from the slopes of its neighbouring segments
-// (Fritsch-Butland), so that the interpolation between points rises as the
-// points do and bends smoothly instead of kinking at each of them.
+// (Fritsch-Butland), so that the interpolation between points rises or falls as
+// the points do and bends smoothly instead of kinking at each of them.
 double slopeAt(std::span<const CurvePoint> c, std::size_t i) {
   const auto secant = [&c](std::size_t k) {
     return (c[k + 1].cellVolt - c[k].cellVolt) / (c[k + 1].stateOfCharge - c[k].stateOfCharge);
@@ -99,8 +107,7 @@ double slopeAt(std::span<const CurvePoint> c, std::size_t i) {
   return 3 * (h0 + h1) / ((2 * h1 + h0) / d0 + (h1 + 2 * h0) / d1);
 }
 
-double cellVoltAt(const ChemistryPreset& preset, double stateOfCharge) {
-  const std::span<const CurvePoint> c = preset.curve;
+double cellVoltAt(std::span<const CurvePoint> c, double stateOfCharge) {
   const double soc = std::clamp(stateOfCharge, 0.0, 1.0);
   std::size_t i = 0;
   while (i + 2 < c.size() && c[i + 1].stateOfCharge < soc) ++i;
@@ -121,8 +128,13 @@ double emptySlopeFraction(const ChemistryPreset& preset) {
 
 double curveFraction(const ChemistryPreset& preset, double stateOfCharge) {
   if (!preset.hasCurve()) return std::clamp(stateOfCharge, 0.0, 1.0);
-  return (cellVoltAt(preset, stateOfCharge) - preset.cellEmptyVolt()) /
+  return (cellVoltAt(preset.curve, stateOfCharge) - preset.cellEmptyVolt()) /
          (preset.cellFullVolt() - preset.cellEmptyVolt());
+}
+
+double cellPolarizationVolt(const ChemistryPreset& preset, double stateOfCharge) {
+  if (preset.polarization.empty()) return 0;
+  return cellVoltAt(preset.polarization, stateOfCharge);
 }
 
 std::string chemistryHelp() {
@@ -136,8 +148,10 @@ std::string chemistryHelp() {
       continue;
     }
     const int n = p.typicalCells;
-    text += range(p.cellFullVolt(), p.cellEmptyVolt()) + " a cell; cells=" + formatNumber(std::int64_t{n}, Pattern::Whole) +
-            ": " + range(n * p.cellFullVolt(), n * p.cellEmptyVolt()) + "\n";
+    text += volts(p.cellFullVolt()) + " to " + volts(p.cellEmptyVolt()) + " V a cell at rest, end " +
+            volts(p.endCellVolt) + " V; cells=" + formatNumber(std::int64_t{n}, Pattern::Whole) + ": " +
+            volts(n * p.cellFullVolt()) + " to " + volts(n * p.cellEmptyVolt()) + " V, end " +
+            volts(n * p.endCellVolt) + " V\n";
   }
   return text;
 }

@@ -7,21 +7,38 @@ namespace kelvora::loadsim {
 
 enum class Chemistry { Linear, LiIon, LiFePO4, LeadAcid, NiMH };
 
-// One point of a cell's open-circuit voltage against its state of charge.
+// One point of a curve of one cell against its state of charge.
 struct CurvePoint {
   double stateOfCharge;  // 0 empty .. 1 full
   double cellVolt;
 };
 
-// A battery chemistry: the typical open-circuit voltage of one cell from empty
-// to full, with the long plateau and the knee near empty. Linear has no curve:
-// its voltage runs straight between the battery's full and empty voltages and
-// holds at empty once the charge is out.
+// The current, as a share of the capacity an hour, that a chemistry's
+// polarization curve is given for (C/5); the polarization grows with the current.
+inline constexpr double kPolarizationRate = 0.2;
+
+// A battery chemistry. Its curve is the resting (open-circuit) voltage of one
+// cell from empty to full. Under a current a cell shows less: the internal
+// resistance's drop at once and, settling over the recovery time, a
+// polarization, nearly flat over the plateau and rising steeply toward empty,
+// where the spent electrolyte and active material slow the reaction. That rise
+// is the knee of a discharge curve: at the chemistry's usual rate the cell meets
+// its usual end voltage close to empty, and climbs back to its resting voltage
+// once the current stops. Linear has no curves: its voltage runs straight
+// between the battery's full and empty voltages and holds at empty once the
+// charge is out.
 struct ChemistryPreset {
   Chemistry chemistry;
   std::string_view name;
-  std::span<const CurvePoint> curve;  // by rising state of charge, 0 first and 1 last
-  int typicalCells;                   // of a common pack, for the help text
+  std::span<const CurvePoint> curve;         // resting voltage, by rising state of charge, 0 first and 1 last
+  std::span<const CurvePoint> polarization;  // a cell's settled drop at kPolarizationRate, the same way
+  // Lead-acid's dip at the start of a discharge from full (coup de fouet): the
+  // polarization is this share larger at first and falls back to its curve
+  // within the first percent or two of the charge.
+  double startDip;
+  double recoverySeconds;  // a typical time constant of the polarization
+  double endCellVolt;      // the usual end voltage of a discharge, for the help text
+  int typicalCells;        // of a common pack, for the help text
   double cellFullVolt() const { return curve.back().cellVolt; }
   double cellEmptyVolt() const { return curve.front().cellVolt; }
   bool hasCurve() const { return !curve.empty(); }
@@ -30,13 +47,18 @@ struct ChemistryPreset {
 std::span<const ChemistryPreset> chemistryPresets();
 const ChemistryPreset& presetOf(Chemistry chemistry);
 
-// Where between the empty (0) and the full (1) voltage the open-circuit voltage
-// of a state of charge 0..1 lies, interpolated smoothly through the curve.
+// Where between the empty (0) and the full (1) voltage the resting voltage of a
+// state of charge 0..1 lies, interpolated smoothly through the curve.
 double curveFraction(const ChemistryPreset& preset, double stateOfCharge);
 // The slope of curveFraction at empty, per unit of state of charge.
 double emptySlopeFraction(const ChemistryPreset& preset);
+// A cell's settled polarization at kPolarizationRate for a state of charge,
+// interpolated the same way and held at its empty value below empty; 0 for
+// Linear.
+double cellPolarizationVolt(const ChemistryPreset& preset, double stateOfCharge);
 
-// One line per preset with its cell's voltage range, for the help text.
+// One line per preset with its cell's resting voltages and end voltage, for
+// the help text.
 std::string chemistryHelp();
 
 }  // namespace kelvora::loadsim

@@ -123,21 +123,28 @@ std::string usageText() {
          "full 10 Ah linear battery of 12.6 V full, 10.0 V empty, 0.05 ohm, recovery 5 s,\n"
          "speedup 1.\n"
          "\n"
-         "Battery chemistries (chem=, with full and empty set for the cells in series):\n" +
+         "Battery chemistries (chem=, which sets full and empty at rest for the cells in\n"
+         "series, and recovery; the end voltage is the usual one of a test):\n" +
          chemistryHelp() +
          "\n"
          "A load takes settings (0x90: current limit, power limit, mode, setpoint) and\n"
          "control frames (0x92: PC control, load on) silently and answers status requests\n"
          "(0x91) to its address with a 26-byte reply. While on, it draws the CC current,\n"
          "V/R in CR or P/V in CP, held under its current and power limits. The battery's\n"
-         "open-circuit voltage falls from full to empty with the charge drawn, along the\n"
-         "chemistry's curve: a long plateau, then a knee in the last tenth. The capacity\n"
-         "is the charge from full to empty; past empty a preset battery collapses to 0 V\n"
-         "within another " + formatNumber(-kDrainedCharge * 100, Pattern::Whole) +
-         " % of it (a linear one holds at empty). The measured voltage is\n"
-         "the open-circuit voltage less current times internal resistance; once the\n"
-         "current falls it climbs back with the recovery time constant (battery time,\n"
-         "so speedup shortens it too).\n"
+         "resting (open-circuit) voltage falls from full to empty with the charge drawn,\n"
+         "along the chemistry's curve. The capacity is the charge from full to empty;\n"
+         "past empty a preset battery collapses to 0 V within another " +
+         formatNumber(-kDrainedCharge * 100, Pattern::Whole) +
+         " % of it\n"
+         "(a linear one holds at empty). The measured voltage is the resting voltage less\n"
+         "current times internal resistance and, for a preset, less its polarization: in\n"
+         "proportion to the current, nearly flat over the plateau and rising steeply over\n"
+         "the last tenth, so that a discharge at C/5 (lead-acid C/7) meets the end voltage\n"
+         "close to empty, after a long plateau and a knee. From full, lead-acid dips in\n"
+         "its first minutes and rises back onto its plateau. After a change of the current\n"
+         "the polarization settles with the recovery time constant, and once the current\n"
+         "falls the voltage climbs back with it to the resting voltage (battery time, so\n"
+         "speedup shortens it too).\n"
          "\n"
          "Commands on standard input, one a line; each answers 'ok' or 'error TEXT':\n"
          "  KEY ADDR VALUE        set one load key, e.g. 'silent 1 on', 'delay 2 700',\n"
