@@ -4,6 +4,7 @@
 
 #include "core/channel.h"
 #include "core/flag.h"
+#include "core/test_options.h"
 
 namespace kelvora {
 
@@ -48,6 +49,8 @@ struct ChannelRun {
   std::uint32_t CommitsAtStart = 0;
   // For a test taken up again after the program went away: when, and since when.
   std::string ResumedText;
+  // Which end the test reached by itself; None while it runs or after an end by hand.
+  EndReason EndCause = EndReason::None;
 };
 
 // The last status reply the sequencer accepted, in engineering units.

@@ -5,6 +5,7 @@
 #include "core/channel.h"
 #include "core/clock.h"
 #include "core/records.h"
+#include "core/test_options.h"
 #include "core/text_tables.h"
 
 namespace kelvora {
@@ -44,6 +45,11 @@ struct State {
   std::int16_t DialogChannel = 0;
 
   PerChannel<RequestCounts> Requests;
+
+  // The 試験条件 of each channel, and what its current test's pulses do and found.
+  PerChannel<TestOptions> Options;
+  PerChannel<PulseState> Pulse;
+  PerChannel<ResistanceFigures> Resistance;
 
   TextTables Tables{};
 

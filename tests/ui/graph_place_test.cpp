@@ -124,7 +124,9 @@ TEST_P(GraphOpens, BesideItsOwnerNotOverIt) {
       EXPECT_EQ(g.left(), o.left());
       break;
   }
-  if (c.side != Side::Over) EXPECT_FALSE(g.intersects(o));
+  if (c.side != Side::Over) {
+    EXPECT_FALSE(g.intersects(o));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GraphOpens,

@@ -1,0 +1,67 @@
+#pragma once
+#include <cstdint>
+
+namespace kelvora {
+
+// What a channel's test does besides the end-voltage watch, set in the 試験条件
+// dialog and kept in a file of its own. Every field at its default is off: a
+// test with no option set runs, writes and pushes exactly as without them.
+struct TestOptions {
+  // Further ends; the first one reached ends the test as the end voltage does.
+  // 0 is off.
+  double EndCapacityAh = 0;
+  double EndEnergyWh = 0;
+  std::int32_t EndTimeSec = 0;
+
+  // Grading; 0 is off. A cell passes when its capacity reaches PassPercent of
+  // RatedAh and its mean internal resistance stays at or under ResistanceLimitMilliohm.
+  double RatedAh = 0;
+  double PassPercent = 0;
+  double ResistanceLimitMilliohm = 0;
+
+  // Internal resistance by a two-level current pulse, in CC only: the test's
+  // current I1, then PulseAmps (I2) for PulseSec; R = (V1 - V2) / (I2 - I1)
+  // from the last reading at each level.
+  bool PulseOn = false;
+  double PulseAmps = 0;
+  double PulseSec = 1;
+  bool PulseAtStart = false;            // once, after the test's first 10 s
+  std::int32_t PulseEveryMin = 0;       // 0 off
+  double PulseEveryPercent = 0;         // of RatedAh drawn; 0 off
+
+  bool operator==(const TestOptions&) const = default;
+
+  bool hasEnds() const { return EndCapacityAh > 0 || EndEnergyWh > 0 || EndTimeSec > 0; }
+  bool hasGrade() const { return RatedAh > 0 && PassPercent > 0; }
+  bool hasPulses() const { return PulseOn && (PulseAtStart || PulseEveryMin > 0 || PulseEveryPercent > 0); }
+  bool any() const { return hasEnds() || hasGrade() || ResistanceLimitMilliohm > 0 || hasPulses(); }
+};
+
+// Why a test ended by itself. None for a test that runs or was ended by hand.
+enum class EndReason : std::int8_t { None, Voltage, Capacity, Energy, Time };
+
+// The pulse of one channel as the poll tick sees it: while Active, the
+// channel's polls come before the rotation's, and while Override is set the
+// settings it pushes carry OverrideAmps as the CC setpoint instead of TestData.
+struct PulseState {
+  bool Active = false;
+  bool Override = false;
+  double OverrideAmps = 0;
+};
+
+// The internal-resistance figures of a channel's latest test, in milliohm.
+struct ResistanceFigures {
+  std::int32_t count = 0;
+  double first = 0;
+  double last = 0;
+  double sum = 0;
+  double mean() const { return count > 0 ? sum / count : 0; }
+  void add(double milliohm) {
+    if (count == 0) first = milliohm;
+    last = milliohm;
+    sum += milliohm;
+    ++count;
+  }
+};
+
+}  // namespace kelvora
