@@ -55,6 +55,7 @@ struct ResistanceFigures {
   double first = 0;
   double last = 0;
   double sum = 0;
+  bool operator==(const ResistanceFigures&) const = default;
   double mean() const { return count > 0 ? sum / count : 0; }
   void add(double milliohm) {
     if (count == 0) first = milliohm;

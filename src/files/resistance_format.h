@@ -1,0 +1,26 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace kelvora {
+
+// The internal-resistance file of a test, beside its sample file: one line per
+// pulse. CP932 text with CR LF after every line, as the sample files are; the
+// writer is discharge's, the reader the report's.
+//
+//   日付,時間,経過時間,電流1[A],電圧1[V],電流2[A],電圧2[V],内部抵抗[mΩ]
+//   2026/12/24,16:10:05,0:10:00,1.000,12.345,3.000,12.245,50.00
+//
+// Date and time are local, when the pulse's last reading at I2 was taken; the
+// elapsed column is the test clock's text then. Currents and voltages "#0.000",
+// the resistance "#0.00".
+inline constexpr std::string_view kResistanceHeader =
+    "日付,時間,経過時間,電流1[A],電圧1[V],電流2[A],電圧2[V],内部抵抗[mΩ]";
+inline constexpr std::string_view kResistanceSuffix = "_IR";
+
+// "<base>_IR.csv" for the sample file "<base>.csv" (base with its _nnn counter).
+inline std::string resistanceFileName(std::string_view sampleBaseName) {
+  return std::string(sampleBaseName) + std::string(kResistanceSuffix) + ".csv";
+}
+
+}  // namespace kelvora

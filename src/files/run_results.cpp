@@ -1,0 +1,221 @@
+#include "files/run_results.h"
+
+#include <charconv>
+#include <map>
+#include <system_error>
+
+#include "core/numbers.h"
+#include "files/atomic_file.h"
+#include "files/sample_file_name.h"
+#include "files/unreadable_copy.h"
+
+namespace kelvora {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kFirstLine = "Kelvora test results 1";
+constexpr std::string_view kCsv = ".csv";
+constexpr std::size_t kStampSize = 19;  // "YYYY/MM/DD,hh:mm:ss"
+// Room for every kept line at its longest, and more.
+constexpr std::size_t kMaxResultsBytes = kRunResultsKept * 512;
+
+struct EndName {
+  EndReason reason;
+  std::string_view name;
+};
+constexpr EndName kEndNames[] = {{EndReason::None, "hand"},
+                                 {EndReason::Voltage, "voltage"},
+                                 {EndReason::Capacity, "capacity"},
+                                 {EndReason::Energy, "energy"},
+                                 {EndReason::Time, "time"}};
+
+struct GradeName {
+  Grade grade;
+  std::string_view name;
+};
+constexpr GradeName kGradeNames[] = {{Grade::None, "none"}, {Grade::Pass, "pass"}, {Grade::Fail, "fail"}};
+
+std::string_view endName(EndReason reason) {
+  for (const EndName& e : kEndNames) {
+    if (e.reason == reason) return e.name;
+  }
+  return {};
+}
+
+std::string_view gradeName(Grade grade) {
+  for (const GradeName& g : kGradeNames) {
+    if (g.grade == grade) return g.name;
+  }
+  return {};
+}
+
+std::string whole(std::int64_t n) { return formatNumber(n, Pattern::Whole); }
+
+std::optional<std::int64_t> wholeIn(std::string_view text, std::int64_t low, std::int64_t high) {
+  std::int64_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto res = std::from_chars(text.data(), end, value);
+  if (text.empty() || res.ec != std::errc{} || res.ptr != end || value < low || value > high) return std::nullopt;
+  return value;
+}
+
+std::optional<double> decimal(std::string_view text) {
+  double value = 0;
+  if (!parseDecimal(text, value)) return std::nullopt;
+  return value;
+}
+
+// The key=value fields of one line; nothing when a field has no "=" or a key
+// comes twice.
+std::optional<std::map<std::string_view, std::string_view>> fieldsOf(std::string_view line) {
+  std::map<std::string_view, std::string_view> fields;
+  while (!line.empty()) {
+    const std::size_t tab = line.find('\t');
+    const std::string_view field = line.substr(0, tab);
+    line = tab == std::string_view::npos ? std::string_view() : line.substr(tab + 1);
+    const std::size_t eq = field.find('=');
+    if (eq == std::string_view::npos || !fields.emplace(field.substr(0, eq), field.substr(eq + 1)).second)
+      return std::nullopt;
+  }
+  return fields;
+}
+
+bool isSampleFileName(std::string_view name) {
+  return name.size() > kCsv.size() && name.ends_with(kCsv) &&
+         isPlainFileName(name.substr(0, name.size() - kCsv.size()));
+}
+
+}  // namespace
+
+std::string resultLine(const TestResult& r) {
+  std::string line = "file=" + r.file;
+  line += "\tchannel=" + whole(r.channel.number());
+  line += "\tfirstline=" + r.startStamp;
+  line += "\tend=" + std::string(endName(r.end));
+  line += "\tcapacity=" + formatShortDecimal(r.capacityAh);
+  line += "\tenergy=" + formatShortDecimal(r.energyWh);
+  line += "\trated=" + formatShortDecimal(r.ratedAh);
+  line += "\tpass=" + formatShortDecimal(r.passPercent);
+  line += "\tirlimit=" + formatShortDecimal(r.resistanceLimitMilliohm);
+  line += "\tpulses=" + whole(r.resistance.count);
+  line += "\tirfirst=" + formatShortDecimal(r.resistance.first);
+  line += "\tirlast=" + formatShortDecimal(r.resistance.last);
+  line += "\tirsum=" + formatShortDecimal(r.resistance.sum);
+  line += "\tgrade=" + std::string(gradeName(r.grade));
+  return line;
+}
+
+std::optional<TestResult> parseResultLine(std::string_view line) {
+  const auto fields = fieldsOf(line);
+  if (!fields || fields->size() != 14) return std::nullopt;
+  const auto get = [&](std::string_view key) -> std::string_view {
+    const auto it = fields->find(key);
+    return it == fields->end() ? std::string_view() : it->second;
+  };
+  TestResult r;
+  const auto channel = wholeIn(get("channel"), 1, 4);
+  const auto pulses = wholeIn(get("pulses"), 0, INT32_MAX);
+  const auto capacity = decimal(get("capacity"));
+  const auto energy = decimal(get("energy"));
+  const auto rated = decimal(get("rated"));
+  const auto pass = decimal(get("pass"));
+  const auto limit = decimal(get("irlimit"));
+  const auto first = decimal(get("irfirst"));
+  const auto last = decimal(get("irlast"));
+  const auto sum = decimal(get("irsum"));
+  if (!channel || !pulses || !capacity || !energy || !rated || !pass || !limit || !first || !last || !sum)
+    return std::nullopt;
+  if (!isSampleFileName(get("file")) || get("firstline").size() != kStampSize) return std::nullopt;
+  bool endKnown = false;
+  for (const EndName& e : kEndNames) {
+    if (e.name == get("end")) {
+      r.end = e.reason;
+      endKnown = true;
+    }
+  }
+  bool gradeKnown = false;
+  for (const GradeName& g : kGradeNames) {
+    if (g.name == get("grade")) {
+      r.grade = g.grade;
+      gradeKnown = true;
+    }
+  }
+  if (!endKnown || !gradeKnown) return std::nullopt;
+  r.file = std::string(get("file"));
+  r.channel = Channel{static_cast<int>(*channel - 1)};
+  r.startStamp = std::string(get("firstline"));
+  r.capacityAh = *capacity;
+  r.energyWh = *energy;
+  r.ratedAh = *rated;
+  r.passPercent = *pass;
+  r.resistanceLimitMilliohm = *limit;
+  r.resistance.count = static_cast<std::int32_t>(*pulses);
+  r.resistance.first = *first;
+  r.resistance.last = *last;
+  r.resistance.sum = *sum;
+  return r;
+}
+
+std::string resultsText(const std::vector<TestResult>& results) {
+  std::string text(kFirstLine);
+  text += '\n';
+  for (const TestResult& r : results) text += resultLine(r) + '\n';
+  return text;
+}
+
+std::optional<std::vector<TestResult>> parseResults(std::string_view text, std::size_t* damaged) {
+  if (damaged) *damaged = 0;
+  if (!text.starts_with(kFirstLine)) return std::nullopt;
+  text.remove_prefix(kFirstLine.size());
+  if (!text.starts_with('\n')) return std::nullopt;
+  text.remove_prefix(1);
+  std::vector<TestResult> results;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    // A line cut short (no line end) is damaged like any other.
+    const auto result = end == std::string_view::npos ? std::nullopt : parseResultLine(text.substr(0, end));
+    if (result) {
+      results.push_back(*result);
+    } else if (damaged) {
+      ++*damaged;
+    }
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+  }
+  return results;
+}
+
+RunResults::RunResults(fs::path folder) : folder_(std::move(folder)) {}
+
+std::vector<TestResult> RunResults::read() const {
+  const std::optional<std::string> text = readSmallFile(path(), kMaxResultsBytes);
+  if (!text) return {};
+  return parseResults(*text).value_or(std::vector<TestResult>{});
+}
+
+bool RunResults::add(const TestResult& result, const TimeRecord& now) const {
+  std::vector<TestResult> results;
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(path(), ec))) {
+    const std::optional<std::string> text = readSmallFile(path(), kMaxResultsBytes);
+    auto parsed = text ? parseResults(*text) : std::nullopt;
+    if (parsed) {
+      results = std::move(*parsed);
+    } else if (!keepUnreadable(path(), now)) {
+      return false;
+    }
+  }
+  results.push_back(result);
+  if (results.size() > kRunResultsKept) results.erase(results.begin(), results.end() - kRunResultsKept);
+  return writeFileAtomically(path(), resultsText(results));
+}
+
+std::optional<TestResult> RunResults::find(std::string_view file, std::string_view startStamp) const {
+  const std::vector<TestResult> results = read();
+  for (auto it = results.rbegin(); it != results.rend(); ++it) {
+    if (it->file == file && it->startStamp == startStamp) return *it;
+  }
+  return std::nullopt;
+}
+
+}  // namespace kelvora

@@ -1,0 +1,96 @@
+#include "files/run_results.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "files/atomic_file.h"
+#include "support/scratch_folder.h"
+
+namespace kelvora::test {
+namespace {
+namespace fs = std::filesystem;
+
+TestResult result(int n) {
+  TestResult r;
+  r.file = "セル_" + std::to_string(n) + ".csv";
+  r.channel = Channel{n % 4};
+  r.startStamp = "2026/12/24,16:00:05";
+  r.end = n % 2 == 0 ? EndReason::Capacity : EndReason::None;
+  r.capacityAh = 2.5125 + n;
+  r.energyWh = 9.25;
+  r.ratedAh = 2.6;
+  r.passPercent = 80;
+  r.resistanceLimitMilliohm = 150;
+  r.resistance.add(41.25);
+  r.resistance.add(43.5);
+  r.grade = n % 3 == 0 ? Grade::Fail : Grade::Pass;
+  return r;
+}
+
+TimeRecord now() {
+  TimeRecord t;
+  t.year = 2026;
+  t.month = 12;
+  t.day = 24;
+  t.hour = 19;
+  return t;
+}
+
+TEST(RunResultsText, EveryFieldComesBackAsItWasWritten) {
+  const std::vector<TestResult> results{result(0), result(1), result(2)};
+  const auto back = parseResults(resultsText(results));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(*back, results);
+}
+
+TEST(RunResultsText, ADamagedLineIsLeftOutAndCountedTheOthersStay) {
+  std::string text = resultsText({result(0), result(1)});
+  text.insert(text.find('\n') + 1, "file=x.csv\tchannel=9\n");
+  text += resultLine(result(2)).substr(0, 30);  // cut short, no line end
+  std::size_t damaged = 0;
+  const auto back = parseResults(text, &damaged);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(*back, (std::vector<TestResult>{result(0), result(1)}));
+  EXPECT_EQ(damaged, 2u);
+  EXPECT_FALSE(parseResults("Kelvora run journal 1\n"));
+}
+
+TEST(RunResultsFile, AddsKeepsTheLatestAndFindsByFileAndStart) {
+  const fs::path folder = freshTestFolder("run_results");
+  const RunResults file(folder);
+  EXPECT_TRUE(file.read().empty());
+  for (int n = 0; n < static_cast<int>(kRunResultsKept) + 3; ++n) ASSERT_TRUE(file.add(result(n), now()));
+  const std::vector<TestResult> kept = file.read();
+  ASSERT_EQ(kept.size(), kRunResultsKept);
+  EXPECT_EQ(kept.front(), result(3));
+  EXPECT_EQ(kept.back(), result(static_cast<int>(kRunResultsKept) + 2));
+
+  TestResult reused = result(10);
+  reused.startStamp = "2026/12/25,08:00:00";
+  reused.capacityAh = 1;
+  ASSERT_TRUE(file.add(reused, now()));
+  EXPECT_EQ(file.find(result(10).file, result(10).startStamp), result(10));
+  EXPECT_EQ(file.find(reused.file, reused.startStamp), reused);
+  EXPECT_FALSE(file.find(result(10).file, "2026/12/26,00:00:00"));
+}
+
+TEST(RunResultsFile, AFileThatIsNoResultsFileIsKeptAsideNotOverwritten) {
+  const fs::path folder = freshTestFolder("run_results");
+  const RunResults file(folder);
+  ASSERT_TRUE(writeNewFile(file.path(), "someone's notes\n"));
+  ASSERT_TRUE(file.add(result(1), now()));
+  EXPECT_EQ(file.read(), std::vector<TestResult>{result(1)});
+  int kept = 0;
+  for (const auto& e : fs::directory_iterator(folder)) {
+    if (e.path().filename().string().starts_with(std::string(kRunResultsName) + ".unreadable-")) {
+      ++kept;
+      EXPECT_EQ(readSmallFile(e.path(), 100), "someone's notes\n");
+    }
+  }
+  EXPECT_EQ(kept, 1);
+}
+
+}  // namespace
+}  // namespace kelvora::test
