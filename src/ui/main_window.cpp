@@ -41,8 +41,8 @@ std::array<ChannelPanel, kChannelCount> MainWindow::makePanels(QWidget& window) 
 }
 
 MainWindow::MainWindow()
-    : QWidget(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : QWidget(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       menuBar_(new QMenuBar(this)),
       client_(new QWidget(this)),
       panels_(makePanels(*client_)) {
@@ -77,8 +77,8 @@ MainWindow::MainWindow()
   lblComCH = counter(*parent, Qt::black, 105);
   lblComStep = counter(*parent, colour::kCounterBlue, 540);
 
-  const std::array<int, kChannelCount> markerLeft{1320, 2160, 3000, 3840};
-  for (std::size_t ch = 0; ch < lblSecondCheck.size(); ++ch) {
+  const PerChannel<int> markerLeft{1320, 2160, 3000, 3840};
+  for (Channel ch : kChannels) {
     lblSecondCheck[ch] = new QLabel(QStringLiteral("0"), parent);
     place(*lblSecondCheck[ch], markerLeft[ch], 8820, 795, 195);
   }
@@ -93,8 +93,8 @@ MainWindow::MainWindow()
 
   // Below the lower edge, hidden: the traffic list's view would otherwise lay
   // out its rows again after every line, the largest cost of a program that polls.
-  for (QWidget* unseen : {static_cast<QWidget*>(lblComCH), static_cast<QWidget*>(lblComStep),
-                          static_cast<QWidget*>(lstComData)})
+  for (QWidget* unseen :
+       {static_cast<QWidget*>(lblComCH), static_cast<QWidget*>(lblComStep), static_cast<QWidget*>(lstComData)})
     unseen->hide();
   for (QLabel* marker : lblSecondCheck) marker->hide();
 }

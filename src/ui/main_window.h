@@ -35,7 +35,7 @@ class MainWindow : public QWidget {
   CircleShape* shpComStatus;
   QLabel* lblComCH;
   QLabel* lblComStep;
-  std::array<QLabel*, kChannelCount> lblSecondCheck;
+  PerChannel<QLabel*> lblSecondCheck;
   QListWidget* lstComData;
   // 表示 > グラフ (Ctrl+G): opens the graph window.
   QAction* actGraph;

@@ -108,8 +108,8 @@ void SettingsDialog::connectHandlers() {
   focusOut->watch(std_.txtTestData, [this] { subTestData_Check(); });
   focusOut->watch(std_.txtEndVolt, [this] { subEndVolt_Check(); });
   focusOut->watch(comm_.txtComPort, [this] { subComPort_Check(); });
-  for (int box = 0; box < kChannelCount; ++box)
-    focusOut->watch(comm_.txtAddress[static_cast<std::size_t>(box)], [this, box] {
+  for (Channel box : kChannels)
+    focusOut->watch(comm_.txtAddress[box], [this, box] {
       subAddress_Unique(box);
       subAddress_Check(box);
     });
@@ -183,9 +183,8 @@ void SettingsDialog::load() {
   setTextOf(comm_.txtComPort, formatShortDecimal(comm.ComPort));
   comm_.cboBaudRate->setCurrentIndex(listPosition(comm.BaudIndex, comm_.cboBaudRate));
   // The stored addresses are only limited: uniqueness is the operator's edit rule.
-  for (int box = 0; box < kChannelCount; ++box) {
-    setTextOf(comm_.txtAddress[static_cast<std::size_t>(box)],
-              formatShortDecimal(state_.Setting[Channel{box}].Address));
+  for (Channel box : kChannels) {
+    setTextOf(comm_.txtAddress[box], formatShortDecimal(state_.Setting[box].Address));
     subAddress_Check(box);
   }
   setTextOf(comm_.txtComTime, formatShortDecimal(comm.ComTime));
@@ -214,10 +213,9 @@ void SettingsDialog::centreOnOwner() {
   // Before the first showing the frame is not known yet: take the owner's.
   const QRect ownerFrame = owner->frameGeometry();
   const QRect ownerClient = owner->geometry();
-  QRect frame(QPoint(0, 0), size().grownBy(QMargins(ownerClient.left() - ownerFrame.left(),
-                                                    ownerClient.top() - ownerFrame.top(),
-                                                    ownerFrame.right() - ownerClient.right(),
-                                                    ownerFrame.bottom() - ownerClient.bottom())));
+  QRect frame(QPoint(0, 0), size().grownBy(QMargins(
+                                ownerClient.left() - ownerFrame.left(), ownerClient.top() - ownerFrame.top(),
+                                ownerFrame.right() - ownerClient.right(), ownerFrame.bottom() - ownerClient.bottom())));
   frame.moveCenter(ownerFrame.center());
   move(frame.topLeft());
 }
@@ -270,17 +268,17 @@ void SettingsDialog::subSampleTime_Check() {
 
 void SettingsDialog::subComTime_Check() { setTextOf(comm_.txtComTime, comTimeChecked(textOf(comm_.txtComTime))); }
 
-void SettingsDialog::subAddress_Check(int box) {
-  QLineEdit* address = comm_.txtAddress[static_cast<std::size_t>(box)];
+void SettingsDialog::subAddress_Check(Channel box) {
+  QLineEdit* address = comm_.txtAddress[box];
   setTextOf(address, addressChecked(textOf(address)));
 }
 
 void SettingsDialog::subComPort_Check() { setTextOf(comm_.txtComPort, comPortChecked(textOf(comm_.txtComPort))); }
 
-void SettingsDialog::subAddress_Unique(int box) {
+void SettingsDialog::subAddress_Unique(Channel box) {
   PerChannel<std::string> texts;
-  for (Channel ch : kChannels) texts[ch] = textOf(comm_.txtAddress[static_cast<std::size_t>(ch.index())]);
-  setTextOf(comm_.txtAddress[static_cast<std::size_t>(box)], addressMadeUnique(texts, Channel{box}));
+  for (Channel ch : kChannels) texts[ch] = textOf(comm_.txtAddress[ch]);
+  setTextOf(comm_.txtAddress[box], addressMadeUnique(texts, box));
 }
 
 void SettingsDialog::subTestSymbol_Display() {
@@ -307,8 +305,7 @@ void SettingsDialog::subControl_Enable() {
 }
 
 void SettingsDialog::subCommControl_Enable() {
-  for (Channel ch : kChannels)
-    comm_.txtAddress[static_cast<std::size_t>(ch.index())]->setEnabled(!isTrue(state_.Run[ch].Testing));
+  for (Channel ch : kChannels) comm_.txtAddress[ch]->setEnabled(!isTrue(state_.Run[ch].Testing));
   const bool commOff = std::none_of(state_.Setting.begin(), state_.Setting.end(),
                                     [](const ChannelSetting& s) { return isTrue(s.UseCom); });
   comm_.txtComPort->setEnabled(commOff);
@@ -340,7 +337,7 @@ SettingEntries SettingsDialog::entries() const {
   e.endVolt = textOf(std_.txtEndVolt);
   e.comPort = textOf(comm_.txtComPort);
   e.baudPosition = comm_.cboBaudRate->currentIndex();
-  for (Channel ch : kChannels) e.address[ch] = textOf(comm_.txtAddress[static_cast<std::size_t>(ch.index())]);
+  for (Channel ch : kChannels) e.address[ch] = textOf(comm_.txtAddress[ch]);
   e.comTime = textOf(comm_.txtComTime);
   e.sampleTime = textOf(comm_.txtSampleTime);
   return e;

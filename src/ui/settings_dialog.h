@@ -53,9 +53,9 @@ class SettingsDialog : public QWidget {
   void subEndVolt_Check();
   void subSampleTime_Check();
   void subComTime_Check();
-  void subAddress_Check(int box);
+  void subAddress_Check(Channel box);
   void subComPort_Check();
-  void subAddress_Unique(int box);
+  void subAddress_Unique(Channel box);
   void subTestSymbol_Display();
   void subControl_Enable();
   void subCommControl_Enable();

@@ -166,13 +166,12 @@ CommonPage buildCommonPage(QWidget* dialog) {
 
   rowCaption(p, "アドレス：", {480, 1020, 1470, 225});
   QGroupBox* addresses = group(p, {2040, 780, 2835, 1155});
-  static constexpr const char* kChannelNames[kChannelCount] = {"CH1", "CH2", "CH3", "CH4"};
-  for (int ch = 0; ch < kChannelCount; ++ch) {
-    const int left = ch % 2 == 0 ? 0 : 1380;
-    const int top = ch < 2 ? 0 : 360;
-    label(addresses, kChannelNames[ch], {60 + left, 240 + top, 0, 0}, valueFont());
-    c.txtAddress[static_cast<std::size_t>(ch)] =
-        textBox(addresses, QStringLiteral("txtAddress%1").arg(ch), "0", {720 + left, 180 + top, 615, 330});
+  for (Channel ch : kChannels) {
+    const int left = ch.index() % 2 == 0 ? 0 : 1380;
+    const int top = ch.index() < 2 ? 0 : 360;
+    label(addresses, channelName(ch).c_str(), {60 + left, 240 + top, 0, 0}, valueFont());
+    c.txtAddress[ch] =
+        textBox(addresses, QStringLiteral("txtAddress%1").arg(ch.index()), "0", {720 + left, 180 + top, 615, 330});
   }
   label(addresses, "(入力範囲 0-254)", {660, 900, 1500, 195}, noteFont(), Qt::AlignCenter);
 

@@ -19,7 +19,7 @@ namespace kelvora {
 struct ChannelPage {
   QWidget* fraStd;
   QComboBox* cboUseModel;
-  std::array<QRadioButton*, 2> optControl;   // 0 "Local", 1 "PC"
+  std::array<QRadioButton*, 2> optControl;  // 0 "Local", 1 "PC"
   QLabel* lblMaxAmp;
   QLineEdit* txtMaxAmp;
   QLabel* lblMaxPower;
@@ -35,7 +35,7 @@ struct CommonPage {
   QWidget* fraComm;
   QLineEdit* txtComPort;
   QComboBox* cboBaudRate;
-  std::array<QLineEdit*, kChannelCount> txtAddress;
+  PerChannel<QLineEdit*> txtAddress;
   QLineEdit* txtComTime;
   QLineEdit* txtSampleTime;
 };

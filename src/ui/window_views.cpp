@@ -11,17 +11,11 @@
 namespace kelvora {
 
 namespace {
-template <typename Member>
-auto fromPanels(MainWindow& window, Member member) {
-  std::array<std::remove_reference_t<decltype(window.panel(0).*member)>, kChannelCount> out{};
-  for (int ch = 0; ch < kChannelCount; ++ch) out[static_cast<std::size_t>(ch)] = window.panel(ch).*member;
-  return out;
-}
-
-template <typename Buttons>
-std::array<QAbstractButton*, kChannelCount> asButtons(const Buttons& buttons) {
-  std::array<QAbstractButton*, kChannelCount> out{};
-  for (std::size_t i = 0; i < out.size(); ++i) out[i] = buttons[i];
+// One control of every panel, as the base type T.
+template <typename T, typename Member>
+PerChannel<T*> fromPanels(MainWindow& window, Member member) {
+  PerChannel<T*> out;
+  for (Channel ch : kChannels) out[ch] = window.panel(ch.index()).*member;
   return out;
 }
 }  // namespace
@@ -30,9 +24,9 @@ int TrafficList::count() const { return list_.count(); }
 void TrafficList::clear() { list_.clear(); }
 void TrafficList::insertAtTop(const std::string& entry) { list_.insertItem(0, QString::fromStdString(entry)); }
 
-CheckBoxArray::CheckBoxArray(std::array<QAbstractButton*, kChannelCount> boxes) : boxes_(boxes) {
+CheckBoxArray::CheckBoxArray(PerChannel<QAbstractButton*> boxes) : boxes_(boxes) {
   for (Channel ch : kChannels) {
-    QAbstractButton* b = boxes_[static_cast<std::size_t>(ch.index())];
+    QAbstractButton* b = boxes_[ch];
     // A check box may be grayed, which `toggled` does not report.
     if (auto* check = qobject_cast<QCheckBox*>(b))
       QObject::connect(check, &QCheckBox::stateChanged, check, [this, ch] { clicked(ch); });
@@ -71,29 +65,23 @@ void CheckBoxArray::setValue(Channel channel, int value) {
   check->setCheckState(value == 0 ? Qt::Unchecked : value == 1 ? Qt::Checked : Qt::PartiallyChecked);
 }
 
-std::string FileNameBoxes::text(Channel channel) const {
-  return boxes_.at(static_cast<std::size_t>(channel.index()))->text().toStdString();
-}
+std::string FileNameBoxes::text(Channel channel) const { return boxes_[channel]->text().toStdString(); }
 
-void FileNameBoxes::setEnabled(Channel channel, bool enabled) {
-  boxes_.at(static_cast<std::size_t>(channel.index()))->setEnabled(enabled);
-}
+void FileNameBoxes::setEnabled(Channel channel, bool enabled) { boxes_[channel]->setEnabled(enabled); }
 
-std::string SecondMarkers::text(Channel channel) const {
-  return labels_.at(static_cast<std::size_t>(channel.index()))->text().toStdString();
-}
+std::string SecondMarkers::text(Channel channel) const { return labels_[channel]->text().toStdString(); }
 
 void SecondMarkers::setText(Channel channel, const std::string& text) {
-  QLabel& label = *labels_.at(static_cast<std::size_t>(channel.index()));
+  QLabel& label = *labels_[channel];
   const QString next = QString::fromStdString(text);
   if (label.text() != next) label.setText(next);
 }
 
 WindowViews::WindowViews(MainWindow& window)
     : traffic(*window.lstComData),
-      use(asButtons(fromPanels(window, &ChannelPanel::chkUse))),
-      sync(asButtons(fromPanels(window, &ChannelPanel::chkSync))),
-      fileNames(fromPanels(window, &ChannelPanel::txtFileName)),
+      use(fromPanels<QAbstractButton>(window, &ChannelPanel::chkUse)),
+      sync(fromPanels<QAbstractButton>(window, &ChannelPanel::chkSync)),
+      fileNames(fromPanels<QLineEdit>(window, &ChannelPanel::txtFileName)),
       seconds(window.lblSecondCheck) {}
 
 }  // namespace kelvora

@@ -1,5 +1,4 @@
 #pragma once
-#include <array>
 #include <functional>
 
 #include "core/state.h"
@@ -31,40 +30,40 @@ class TrafficList : public TrafficListView {
 // and may run again inside itself when it changes its own box.
 class CheckBoxArray : public CheckBoxArrayView {
  public:
-  explicit CheckBoxArray(std::array<QAbstractButton*, kChannelCount> boxes);
+  explicit CheckBoxArray(PerChannel<QAbstractButton*> boxes);
   void setClickHandler(std::function<void(Channel channel)> handler) { onClick_ = std::move(handler); }
 
   int value(Channel channel) const override;
   void setValue(Channel channel, int value) override;
 
  private:
-  QAbstractButton& box(Channel channel) const { return *boxes_.at(static_cast<std::size_t>(channel.index())); }
+  QAbstractButton& box(Channel channel) const { return *boxes_[channel]; }
   void clicked(Channel channel);
 
-  std::array<QAbstractButton*, kChannelCount> boxes_;
+  PerChannel<QAbstractButton*> boxes_;
   std::function<void(Channel)> onClick_;
 };
 
 // The file name boxes txtFileName.
 class FileNameBoxes : public FileNameBoxView {
  public:
-  explicit FileNameBoxes(std::array<QLineEdit*, kChannelCount> boxes) : boxes_(boxes) {}
+  explicit FileNameBoxes(PerChannel<QLineEdit*> boxes) : boxes_(boxes) {}
   std::string text(Channel channel) const override;
   void setEnabled(Channel channel, bool enabled) override;
 
  private:
-  std::array<QLineEdit*, kChannelCount> boxes_;
+  PerChannel<QLineEdit*> boxes_;
 };
 
 // The hidden second markers lblSecondCheck.
 class SecondMarkers : public SecondMarkerView {
  public:
-  explicit SecondMarkers(std::array<QLabel*, kChannelCount> labels) : labels_(labels) {}
+  explicit SecondMarkers(PerChannel<QLabel*> labels) : labels_(labels) {}
   std::string text(Channel channel) const override;
   void setText(Channel channel, const std::string& text) override;
 
  private:
-  std::array<QLabel*, kChannelCount> labels_;
+  PerChannel<QLabel*> labels_;
 };
 
 // The views of one main window, bound to its controls.

@@ -42,7 +42,7 @@ TEST_F(MainWindowLayout, PlacesPanelsInTheirQuadrants) {
 
 TEST_F(MainWindowLayout, PlacesTheControlsBelowTheQuadrants) {
   EXPECT_EQ(window.shpComStatus->geometry(), QRect(8, 568, 13, 13));
-  EXPECT_EQ(window.lblSecondCheck[2]->geometry(), QRect(200, 588, 53, 13));
+  EXPECT_EQ(window.lblSecondCheck[Channel{2}]->geometry(), QRect(200, 588, 53, 13));
   EXPECT_EQ(window.lstComData->geometry(), QRect(4, 604, 701, 100));
   // Counters are sized to their text, from their place.
   EXPECT_EQ(window.lblComStep->pos(), QPoint(36, 588));
@@ -76,7 +76,7 @@ TEST_F(MainWindowLayout, StartsWithTheInitialTexts) {
   EXPECT_TRUE(p.lblTestFinish->isHidden());
   EXPECT_EQ(p.lblTestFinish->text(), QStringLiteral(" 終止電圧 到達"));
   EXPECT_EQ(window.lblComCH->text(), QStringLiteral("000"));
-  EXPECT_EQ(window.lblSecondCheck[3]->text(), QStringLiteral("0"));
+  EXPECT_EQ(window.lblSecondCheck[Channel{3}]->text(), QStringLiteral("0"));
   EXPECT_EQ(window.lstComData->count(), 0);
 }
 

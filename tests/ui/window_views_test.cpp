@@ -98,7 +98,7 @@ TEST_F(WindowViewsTest, FileNameBoxesAndSecondMarkersReachTheirControls) {
 
   EXPECT_EQ(views.seconds.text(Channel{1}), "0");
   views.seconds.setText(Channel{1}, "59");
-  EXPECT_EQ(window.lblSecondCheck[1]->text(), QStringLiteral("59"));
+  EXPECT_EQ(window.lblSecondCheck[Channel{1}]->text(), QStringLiteral("59"));
   EXPECT_EQ(views.seconds.text(Channel{0}), "0");
 }
 
