@@ -102,6 +102,14 @@ TEST(ResistanceKeysTest, EveryPresetGivesRealisticFigures) {
   }
 }
 
+// 24 + 3.6 (1 - e^(-1/5)) + 6 x 0.065 / 1.4 x 1000 (1 - e^(-1/60)) mohm.
+TEST(ResistanceKeysTest, ShowGivesWhatAOneSecondPulseReads) {
+  Load l;
+  std::string error;
+  ASSERT_TRUE(setLoadKeys(l, "chem=lead-acid,cells=6,capacity=7,soc=0.5", error)) << error;
+  EXPECT_NE(describeLoad(l).find(" pulse1s=29.257"), std::string::npos) << describeLoad(l);
+}
+
 TEST(ResistanceKeysTest, HelpGivesThePulseFigureAndEveryPresetsDefaults) {
   const std::string help = usageText();
   for (const char* line :
