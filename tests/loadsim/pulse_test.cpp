@@ -131,10 +131,10 @@ INSTANTIATE_TEST_SUITE_P(
                       PulseCase{"linear sped up", "capacity=100,r=40,rp=8,tau=2,speedup=4", 1, 3, 1, 60, 40,
                                 40 + 8 * (1 - std::exp(-4.0 / 2)), kExact},
                       PulseCase{"lead-acid block", "chem=lead-acid,cells=6,capacity=7,soc=0.5", 1, 2, 1, 600, 24,
-                                24 + 3.6 * (1 - std::exp(-1.0 / 5)) + kBlockSlowMilliohm * (1 - std::exp(-1.0 / 60)),
+                                24 + 3.6 * (1 - std::exp(-1.0 / 5)) + (1 - std::exp(-1.0 / 60)) * kBlockSlowMilliohm,
                                 kAlongTheCurve},
                       PulseCase{"li-ion cell", "chem=li-ion,capacity=2.6,soc=0.5", 0.5, 2.6, 2, 600, 35,
-                                35 + 7 * (1 - std::exp(-2.0 / 3)) + kCellSlowMilliohm * (1 - std::exp(-2.0 / 60)),
+                                35 + 7 * (1 - std::exp(-2.0 / 3)) + (1 - std::exp(-2.0 / 60)) * kCellSlowMilliohm,
                                 kAlongTheCurve}),
     test::RowName());
 
