@@ -5,6 +5,15 @@
 #include <limits>
 
 namespace kelvora::loadsim {
+namespace {
+
+// Where a value settling toward `target` with time constant `tau` stands after
+// `seconds`; a time constant of 0 settles at once.
+double settledFor(double value, double target, double seconds, double tau) {
+  return tau > 0 ? target + (value - target) * std::exp(-seconds / tau) : target;
+}
+
+}  // namespace
 
 void Battery::setChemistry(Chemistry preset) {
   chemistry = preset;
@@ -34,20 +43,21 @@ double Battery::openCircuitVolt() const {
   return std::max(0.0, emptyVolt + (fullVolt - emptyVolt) * curveFraction(preset, stateOfCharge));
 }
 
-double Battery::sourceVolt() const { return std::max(0.0, openCircuitVolt() - polarizationVolt); }
-
-// In proportion to the current; larger at the start of a discharge from full
-// by the chemistry's dip, which fades over the first kStartDipCharge drawn.
-double Battery::settledPolarizationVolt(double amps) const {
-  const ChemistryPreset& preset = presetOf(chemistry);
-  if (amps <= 0 || capacityAh <= 0) return 0;
-  const double rate = amps / (capacityAh * kPolarizationRate);
-  const double dip = 1 + preset.startDip * std::exp(-(1 - stateOfCharge) / kStartDipCharge);
-  return cells * cellPolarizationVolt(preset, stateOfCharge) * rate * dip;
+double Battery::sourceVolt() const {
+  return std::max(0.0, openCircuitVolt() - polarizationVolt - fastPolarizationVolt);
 }
 
-// The resistance's drop is the larger of what the current costs now and what an
-// earlier, larger current cost and has not recovered yet.
+// Larger at the start of a discharge from full by the chemistry's dip, which
+// fades over the first kStartDipCharge drawn.
+double Battery::slowPolarizationOhm() const {
+  const ChemistryPreset& preset = presetOf(chemistry);
+  if (capacityAh <= 0) return 0;
+  const double dip = 1 + preset.startDip * std::exp(-(1 - stateOfCharge) / kStartDipCharge);
+  return cells * cellPolarizationVolt(preset, stateOfCharge) * dip / (capacityAh * kPolarizationRate);
+}
+
+// The resistance's drop is the larger of what the current costs now and what the
+// current at the switch-off cost and has not recovered yet.
 double Battery::terminalVolt(double amps) const {
   return std::max(0.0, sourceVolt() - std::max(amps * resistanceOhm, heldDropVolt));
 }
@@ -78,16 +88,28 @@ double Battery::ampsForResistance(double ohms) const {
   return std::min(source / (ohms + resistanceOhm), std::max(0.0, source - heldDropVolt) / ohms);
 }
 
+void Battery::settlePolarizations(double amps, double batterySeconds) {
+  polarizationVolt = settledFor(polarizationVolt, amps * slowPolarizationOhm(), batterySeconds, recoverySeconds);
+  fastPolarizationVolt = settledFor(fastPolarizationVolt, amps * fastPolarizationOhm, batterySeconds, fastTauSeconds);
+}
+
 void Battery::discharge(double amps, double seconds) {
   if (seconds <= 0) return;
   const double batterySeconds = seconds * speedup;
-  const double remains = recoverySeconds > 0 ? std::exp(-batterySeconds / recoverySeconds) : 0;
-  heldDropVolt = std::max(heldDropVolt * remains, amps * resistanceOhm);
-  const double settled = settledPolarizationVolt(amps);
-  polarizationVolt = settled + (polarizationVolt - settled) * remains;
+  heldDropVolt = 0;
+  settlePolarizations(amps, batterySeconds);
   if (amps <= 0 || capacityAh <= 0) return;
   const double floor = presetOf(chemistry).hasCurve() ? kDrainedCharge : 0.0;
   stateOfCharge = std::max(floor, stateOfCharge - amps * batterySeconds / (capacityAh * 3600.0));
+}
+
+void Battery::holdDrop(double amps) { heldDropVolt = std::max(heldDropVolt, amps * resistanceOhm); }
+
+void Battery::rest(double seconds) {
+  if (seconds <= 0) return;
+  const double batterySeconds = seconds * speedup;
+  heldDropVolt = settledFor(heldDropVolt, 0, batterySeconds, recoverySeconds);
+  settlePolarizations(0, batterySeconds);
 }
 
 }  // namespace kelvora::loadsim

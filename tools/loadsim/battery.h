@@ -14,17 +14,23 @@ inline constexpr double kStartDipCharge = 0.01;
 
 // A battery on one load: its resting (open-circuit) voltage follows its
 // chemistry's curve (or a straight line) from full to empty with the state of
-// charge. Under a current its terminal voltage is lower by the internal
-// resistance's drop and by the chemistry's polarization, which settles toward
-// its value for the current with the recovery time constant. Once the current
-// falls, the resistance's drop climbs back with that time constant too, and so
-// does the polarization, back to the resting voltage. speedup makes the charge
-// run out, and the voltage settle, that many times faster than real time.
+// charge. Under a current its terminal voltage is lower by three drops: the
+// ohmic resistance's, which follows the current at once, both ways; a fast
+// polarization of fastPolarizationOhm per ampere, which settles toward its value
+// for the current with fastTauSeconds, both ways, so that a short pulse of
+// current reads a little more than the ohmic figure; and the chemistry's slow
+// polarization, which settles with the recovery time constant. When the load
+// switches off, the ohmic drop is held and climbs back with the recovery time
+// constant, and the polarizations settle back to the resting voltage. speedup
+// makes the charge run out, and the voltage settle, that many times faster than
+// real time.
 struct Battery {
   double capacityAh = 10.0;  // drawn from full to empty
   double fullVolt = 12.6;
   double emptyVolt = 10.0;
-  double resistanceOhm = 0.05;
+  double resistanceOhm = 0.05;     // ohmic
+  double fastPolarizationOhm = 0;  // settled drop per ampere
+  double fastTauSeconds = 0;       // battery time; 0 settles at once
   double speedup = 1.0;
   double recoverySeconds = 5.0;  // battery time
   // 1 full .. 0 empty; a preset chemistry goes on down to kDrainedCharge, a
@@ -32,8 +38,9 @@ struct Battery {
   double stateOfCharge = 1.0;
   Chemistry chemistry = Chemistry::Linear;
   int cells = 1;
-  double heldDropVolt = 0;      // the resistance's drop not recovered yet
-  double polarizationVolt = 0;  // the polarization as it stands
+  double heldDropVolt = 0;          // the resistance's drop at the switch-off, not recovered yet
+  double polarizationVolt = 0;      // the slow polarization as it stands
+  double fastPolarizationVolt = 0;  // the fast one as it stands
 
   // Takes the preset's curves and, for a preset with them, its full and empty
   // voltages for the battery's cells and its recovery time constant.
@@ -51,16 +58,24 @@ struct Battery {
   double ampsForPower(double watts) const;
   // Current through a resistance of `ohms` across the terminals.
   double ampsForResistance(double ohms) const;
-  // Takes the charge of `amps` flowing for `seconds` of real time and lets the
-  // drops settle for that time.
+  // The slow polarization's settled drop per ampere at the present state of
+  // charge; 0 for Linear.
+  double slowPolarizationOhm() const;
+  // While the load draws: takes the charge of `amps` flowing for `seconds` of
+  // real time and lets the polarizations settle toward their values for it.
   void discharge(double amps, double seconds);
+  // The load switches off from `amps`: their drop through the resistance stays.
+  void holdDrop(double amps);
+  // While the load is off: lets the held drop and the polarizations recover for
+  // `seconds` of real time.
+  void rest(double seconds);
 
  private:
   // The voltage behind the internal resistance: the resting voltage less the
-  // polarization.
+  // polarizations.
   double sourceVolt() const;
-  // The polarization that `amps` settle to at the present state of charge.
-  double settledPolarizationVolt(double amps) const;
+  // Both polarizations settle toward their values for `amps` over `batterySeconds`.
+  void settlePolarizations(double amps, double batterySeconds);
 };
 
 }  // namespace kelvora::loadsim

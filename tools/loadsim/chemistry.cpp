@@ -70,13 +70,28 @@ constexpr std::array<CurvePoint, 13> kNiMH{{{0.00, 1.150},
 constexpr std::array<CurvePoint, 5> kNiMHDrop{
     {{0.00, 0.160}, {0.03, 0.080}, {0.08, 0.045}, {0.20, 0.035}, {1.00, 0.035}}};
 
-const std::array<ChemistryPreset, 5> kPresets{{{Chemistry::Linear, "linear", {}, {}, 0, 0, 0, 1},
-                                               {Chemistry::LiIon, "li-ion", kLiIon, kLiIonDrop, 0, 60, 3.00, 3},
-                                               {Chemistry::LiFePO4, "lifepo4", kLiFePO4, kLiFePO4Drop, 0, 60, 2.50, 4},
-                                               {Chemistry::LeadAcid, "lead-acid", kLeadAcid, kLeadAcidDrop, 1.0, 60, 1.75, 6},
-                                               {Chemistry::NiMH, "nimh", kNiMH, kNiMHDrop, 0, 60, 1.00, 10}}};
+// The resistances are a cell's DC figures of the usual sizes: an 18650-class
+// li-ion cell, a 26650-class LiFePO4 cell, an AA NiMH cell, and a lead-acid cell
+// of a 12 V 7 Ah block (six of them about 24 mohm). Linear's 50 mohm is the whole
+// battery's, the emulator's default.
+// clang-format off
+const std::array<ChemistryPreset, 5> kPresets{{
+    // chemistry           name         curve      polarization  dip  recovery  end   cells  r     rp   tau
+    {Chemistry::Linear,   "linear",    {},        {},           0,   0,  0,    1,  50,  0,   0},
+    {Chemistry::LiIon,    "li-ion",    kLiIon,    kLiIonDrop,   0,   60, 3.00, 3,  35,  7,   3},
+    {Chemistry::LiFePO4,  "lifepo4",   kLiFePO4,  kLiFePO4Drop, 0,   60, 2.50, 4,  15,  3,   4},
+    {Chemistry::LeadAcid, "lead-acid", kLeadAcid, kLeadAcidDrop, 1.0, 60, 1.75, 6, 4.0, 0.6, 5},
+    {Chemistry::NiMH,     "nimh",      kNiMH,     kNiMHDrop,    0,   60, 1.00, 10, 25,  5,   2},
+}};
+// clang-format on
 
 std::string volts(double v) { return formatNumber(v, Pattern::Fixed2); }
+
+std::string paddedName(const ChemistryPreset& p) {
+  std::string name(p.name);
+  name.resize(12, ' ');
+  return "  " + name;
+}
 
 }  // namespace
 
@@ -140,9 +155,7 @@ double cellPolarizationVolt(const ChemistryPreset& preset, double stateOfCharge)
 std::string chemistryHelp() {
   std::string text;
   for (const ChemistryPreset& p : kPresets) {
-    std::string name(p.name);
-    name.resize(12, ' ');
-    text += "  " + name;
+    text += paddedName(p);
     if (!p.hasCurve()) {
       text += "straight from full to empty as given (the default)\n";
       continue;
@@ -152,6 +165,21 @@ std::string chemistryHelp() {
             volts(p.endCellVolt) + " V; cells=" + formatNumber(std::int64_t{n}, Pattern::Whole) + ": " +
             volts(n * p.cellFullVolt()) + " to " + volts(n * p.cellEmptyVolt()) + " V, end " +
             volts(n * p.endCellVolt) + " V\n";
+  }
+  return text;
+}
+
+PackResistance presetResistance(const ChemistryPreset& preset, int cells) {
+  const double perCell = preset.hasCurve() ? cells / 1000.0 : 1 / 1000.0;
+  return {preset.ohmicMilliohm * perCell, preset.fastPolarizationMilliohm * perCell, preset.fastTauSeconds};
+}
+
+std::string resistanceHelp() {
+  std::string text;
+  for (const ChemistryPreset& p : kPresets) {
+    text += paddedName(p) + "r " + formatShortDecimal(p.ohmicMilliohm) + " mohm, rp " +
+            formatShortDecimal(p.fastPolarizationMilliohm) + " mohm, tau " + formatShortDecimal(p.fastTauSeconds) +
+            " s" + (p.hasCurve() ? " a cell" : " for the battery whatever its cells (the default)") + "\n";
   }
   return text;
 }

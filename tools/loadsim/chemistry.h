@@ -39,6 +39,13 @@ struct ChemistryPreset {
   double recoverySeconds;  // a typical time constant of the polarization
   double endCellVolt;      // the usual end voltage of a discharge, for the help text
   int typicalCells;        // of a common pack, for the help text
+  // A cell's internal resistance (Linear's: the battery's): the ohmic part, whose
+  // drop follows the current at once, and a fast polarization (charge transfer at
+  // the electrodes) that settles toward its figure per ampere with its time
+  // constant of a few seconds.
+  double ohmicMilliohm;
+  double fastPolarizationMilliohm;
+  double fastTauSeconds;
   double cellFullVolt() const { return curve.back().cellVolt; }
   double cellEmptyVolt() const { return curve.front().cellVolt; }
   bool hasCurve() const { return !curve.empty(); }
@@ -57,8 +64,22 @@ double emptySlopeFraction(const ChemistryPreset& preset);
 // Linear.
 double cellPolarizationVolt(const ChemistryPreset& preset, double stateOfCharge);
 
+// A battery's internal resistance and fast polarization, as the r=, rp= and tau=
+// keys give them.
+struct PackResistance {
+  double ohm;
+  double fastPolarizationOhm;
+  double fastTauSeconds;
+};
+
+// The preset's figures for `cells` in series: a cell's times the cells; Linear's
+// are the battery's whatever its cells (0.05 ohm and no fast polarization).
+PackResistance presetResistance(const ChemistryPreset& preset, int cells);
+
 // One line per preset with its cell's resting voltages and end voltage, for
 // the help text.
 std::string chemistryHelp();
+// One line per preset with its cell's r, rp and tau, for the help text.
+std::string resistanceHelp();
 
 }  // namespace kelvora::loadsim

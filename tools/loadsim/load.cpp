@@ -69,7 +69,12 @@ void Load::takeSettings(const SettingsRequest& request) {
 
 void Load::takeControl(const ControlRequest& request) {
   pcControl = request.pcControl;
-  loadOn = request.loadOn;
+  switchLoad(request.loadOn);
+}
+
+void Load::switchLoad(bool on) {
+  if (loadOn && !on) battery.holdDrop(operatingPoint().amps);
+  loadOn = on;
 }
 
 OperatingPoint Load::operatingPoint() const {
@@ -88,7 +93,13 @@ OperatingPoint Load::operatingPoint() const {
   return OperatingPoint{amps, battery.terminalVolt(amps)};
 }
 
-void Load::run(double seconds) { battery.discharge(operatingPoint().amps, seconds); }
+void Load::run(double seconds) {
+  if (loadOn) {
+    battery.discharge(operatingPoint().amps, seconds);
+  } else {
+    battery.rest(seconds);
+  }
+}
 
 StatusFields Load::status() const {
   const OperatingPoint p = operatingPoint();

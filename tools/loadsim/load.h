@@ -33,6 +33,8 @@ struct Load {
 
   void takeSettings(const SettingsRequest& request);
   void takeControl(const ControlRequest& request);
+  // Switched off, the battery holds the resistance's drop of the current it gave.
+  void switchLoad(bool on);
 
   // What the load draws now: the setpoint of its mode (V/R in CR, P/V in CP),
   // held under the current and power limits; nothing while it is off.

@@ -1,11 +1,14 @@
 #include "loadsim/load_keys.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "core/numbers.h"
+#include "loadsim/pulse_figure.h"
 
 namespace kelvora::loadsim {
 namespace {
@@ -55,6 +58,14 @@ bool toNonNegative(std::string_view text, double& out) {
   const auto v = toDouble(text);
   if (!v || *v < 0) return false;
   out = *v;
+  return true;
+}
+
+// A value given in thousandths (mohm) into its unit (ohm), >= 0.
+bool toMilli(std::string_view text, double& out) {
+  double milli = 0;
+  if (!toNonNegative(text, milli)) return false;
+  out = milli / 1000;
   return true;
 }
 
@@ -170,7 +181,7 @@ struct Key {
   std::string (*show)(const Load&);
 };
 
-const std::array<Key, 25> kKeys{{
+const std::array<Key, 28> kKeys{{
     {"chem", "battery chemistry: linear, li-ion, lifepo4, lead-acid or nimh (below)",
      [](Load& l, std::string_view v) { return toChemistry(v, l.battery); },
      [](const Load& l) { return std::string(presetOf(l.battery.chemistry).name); }},
@@ -186,10 +197,19 @@ const std::array<Key, 25> kKeys{{
     {"empty", "resting voltage when empty, V (chem sets it)",
      [](Load& l, std::string_view v) { return toNonNegative(v, l.battery.emptyVolt); },
      [](const Load& l) { return showDouble(l.battery.emptyVolt); }},
-    {"resistance", "internal resistance, ohm",
+    {"resistance", "ohmic internal resistance, ohm (the same as r)",
      [](Load& l, std::string_view v) { return toNonNegative(v, l.battery.resistanceOhm); },
      [](const Load& l) { return showDouble(l.battery.resistanceOhm); }},
-    {"recovery", "time constant of the voltage settling after the current changes, s (chem sets it)",
+    {"r", "ohmic internal resistance, mohm (chem sets it)",
+     [](Load& l, std::string_view v) { return toMilli(v, l.battery.resistanceOhm); },
+     [](const Load& l) { return showDouble(l.battery.resistanceOhm * 1000); }},
+    {"rp", "fast polarization, mohm: a further drop per A, settling with tau (chem sets it)",
+     [](Load& l, std::string_view v) { return toMilli(v, l.battery.fastPolarizationOhm); },
+     [](const Load& l) { return showDouble(l.battery.fastPolarizationOhm * 1000); }},
+    {"tau", "time constant of the fast polarization, s (chem sets it)",
+     [](Load& l, std::string_view v) { return toNonNegative(v, l.battery.fastTauSeconds); },
+     [](const Load& l) { return showDouble(l.battery.fastTauSeconds); }},
+    {"recovery", "time constant of the slow polarization and of the climb after switch-off, s (chem sets it)",
      [](Load& l, std::string_view v) { return toNonNegative(v, l.battery.recoverySeconds); },
      [](const Load& l) { return showDouble(l.battery.recoverySeconds); }},
     {"speedup", "the charge runs out this many times faster than real time (> 0)",
@@ -207,7 +227,11 @@ const std::array<Key, 25> kKeys{{
      [](Load& l, std::string_view v) { return toSwitchField(v, l.pcControl); },
      [](const Load& l) { return showSwitch(l.pcControl); }},
     {"on", "load switched on, 0 or 1",
-     [](Load& l, std::string_view v) { return toSwitchField(v, l.loadOn); },
+     [](Load& l, std::string_view v) {
+       const auto on = toSwitch(v);
+       if (on) l.switchLoad(*on);
+       return on.has_value();
+     },
      [](const Load& l) { return showSwitch(l.loadOn); }},
     {"mode", "cc, cp or cr",
      [](Load& l, std::string_view v) { return toNamed(kModeNames, v, l.mode); },
@@ -294,8 +318,24 @@ bool setLoadKey(Load& load, std::string_view key, std::string_view value, std::s
   return true;
 }
 
+namespace {
+
+// chem= sets the preset's r, rp and tau for the battery's cells (as the list
+// leaves them), each unless the same list gives it.
+void takePresetResistance(Battery& battery, const std::vector<std::string_view>& given) {
+  const auto has = [&given](std::string_view key) { return std::ranges::find(given, key) != given.end(); };
+  if (!has("chem")) return;
+  const PackResistance preset = presetResistance(presetOf(battery.chemistry), battery.cells);
+  if (!has("r") && !has("resistance")) battery.resistanceOhm = preset.ohm;
+  if (!has("rp")) battery.fastPolarizationOhm = preset.fastPolarizationOhm;
+  if (!has("tau")) battery.fastTauSeconds = preset.fastTauSeconds;
+}
+
+}  // namespace
+
 bool setLoadKeys(Load& load, std::string_view pairs, std::string& error) {
   Load changed = load;
+  std::vector<std::string_view> given;
   while (!pairs.empty()) {
     const std::size_t comma = pairs.find(',');
     const std::string_view pair = pairs.substr(0, comma);
@@ -305,8 +345,10 @@ bool setLoadKeys(Load& load, std::string_view pairs, std::string& error) {
       return false;
     }
     if (!setLoadKey(changed, pair.substr(0, eq), pair.substr(eq + 1), error)) return false;
+    given.push_back(pair.substr(0, eq));
     pairs = comma == std::string_view::npos ? std::string_view{} : pairs.substr(comma + 1);
   }
+  takePresetResistance(changed.battery, given);
   load = changed;
   return true;
 }
@@ -317,7 +359,8 @@ std::string describeLoad(const Load& load) {
     text += std::string(k.name) + "=" + k.show(load) + " ";
   }
   const OperatingPoint p = load.operatingPoint();
-  text += "volt=" + showDouble(p.volts) + " amp=" + showDouble(p.amps);
+  text += "volt=" + showDouble(p.volts) + " amp=" + showDouble(p.amps) +
+          " pulse1s=" + showDouble(expectedPulseMilliohm(load.battery, 1.0));
   return text;
 }
 

@@ -16,7 +16,8 @@ bool setLoadKey(Load& load, std::string_view key, std::string_view value, std::s
 bool setLoadKeys(Load& load, std::string_view pairs, std::string& error);
 bool isLoadKey(std::string_view key);
 // Every key of the load as "key=value", separated by spaces, then the measured
-// "volt=" and "amp=".
+// "volt=" and "amp=" and "pulse1s=", the milliohm a pulse of 1 s reads now
+// (expectedPulseMilliohm).
 std::string describeLoad(const Load& load);
 // One help line per key.
 std::string loadKeyHelp();

@@ -6,6 +6,7 @@
 #include "loadsim/battery.h"
 #include "loadsim/chemistry.h"
 #include "loadsim/load_keys.h"
+#include "loadsim/pulse_figure.h"
 
 namespace kelvora::loadsim {
 namespace {
@@ -44,6 +45,20 @@ bool addLoad(const std::string& spec, Options& options, std::string& error) {
   }
   options.loads.push_back(load);
   return true;
+}
+
+// What a 1 s pulse reads from a common pack beside its ohmic figure, worked
+// out from the model so that the help cannot fall behind it.
+std::string pulseExample() {
+  Load load;
+  std::string error;
+  setLoadKeys(load, "chem=lead-acid,cells=6,capacity=7,soc=0.5", error);
+  const Battery& b = load.battery;
+  const auto mohm = [](double milliohm) { return formatNumber(milliohm, Pattern::Fixed1); };
+  return "for a 12 V 7 Ah lead-acid block at half charge s is " + mohm(b.slowPolarizationOhm() * 1000) +
+         " mohm per A,\n"
+         "and a 1 s pulse reads " +
+         mohm(expectedPulseMilliohm(b, 1.0)) + " mohm, r being " + mohm(b.resistanceOhm * 1000);
 }
 
 }  // namespace
@@ -120,12 +135,16 @@ std::string usageText() {
          "Load keys (engineering units; switches take 0/1 or off/on):\n" +
          loadKeyHelp() +
          "A load starts Local, off, in CC with setpoints 0, limits 30 A and 150 W, on a\n"
-         "full 10 Ah linear battery of 12.6 V full, 10.0 V empty, 0.05 ohm, recovery 5 s,\n"
-         "speedup 1.\n"
+         "full 10 Ah linear battery of 12.6 V full, 10.0 V empty, 0.05 ohm, no fast\n"
+         "polarization, recovery 5 s, speedup 1.\n"
          "\n"
          "Battery chemistries (chem=, which sets full and empty at rest for the cells in\n"
          "series, and recovery; the end voltage is the usual one of a test):\n" +
          chemistryHelp() +
+         "\n"
+         "Internal resistance (chem= sets r, rp and tau for the cells in series, each\n"
+         "unless the same key list gives it):\n" +
+         resistanceHelp() +
          "\n"
          "A load takes settings (0x90: current limit, power limit, mode, setpoint) and\n"
          "control frames (0x92: PC control, load on) silently and answers status requests\n"
@@ -137,21 +156,33 @@ std::string usageText() {
          formatNumber(-kDrainedCharge * 100, Pattern::Whole) +
          " % of it\n"
          "(a linear one holds at empty). The measured voltage is the resting voltage less\n"
-         "current times internal resistance and, for a preset, less its polarization: in\n"
+         "current times internal resistance (r), less a fast polarization (rp per ampere\n"
+         "settling with tau) and, for a preset, less its slow polarization: in\n"
          "proportion to the current, nearly flat over the plateau and rising steeply over\n"
          "the last tenth, so that a discharge at C/5 (lead-acid C/7) meets the end voltage\n"
          "close to empty, after a long plateau and a knee. From full, lead-acid dips in\n"
          "its first minutes and rises back onto its plateau. After a change of the current\n"
-         "the polarization settles with the recovery time constant, and once the current\n"
-         "falls the voltage climbs back with it to the resting voltage (battery time, so\n"
-         "speedup shortens it too).\n"
+         "the slow polarization settles with the recovery time constant, and once the\n"
+         "load switches off the voltage climbs back with it to the resting voltage\n"
+         "(battery time, so speedup shortens it too, as it does tau).\n"
+         "\n"
+         "While the load draws, a step of the current by dI moves the voltage by dI x r\n"
+         "at once and by a further dI x rp x (1 - e^(-t/tau)) over the next t seconds,\n"
+         "down and up alike. A pulse from I1 to I2 for t seconds therefore reads\n"
+         "  R = (V1 - V2) / (I2 - I1) = r + rp x (1 - e^(-t/tau))\n"
+         "(t in battery time: the pulse's seconds times speedup). A preset's slow\n"
+         "polarization, settled at I1, adds s x (1 - e^(-t/recovery)), s its settled drop\n"
+         "per ampere: " +
+         pulseExample() +
+         "; chem=linear has none. 'show'\n"
+         "gives pulse1s=, what a 1 s pulse reads now with every part.\n"
          "\n"
          "Commands on standard input, one a line; each answers 'ok' or 'error TEXT':\n"
          "  KEY ADDR VALUE        set one load key, e.g. 'silent 1 on', 'delay 2 700',\n"
          "                        'flags 1 overheat+overvolt', 'soc 3 0.1'\n"
          "  set ADDR K=V[,K=V]    set several keys at once\n"
          "  show ADDR             print 'load ADDR K=V ...' with every key and the\n"
-         "                        measured volt and amp\n"
+         "                        measured volt and amp and pulse1s\n"
          "  events on|off         print frame and reply lines, or stop\n"
          "  vanish                close the pseudo-terminal and remove the link\n"
          "  return                open a new pseudo-terminal and link it again\n"
