@@ -41,8 +41,8 @@ std::array<ChannelPanel, kChannelCount> MainWindow::makePanels(QWidget& window) 
 }
 
 MainWindow::MainWindow()
-    : QWidget(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : QWidget(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       menuBar_(new QMenuBar(this)),
       client_(new QWidget(this)),
       panels_(makePanels(*client_)) {
@@ -57,6 +57,7 @@ MainWindow::MainWindow()
   actGraph->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
   actGraph->setShortcutContext(Qt::WindowShortcut);
   addAction(actGraph);  // the shortcut works with the menu closed
+  actTestOptions = view->addAction(QStringLiteral("試験条件"));
 
   const QSize clientSize = twipsRect(0, 0, kClientWidthTwips, kClientHeightTwips, this).size();
   const int menuHeight = menuBar_->sizeHint().height();
@@ -93,8 +94,8 @@ MainWindow::MainWindow()
 
   // Below the lower edge, hidden: the traffic list's view would otherwise lay
   // out its rows again after every line, the largest cost of a program that polls.
-  for (QWidget* unseen : {static_cast<QWidget*>(lblComCH), static_cast<QWidget*>(lblComStep),
-                          static_cast<QWidget*>(lstComData)})
+  for (QWidget* unseen :
+       {static_cast<QWidget*>(lblComCH), static_cast<QWidget*>(lblComStep), static_cast<QWidget*>(lstComData)})
     unseen->hide();
   for (QLabel* marker : lblSecondCheck) marker->hide();
 }
