@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <span>
 
 #include "core/setting_checks.h"
 #include "core/test_option_checks.h"
@@ -26,6 +27,8 @@ constexpr int kMarginTwips = 150;
 constexpr int kSpacingTwips = 90;
 // Room at either end of a label that its text keeps clear of.
 constexpr int kLabelClearTwips = 30;
+// The buttons are as wide as the settings dialog's.
+constexpr int kButtonWidthTwips = 1215;
 // Room of a box beyond its widest text, for its frame and its inner margins.
 constexpr int kBoxPaddingTwips = 240;
 
@@ -47,7 +50,7 @@ QLabel* text(QWidget* parent, const char* name, const char* shown, const QFont& 
   auto* l = named(new QLabel(QString::fromUtf8(shown), parent), name);
   l->setFont(font);
   // The ink keeps clear of the label's ends, where the next control begins.
-  const int clear = twipsToPixels(kLabelClearTwips, parent->logicalDpiX());
+  const int clear = twipsX(kLabelClearTwips, parent);
   l->setContentsMargins(clear, 0, clear, 0);
   return l;
 }
@@ -71,6 +74,14 @@ QLabel* keptWhenHidden(QLabel* l) {
   return l;
 }
 
+// The width of a label that holds the widest of the texts, its clear ends included.
+int labelWidth(const QFont& font, const QWidget* w, std::span<const char* const> texts) {
+  const QFontMetrics fm(font, w);
+  int width = 0;
+  for (const char* t : texts) width = std::max(width, fm.horizontalAdvance(QString::fromUtf8(t)));
+  return width + 2 * twipsX(kLabelClearTwips, w);
+}
+
 // A group with its rows laid out on the shared columns: caption, box, unit and a
 // note beside them.
 class Rows {
@@ -82,8 +93,8 @@ class Rows {
     const int spacing = twipsX(kSpacingTwips, dialog);
     grid_->setHorizontalSpacing(spacing);
     grid_->setVerticalSpacing(spacing);
-    grid_->setColumnMinimumWidth(0, widest(dialogCaptionFont(), dialog, std::data(kCaptions), std::size(kCaptions)));
-    grid_->setColumnMinimumWidth(2, widest(dialogValueFont(), dialog, std::data(kUnits), std::size(kUnits)));
+    grid_->setColumnMinimumWidth(0, labelWidth(dialogCaptionFont(), dialog, kCaptions));
+    grid_->setColumnMinimumWidth(2, labelWidth(dialogValueFont(), dialog, kUnits));
     grid_->setColumnStretch(3, 1);
     boxWidth_ = QFontMetrics(dialogValueFont(), dialog).horizontalAdvance(QStringLiteral("000:00:00")) +
                 twipsX(kBoxPaddingTwips, dialog);
@@ -122,13 +133,6 @@ class Rows {
   }
 
  private:
-  static int widest(const QFont& font, const QWidget* w, const char* const* texts, std::size_t count) {
-    const QFontMetrics fm(font, w);
-    int width = 0;
-    for (std::size_t i = 0; i < count; ++i) width = std::max(width, fm.horizontalAdvance(QString::fromUtf8(texts[i])));
-    return width;
-  }
-
   QGroupBox* group_;
   QGridLayout* grid_;
   int boxWidth_;
@@ -138,7 +142,7 @@ QPushButton* button(QWidget* dialog, const char* name, const char* shown) {
   auto* b = named(new QPushButton(QString::fromUtf8(shown), dialog), name);
   b->setFocusPolicy(Qt::StrongFocus);
   b->setAutoDefault(false);
-  b->setMinimumWidth(twipsX(1215, dialog));
+  b->setMinimumWidth(twipsX(kButtonWidthTwips, dialog));
   return b;
 }
 

@@ -268,6 +268,18 @@ TEST_F(TestOptionsDialogTest, OpensBesideItsOwnerNotOverIt) {
   EXPECT_FALSE(dialog.frameGeometry().intersects(owner.frameGeometry()));
 }
 
+TEST_F(TestOptionsDialogTest, TheBoxesOfEveryGroupStandOneUnderTheOther) {
+  open(0);
+  const QList<QLineEdit*> boxes = dialog.findChildren<QLineEdit*>();
+  ASSERT_EQ(boxes.size(), 10);
+  const QRect first(boxes[0]->mapTo(&dialog, QPoint(0, 0)), boxes[0]->size());
+  for (const QLineEdit* b : boxes) {
+    EXPECT_EQ(b->mapTo(&dialog, QPoint(0, 0)).x(), first.x()) << b->objectName().toStdString();
+    EXPECT_EQ(b->width(), first.width()) << b->objectName().toStdString();
+    EXPECT_TRUE(b->alignment() & Qt::AlignRight) << b->objectName().toStdString();
+  }
+}
+
 // --- Texts whole at 96 DPI ---------------------------------------------------
 
 // Whether a column of a grab holds ink: a pixel plainly off the background.
