@@ -14,6 +14,7 @@
 #include "discharge/run_keeper.h"
 #include "files/sample_log.h"
 #include "files/system_data.h"
+#include "files/test_options_file.h"
 #include "files/window_place.h"
 #include "poll/poll_scheduler.h"
 #include "results/live_runs.h"
@@ -22,6 +23,7 @@
 #include "ui/main_window.h"
 #include "ui/panel_refresh.h"
 #include "ui/settings_dialog.h"
+#include "ui/test_options_dialog.h"
 #include "ui/window_views.h"
 
 namespace kelvora {
@@ -50,6 +52,7 @@ struct Application::Parts {
         prompter(platform.makePrompter(window, window.runControls())),
         timers(platform),
         settings(state, *prompter, platform.clock(), folder),
+        optionsFile(state.Options, *prompter, platform.clock(), folder),
         replyDeadline(platform.makeTimer()),
         link(state, platform.serial(), *replyDeadline, platform.clock(), views.traffic),
         poll(state, link, *timers.tmrCom, *prompter, views.use),
@@ -64,7 +67,8 @@ struct Application::Parts {
         panels{PanelRefresh(state, window.panel(0), 0), PanelRefresh(state, window.panel(1), 1),
                PanelRefresh(state, window.panel(2), 2), PanelRefresh(state, window.panel(3), 3)},
         lamp(state, window),
-        graph(liveRuns, state, &window) {
+        graph(liveRuns, state, &window),
+        optionsDialog(state, &window) {
     dialogPrompter.setTarget(dialogBoxes.get());
     samples.setSink(&liveRuns);
     // The PC stays awake while a test runs or its load-off is awaited; a lock
@@ -73,6 +77,11 @@ struct Application::Parts {
       if (const auto problem = sleepGuard->setHeld(running)) views.traffic.insertAtTop(*problem);
     });
     QObject::connect(window.actGraph, &QAction::triggered, &graph, [this] { graph.open(); });
+    // 試験条件 opens on the channel the settings dialog shows, else on CH1.
+    QObject::connect(window.actTestOptions, &QAction::triggered, &optionsDialog,
+                     [this, &state] { optionsDialog.openFor(dialog.isOpen() ? state.DialogChannel : 0); });
+    QObject::connect(&dialog.testOptionsButton(), &QPushButton::clicked, &optionsDialog,
+                     [this, &state] { optionsDialog.openFor(state.DialogChannel); });
     views.use.setClickHandler([this](Channel ch) { poll.onUseClick(ch); });
     views.sync.setClickHandler([this](Channel ch) { discharge.onSyncClick(ch, views.sync.value(ch)); });
     timers.tmrCom->setHandler([this] { poll.onTick(); });
@@ -89,6 +98,7 @@ struct Application::Parts {
   std::unique_ptr<Prompter> prompter;
   WindowTimers timers;
   SystemData settings;
+  TestOptionsFile optionsFile;
   std::unique_ptr<Timer> replyDeadline;
   DeviceLink link;
   PollScheduler poll;
@@ -105,6 +115,7 @@ struct Application::Parts {
   LampRefresh lamp;
   results::LiveRuns liveRuns;
   GraphWindow graph;
+  TestOptionsDialog optionsDialog;
 };
 
 Application::Application(PlatformServices& platform, std::filesystem::path programFolder)
@@ -114,6 +125,7 @@ Application::~Application() = default;
 
 MainWindow& Application::window() { return parts_->window; }
 GraphWindow& Application::graph() { return parts_->graph; }
+TestOptionsDialog& Application::testOptions() { return parts_->optionsDialog; }
 
 bool Application::start() {
   const InstanceClaim claim = platform_.claimSingleInstance(folder_);
@@ -132,6 +144,7 @@ bool Application::start() {
   state_.Setting[kCh1].Sync = kFalse;
 
   p.settings.fnc_SystemData_Read();
+  p.optionsFile.read();
   // The graph window opens where it was in the last run.
   if (const auto place = readWindowPlace(folder_ / kGraphPlaceName))
     p.graph.setPlace(QRect(place->x, place->y, place->width, place->height));
@@ -201,11 +214,13 @@ void Application::closeHandling() {
   for (auto& timer : t.tmrState) timer->setEnabled(false);
   for (auto& timer : t.tmrDelay) timer->setEnabled(false);
   parts_->settings.fnc_SystemData_Save();
+  parts_->optionsFile.save();
   // A place that cannot be kept only means the window opens beside the main
   // window next time: nothing to report.
   if (const auto place = parts_->graph.place())
     writeWindowPlace(folder_ / kGraphPlaceName, {place->x(), place->y(), place->width(), place->height()});
   parts_->dialog.closeWithoutApplying();
+  parts_->optionsDialog.closeWithoutApplying();
   parts_->prompter->whenErrorsClosed([this] { exitOnce(); });
 }
 

@@ -10,6 +10,7 @@ namespace kelvora {
 
 class GraphWindow;
 class MainWindow;
+class TestOptionsDialog;
 
 // The program: its state, the main window and every part that works on them,
 // wired as the window's load (start) and close handling describe.
@@ -40,6 +41,8 @@ class Application {
   MainWindow& window();
   // The graph window (表示 > グラフ); hidden until opened.
   GraphWindow& graph();
+  // The 試験条件 dialog (表示 > 試験条件, the settings dialog's 試験条件...).
+  TestOptionsDialog& testOptions();
 
  private:
   struct Parts;

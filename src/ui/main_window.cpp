@@ -57,6 +57,7 @@ MainWindow::MainWindow()
   actGraph->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
   actGraph->setShortcutContext(Qt::WindowShortcut);
   addAction(actGraph);  // the shortcut works with the menu closed
+  actTestOptions = view->addAction(QStringLiteral("試験条件"));
 
   const QSize clientSize = twipsRect(0, 0, kClientWidthTwips, kClientHeightTwips, this).size();
   const int menuHeight = menuBar_->sizeHint().height();

@@ -34,6 +34,8 @@ class SettingsDialog : public QWidget {
   bool isOpen() const { return open_; }
   // The end of the program: closes the dialog and writes nothing.
   void closeWithoutApplying();
+  // "試験条件...": opens the 試験条件 dialog on the channel this one shows.
+  QPushButton& testOptionsButton() { return *cmdTestOptions_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -72,6 +74,7 @@ class SettingsDialog : public QWidget {
   CommonPage comm_;
   QPushButton* cmdChange_;
   QPushButton* cmdCancel_;
+  QPushButton* cmdTestOptions_;
   FocusOutFilter* focusOut_ = nullptr;
   // Power limit of the model selected in the dialog; bound of the max-power check.
   double ModelMaxPower_ = 0;

@@ -6,19 +6,12 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-#include "chart/gothic_font.h"
+#include "ui/dialog_fonts.h"
 #include "ui/label_fit.h"
 #include "ui/twips.h"
 
 namespace kelvora {
 namespace {
-
-// Fonts of the dialog: boxes and value or unit labels, row captions, the lists
-// and the control options, the "Max" labels and the range note.
-QFont valueFont() { return gothicFont(11.25, true); }
-QFont captionFont() { return gothicFont(11.25, false); }
-QFont listFont() { return gothicFont(9.75, true); }
-QFont noteFont() { return gothicFont(9.75, false); }
 
 constexpr int kOptionCircleTwips = 180;
 
@@ -46,13 +39,13 @@ QLabel* label(QWidget* parent, const char* text, Twips t, const QFont& font,
 // A caption at the left of its row; the longest, "ファイル保存周期：", is made
 // smaller to keep 4 px clear at either side at 96 DPI.
 QLabel* rowCaption(QWidget* page, const char* text, Twips t) {
-  QLabel* l = label(page, text, t, captionFont(), Qt::AlignRight | Qt::AlignVCenter);
+  QLabel* l = label(page, text, t, dialogCaptionFont(), Qt::AlignRight | Qt::AlignVCenter);
   fitTextToLabel(*l, {60, 0});
   return l;
 }
 
 QLabel* namedLabel(QWidget* parent, const char* name, const char* text, Twips t) {
-  QLabel* l = label(parent, text, t, valueFont());
+  QLabel* l = label(parent, text, t, dialogValueFont());
   l->setObjectName(QString::fromLatin1(name));
   return l;
 }
@@ -66,7 +59,7 @@ QGroupBox* group(QWidget* page, Twips t) {
 QLineEdit* textBox(QWidget* parent, const QString& name, const char* text, Twips t) {
   auto* box = new QLineEdit(QString::fromUtf8(text), parent);
   box->setObjectName(name);
-  box->setFont(valueFont());
+  box->setFont(dialogValueFont());
   box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   place(box, t);
   return box;
@@ -76,7 +69,7 @@ QComboBox* list(QWidget* parent, const char* name, Twips t) {
   auto* box = new QComboBox(parent);
   box->setObjectName(QString::fromLatin1(name));
   box->setEditable(false);
-  box->setFont(listFont());
+  box->setFont(dialogListFont());
   place(box, t);
   return box;
 }
@@ -113,26 +106,26 @@ ChannelPage buildChannelPage(QWidget* dialog) {
 
   rowCaption(p, "制御：", {210, 540, 1740, 225});
   QGroupBox* control = group(p, {2040, 420, 2835, 435});
-  c.optControl[0] = option(control, "optControl0", "Local", {360, 180, 975, 180}, listFont());
-  c.optControl[1] = option(control, "optControl1", "PC", {1560, 180, 975, 180}, listFont());
+  c.optControl[0] = option(control, "optControl0", "Local", {360, 180, 975, 180}, dialogListFont());
+  c.optControl[1] = option(control, "optControl1", "PC", {1560, 180, 975, 180}, dialogListFont());
   c.optControl[0]->setChecked(true);
 
   rowCaption(p, "電流制限：", {480, 960, 1470, 225});
   rowCaption(p, "電力制限：", {480, 1320, 1470, 225});
   QGroupBox* limits = group(p, {2040, 780, 2835, 855});
-  label(limits, "Max", {60, 180, 0, 0}, noteFont());
+  label(limits, "Max", {60, 180, 0, 0}, dialogNoteFont());
   c.lblMaxAmp = namedLabel(limits, "lblMaxAmp", "30", {420, 180, 495, 255});
   // The limit stands at the right of its field, clear of "Max" before it.
   c.lblMaxAmp->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  label(limits, "A", {1020, 180, 0, 0}, valueFont());
+  label(limits, "A", {1020, 180, 0, 0}, dialogValueFont());
   c.txtMaxAmp = textBox(limits, "txtMaxAmp", "30.000", {1380, 120, 915, 330});
-  label(limits, "A", {2460, 180, 0, 0}, valueFont());
-  label(limits, "Max", {60, 540, 0, 0}, noteFont());
+  label(limits, "A", {2460, 180, 0, 0}, dialogValueFont());
+  label(limits, "Max", {60, 540, 0, 0}, dialogNoteFont());
   c.lblMaxPower = namedLabel(limits, "lblMaxPower", "300", {420, 540, 495, 255});
   c.lblMaxPower->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  label(limits, "W", {1020, 540, 0, 0}, valueFont());
+  label(limits, "W", {1020, 540, 0, 0}, dialogValueFont());
   c.txtMaxPower = textBox(limits, "txtMaxPower", "300.0", {1380, 480, 915, 330});
-  label(limits, "W", {2460, 540, 0, 0}, valueFont());
+  label(limits, "W", {2460, 540, 0, 0}, dialogValueFont());
 
   rowCaption(p, "試験モード：", {300, 1860, 1650, 225});
   QGroupBox* mode = group(p, {2040, 1560, 2835, 735});
@@ -145,7 +138,7 @@ ChannelPage buildChannelPage(QWidget* dialog) {
   rowCaption(p, "作動終止電圧：", {300, 2460, 1650, 225});
   QGroupBox* endVolt = group(p, {2040, 2220, 2835, 615});
   c.txtEndVolt = textBox(endVolt, "txtEndVolt", "000.000", {1260, 180, 1035, 330});
-  label(endVolt, "V", {2460, 240, 0, 0}, valueFont());
+  label(endVolt, "V", {2460, 240, 0, 0}, dialogValueFont());
   return c;
 }
 
@@ -156,34 +149,34 @@ CommonPage buildCommonPage(QWidget* dialog) {
 
   rowCaption(p, "COMポート：", {180, 120, 1740, 225});
   QGroupBox* port = group(p, {2040, -60, 2835, 495});
-  label(port, "COM", {180, 180, 720, 225}, valueFont(), Qt::AlignRight | Qt::AlignVCenter);
+  label(port, "COM", {180, 180, 720, 225}, dialogValueFont(), Qt::AlignRight | Qt::AlignVCenter);
   c.txtComPort = textBox(port, "txtComPort", "1", {1080, 120, 795, 330});
 
   rowCaption(p, "ボーレート：", {210, 540, 1740, 225});
   QGroupBox* baud = group(p, {2040, 360, 2835, 495});
   c.cboBaudRate = list(baud, "cboBaudRate", {240, 120, 1215, 315});
-  label(baud, "bps", {1620, 180, 0, 0}, valueFont());
+  label(baud, "bps", {1620, 180, 0, 0}, dialogValueFont());
 
   rowCaption(p, "アドレス：", {480, 1020, 1470, 225});
   QGroupBox* addresses = group(p, {2040, 780, 2835, 1155});
   for (Channel ch : kChannels) {
     const int left = ch.index() % 2 == 0 ? 0 : 1380;
     const int top = ch.index() < 2 ? 0 : 360;
-    label(addresses, channelName(ch).c_str(), {60 + left, 240 + top, 0, 0}, valueFont());
+    label(addresses, channelName(ch).c_str(), {60 + left, 240 + top, 0, 0}, dialogValueFont());
     c.txtAddress[ch] =
         textBox(addresses, QStringLiteral("txtAddress%1").arg(ch.index()), "0", {720 + left, 180 + top, 615, 330});
   }
-  label(addresses, "(入力範囲 0-254)", {660, 900, 1500, 195}, noteFont(), Qt::AlignCenter);
+  label(addresses, "(入力範囲 0-254)", {660, 900, 1500, 195}, dialogNoteFont(), Qt::AlignCenter);
 
   rowCaption(p, "通信間隔：", {180, 2040, 1800, 225});
   QGroupBox* comTime = group(p, {2040, 1860, 2835, 495});
   c.txtComTime = textBox(comTime, "txtComTime", "250", {420, 120, 1275, 330});
-  label(comTime, "msec", {1920, 180, 0, 0}, valueFont());
+  label(comTime, "msec", {1920, 180, 0, 0}, dialogValueFont());
 
   rowCaption(p, "ファイル保存周期：", {180, 2460, 1800, 225});
   QGroupBox* sample = group(p, {2040, 2280, 2835, 495});
   c.txtSampleTime = textBox(sample, "txtSampleTime", "1", {420, 120, 1275, 330});
-  label(sample, "sec", {1920, 180, 0, 0}, valueFont());
+  label(sample, "sec", {1920, 180, 0, 0}, dialogValueFont());
   return c;
 }
 

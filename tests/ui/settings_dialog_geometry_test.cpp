@@ -128,7 +128,7 @@ TEST_F(SettingsDialogTest, TheButtonsStandClearOfTheBottom) {
   open(0);
   ASSERT_EQ(dialog.logicalDpiY(), 96);
   const QImage image = dialog.grab().toImage();
-  for (const char* name : {"cmdChange", "cmdCancel"}) {
+  for (const char* name : {"cmdTestOptions", "cmdChange", "cmdCancel"}) {
     const QRect b = button(name)->geometry();
     const auto painted = inkedRows(image, b.left(), b.right(), b.top(), image.height() - 1);
     ASSERT_FALSE(painted.empty()) << name;

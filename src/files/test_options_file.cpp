@@ -1,0 +1,252 @@
+#include "files/test_options_file.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <system_error>
+#include <utility>
+
+#include "core/numbers.h"
+#include "core/test_option_checks.h"
+#include "files/atomic_file.h"
+#include "files/read_only.h"
+#include "files/unreadable_copy.h"
+
+namespace kelvora {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kFirstLine = "Kelvora test options 1";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+enum class Kind { Decimal, Whole, Flag };
+
+// One key of a line: how its value is written and read, and the range the
+// dialog takes for it (a value of 0 is off, where `zeroIsOff`).
+struct Key {
+  std::string_view name;
+  Kind kind;
+  OptionRange range;
+  bool zeroIsOff;
+  double (*get)(const TestOptions&);
+  void (*set)(TestOptions&, double);
+};
+
+constexpr OptionRange kFlagRange{0, 1};
+
+// clang-format off
+const std::array<Key, 12> kKeys{{
+    {"endah", Kind::Decimal, kEndCapacityRange, true,
+     [](const TestOptions& o) { return o.EndCapacityAh; }, [](TestOptions& o, double v) { o.EndCapacityAh = v; }},
+    {"endwh", Kind::Decimal, kEndEnergyRange, true,
+     [](const TestOptions& o) { return o.EndEnergyWh; }, [](TestOptions& o, double v) { o.EndEnergyWh = v; }},
+    {"endtime", Kind::Whole, kEndTimeRange, true,
+     [](const TestOptions& o) { return static_cast<double>(o.EndTimeSec); },
+     [](TestOptions& o, double v) { o.EndTimeSec = static_cast<std::int32_t>(v); }},
+    {"rated", Kind::Decimal, kRatedRange, true,
+     [](const TestOptions& o) { return o.RatedAh; }, [](TestOptions& o, double v) { o.RatedAh = v; }},
+    {"pass", Kind::Decimal, kPassRange, true,
+     [](const TestOptions& o) { return o.PassPercent; }, [](TestOptions& o, double v) { o.PassPercent = v; }},
+    {"irlimit", Kind::Decimal, kResistanceLimitRange, true,
+     [](const TestOptions& o) { return o.ResistanceLimitMilliohm; },
+     [](TestOptions& o, double v) { o.ResistanceLimitMilliohm = v; }},
+    {"pulse", Kind::Flag, kFlagRange, false,
+     [](const TestOptions& o) { return o.PulseOn ? 1.0 : 0.0; }, [](TestOptions& o, double v) { o.PulseOn = v != 0; }},
+    {"pulseamps", Kind::Decimal, kPulseAmpsRange, true,
+     [](const TestOptions& o) { return o.PulseAmps; }, [](TestOptions& o, double v) { o.PulseAmps = v; }},
+    {"pulsesec", Kind::Decimal, kPulseSecRange, false,
+     [](const TestOptions& o) { return o.PulseSec; }, [](TestOptions& o, double v) { o.PulseSec = v; }},
+    {"pulsestart", Kind::Flag, kFlagRange, false,
+     [](const TestOptions& o) { return o.PulseAtStart ? 1.0 : 0.0; },
+     [](TestOptions& o, double v) { o.PulseAtStart = v != 0; }},
+    {"pulsemin", Kind::Whole, kPulseEveryMinRange, true,
+     [](const TestOptions& o) { return static_cast<double>(o.PulseEveryMin); },
+     [](TestOptions& o, double v) { o.PulseEveryMin = static_cast<std::int32_t>(v); }},
+    {"pulsepercent", Kind::Decimal, kPulseEveryPercentRange, true,
+     [](const TestOptions& o) { return o.PulseEveryPercent; }, [](TestOptions& o, double v) { o.PulseEveryPercent = v; }},
+}};
+// clang-format on
+
+const Key* keyNamed(std::string_view name) {
+  for (const Key& key : kKeys)
+    if (key.name == name) return &key;
+  return nullptr;
+}
+
+std::string whole(std::int64_t n) { return formatNumber(n, Pattern::Whole); }
+
+std::string valueText(const Key& key, double value) {
+  return key.kind == Kind::Decimal ? formatShortDecimal(value) : whole(static_cast<std::int64_t>(value));
+}
+
+std::string rangeText(const Key& key) {
+  const std::string range = formatShortDecimal(key.range.low) + "～" + formatShortDecimal(key.range.high);
+  return key.zeroIsOff ? "0 または " + range : range;
+}
+
+// What is wrong with one value of a key, or nothing.
+std::optional<std::string> valueProblem(const Key& key, std::string_view text, double& value) {
+  const std::string field = std::string(key.name) + "=" + std::string(text);
+  if (!parseDecimal(text, value)) return field + " は数値ではありません。";
+  const bool fits = (key.zeroIsOff && value == 0) || key.range.holds(value);
+  if (!fits || (key.kind != Kind::Decimal && value != std::floor(value)))
+    return field + " は範囲外です（" + rangeText(key) + (key.kind == Kind::Decimal ? "" : " の整数") + "）。";
+  return std::nullopt;
+}
+
+struct ChannelLine {
+  std::optional<Channel> channel;
+  TestOptions options;
+};
+
+// One line's channel and options, or what is wrong with it.
+std::optional<std::string> readLine(std::string_view line, ChannelLine& out) {
+  std::array<bool, kKeys.size()> seen{};
+  while (!line.empty()) {
+    const std::size_t tab = line.find('\t');
+    const std::string_view field = line.substr(0, tab);
+    line = tab == std::string_view::npos ? std::string_view() : line.substr(tab + 1);
+    const std::size_t eq = field.find('=');
+    if (eq == std::string_view::npos) return "「" + std::string(field) + "」に = がありません。";
+    const std::string_view name = field.substr(0, eq);
+    const std::string_view text = field.substr(eq + 1);
+    if (name == "channel") {
+      if (out.channel) return "channel が二度あります。";
+      double n = 0;
+      if (!parseDecimal(text, n) || n != std::floor(n) || n < 1 || n > kChannelCount)
+        return "channel=" + std::string(text) + " は 1～4 のどれでもありません。";
+      out.channel = Channel{static_cast<int>(n) - 1};
+      continue;
+    }
+    const Key* key = keyNamed(name);
+    if (key == nullptr) return "「" + std::string(name) + "」は試験条件の項目ではありません。";
+    bool& keySeen = seen[static_cast<std::size_t>(key - kKeys.data())];
+    if (keySeen) return std::string(name) + " が二度あります。";
+    keySeen = true;
+    double value = 0;
+    if (auto problem = valueProblem(*key, text, value)) return problem;
+    key->set(out.options, value);
+  }
+  if (!out.channel) return "channel がありません。";
+  return std::nullopt;
+}
+
+std::string pathText(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+}  // namespace
+
+std::string testOptionsText(const PerChannel<TestOptions>& options) {
+  std::string text(kFirstLine);
+  text += '\n';
+  for (Channel ch : kChannels) {
+    const TestOptions& o = options[ch];
+    if (o == TestOptions{}) continue;
+    text += "channel=" + whole(ch.number());
+    for (const Key& key : kKeys) text += "\t" + std::string(key.name) + "=" + valueText(key, key.get(o));
+    text += '\n';
+  }
+  return text;
+}
+
+TestOptionsReading parseTestOptions(std::string_view text) {
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  TestOptionsReading reading;
+  PerChannel<TestOptions> options;
+  PerChannel<bool> given;
+  int number = 0;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    ++number;
+    const std::string at = whole(number) + " 行目: ";
+    if (number == 1) {
+      if (line != kFirstLine) {
+        reading.problem = "1 行目が「" + std::string(kFirstLine) + "」ではありません。";
+        return reading;
+      }
+      continue;
+    }
+    if (line.empty()) continue;
+    ChannelLine read;
+    if (auto problem = readLine(line, read)) {
+      reading.problem = at + *problem;
+      return reading;
+    }
+    if (given[*read.channel]) {
+      reading.problem = at + channelName(*read.channel) + " の行が二度目です。";
+      return reading;
+    }
+    given[*read.channel] = true;
+    options[*read.channel] = read.options;
+  }
+  if (number == 0) {
+    reading.problem = "ファイルが空です。";
+    return reading;
+  }
+  reading.options = options;
+  return reading;
+}
+
+TestOptionsFile::TestOptionsFile(PerChannel<TestOptions>& options, Prompter& prompter, const Clock& clock,
+                                 fs::path programFolder)
+    : options_(options), prompter_(prompter), clock_(clock), folder_(std::move(programFolder)) {}
+
+void TestOptionsFile::read() {
+  for (TestOptions& o : options_) o = TestOptions{};
+  std::error_code ec;
+  const fs::file_status status = fs::symlink_status(path(), ec);
+  if (status.type() == fs::file_type::not_found) return;
+  foundAtStart_ = true;
+
+  std::string problem;
+  const std::optional<std::string> bytes = readSmallFile(path(), kTestOptionsMaxBytes);
+  if (!bytes) {
+    const auto size = fs::is_regular_file(path(), ec) ? fs::file_size(path(), ec) : 0;
+    problem =
+        !ec && size > kTestOptionsMaxBytes
+            ? "ファイルが大きすぎます（" + whole(static_cast<std::int64_t>(kTestOptionsMaxBytes)) + " バイトまで）。"
+            : "ファイルを開けません。";
+  } else {
+    TestOptionsReading reading = parseTestOptions(*bytes);
+    if (reading.options) {
+      options_ = *reading.options;
+      return;
+    }
+    problem = std::move(reading.problem);
+  }
+
+  const bool kept = keepUnreadable(path(), clock_.localNow());
+  keepBeforeSave_ = !kept;
+  prompter_.reportError("試験条件のファイルを読めませんでした。試験条件はすべてなしで始めます。\n" + pathText(path()) +
+                            "\n" + problem +
+                            (kept ? "\n元のファイルは名前に .unreadable- と日時を付けて残しました。" : ""),
+                        kAppTitle);
+}
+
+void TestOptionsFile::save() {
+  const bool anySet =
+      std::any_of(options_.begin(), options_.end(), [](const TestOptions& o) { return o != TestOptions{}; });
+  if (!anySet && !foundAtStart_) return;
+  if (!saveFile()) prompter_.reportError("試験条件を保存できませんでした。\n" + pathText(path()), kAppTitle);
+}
+
+bool TestOptionsFile::saveFile() {
+  std::error_code ec;
+  const fs::file_status old = fs::symlink_status(path(), ec);
+  if (!fs::status_known(old) || (fs::exists(old) && isReadOnly(path()))) return false;
+  // A damaged file that could not be moved aside at start-up goes now, before
+  // its name is taken.
+  if (keepBeforeSave_ && fs::exists(old)) {
+    if (!keepUnreadable(path(), clock_.localNow())) return false;
+    keepBeforeSave_ = false;
+  }
+  return writeFileAtomically(path(), testOptionsText(options_));
+}
+
+}  // namespace kelvora

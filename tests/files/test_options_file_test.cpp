@@ -1,0 +1,297 @@
+#include "files/test_options_file.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "support/case_names.h"
+#ifndef _WIN32
+#include "support/child_process.h"
+#endif
+#include "support/file_bytes.h"
+#include "support/file_size_limit.h"
+#include "support/scratch_folder.h"
+#include "support/scripted_prompter.h"
+#include "support/virtual_time.h"
+
+namespace kelvora::test {
+namespace {
+namespace fs = std::filesystem;
+
+const std::string kHeader = "Kelvora test options 1\n";
+// CH2 ends at 2.5 Ah or 3 h and is graded on 2.6 Ah; CH4 measures its
+// resistance with 3 A pulses of 0.5 s, at its start and every 10 % of 2 Ah.
+const std::string kCh2Line =
+    "channel=2\tendah=2.5\tendwh=0\tendtime=10800\trated=2.6\tpass=80\tirlimit=0\tpulse=0\tpulseamps=0\t"
+    "pulsesec=1\tpulsestart=0\tpulsemin=0\tpulsepercent=0\n";
+const std::string kCh4Line =
+    "channel=4\tendah=0\tendwh=0\tendtime=0\trated=2\tpass=0\tirlimit=45.5\tpulse=1\tpulseamps=3\t"
+    "pulsesec=0.5\tpulsestart=1\tpulsemin=0\tpulsepercent=10\n";
+
+PerChannel<TestOptions> example() {
+  PerChannel<TestOptions> o;
+  TestOptions& ch2 = o[Channel{1}];
+  ch2.EndCapacityAh = 2.5;
+  ch2.EndTimeSec = 10800;
+  ch2.RatedAh = 2.6;
+  ch2.PassPercent = 80;
+  TestOptions& ch4 = o[Channel{3}];
+  ch4.RatedAh = 2;
+  ch4.ResistanceLimitMilliohm = 45.5;
+  ch4.PulseOn = true;
+  ch4.PulseAmps = 3;
+  ch4.PulseSec = 0.5;
+  ch4.PulseAtStart = true;
+  ch4.PulseEveryPercent = 10;
+  return o;
+}
+
+bool same(const PerChannel<TestOptions>& a, const PerChannel<TestOptions>& b) {
+  for (Channel ch : kChannels)
+    if (a[ch] != b[ch]) return false;
+  return true;
+}
+
+TEST(TestOptionsText, HoldsALineForEachChannelWithAnOptionAndReadsBack) {
+  const std::string text = testOptionsText(example());
+  EXPECT_EQ(text, kHeader + kCh2Line + kCh4Line);
+  const TestOptionsReading reading = parseTestOptions(text);
+  ASSERT_TRUE(reading.options) << reading.problem;
+  EXPECT_TRUE(same(*reading.options, example()));
+  EXPECT_EQ(testOptionsText({}), kHeader);
+}
+
+TEST(TestOptionsText, TakesWhatATextEditorLeaves) {
+  // A byte order mark, CR LF, blank lines, keys in another order or left out,
+  // no line end at the end.
+  const TestOptionsReading reading = parseTestOptions(
+      "\xEF\xBB\xBFKelvora test options 1\r\n\r\nrated=2.6\tchannel=2\tendah=2.5\tpass=80\t"
+      "endtime=10800\r\n\n" +
+      kCh4Line.substr(0, kCh4Line.size() - 1));
+  ASSERT_TRUE(reading.options) << reading.problem;
+  EXPECT_TRUE(same(*reading.options, example()));
+}
+
+struct DamagedText {
+  const char* name;
+  std::string text;
+  std::string problem;
+  friend void PrintTo(const DamagedText& c, std::ostream* os) { *os << c.name; }
+};
+
+class DamagedOptions : public ::testing::TestWithParam<DamagedText> {};
+
+TEST_P(DamagedOptions, SaysWhatIsWrongAndWhere) {
+  const TestOptionsReading reading = parseTestOptions(GetParam().text);
+  EXPECT_FALSE(reading.options);
+  EXPECT_EQ(reading.problem, GetParam().problem);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, DamagedOptions,
+    ::testing::Values(
+        DamagedText{"empty", "", "ファイルが空です。"},
+        DamagedText{"wrong first line", "Kelvora test options 2\n" + kCh2Line,
+                    "1 行目が「Kelvora test options 1」ではありません。"},
+        DamagedText{"foreign file", "0,0,0,0,30,30,30,30\r\n", "1 行目が「Kelvora test options 1」ではありません。"},
+        DamagedText{"channel twice", kHeader + kCh2Line + kCh2Line, "3 行目: CH2 の行が二度目です。"},
+        DamagedText{"no channel", kHeader + "endah=2\n", "2 行目: channel がありません。"},
+        DamagedText{"channel five", kHeader + "channel=5\n", "2 行目: channel=5 は 1～4 のどれでもありません。"},
+        DamagedText{"key twice", kHeader + "channel=1\tendah=2\tendah=3\n", "2 行目: endah が二度あります。"},
+        DamagedText{"unknown key", kHeader + "channel=1\tendAh=2\n",
+                    "2 行目: 「endAh」は試験条件の項目ではありません。"},
+        DamagedText{"no equals", kHeader + "channel=1\tendah\n", "2 行目: 「endah」に = がありません。"},
+        DamagedText{"not a number", kHeader + "channel=1\tendwh=1e3\n", "2 行目: endwh=1e3 は数値ではありません。"},
+        DamagedText{"capacity out of range", kHeader + "channel=1\tendah=5000\n",
+                    "2 行目: endah=5000 は範囲外です（0 または 0.001～1000）。"},
+        DamagedText{"time fraction", kHeader + "channel=3\tendtime=1.5\n",
+                    "2 行目: endtime=1.5 は範囲外です（0 または 1～3599999 の整数）。"},
+        DamagedText{"pulse time zero", kHeader + "channel=1\tpulsesec=0\n",
+                    "2 行目: pulsesec=0 は範囲外です（0.1～60）。"},
+        DamagedText{"flag two", kHeader + "channel=1\tpulse=2\n", "2 行目: pulse=2 は範囲外です（0～1 の整数）。"},
+        DamagedText{"pulse over the load", kHeader + "channel=1\tpulseamps=31\n",
+                    "2 行目: pulseamps=31 は範囲外です（0 または 0.001～30）。"}),
+    RowName());
+
+class TestOptionsFileTest : public ::testing::Test {
+ protected:
+  fs::path file() const { return folder / kTestOptionsName; }
+  void write(const std::string& bytes) const { writeBytes(file(), bytes); }
+
+  fs::path folder = freshTestFolder("files");
+  ScriptedPrompter prompter;
+  VirtualTime time;  // 2026-12-22 18:00:00 local time
+  PerChannel<TestOptions> options;
+  TestOptionsFile optionsFile{options, prompter, time, folder};
+};
+
+TEST_F(TestOptionsFileTest, AMissingFileIsAllOffAndANeverUsedOneIsNotMade) {
+  options[Channel{0}].EndCapacityAh = 9;  // left from before: the read sets every channel
+  optionsFile.read();
+  EXPECT_TRUE(same(options, {}));
+  optionsFile.save();
+  EXPECT_TRUE(fileNamesIn(folder).empty());
+  EXPECT_TRUE(prompter.boxes.empty());
+}
+
+TEST_F(TestOptionsFileTest, IsWrittenWhenSetAndReadAtTheNextStart) {
+  optionsFile.read();
+  options = example();
+  optionsFile.save();
+  EXPECT_EQ(fileBytes(file()), kHeader + kCh2Line + kCh4Line);
+  EXPECT_EQ(fileNamesIn(folder), std::vector<std::string>{kTestOptionsName});  // no temporary file left
+
+  PerChannel<TestOptions> next;
+  TestOptionsFile nextFile{next, prompter, time, folder};
+  nextFile.read();
+  EXPECT_TRUE(same(next, example()));
+  EXPECT_TRUE(prompter.boxes.empty());
+}
+
+// Options turned off again must not come back at the next start.
+TEST_F(TestOptionsFileTest, AFileThereAtStartIsRewrittenWhenEveryOptionWasTurnedOff) {
+  write(kHeader + kCh2Line);
+  optionsFile.read();
+  options = {};
+  optionsFile.save();
+  EXPECT_EQ(fileBytes(file()), kHeader);
+}
+
+struct DamagedFile {
+  const char* name;
+  std::string bytes;
+  std::string problem;
+  friend void PrintTo(const DamagedFile& c, std::ostream* os) { *os << c.name; }
+};
+
+class DamagedOptionsFile : public TestOptionsFileTest, public ::testing::WithParamInterface<DamagedFile> {};
+
+TEST_P(DamagedOptionsFile, IsReportedKeptAsideAndLeavesEveryOptionOff) {
+  write(GetParam().bytes);
+  optionsFile.read();
+  EXPECT_TRUE(same(options, {}));
+  ASSERT_EQ(prompter.boxes.size(), 1u);
+  EXPECT_EQ(prompter.boxes[0].caption, kAppTitle);
+  EXPECT_TRUE(prompter.boxes[0].error);
+  EXPECT_EQ(prompter.boxes[0].text, "試験条件のファイルを読めませんでした。試験条件はすべてなしで始めます。\n" +
+                                        file().string() + "\n" + GetParam().problem +
+                                        "\n元のファイルは名前に .unreadable- と日時を付けて残しました。");
+  const std::string kept = std::string(kTestOptionsName) + ".unreadable-20261222-180000";
+  EXPECT_EQ(fileNamesIn(folder), std::vector<std::string>{kept});
+  EXPECT_EQ(fileBytes(folder / kept), GetParam().bytes);
+
+  // The close writes a good file in its place; the kept one stays.
+  options[Channel{0}].EndEnergyWh = 10;
+  optionsFile.save();
+  EXPECT_EQ(prompter.boxes.size(), 1u);
+  EXPECT_EQ(parseTestOptions(fileBytes(file())).options.value()[Channel{0}].EndEnergyWh, 10);
+  EXPECT_EQ(fileBytes(folder / kept), GetParam().bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DamagedOptionsFile,
+                         ::testing::Values(DamagedFile{"damaged line", kHeader + "channel=1\tendah=x\n",
+                                                       "2 行目: endah=x は数値ではありません。"},
+                                           DamagedFile{"value out of range",
+                                                       kHeader + kCh2Line + "channel=3\tpass=250\n",
+                                                       "3 行目: pass=250 は範囲外です（0 または 1～200）。"},
+                                           DamagedFile{"too big", kHeader + std::string(kTestOptionsMaxBytes, '\n'),
+                                                       "ファイルが大きすぎます（16384 バイトまで）。"}),
+                         RowName());
+
+TEST_F(TestOptionsFileTest, AFileJustSmallEnoughIsRead) {
+  const std::string bytes = kHeader + kCh2Line;
+  write(bytes + std::string(kTestOptionsMaxBytes - bytes.size(), '\n'));
+  optionsFile.read();
+  EXPECT_TRUE(prompter.boxes.empty()) << prompter.texts().front();
+  EXPECT_EQ(options[Channel{1}], example()[Channel{1}]);
+}
+
+TEST_F(TestOptionsFileTest, AFolderInPlaceOfTheFileIsReportedAndMovedAside) {
+  fs::create_directory(file());
+  optionsFile.read();
+  ASSERT_EQ(prompter.boxes.size(), 1u);
+  EXPECT_NE(prompter.boxes[0].text.find("\nファイルを開けません。\n"), std::string::npos) << prompter.boxes[0].text;
+  EXPECT_TRUE(fs::is_directory(folder / (std::string(kTestOptionsName) + ".unreadable-20261222-180000")));
+}
+
+#ifndef _WIN32
+// A damaged file that cannot be moved aside at start-up (the folder takes no
+// change then) is moved at the close, before the good file takes its name.
+TEST(TestOptionsFileFolder, ADamagedFileNotMovedAsideAtStartIsMovedBeforeTheSave) {
+  const ChildScratchFolder scratch("files");
+  const fs::path folder = scratch.path();
+  writeBytes(folder / kTestOptionsName, "damaged\n");
+  EXPECT_TRUE(passesInChild([&] {
+    ASSERT_TRUE(becomeUnprivilegedOwnerOf(folder));
+    fs::permissions(folder, fs::perms::owner_write, fs::perm_options::remove);
+    ScriptedPrompter prompter;
+    VirtualTime time;
+    PerChannel<TestOptions> options;
+    TestOptionsFile optionsFile{options, prompter, time, folder};
+    optionsFile.read();
+    ASSERT_EQ(prompter.boxes.size(), 1u);
+    EXPECT_EQ(prompter.boxes[0].text.find("残しました"), std::string::npos) << prompter.boxes[0].text;
+    EXPECT_EQ(fileBytes(folder / kTestOptionsName), "damaged\n");
+
+    fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add);
+    options = example();
+    optionsFile.save();
+    EXPECT_EQ(prompter.boxes.size(), 1u);
+    EXPECT_EQ(fileBytes(folder / kTestOptionsName), testOptionsText(example()));
+    EXPECT_EQ(fileBytes(folder / (std::string(kTestOptionsName) + ".unreadable-20261222-180000")), "damaged\n");
+  }));
+}
+#endif
+
+struct SaveFailure {
+  const char* name;
+  void (*prepare)(const fs::path& folder);
+  friend void PrintTo(const SaveFailure& c, std::ostream* os) { *os << c.name; }
+};
+
+class OptionsSaveFailure : public TestOptionsFileTest, public ::testing::WithParamInterface<SaveFailure> {};
+
+TEST_P(OptionsSaveFailure, IsReportedAndLeavesTheOldFile) {
+  write(kHeader + kCh2Line);
+  optionsFile.read();
+  GetParam().prepare(folder);
+  options = example();
+  optionsFile.save();
+  EXPECT_EQ(prompter.texts(), std::vector<std::string>{"試験条件を保存できませんでした。\n" + file().string()});
+  EXPECT_EQ(fileBytes(file()), kHeader + kCh2Line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, OptionsSaveFailure,
+                         ::testing::Values(SaveFailure{"write-protected file",
+                                                       [](const fs::path& f) {
+                                                         fs::permissions(f / kTestOptionsName, fs::perms::owner_write,
+                                                                         fs::perm_options::remove);
+                                                       }},
+                                           SaveFailure{"temporary name taken by a folder",
+                                                       [](const fs::path& f) {
+                                                         fs::create_directory(f /
+                                                                              (std::string(kTestOptionsName) + ".tmp"));
+                                                       }}),
+                         RowName());
+
+TEST_F(TestOptionsFileTest, DiskFullLeavesTheOldFileWhole) {
+#ifdef _WIN32
+  GTEST_SKIP() << kNoFileSizeLimit;
+#else
+  write(kHeader + kCh2Line);
+  optionsFile.read();
+  options = example();
+  {
+    FileSizeLimit full(20);
+    optionsFile.save();
+  }
+  EXPECT_EQ(prompter.texts(), std::vector<std::string>{"試験条件を保存できませんでした。\n" + file().string()});
+  EXPECT_EQ(fileBytes(file()), kHeader + kCh2Line);
+  EXPECT_EQ(fileNamesIn(folder), std::vector<std::string>{kTestOptionsName});
+#endif
+}
+
+}  // namespace
+}  // namespace kelvora::test
