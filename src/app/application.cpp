@@ -7,11 +7,15 @@
 #include <string>
 
 #include "app/forwarding_prompter.h"
+#include "app/test_results.h"
 #include "app/window_timers.h"
 #include "device/transactions.h"
 #include "discharge/discharge_clock.h"
 #include "discharge/discharge_control.h"
 #include "discharge/run_keeper.h"
+#include "discharge/test_options_run.h"
+#include "files/run_results.h"
+#include "files/sample_file_name.h"
 #include "files/sample_log.h"
 #include "files/system_data.h"
 #include "files/window_place.h"
@@ -59,6 +63,7 @@ struct Application::Parts {
         keeper(state, platform.clock(), *prompter, folder, discharge, *journalWatch),
         sleepGuard(platform.makeSleepGuard()),
         dischargeClock(state, platform.clock(), views.seconds, samples, discharge, *timers.tmrSecond, timers.delays()),
+        options(state, platform.clock(), *prompter, folder, discharge, dischargeClock),
         dialog(state, dialogPrompter, &window),
         dialogBoxes(platform.makePrompter(dialog, window.runControls())),
         panels{PanelRefresh(state, window.panel(0), 0), PanelRefresh(state, window.panel(1), 1),
@@ -67,6 +72,7 @@ struct Application::Parts {
         graph(liveRuns, state, &window) {
     dialogPrompter.setTarget(dialogBoxes.get());
     samples.setSink(&liveRuns);
+    wireTestOptions(state, platform.clock(), folder);
     // The PC stays awake while a test runs or its load-off is awaited; a lock
     // that cannot be had is said once in the traffic list, and the tests go on.
     keeper.setRunningChanged([this](bool running) {
@@ -84,6 +90,26 @@ struct Application::Parts {
     }
   }
 
+  // The 試験条件 at run time: every stored reading goes to the meter, the ends and
+  // the pulses; a test taken up again goes on from its file's figures; a test
+  // with options leaves its result in kelvora-results.txt when it ends.
+  void wireTestOptions(State& state, const Clock& clock, const std::filesystem::path& folder) {
+    poll.setReadingStored([this](Channel ch) { options.onReadingStored(ch); });
+    options.setResumeFigures([this, &state, folder](Channel ch) {
+      if (!state.Options[ch].any()) return TestOptionsRun::FileFigures{};
+      const std::string& name = state.Run[ch].FileName;
+      replaySampleFile(liveRuns, ch, folder / pathFromUtf8(name + ".csv"), name);
+      const results::RunSummary summary = liveRuns.figures(ch.index()).summary();
+      return TestOptionsRun::FileFigures{summary.capacityAh, summary.energyWh};
+    });
+    options.setTestEnded([this, &state, &clock, folder](Channel ch) {
+      if (!state.Options[ch].any()) return;
+      const std::optional<TestResult> result = endedTestResult(state, ch, liveRuns, folder);
+      if (result && !RunResults(folder).add(*result, clock.localNow()))
+        prompter->reportError(kResultsSaveError, kAppTitle);
+    });
+  }
+
   MainWindow window;
   WindowViews views;
   std::unique_ptr<Prompter> prompter;
@@ -98,6 +124,7 @@ struct Application::Parts {
   RunKeeper keeper;
   std::unique_ptr<SleepGuard> sleepGuard;
   DischargeClock dischargeClock;
+  TestOptionsRun options;
   ForwardingPrompter dialogPrompter;
   SettingsDialog dialog;
   std::unique_ptr<Prompter> dialogBoxes;
