@@ -141,6 +141,7 @@ Application::~Application() = default;
 
 MainWindow& Application::window() { return parts_->window; }
 GraphWindow& Application::graph() { return parts_->graph; }
+const TestOptionsRun& Application::testOptions() const { return parts_->options; }
 
 bool Application::start() {
   const InstanceClaim claim = platform_.claimSingleInstance(folder_);

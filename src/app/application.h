@@ -10,6 +10,7 @@ namespace kelvora {
 
 class GraphWindow;
 class MainWindow;
+class TestOptionsRun;
 
 // The program: its state, the main window and every part that works on them,
 // wired as the window's load (start) and close handling describe.
@@ -40,6 +41,8 @@ class Application {
   MainWindow& window();
   // The graph window (表示 > グラフ); hidden until opened.
   GraphWindow& graph();
+  // The 試験条件 at run time: the run meters, the further ends, the pulses.
+  const TestOptionsRun& testOptions() const;
 
  private:
   struct Parts;

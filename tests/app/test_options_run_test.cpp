@@ -1,0 +1,249 @@
+// The 試験条件 at run time: the whole program on virtual time against the
+// emulator's loads, each with a linear battery of a known internal resistance
+// that is run before every frame its load takes, so its drawn charge is the
+// truth the program's figures are held against.
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/application.h"
+#include "core/load_tables.h"
+#include "core/numbers.h"
+#include "discharge/test_options_run.h"
+#include "files/resistance_format.h"
+#include "files/run_results.h"
+#include "files/sample_file_name.h"
+#include "program_folder.h"
+#include "results/sample_file.h"
+#include "support/text_lines.h"
+#include "ui/main_window.h"
+#include "virtual_platform.h"
+
+namespace kelvora {
+namespace {
+
+constexpr double kCellOhm = 0.05;
+constexpr double kTestAmps = 1.0;
+
+// Four 3710A channels at addresses 0 to 3 under PC control, CC 1 A, end voltage
+// 10.5 V, 9600 baud, 1 s samples, 100 ms polls; communication on for the first
+// `channels`, nobody following CH1.
+std::string settingsLine(int channels) {
+  std::string line =
+      "0,0,0,0,30,30,30,30,150,150,150,150,#TRUE#,#TRUE#,#TRUE#,#TRUE#,1,1,1,1,1,1,1,1,"
+      "10.5,10.5,10.5,10.5,1,1,0,1,2,3,1,100";
+  for (int ch = 0; ch < kChannelCount; ++ch) line += ch < channels ? ",#TRUE#" : ",#FALSE#";
+  return line + ",#FALSE#,#FALSE#,#FALSE#,#FALSE#\r\n";
+}
+
+// A frame as the load took it, and the load's state right after.
+struct TakenFrame {
+  int address = 0;
+  int command = 0;
+  bool loadOn = false;
+  int ccData = 0;  // mA
+};
+
+double field(const std::string& line, int column) {
+  double value = 0;
+  EXPECT_TRUE(parseDecimal(test::splitCommas(line)[static_cast<std::size_t>(column)], value)) << line;
+  return value;
+}
+
+class TestOptionsRunning : public ::testing::Test {
+ protected:
+  static constexpr int kSettingFrame = 0x90;
+  static constexpr int kStatusFrame = 0x91;
+  static constexpr int kControlFrame = 0x92;
+
+  void launch(int channels) {
+    folder.write("dsetSystem.ini", settingsLine(channels));
+    platform.prompter.answer(true);  // communication
+    platform.loadsOnLine = true;
+    for (int address = 0; address < kChannelCount; ++address) {
+      test::VirtualLoads::Load& load = platform.loads.load(address);
+      load.pcControl = true;
+      load.mode = kModeCC;
+      load.ccData = static_cast<std::uint16_t>(kTestAmps * 1000);
+      load.battery.capacityAh = 10;
+      load.battery.resistanceOhm = kCellOhm;
+    }
+    auto answer = platform.loads.responder();
+    platform.line.recordWritten = false;
+    platform.line.setResponder([this, answer](const test::ScriptedSerialLink::Bytes& frame) {
+      const int address = frame.size() > 2 ? frame[1] : -1;
+      if (address >= 0 && address < kChannelCount) runBattery(address);
+      auto reply = answer(frame);
+      if (address >= 0 && address < kChannelCount) {
+        const test::VirtualLoads::Load& load = platform.loads.load(address);
+        frames.push_back({address, frame[2], load.loadOn, load.ccData});
+      }
+      return reply;
+    });
+    app = std::make_unique<Application>(platform, folder.path());
+    ASSERT_TRUE(app->start());
+    platform.time.runFor(1000);
+  }
+  // The battery of the load at `address` has given its current until now.
+  void runBattery(int address) {
+    std::int64_t& last = batteryRunMs[static_cast<std::size_t>(address)];
+    platform.loads.load(address).run(static_cast<double>(platform.time.steadyMs() - last) / 1000.0);
+    last = platform.time.steadyMs();
+  }
+  double drawnAh(int ch) {
+    runBattery(ch);
+    const loadsim::Battery& b = platform.loads.load(ch).battery;
+    return (1 - b.stateOfCharge) * b.capacityAh;
+  }
+  void startTest(int ch, const std::string& name) {
+    platform.prompter.answer(true);
+    app->window().panel(ch).txtFileName->setText(QString::fromStdString(name));
+    app->window().panel(ch).cmdStart->click();
+    ASSERT_TRUE(isTrue(run(ch).Testing)) << name;
+  }
+  void endByHand(int ch) {
+    platform.prompter.answer(true);
+    app->window().panel(ch).cmdEnd->click();
+  }
+  State& state() { return app->state(); }
+  ChannelRun& run(int ch) { return state().Run[Channel{ch}]; }
+  TestOptions& options(int ch) { return state().Options[Channel{ch}]; }
+  const RunMeter& meter() { return app->testOptions().meter(); }
+  std::vector<std::string> lines(const std::string& file) { return test::cp932FileLines(folder / file); }
+  results::RunSummary fileSummary(const std::string& file) {
+    std::ostringstream err;
+    const results::FileReport report = results::readSampleFile((folder / file).string(), false, err);
+    EXPECT_TRUE(report.summary.has_value()) << err.str();
+    return report.summary.value_or(results::RunSummary{});
+  }
+  std::vector<TakenFrame> framesOf(int address, std::size_t from = 0) const {
+    std::vector<TakenFrame> out;
+    for (std::size_t i = from; i < frames.size(); ++i)
+      if (frames[i].address == address) out.push_back(frames[i]);
+    return out;
+  }
+  int settingFramesOf(int address, std::size_t from = 0) const {
+    int n = 0;
+    for (const TakenFrame& f : framesOf(address, from)) n += f.command == kSettingFrame;
+    return n;
+  }
+
+  test::ProgramFolder folder;
+  test::VirtualPlatform platform;
+  std::unique_ptr<Application> app;
+  std::array<std::int64_t, kChannelCount> batteryRunMs{};
+  std::vector<TakenFrame> frames;
+};
+
+TestOptions pulsesEvery(std::int32_t minutes) {
+  TestOptions o;
+  o.PulseOn = true;
+  o.PulseAmps = 5;
+  o.PulseSec = 1;
+  o.PulseEveryMin = minutes;
+  return o;
+}
+
+// Two hours at 1 A with a 5 A pulse every ten minutes on CH1, the same cell
+// without pulses on CH2. Every pulse reads the cell's 50 mΩ, and what they drew
+// is what CH1's meter counts over CH2's.
+TEST_F(TestOptionsRunning, PulsesReadTheCellsResistanceAndAddOnlyTheirOwnCharge) {
+  launch(2);
+  options(0) = pulsesEvery(10);
+  startTest(0, "pulsed");
+  startTest(1, "plain");
+  platform.time.runFor(2 * 3600 * 1000 + 30'000);
+
+  const ResistanceFigures& figures = state().Resistance[kCh1];
+  ASSERT_EQ(figures.count, 12);
+  const std::vector<std::string> ir = lines(resistanceFileName("pulsed"));
+  ASSERT_EQ(ir.size(), 13u);
+  EXPECT_EQ(ir[0], kResistanceHeader);
+  const double expected = kCellOhm * 1000;
+  double low = 1e9;
+  double high = 0;
+  for (std::size_t i = 1; i < ir.size(); ++i) {
+    const double r = field(ir[i], 7);
+    EXPECT_NEAR(r, expected, std::max(expected * 0.02, 1.0)) << ir[i];
+    EXPECT_NEAR(field(ir[i], 3), kTestAmps, 0.002) << ir[i];
+    EXPECT_NEAR(field(ir[i], 5), 5.0, 0.002) << ir[i];
+    low = std::min(low, r);
+    high = std::max(high, r);
+  }
+  EXPECT_LT((high - low) / figures.mean(), 0.01) << low << " .. " << high;
+  EXPECT_FALSE(std::filesystem::exists(folder / resistanceFileName("plain")));
+
+  // Each pulse draws 4 A more for a little over its second.
+  const double pulsesDrew = drawnAh(0) - drawnAh(1);
+  EXPECT_GT(pulsesDrew, 12 * 4.0 * 1.0 / 3600);
+  const double meterMoved = meter().ampHours(kCh1) - meter().ampHours(Channel{1});
+  EXPECT_NEAR(meterMoved, pulsesDrew, 0.02 * pulsesDrew) << meterMoved << " against " << pulsesDrew;
+  EXPECT_NEAR(meter().ampHours(Channel{1}), drawnAh(1), 0.0005);
+  // CH1's load was back at its own current after every pulse.
+  EXPECT_EQ(platform.loads.load(0).ccData, 1000);
+  EXPECT_FALSE(state().Pulse[kCh1].Active);
+  EXPECT_TRUE(isTrue(run(0).Testing) && isTrue(run(1).Testing));
+}
+
+// One test on each channel, each ended by another rule: CH1 at 0.5 Ah, CH2 at
+// 6 Wh, CH3 after 20 minutes, CH4 (a nearly empty cell) at its end voltage. The
+// file's own figures land on the targets, and each test leaves its result.
+TEST_F(TestOptionsRunning, EachEndLandsOnItsTargetAndLeavesItsResult) {
+  launch(4);
+  platform.loads.load(3).battery.stateOfCharge = 0.22;  // 10.5 V under 1 A some five minutes on
+  options(0).EndCapacityAh = 0.5;
+  options(0).RatedAh = 0.5;
+  options(0).PassPercent = 90;
+  options(1).EndEnergyWh = 6;
+  options(2).EndTimeSec = 1200;
+  options(3).RatedAh = 10;
+  options(3).PassPercent = 80;
+  const std::array<std::string, kChannelCount> names{"byAh", "byWh", "byTime", "byVolt"};
+  for (int ch = 0; ch < kChannelCount; ++ch) startTest(ch, names[static_cast<std::size_t>(ch)]);
+  platform.time.runFor(35 * 60 * 1000);
+
+  const std::array<EndReason, kChannelCount> causes{EndReason::Capacity, EndReason::Energy, EndReason::Time,
+                                                    EndReason::Voltage};
+  std::array<results::RunSummary, kChannelCount> summaries;
+  for (int ch = 0; ch < kChannelCount; ++ch) {
+    const auto i = static_cast<std::size_t>(ch);
+    EXPECT_FALSE(isTrue(run(ch).Testing)) << names[i];
+    EXPECT_TRUE(isTrue(run(ch).EndReached)) << names[i];
+    EXPECT_EQ(run(ch).EndCause, causes[i]) << names[i];
+    EXPECT_FALSE(platform.loads.load(ch).loadOn) << names[i];
+    summaries[i] = fileSummary(names[i] + ".csv");
+  }
+  EXPECT_NEAR(summaries[0].capacityAh, 0.5, 0.5 * 0.001);
+  EXPECT_NEAR(summaries[1].energyWh, 6, 6 * 0.001);
+  EXPECT_NEAR(summaries[2].elapsedSec, 1200, 1);
+
+  // Kept in the order the tests ended; looked at by channel.
+  std::vector<TestResult> saved = RunResults(folder.path()).read();
+  ASSERT_EQ(saved.size(), 4u);
+  EXPECT_EQ(saved.front().file, "byVolt.csv");
+  std::sort(saved.begin(), saved.end(),
+            [](const TestResult& a, const TestResult& b) { return a.channel.index() < b.channel.index(); });
+  for (const TestResult& r : saved) {
+    const auto i = static_cast<std::size_t>(r.channel.index());
+    EXPECT_EQ(r.file, names[i] + ".csv");
+    EXPECT_EQ(r.end, causes[i]) << r.file;
+    EXPECT_EQ(r.startStamp, test::splitCommas(lines(r.file)[1])[0] + "," + test::splitCommas(lines(r.file)[1])[1]);
+    // The report's figures of the same file, to the digits the results file keeps.
+    EXPECT_EQ(formatShortDecimal(r.capacityAh), formatShortDecimal(summaries[i].capacityAh)) << r.file;
+    EXPECT_EQ(formatShortDecimal(r.energyWh), formatShortDecimal(summaries[i].energyWh)) << r.file;
+  }
+  EXPECT_EQ(saved[0].grade, Grade::Pass);
+  EXPECT_EQ(saved[0].ratedAh, 0.5);
+  EXPECT_EQ(saved[3].grade, Grade::Fail);
+  EXPECT_EQ(platform.prompter.boxes.size(), 1u + kChannelCount);  // communication and the starts only
+}
+
+}  // namespace
+}  // namespace kelvora
