@@ -245,5 +245,125 @@ TEST_F(TestOptionsRunning, EachEndLandsOnItsTargetAndLeavesItsResult) {
   EXPECT_EQ(platform.prompter.boxes.size(), 1u + kChannelCount);  // communication and the starts only
 }
 
+// A pulse at the start and one each 2 % of a 1 Ah rating drawn, into a test
+// whose _IR.csv name is taken by a file that is not one: said once, the file
+// left as it was, the pulses measured all the same.
+TEST_F(TestOptionsRunning, PulsesAtStartAndByChargeGoOnBesideAForeignFile) {
+  launch(1);
+  const std::string foreign = "日付,メモ\r\n";
+  folder.write(resistanceFileName("cell"), foreign);
+  TestOptions& o = options(0);
+  o.PulseOn = true;
+  o.PulseAmps = 5;
+  o.PulseAtStart = true;
+  o.RatedAh = 1;
+  o.PulseEveryPercent = 2;
+  startTest(0, "cell");
+  platform.time.runFor(9000);
+  EXPECT_EQ(state().Resistance[kCh1].count, 0);
+  // At 10 s, then at 0.02, 0.04 and 0.06 Ah: some 72 s each at 1 A.
+  platform.time.runFor(4 * 60 * 1000 - 9000);
+  EXPECT_EQ(state().Resistance[kCh1].count, 4);
+  EXPECT_NEAR(state().Resistance[kCh1].mean(), kCellOhm * 1000, 1.0);
+  EXPECT_EQ(folder.read(resistanceFileName("cell")), foreign);
+  std::vector<std::string> errors;
+  for (const auto& box : platform.prompter.boxes)
+    if (box.error) errors.push_back(box.text);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("cell_IR.csv"), std::string::npos) << errors[0];
+  EXPECT_EQ(platform.prompter.laterFailures(errors[0]), 0);
+}
+
+// The load goes silent, and ignores settings, in the middle of a pulse's hold:
+// the pulse is given up after 10 s without a reading, records nothing, and the
+// load gets its own setpoint back once it answers again. The next pulse measures.
+TEST_F(TestOptionsRunning, APulseGivenUpLeavesNothingAndTheLoadGetsItsSetpointBack) {
+  launch(1);
+  options(0) = pulsesEvery(1);
+  options(0).PulseSec = 3;
+  startTest(0, "silent");
+  test::VirtualLoads::Load& load = platform.loads.load(0);
+  ASSERT_TRUE(platform.time.runUntilTrue([&] { return load.ccData == 5000; }, 70'000));
+  load.faults.silent = true;
+  load.faults.ignoreSettings = true;
+  const std::size_t mark = frames.size();
+  platform.time.runFor(15'000);
+  EXPECT_FALSE(state().Pulse[kCh1].Active);
+  EXPECT_FALSE(state().Pulse[kCh1].Override);
+  EXPECT_NE(run(0).ComError, 0);
+  EXPECT_GE(settingFramesOf(0, mark), 1);  // the own setpoint was sent, and not taken
+  EXPECT_EQ(load.ccData, 5000);
+
+  load.faults.silent = false;
+  load.faults.ignoreSettings = false;
+  EXPECT_TRUE(platform.time.runUntilTrue([&] { return load.ccData == 1000; }, 12'000));
+  EXPECT_EQ(state().Resistance[kCh1].count, 0);
+  EXPECT_FALSE(std::filesystem::exists(folder / resistanceFileName("silent")));
+  EXPECT_TRUE(isTrue(run(0).Testing));
+  platform.time.runUntil(130'000);
+  EXPECT_EQ(state().Resistance[kCh1].count, 1);
+  EXPECT_EQ(load.ccData, 1000);
+}
+
+// Ended by hand in the middle of a pulse: the settings push that brings the
+// load's own setpoint back goes first, and its first frame already switches the
+// load off. Nothing is measured; the result says the test was ended by hand.
+TEST_F(TestOptionsRunning, AnEndDuringAPulseSwitchesTheLoadOffAndBackToItsSetpoint) {
+  launch(1);
+  options(0) = pulsesEvery(1);
+  options(0).PulseSec = 5;
+  startTest(0, "ended");
+  const test::VirtualLoads::Load& load = platform.loads.load(0);
+  ASSERT_TRUE(
+      platform.time.runUntilTrue([&] { return load.ccData == 5000 && isFalse(run(0).SettingPending); }, 70'000));
+  platform.time.runFor(1000);
+  const std::size_t mark = frames.size();
+  endByHand(0);
+  platform.time.runFor(3000);
+
+  // After the poll that may have been on the line at the click.
+  std::vector<TakenFrame> after = framesOf(0, mark);
+  if (!after.empty() && after[0].command == kStatusFrame) after.erase(after.begin());
+  ASSERT_GE(after.size(), 3u);
+  EXPECT_EQ(after[0].command, kControlFrame);
+  EXPECT_FALSE(after[0].loadOn);
+  EXPECT_EQ(after[1].command, kSettingFrame);
+  EXPECT_EQ(after[1].ccData, 1000);
+  EXPECT_FALSE(load.loadOn);
+  EXPECT_EQ(load.ccData, 1000);
+  EXPECT_FALSE(state().Pulse[kCh1].Active);
+  EXPECT_EQ(state().Resistance[kCh1].count, 0);
+  EXPECT_EQ(run(0).EndCause, EndReason::None);
+  const std::vector<TestResult> saved = RunResults(folder.path()).read();
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved[0].end, EndReason::None);
+  EXPECT_EQ(saved[0].grade, Grade::None);
+  EXPECT_EQ(saved[0].resistance.count, 0);
+}
+
+// Without 試験条件 a test ends on its end voltage with nothing the program did
+// not do before: no settings frame, one control push each way, no resistance or
+// results file.
+TEST_F(TestOptionsRunning, WithoutOptionsATestPushesAndWritesNothingMore) {
+  launch(1);
+  platform.loads.load(0).battery.stateOfCharge = 0.215;  // 10.5 V under 1 A some two minutes on
+  startTest(0, "plain");
+  platform.time.runFor(4 * 60 * 1000);
+  EXPECT_FALSE(isTrue(run(0).Testing));
+  EXPECT_EQ(run(0).EndCause, EndReason::Voltage);
+  EXPECT_EQ(settingFramesOf(0), 0);
+  int controls = 0;
+  for (const TakenFrame& f : framesOf(0)) {
+    EXPECT_TRUE(f.command == kStatusFrame || f.command == kControlFrame) << f.command;
+    controls += f.command == kControlFrame;
+  }
+  EXPECT_EQ(controls, 2);
+  for (const auto& e : std::filesystem::directory_iterator(folder.path())) {
+    const std::string name = e.path().filename().string();
+    EXPECT_EQ(name.find("_IR"), std::string::npos) << name;
+  }
+  EXPECT_FALSE(std::filesystem::exists(RunResults(folder.path()).path()));
+}
+
 }  // namespace
 }  // namespace kelvora
