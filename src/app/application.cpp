@@ -95,12 +95,10 @@ struct Application::Parts {
   // with options leaves its result in kelvora-results.txt when it ends.
   void wireTestOptions(State& state, const Clock& clock, const std::filesystem::path& folder) {
     poll.setReadingStored([this](Channel ch) { options.onReadingStored(ch); });
-    options.setResumeFigures([this, &state, folder](Channel ch) {
-      if (!state.Options[ch].any()) return TestOptionsRun::FileFigures{};
+    options.setResumeFigures([this, &state, &clock, folder](Channel ch) {
+      if (!state.Options[ch].any()) return RunMeter::SoFar{};
       const std::string& name = state.Run[ch].FileName;
-      replaySampleFile(liveRuns, ch, folder / pathFromUtf8(name + ".csv"), name);
-      const results::RunSummary summary = liveRuns.figures(ch.index()).summary();
-      return TestOptionsRun::FileFigures{summary.capacityAh, summary.energyWh};
+      return replaySampleFile(liveRuns, ch, folder / pathFromUtf8(name + ".csv"), name, clock.localNow());
     });
     options.setTestEnded([this, &state, &clock, folder](Channel ch) {
       if (!state.Options[ch].any()) return;

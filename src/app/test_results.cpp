@@ -5,20 +5,37 @@
 #include "core/cell_grade.h"
 #include "files/sample_file_name.h"
 #include "files/sample_resume.h"
+#include "results/civil_time.h"
 #include "results/line_reader.h"
+#include "results/sample_line.h"
 
 namespace kelvora {
 
-void replaySampleFile(results::LiveRuns& runs, Channel channel, const std::filesystem::path& file,
-                      const std::string& fileName) {
+RunMeter::SoFar replaySampleFile(results::LiveRuns& runs, Channel channel, const std::filesystem::path& file,
+                                 const std::string& fileName, const TimeRecord& now) {
   runs.sampleFileStarted(channel, fileName);
+  RunMeter::SoFar soFar;
   std::ifstream in(file, std::ios::binary);
   results::LineReader reader(in);
   results::LineReader::Line line;
-  if (!reader.next(line)) return;  // the header
+  if (!reader.next(line)) return soFar;  // the header
+  results::Sample sample;
+  std::string why;
   // The data lines are ASCII, the same in CP932 as in UTF-8.
-  while (reader.next(line))
-    if (line.ended && !line.tooLong) runs.sampleLineWritten(channel, line.text);
+  while (reader.next(line)) {
+    if (!line.ended || line.tooLong) continue;
+    runs.sampleLineWritten(channel, line.text);
+    if (!results::parseSampleLine(line.text, sample, why)) continue;
+    soFar.hasLast = true;
+    soFar.lastAmps = sample.amps;
+    soFar.lastVolts = sample.volts;
+    const std::int64_t nowSec = results::secondsSinceEpoch({now.year, now.month, now.day, now.hour, now.minute, now.second});
+    soFar.lastAgoMs = (nowSec - sample.time) * 1000 + now.millisecond;
+  }
+  const results::RunSummary summary = runs.figures(channel.index()).summary();
+  soFar.ampHours = summary.capacityAh;
+  soFar.wattHours = summary.energyWh;
+  return soFar;
 }
 
 std::optional<TestResult> endedTestResult(const State& state, Channel channel, const results::LiveRuns& runs,

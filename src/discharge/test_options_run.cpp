@@ -40,8 +40,7 @@ void TestOptionsRun::onTestEvent(Channel ch, TestEvent event) {
       pulse.testBegan(false);
       return;
     case TestEvent::Resumed: {
-      const FileFigures f = resumeFigures_ ? resumeFigures_(ch) : FileFigures{};
-      meter_.start(ch, f.ampHours, f.wattHours);
+      meter_.start(ch, resumeFigures_ ? resumeFigures_(ch) : RunMeter::SoFar{}, clock_.steadyMs());
       pulse.testBegan(true);
       return;
     }

@@ -21,12 +21,6 @@ namespace kelvora {
 // nothing.
 class TestOptionsRun {
  public:
-  // The charge and energy of a taken-up test's file so far.
-  struct FileFigures {
-    double ampHours = 0;
-    double wattHours = 0;
-  };
-
   TestOptionsRun(State& state, const Clock& clock, Prompter& prompter, std::filesystem::path programFolder,
                  DischargeControl& control, DischargeClock& dischargeClock,
                  ResistanceFile::LineAppend append = fncFile_LineAppend);
@@ -37,7 +31,7 @@ class TestOptionsRun {
   void onReadingStored(Channel ch);
 
   // Asked when a test is taken up again, so its meter goes on from its file.
-  void setResumeFigures(std::function<FileFigures(Channel)> figures) { resumeFigures_ = std::move(figures); }
+  void setResumeFigures(std::function<RunMeter::SoFar(Channel)> figures) { resumeFigures_ = std::move(figures); }
   // Told after every test's end (any cause, by hand too), once the pulse is let go.
   void setTestEnded(std::function<void(Channel)> ended) { testEnded_ = std::move(ended); }
 
@@ -54,7 +48,7 @@ class TestOptionsRun {
   DischargeClock& dischargeClock_;
   RunMeter meter_;
   std::array<ResistancePulse, kChannelCount> pulses_;
-  std::function<FileFigures(Channel)> resumeFigures_;
+  std::function<RunMeter::SoFar(Channel)> resumeFigures_;
   std::function<void(Channel)> testEnded_;
 };
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/application.h"
+#include "core/clock_helpers.h"
 #include "core/load_tables.h"
 #include "core/numbers.h"
 #include "discharge/test_options_run.h"
@@ -57,6 +58,8 @@ double field(const std::string& line, int column) {
   return value;
 }
 
+const std::int64_t kStartUtc = test::VirtualTime::utcMs(2026, 12, 22, 9, 0, 0, 0);
+
 class TestOptionsRunning : public ::testing::Test {
  protected:
   static constexpr int kSettingFrame = 0x90;
@@ -65,51 +68,77 @@ class TestOptionsRunning : public ::testing::Test {
 
   void launch(int channels) {
     folder.write("dsetSystem.ini", settingsLine(channels));
-    platform.prompter.answer(true);  // communication
-    platform.loadsOnLine = true;
+    platform->prompter.answer(true);  // communication
     for (int address = 0; address < kChannelCount; ++address) {
-      test::VirtualLoads::Load& load = platform.loads.load(address);
+      test::VirtualLoads::Load& load = platform->loads.load(address);
       load.pcControl = true;
       load.mode = kModeCC;
       load.ccData = static_cast<std::uint16_t>(kTestAmps * 1000);
       load.battery.capacityAh = 10;
       load.battery.resistanceOhm = kCellOhm;
     }
-    auto answer = platform.loads.responder();
-    platform.line.recordWritten = false;
-    platform.line.setResponder([this, answer](const test::ScriptedSerialLink::Bytes& frame) {
+    open({});
+  }
+  // The program goes away as a kill leaves it; its loads stay as they are.
+  void kill() {
+    std::array<loadsim::Load, kChannelCount> loads;
+    for (int a = 0; a < kChannelCount; ++a) loads[static_cast<std::size_t>(a)] = platform->loads.load(a);
+    std::array<TestOptions, kChannelCount> kept;
+    for (int ch = 0; ch < kChannelCount; ++ch) kept[static_cast<std::size_t>(ch)] = options(ch);
+    const std::int64_t utcNow = epochMs(platform->time.utcNow());
+    app.reset();
+    keptLoads = loads;
+    keptOptions = kept;
+    nextStartUtc = utcNow;
+    platform.reset();
+  }
+  // A new program on the same folder `afterMs` after the kill, with the same
+  // loads and 試験条件.
+  void comeBack(std::int64_t afterMs) {
+    platform = std::make_unique<test::VirtualPlatform>(nextStartUtc + afterMs);
+    for (int a = 0; a < kChannelCount; ++a)
+      static_cast<loadsim::Load&>(platform->loads.load(a)) = keptLoads[static_cast<std::size_t>(a)];
+    batteryRunMs = {};
+    open(keptOptions);
+  }
+  void open(const std::array<TestOptions, kChannelCount>& before) {
+    platform->loadsOnLine = true;
+    auto answer = platform->loads.responder();
+    platform->line.recordWritten = false;
+    platform->line.setResponder([this, answer](const test::ScriptedSerialLink::Bytes& frame) {
       const int address = frame.size() > 2 ? frame[1] : -1;
       if (address >= 0 && address < kChannelCount) runBattery(address);
       auto reply = answer(frame);
       if (address >= 0 && address < kChannelCount) {
-        const test::VirtualLoads::Load& load = platform.loads.load(address);
+        const test::VirtualLoads::Load& load = platform->loads.load(address);
         frames.push_back({address, frame[2], load.loadOn, load.ccData});
       }
       return reply;
     });
-    app = std::make_unique<Application>(platform, folder.path());
+    app = std::make_unique<Application>(*platform, folder.path());
+    for (int ch = 0; ch < kChannelCount; ++ch) options(ch) = before[static_cast<std::size_t>(ch)];
     ASSERT_TRUE(app->start());
-    platform.time.runFor(1000);
+    platform->time.runFor(1000);
   }
   // The battery of the load at `address` has given its current until now.
   void runBattery(int address) {
     std::int64_t& last = batteryRunMs[static_cast<std::size_t>(address)];
-    platform.loads.load(address).run(static_cast<double>(platform.time.steadyMs() - last) / 1000.0);
-    last = platform.time.steadyMs();
+    platform->loads.load(address).run(static_cast<double>(platform->time.steadyMs() - last) / 1000.0);
+    last = platform->time.steadyMs();
   }
   double drawnAh(int ch) {
     runBattery(ch);
-    const loadsim::Battery& b = platform.loads.load(ch).battery;
+    const loadsim::Battery& b = platform->loads.load(ch).battery;
     return (1 - b.stateOfCharge) * b.capacityAh;
   }
   void startTest(int ch, const std::string& name) {
-    platform.prompter.answer(true);
+    platform->prompter.answer(true);
     app->window().panel(ch).txtFileName->setText(QString::fromStdString(name));
     app->window().panel(ch).cmdStart->click();
     ASSERT_TRUE(isTrue(run(ch).Testing)) << name;
   }
   void endByHand(int ch) {
-    platform.prompter.answer(true);
+    platform->prompter.answer(true);
     app->window().panel(ch).cmdEnd->click();
   }
   State& state() { return app->state(); }
@@ -136,9 +165,12 @@ class TestOptionsRunning : public ::testing::Test {
   }
 
   test::ProgramFolder folder;
-  test::VirtualPlatform platform;
+  std::unique_ptr<test::VirtualPlatform> platform = std::make_unique<test::VirtualPlatform>(kStartUtc);
   std::unique_ptr<Application> app;
   std::array<std::int64_t, kChannelCount> batteryRunMs{};
+  std::array<loadsim::Load, kChannelCount> keptLoads;
+  std::array<TestOptions, kChannelCount> keptOptions;
+  std::int64_t nextStartUtc = 0;
   std::vector<TakenFrame> frames;
 };
 
@@ -159,7 +191,7 @@ TEST_F(TestOptionsRunning, PulsesReadTheCellsResistanceAndAddOnlyTheirOwnCharge)
   options(0) = pulsesEvery(10);
   startTest(0, "pulsed");
   startTest(1, "plain");
-  platform.time.runFor(2 * 3600 * 1000 + 30'000);
+  platform->time.runFor(2 * 3600 * 1000 + 30'000);
 
   const ResistanceFigures& figures = state().Resistance[kCh1];
   ASSERT_EQ(figures.count, 12);
@@ -187,7 +219,7 @@ TEST_F(TestOptionsRunning, PulsesReadTheCellsResistanceAndAddOnlyTheirOwnCharge)
   EXPECT_NEAR(meterMoved, pulsesDrew, 0.02 * pulsesDrew) << meterMoved << " against " << pulsesDrew;
   EXPECT_NEAR(meter().ampHours(Channel{1}), drawnAh(1), 0.0005);
   // CH1's load was back at its own current after every pulse.
-  EXPECT_EQ(platform.loads.load(0).ccData, 1000);
+  EXPECT_EQ(platform->loads.load(0).ccData, 1000);
   EXPECT_FALSE(state().Pulse[kCh1].Active);
   EXPECT_TRUE(isTrue(run(0).Testing) && isTrue(run(1).Testing));
 }
@@ -197,7 +229,7 @@ TEST_F(TestOptionsRunning, PulsesReadTheCellsResistanceAndAddOnlyTheirOwnCharge)
 // file's own figures land on the targets, and each test leaves its result.
 TEST_F(TestOptionsRunning, EachEndLandsOnItsTargetAndLeavesItsResult) {
   launch(4);
-  platform.loads.load(3).battery.stateOfCharge = 0.22;  // 10.5 V under 1 A some five minutes on
+  platform->loads.load(3).battery.stateOfCharge = 0.22;  // 10.5 V under 1 A some five minutes on
   options(0).EndCapacityAh = 0.5;
   options(0).RatedAh = 0.5;
   options(0).PassPercent = 90;
@@ -207,7 +239,7 @@ TEST_F(TestOptionsRunning, EachEndLandsOnItsTargetAndLeavesItsResult) {
   options(3).PassPercent = 80;
   const std::array<std::string, kChannelCount> names{"byAh", "byWh", "byTime", "byVolt"};
   for (int ch = 0; ch < kChannelCount; ++ch) startTest(ch, names[static_cast<std::size_t>(ch)]);
-  platform.time.runFor(35 * 60 * 1000);
+  platform->time.runFor(35 * 60 * 1000);
 
   const std::array<EndReason, kChannelCount> causes{EndReason::Capacity, EndReason::Energy, EndReason::Time,
                                                     EndReason::Voltage};
@@ -217,7 +249,7 @@ TEST_F(TestOptionsRunning, EachEndLandsOnItsTargetAndLeavesItsResult) {
     EXPECT_FALSE(isTrue(run(ch).Testing)) << names[i];
     EXPECT_TRUE(isTrue(run(ch).EndReached)) << names[i];
     EXPECT_EQ(run(ch).EndCause, causes[i]) << names[i];
-    EXPECT_FALSE(platform.loads.load(ch).loadOn) << names[i];
+    EXPECT_FALSE(platform->loads.load(ch).loadOn) << names[i];
     summaries[i] = fileSummary(names[i] + ".csv");
   }
   EXPECT_NEAR(summaries[0].capacityAh, 0.5, 0.5 * 0.001);
@@ -242,7 +274,7 @@ TEST_F(TestOptionsRunning, EachEndLandsOnItsTargetAndLeavesItsResult) {
   EXPECT_EQ(saved[0].grade, Grade::Pass);
   EXPECT_EQ(saved[0].ratedAh, 0.5);
   EXPECT_EQ(saved[3].grade, Grade::Fail);
-  EXPECT_EQ(platform.prompter.boxes.size(), 1u + kChannelCount);  // communication and the starts only
+  EXPECT_EQ(platform->prompter.boxes.size(), 1u + kChannelCount);  // communication and the starts only
 }
 
 // A pulse at the start and one each 2 % of a 1 Ah rating drawn, into a test
@@ -259,19 +291,19 @@ TEST_F(TestOptionsRunning, PulsesAtStartAndByChargeGoOnBesideAForeignFile) {
   o.RatedAh = 1;
   o.PulseEveryPercent = 2;
   startTest(0, "cell");
-  platform.time.runFor(9000);
+  platform->time.runFor(9000);
   EXPECT_EQ(state().Resistance[kCh1].count, 0);
   // At 10 s, then at 0.02, 0.04 and 0.06 Ah: some 72 s each at 1 A.
-  platform.time.runFor(4 * 60 * 1000 - 9000);
+  platform->time.runFor(4 * 60 * 1000 - 9000);
   EXPECT_EQ(state().Resistance[kCh1].count, 4);
   EXPECT_NEAR(state().Resistance[kCh1].mean(), kCellOhm * 1000, 1.0);
   EXPECT_EQ(folder.read(resistanceFileName("cell")), foreign);
   std::vector<std::string> errors;
-  for (const auto& box : platform.prompter.boxes)
+  for (const auto& box : platform->prompter.boxes)
     if (box.error) errors.push_back(box.text);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("cell_IR.csv"), std::string::npos) << errors[0];
-  EXPECT_EQ(platform.prompter.laterFailures(errors[0]), 0);
+  EXPECT_EQ(platform->prompter.laterFailures(errors[0]), 0);
 }
 
 // The load goes silent, and ignores settings, in the middle of a pulse's hold:
@@ -282,12 +314,12 @@ TEST_F(TestOptionsRunning, APulseGivenUpLeavesNothingAndTheLoadGetsItsSetpointBa
   options(0) = pulsesEvery(1);
   options(0).PulseSec = 3;
   startTest(0, "silent");
-  test::VirtualLoads::Load& load = platform.loads.load(0);
-  ASSERT_TRUE(platform.time.runUntilTrue([&] { return load.ccData == 5000; }, 70'000));
+  test::VirtualLoads::Load& load = platform->loads.load(0);
+  ASSERT_TRUE(platform->time.runUntilTrue([&] { return load.ccData == 5000; }, 70'000));
   load.faults.silent = true;
   load.faults.ignoreSettings = true;
   const std::size_t mark = frames.size();
-  platform.time.runFor(15'000);
+  platform->time.runFor(15'000);
   EXPECT_FALSE(state().Pulse[kCh1].Active);
   EXPECT_FALSE(state().Pulse[kCh1].Override);
   EXPECT_NE(run(0).ComError, 0);
@@ -296,11 +328,11 @@ TEST_F(TestOptionsRunning, APulseGivenUpLeavesNothingAndTheLoadGetsItsSetpointBa
 
   load.faults.silent = false;
   load.faults.ignoreSettings = false;
-  EXPECT_TRUE(platform.time.runUntilTrue([&] { return load.ccData == 1000; }, 12'000));
+  EXPECT_TRUE(platform->time.runUntilTrue([&] { return load.ccData == 1000; }, 12'000));
   EXPECT_EQ(state().Resistance[kCh1].count, 0);
   EXPECT_FALSE(std::filesystem::exists(folder / resistanceFileName("silent")));
   EXPECT_TRUE(isTrue(run(0).Testing));
-  platform.time.runUntil(130'000);
+  platform->time.runUntil(130'000);
   EXPECT_EQ(state().Resistance[kCh1].count, 1);
   EXPECT_EQ(load.ccData, 1000);
 }
@@ -313,13 +345,13 @@ TEST_F(TestOptionsRunning, AnEndDuringAPulseSwitchesTheLoadOffAndBackToItsSetpoi
   options(0) = pulsesEvery(1);
   options(0).PulseSec = 5;
   startTest(0, "ended");
-  const test::VirtualLoads::Load& load = platform.loads.load(0);
+  const test::VirtualLoads::Load& load = platform->loads.load(0);
   ASSERT_TRUE(
-      platform.time.runUntilTrue([&] { return load.ccData == 5000 && isFalse(run(0).SettingPending); }, 70'000));
-  platform.time.runFor(1000);
+      platform->time.runUntilTrue([&] { return load.ccData == 5000 && isFalse(run(0).SettingPending); }, 70'000));
+  platform->time.runFor(1000);
   const std::size_t mark = frames.size();
   endByHand(0);
-  platform.time.runFor(3000);
+  platform->time.runFor(3000);
 
   // After the poll that may have been on the line at the click.
   std::vector<TakenFrame> after = framesOf(0, mark);
@@ -346,9 +378,9 @@ TEST_F(TestOptionsRunning, AnEndDuringAPulseSwitchesTheLoadOffAndBackToItsSetpoi
 // results file.
 TEST_F(TestOptionsRunning, WithoutOptionsATestPushesAndWritesNothingMore) {
   launch(1);
-  platform.loads.load(0).battery.stateOfCharge = 0.215;  // 10.5 V under 1 A some two minutes on
+  platform->loads.load(0).battery.stateOfCharge = 0.215;  // 10.5 V under 1 A some two minutes on
   startTest(0, "plain");
-  platform.time.runFor(4 * 60 * 1000);
+  platform->time.runFor(4 * 60 * 1000);
   EXPECT_FALSE(isTrue(run(0).Testing));
   EXPECT_EQ(run(0).EndCause, EndReason::Voltage);
   EXPECT_EQ(settingFramesOf(0), 0);
@@ -363,6 +395,30 @@ TEST_F(TestOptionsRunning, WithoutOptionsATestPushesAndWritesNothingMore) {
     EXPECT_EQ(name.find("_IR"), std::string::npos) << name;
   }
   EXPECT_FALSE(std::filesystem::exists(RunResults(folder.path()).path()));
+}
+
+// The program goes away, the load left at a pulse's current, and comes back a
+// minute later: the load gets the test's own current back at once, and the
+// capacity end still lands on its target as the file reads it, the minute away
+// bridged as the file bridges it.
+TEST_F(TestOptionsRunning, ATestTakenUpAgainGetsItsSetpointBackAndEndsOnItsCharge) {
+  launch(1);
+  options(0) = pulsesEvery(60);
+  options(0).EndCapacityAh = 0.5;
+  startTest(0, "comeback");
+  platform->time.runFor(10 * 60 * 1000);
+  kill();
+  keptLoads[0].ccData = 5000;
+
+  const std::size_t mark = frames.size();
+  comeBack(60'000);
+  EXPECT_TRUE(isTrue(run(0).Testing));
+  EXPECT_EQ(settingFramesOf(0, mark), 1);
+  EXPECT_EQ(platform->loads.load(0).ccData, 1000);
+  platform->time.runFor(30 * 60 * 1000);
+  EXPECT_EQ(run(0).EndCause, EndReason::Capacity);
+  EXPECT_NEAR(fileSummary("comeback.csv").capacityAh, 0.5, 0.5 * 0.001);
+  EXPECT_EQ(state().Resistance[kCh1].count, 0);
 }
 
 }  // namespace
