@@ -47,8 +47,10 @@ void ResistancePulse::testBegan(bool resumed) {
   abort();
   const TestOptions& o = state_.Options[ch_];
   const ChannelRun& run = state_.Run[ch_];
-  if (!resumed) state_.Resistance[ch_] = {};
   file_.begin(run.FileName);
+  state_.Resistance[ch_] = {};
+  if (resumed && o.hasPulses())
+    for (double milliohm : file_.readBack()) state_.Resistance[ch_].add(milliohm);
   // A test taken up again does not make up the pulses it missed meanwhile.
   atStartDone_ = run.ElapsedSec >= kAtStartSec;
   const std::int32_t minutes = minuteStep(o);

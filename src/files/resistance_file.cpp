@@ -1,5 +1,7 @@
 #include "files/resistance_file.h"
 
+#include <algorithm>
+#include <fstream>
 #include <system_error>
 #include <utility>
 
@@ -14,6 +16,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The resistance is the eighth column.
+constexpr std::ptrdiff_t kLastColumn = 7;
 // The header in CP932 is shorter than this.
 constexpr std::size_t kHeaderLimit = 256;
 
@@ -54,6 +58,28 @@ ResistanceFile::Judged ResistanceFile::judge() const {
   const std::string firstLine = start->substr(0, start->find_first_of("\r\n"));
   const std::optional<std::string> text = cp932ToUtf8(firstLine);
   return text && *text == kResistanceHeader ? Judged::Ours : Judged::Foreign;
+}
+
+std::vector<double> ResistanceFile::readBack() const {
+  std::vector<double> values;
+  std::ifstream in(path(), std::ios::binary);
+  std::string line;
+  bool header = true;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (std::exchange(header, false)) {
+      const std::optional<std::string> text = cp932ToUtf8(line);
+      if (!text || *text != kResistanceHeader) return {};
+      continue;
+    }
+    // A line cut short by the program going away has no resistance column.
+    const std::size_t comma = line.rfind(',');
+    double value = 0;
+    if (std::count(line.begin(), line.end(), ',') == kLastColumn &&
+        parseDecimal(std::string_view(line).substr(comma + 1), value))
+      values.push_back(value);
+  }
+  return values;
 }
 
 ResistanceFile::Result ResistanceFile::add(const ResistanceReading& reading) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/clock.h"
 #include "files/file_line_append.h"
@@ -45,6 +46,9 @@ class ResistanceFile {
   // judged again at its first pulse.
   void begin(const std::string& sampleBaseName);
   Result add(const ResistanceReading& reading);
+  // The resistances the file holds already, oldest first, so that a test taken
+  // up again goes on with its figures. None when the file is not there or not ours.
+  std::vector<double> readBack() const;
 
   std::filesystem::path path() const;
 

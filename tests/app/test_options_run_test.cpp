@@ -398,15 +398,18 @@ TEST_F(TestOptionsRunning, WithoutOptionsATestPushesAndWritesNothingMore) {
 }
 
 // The program goes away, the load left at a pulse's current, and comes back a
-// minute later: the load gets the test's own current back at once, and the
-// capacity end still lands on its target as the file reads it, the minute away
-// bridged as the file bridges it.
+// minute later: the load gets the test's own current back at once, the pulse
+// measured before still counts, and the capacity end still lands on its target
+// as the file reads it, the minute away bridged as the file bridges it.
 TEST_F(TestOptionsRunning, ATestTakenUpAgainGetsItsSetpointBackAndEndsOnItsCharge) {
   launch(1);
-  options(0) = pulsesEvery(60);
+  options(0) = pulsesEvery(0);
+  options(0).PulseAtStart = true;
   options(0).EndCapacityAh = 0.5;
   startTest(0, "comeback");
   platform->time.runFor(10 * 60 * 1000);
+  const ResistanceFigures before = state().Resistance[kCh1];
+  ASSERT_EQ(before.count, 1);
   kill();
   keptLoads[0].ccData = 5000;
 
@@ -418,7 +421,9 @@ TEST_F(TestOptionsRunning, ATestTakenUpAgainGetsItsSetpointBackAndEndsOnItsCharg
   platform->time.runFor(30 * 60 * 1000);
   EXPECT_EQ(run(0).EndCause, EndReason::Capacity);
   EXPECT_NEAR(fileSummary("comeback.csv").capacityAh, 0.5, 0.5 * 0.001);
-  EXPECT_EQ(state().Resistance[kCh1].count, 0);
+  // The pulse before it went away still counts, as its file keeps it.
+  EXPECT_EQ(state().Resistance[kCh1].count, 1);
+  EXPECT_NEAR(state().Resistance[kCh1].mean(), before.mean(), 0.005);
 }
 
 }  // namespace
