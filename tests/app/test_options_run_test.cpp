@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/application.h"
+#include "app/test_results.h"
 #include "core/clock_helpers.h"
 #include "core/load_tables.h"
 #include "core/numbers.h"
@@ -23,6 +24,7 @@
 #include "files/sample_file_name.h"
 #include "program_folder.h"
 #include "results/sample_file.h"
+#include "support/file_size_limit.h"
 #include "support/text_lines.h"
 #include "ui/main_window.h"
 #include "virtual_platform.h"
@@ -424,6 +426,33 @@ TEST_F(TestOptionsRunning, ATestTakenUpAgainGetsItsSetpointBackAndEndsOnItsCharg
   // The pulse before it went away still counts, as its file keeps it.
   EXPECT_EQ(state().Resistance[kCh1].count, 1);
   EXPECT_NEAR(state().Resistance[kCh1].mean(), before.mean(), 0.005);
+}
+
+// A disk too full for the results file: its box, the test ends as always and
+// the file keeps what it held.
+TEST_F(TestOptionsRunning, AResultThatCannotBeSavedIsABoxAndTheTestEndsAsAlways) {
+#ifdef _WIN32
+  GTEST_SKIP() << test::kNoFileSizeLimit;
+#else
+  launch(1);
+  TestResult earlier;
+  earlier.file = "earlier.csv";
+  earlier.startStamp = "2026/12/21,09:00:00";
+  for (int i = 0; i < 100; ++i) ASSERT_TRUE(RunResults(folder.path()).add(earlier, platform->time.localNow()));
+  const std::string held = folder.read(kRunResultsName);
+  ASSERT_GT(held.size(), 8000u);
+  options(0).EndTimeSec = 20;
+  startTest(0, "full");
+  {
+    const test::FileSizeLimit full(held.size() / 2);  // room for the sample file's lines
+    platform->time.runFor(30'000);
+  }
+  EXPECT_EQ(run(0).EndCause, EndReason::Time);
+  EXPECT_FALSE(platform->loads.load(0).loadOn);
+  EXPECT_TRUE(platform->prompter.errorOpen(kResultsSaveError));
+  EXPECT_FALSE(platform->prompter.errorOpen("Error : fncCSV_SampleData_Save"));
+  EXPECT_EQ(folder.read(kRunResultsName), held);
+#endif
 }
 
 }  // namespace
