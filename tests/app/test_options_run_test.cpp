@@ -24,6 +24,7 @@
 #include "files/sample_file_name.h"
 #include "program_folder.h"
 #include "results/sample_file.h"
+#include "support/file_bytes.h"
 #include "support/file_size_limit.h"
 #include "support/text_lines.h"
 #include "ui/main_window.h"
@@ -200,6 +201,7 @@ TEST_F(TestOptionsRunning, PulsesReadTheCellsResistanceAndAddOnlyTheirOwnCharge)
   const std::vector<std::string> ir = lines(resistanceFileName("pulsed"));
   ASSERT_EQ(ir.size(), 13u);
   EXPECT_EQ(ir[0], kResistanceHeader);
+  EXPECT_FALSE(test::hasWriteBits(folder / resistanceFileName("pulsed")));  // read-only between writes
   const double expected = kCellOhm * 1000;
   double low = 1e9;
   double high = 0;
