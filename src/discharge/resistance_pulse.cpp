@@ -93,7 +93,7 @@ void ResistancePulse::onReadingStored() {
       if (restoreOwed_) {
         if (atOwnSetpoint() || !isTrue(state_.Setting[ch_].ControlPC)) {
           restoreOwed_ = false;
-        } else if (isFalse(run.SettingPending) && now - lastRestoreMs_ >= kSilenceMs) {
+        } else if (isFalse(run.SettingPending) && now - lastRestoreMs_ >= kRestoreRetryMs) {
           pushOwnSetpoint();
         }
       }

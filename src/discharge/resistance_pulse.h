@@ -12,7 +12,8 @@ namespace kelvora {
 
 inline constexpr const char* kResistanceSaveError = "Error : fncCSV_ResistanceData_Save";
 
-// The internal-resistance pulses of one channel's CC test. When one is due (once
+// The internal-resistance pulses of one channel's CC test under PC control (a
+// Local load takes no setpoint from the PC). When one is due (once
 // after the test's first 10 s, every PulseEveryMin minutes of its clock, each
 // PulseEveryPercent % of RatedAh drawn), it takes the next stored reading as
 // I1 and V1, has the sequencer push PulseAmps as the CC setpoint (verified by
@@ -33,6 +34,8 @@ class ResistancePulse {
  public:
   static constexpr std::int32_t kAtStartSec = 10;
   static constexpr std::int64_t kSilenceMs = 10'000;
+  // How often a load still away from its own setpoint is sent it again.
+  static constexpr std::int64_t kRestoreRetryMs = 10'000;
 
   ResistancePulse(State& state, const Clock& clock, Prompter& prompter, const RunMeter& meter, Channel channel,
                   std::filesystem::path programFolder, ResistanceFile::LineAppend append = fncFile_LineAppend);
