@@ -7,11 +7,15 @@
 #include <string>
 
 #include "app/forwarding_prompter.h"
+#include "app/test_results.h"
 #include "app/window_timers.h"
 #include "device/transactions.h"
 #include "discharge/discharge_clock.h"
 #include "discharge/discharge_control.h"
 #include "discharge/run_keeper.h"
+#include "discharge/test_options_run.h"
+#include "files/run_results.h"
+#include "files/sample_file_name.h"
 #include "files/sample_log.h"
 #include "files/system_data.h"
 #include "files/test_options_file.h"
@@ -62,6 +66,7 @@ struct Application::Parts {
         keeper(state, platform.clock(), *prompter, folder, discharge, *journalWatch),
         sleepGuard(platform.makeSleepGuard()),
         dischargeClock(state, platform.clock(), views.seconds, samples, discharge, *timers.tmrSecond, timers.delays()),
+        options(state, platform.clock(), *prompter, folder, discharge, dischargeClock),
         dialog(state, dialogPrompter, &window),
         dialogBoxes(platform.makePrompter(dialog, window.runControls())),
         panels{PanelRefresh(state, window.panel(0), 0), PanelRefresh(state, window.panel(1), 1),
@@ -71,6 +76,7 @@ struct Application::Parts {
         optionsDialog(state, &window) {
     dialogPrompter.setTarget(dialogBoxes.get());
     samples.setSink(&liveRuns);
+    wireTestOptions(state, platform.clock(), folder);
     // The PC stays awake while a test runs or its load-off is awaited; a lock
     // that cannot be had is said once in the traffic list, and the tests go on.
     keeper.setRunningChanged([this](bool running) {
@@ -82,6 +88,9 @@ struct Application::Parts {
                      [this, &state] { optionsDialog.openFor(dialog.isOpen() ? state.DialogChannel : 0); });
     QObject::connect(&dialog.testOptionsButton(), &QPushButton::clicked, &optionsDialog,
                      [this, &state] { optionsDialog.openFor(state.DialogChannel); });
+    // Kept at once, not only at the close: a test taken up again after a crash
+    // runs with the options it was started with.
+    optionsDialog.setApplied([this] { optionsFile.save(); });
     views.use.setClickHandler([this](Channel ch) { poll.onUseClick(ch); });
     views.sync.setClickHandler([this](Channel ch) { discharge.onSyncClick(ch, views.sync.value(ch)); });
     timers.tmrCom->setHandler([this] { poll.onTick(); });
@@ -91,6 +100,24 @@ struct Application::Parts {
       QObject::connect(panel.cmdEnd, &QPushButton::clicked, &window, [this, ch] { discharge.onEndClick(ch); });
       QObject::connect(panel.cmdSetting, &QPushButton::clicked, &window, [this, ch] { dialog.openFor(ch.index()); });
     }
+  }
+
+  // The 試験条件 at run time: every stored reading goes to the meter, the ends and
+  // the pulses; a test taken up again goes on from its file's figures; a test
+  // with options leaves its result in kelvora-results.txt when it ends.
+  void wireTestOptions(State& state, const Clock& clock, const std::filesystem::path& folder) {
+    poll.setReadingStored([this](Channel ch) { options.onReadingStored(ch); });
+    options.setResumeFigures([this, &state, &clock, folder](Channel ch) {
+      if (!state.Options[ch].any()) return RunMeter::SoFar{};
+      const std::string& name = state.Run[ch].FileName;
+      return replaySampleFile(liveRuns, ch, folder / pathFromUtf8(name + ".csv"), name, clock.localNow());
+    });
+    options.setTestEnded([this, &state, &clock, folder](Channel ch) {
+      if (!state.Options[ch].any()) return;
+      const std::optional<TestResult> result = endedTestResult(state, ch, liveRuns, folder);
+      if (result && !RunResults(folder).add(*result, clock.localNow()))
+        prompter->reportError(kResultsSaveError, kAppTitle);
+    });
   }
 
   MainWindow window;
@@ -108,6 +135,7 @@ struct Application::Parts {
   RunKeeper keeper;
   std::unique_ptr<SleepGuard> sleepGuard;
   DischargeClock dischargeClock;
+  TestOptionsRun options;
   ForwardingPrompter dialogPrompter;
   SettingsDialog dialog;
   std::unique_ptr<Prompter> dialogBoxes;
@@ -125,7 +153,8 @@ Application::~Application() = default;
 
 MainWindow& Application::window() { return parts_->window; }
 GraphWindow& Application::graph() { return parts_->graph; }
-TestOptionsDialog& Application::testOptions() { return parts_->optionsDialog; }
+TestOptionsDialog& Application::testOptionsDialog() { return parts_->optionsDialog; }
+const TestOptionsRun& Application::testOptionsRun() const { return parts_->options; }
 
 bool Application::start() {
   const InstanceClaim claim = platform_.claimSingleInstance(folder_);

@@ -11,6 +11,7 @@ namespace kelvora {
 class GraphWindow;
 class MainWindow;
 class TestOptionsDialog;
+class TestOptionsRun;
 
 // The program: its state, the main window and every part that works on them,
 // wired as the window's load (start) and close handling describe.
@@ -42,7 +43,9 @@ class Application {
   // The graph window (表示 > グラフ); hidden until opened.
   GraphWindow& graph();
   // The 試験条件 dialog (表示 > 試験条件, the settings dialog's 試験条件...).
-  TestOptionsDialog& testOptions();
+  TestOptionsDialog& testOptionsDialog();
+  // The 試験条件 at run time: the run meters, the further ends, the pulses.
+  const TestOptionsRun& testOptionsRun() const;
 
  private:
   struct Parts;

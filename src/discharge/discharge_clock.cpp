@@ -46,7 +46,7 @@ std::int32_t DischargeClock::samplePeriod() const {
 bool DischargeClock::belowEndVolt(Channel channel) const {
   const ChannelRun& run = state_.Run[channel];
   const DeviceStatus& status = state_.Status[channel];
-  if (run.ComError != 0 || status.Commits == run.CommitsAtStart) return false;
+  if (run.ComError != 0 || status.Commits == run.CommitsAtStart || state_.Pulse[channel].Active) return false;
   return state_.Setting[channel].EndVolt > status.pvVolt;
 }
 
@@ -66,6 +66,7 @@ void DischargeClock::stepChannel(Channel channel) {
   // Enabling an armed confirmation keeps its countdown, so it fires one second
   // after the first tick that saw the voltage below.
   if (belowEndVolt(channel)) tmrDelay_[channel]->setEnabled(true);
+  if (stepped_) stepped_(channel);
 }
 
 void DischargeClock::onSecondMarkerChange(Channel channel) {
@@ -78,6 +79,7 @@ void DischargeClock::onSecondMarkerChange(Channel channel) {
 void DischargeClock::onConfirmFire(Channel channel) {
   tmrDelay_[channel]->setEnabled(false);
   if (!isTrue(state_.Run[channel].Testing) || !belowEndVolt(channel)) return;
+  state_.Run[channel].EndCause = EndReason::Voltage;
   control_.subTest_End(channel);
   state_.Run[channel].EndReached = kTrue;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 
 #include "core/clock.h"
 #include "core/state.h"
@@ -12,7 +13,9 @@ namespace kelvora {
 // The test clock: every 500 ms it counts the elapsed seconds of each running
 // test, triggers its sample lines and watches its voltage against the end
 // voltage. A voltage below the end voltage arms a one-second confirmation; if it
-// is still below when that fires, the test ends as by its end button.
+// is still below when that fires, the test ends as by its end button. A reading
+// taken during an internal-resistance pulse (Pulse.Active) is at the pulse's
+// current, not the test's, and arms nothing.
 //
 // The constructor sets the timers' periods and handlers; start() starts the clock.
 class DischargeClock {
@@ -27,6 +30,9 @@ class DischargeClock {
   DischargeClock& operator=(const DischargeClock&) = delete;
 
   void start();
+  // Told the channel after each clock step of its running test (counted,
+  // sampled and watched).
+  void setChannelStepped(std::function<void(Channel)> stepped) { stepped_ = std::move(stepped); }
 
   // tmrSecond: one clock step for every running channel.
   void onSecondTick();
@@ -49,6 +55,7 @@ class DischargeClock {
   DischargeControl& control_;
   Timer& tmrSecond_;
   PerChannel<Timer*> tmrDelay_;
+  std::function<void(Channel)> stepped_;
 };
 
 }  // namespace kelvora

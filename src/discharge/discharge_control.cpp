@@ -72,6 +72,7 @@ void DischargeControl::onSyncClick(Channel channel, int boxValue) {
 void DischargeControl::subTest_Start(Channel channel) {
   ChannelRun& run = state_.Run[channel];
   run.EndReached = kFalse;
+  run.EndCause = EndReason::None;
   run.ResumedText.clear();
   run.ElapsedSec = 0;
   run.ElapsedText = "0";
@@ -82,7 +83,7 @@ void DischargeControl::subTest_Start(Channel channel) {
   if (isTrue(state_.Status[channel].PCControl)) requestControlPush(state_, channel, true);
   // Set last, so the clock does not count or sample the test before its first line.
   run.Testing = kTrue;
-  if (testsChanged_) testsChanged_();
+  told(channel, TestEvent::Started);
 }
 
 void DischargeControl::subTest_End(Channel channel) {
@@ -90,7 +91,7 @@ void DischargeControl::subTest_End(Channel channel) {
   samples_.subSample_Save(channel);
   fileNames_.setEnabled(channel, true);
   if (isTrue(state_.Status[channel].PCControl)) requestControlPush(state_, channel, false);
-  if (testsChanged_) testsChanged_();
+  told(channel, TestEvent::Ended);
 }
 
 void DischargeControl::subTest_Resume(Channel channel, const std::string& baseName, std::int32_t elapsedSec,
@@ -99,13 +100,19 @@ void DischargeControl::subTest_Resume(Channel channel, const std::string& baseNa
   run.FileName = baseName;
   run.FileMade = kTrue;
   run.EndReached = kFalse;
+  run.EndCause = EndReason::None;
   run.ElapsedSec = elapsedSec;
   run.ElapsedText = fncElapsed_Format(elapsedSec);
   run.CommitsAtStart = state_.Status[channel].Commits;
   fileNames_.setEnabled(channel, false);
   if (pcControl) requestControlPush(state_, channel, true);
   run.Testing = kTrue;
+  told(channel, TestEvent::Resumed);
+}
+
+void DischargeControl::told(Channel channel, TestEvent event) {
   if (testsChanged_) testsChanged_();
+  if (testEvent_) testEvent_(channel, event);
 }
 
 }  // namespace kelvora

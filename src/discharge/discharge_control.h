@@ -8,6 +8,9 @@
 
 namespace kelvora {
 
+// What happened to one channel's test, for the parts that follow it.
+enum class TestEvent { Started, Resumed, Ended };
+
 // Starting and ending discharge tests, per channel and as a group behind CH1.
 // The window routes its cmdStart, cmdEnd and chkSync arrays here; the end-voltage
 // watch calls subTest_End.
@@ -36,6 +39,9 @@ class DischargeControl {
 
   // Told after every start, end and resume: the set of running tests changed.
   void setTestsChanged(std::function<void()> changed) { testsChanged_ = std::move(changed); }
+  // Told the channel after its test started, was taken up again or ended (any
+  // end: an ended test's EndCause is set before subTest_End is called).
+  void setTestEvent(std::function<void(Channel, TestEvent)> event) { testEvent_ = std::move(event); }
 
  private:
   // Copies a non-empty name box into FileName and asks the start question;
@@ -50,7 +56,10 @@ class DischargeControl {
   Prompter& prompter_;
   FileNameBoxView& fileNames_;
   SampleLog& samples_;
+  void told(Channel channel, TestEvent event);
+
   std::function<void()> testsChanged_;
+  std::function<void(Channel, TestEvent)> testEvent_;
 };
 
 }  // namespace kelvora

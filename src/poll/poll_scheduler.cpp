@@ -69,13 +69,19 @@ void PollScheduler::onStepDone() {
 }
 
 std::optional<Channel> PollScheduler::chooseChannel() {
-  for (Channel ch : kChannels) {
-    const ChannelRun& run = state_.Run[ch];
-    if (isTrue(state_.Setting[ch].UseCom) && (isTrue(run.ControlPending) || isTrue(run.SettingPending))) {
+  const auto first = [this](auto wanted) -> std::optional<Channel> {
+    for (Channel ch : kChannels) {
+      if (!isTrue(state_.Setting[ch].UseCom) || !wanted(ch)) continue;
       state_.ComChannel = static_cast<std::int16_t>(ch.index());
       return ch;
     }
-  }
+    return std::nullopt;
+  };
+  if (const auto ch = first(
+          [this](Channel c) { return isTrue(state_.Run[c].ControlPending) || isTrue(state_.Run[c].SettingPending); }))
+    return ch;
+  // A pulse's readings come as fast as the line allows, so its levels are short.
+  if (const auto ch = first([this](Channel c) { return state_.Pulse[c].Active; })) return ch;
   std::int16_t& cursor = state_.ComChannel;
   if (cursor < 0 || cursor >= kChannelCount) cursor = 0;
   // At most one full turn: a tick with every channel off serves nothing.

@@ -15,7 +15,8 @@ inline constexpr const char* kStartCommunicationQuestion = "''通信を開始し
 // The communication switch (chkUse) and the poll tick (tmrCom). Switching the
 // first channel on asks the operator, configures the port and starts tmrCom;
 // switching the last one off stops it and lets the port go. Each tick serves one channel: the lowest
-// one with a pending push, otherwise the next one in turn whose communication is on.
+// one with a pending push, then the lowest one whose internal-resistance pulse runs
+// (Pulse.Active), otherwise the next one in turn whose communication is on.
 // A tick starts its sequencer step and returns; TickBusy stays set and tmrCom's
 // ticks are held until the step is done, so ticks that would come meanwhile are
 // dropped and the next comes as after a handler that ran that long.
@@ -30,6 +31,8 @@ class PollScheduler {
   // The operator agreed to communication before (a test taken up again after
   // the program went away): the next start of communication asks nothing.
   void consentGiven() { consentGiven_ = true; }
+  // Told the channel after every reply stored (see Sequencer::setReadingStored).
+  void setReadingStored(Sequencer::ReadingStored stored) { sequencer_.setReadingStored(std::move(stored)); }
 
  private:
   // The channel this tick serves; none when no channel's communication is on.

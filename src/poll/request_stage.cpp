@@ -1,5 +1,6 @@
 #include "poll/request_stage.h"
 
+#include "core/load_tables.h"
 #include "device/device_units.h"
 
 namespace kelvora {
@@ -13,8 +14,11 @@ void subRequest_Stage(State& state, Channel ch) {
   stage.StageMaxAmp = toDeviceWord(setting.MaxAmp, kCurrentUnit);
   stage.StageMaxPower = toDeviceWord(setting.MaxPower, kPowerUnit);
   stage.StageMode = setting.TestMode;
+  // An internal-resistance pulse holds its own current in place of a CC setpoint.
+  const PulseState& pulse = state.Pulse[ch];
+  const double setpoint = pulse.Override && setting.TestMode == kModeCC ? pulse.OverrideAmps : setting.TestData;
   // A mode the frames do not know keeps the staged setpoint as it was.
-  if (const DeviceUnit* unit = setpointUnit(setting.TestMode)) stage.StageData = toDeviceWord(setting.TestData, *unit);
+  if (const DeviceUnit* unit = setpointUnit(setting.TestMode)) stage.StageData = toDeviceWord(setpoint, *unit);
 }
 
 }  // namespace kelvora

@@ -91,6 +91,7 @@ void Sequencer::readBack(Channel ch, Push push) {
 // The read's step ends here, whether the read completed at once or later.
 void Sequencer::onStatusRead(std::int16_t code) {
   const Read read = read_;
+  stored_ = false;
   if (read.push) {
     state_.SeqStep = kStepStart;
     judgeReadBack(read, code);
@@ -99,6 +100,7 @@ void Sequencer::onStatusRead(std::int16_t code) {
   } else {
     accept(read.ch);
   }
+  if (stored_ && readingStored_) readingStored_(read.ch);
   stepDone();
 }
 
@@ -143,6 +145,7 @@ void Sequencer::accept(Channel ch) {
   run.RetryCount = 0;
   run.ComError = 0;
   subStatus_Store(state_, ch);
+  stored_ = true;
 }
 
 void Sequencer::endPush(Channel ch, Push push, std::uint32_t noted) {

@@ -21,10 +21,14 @@ namespace kelvora {
 class Sequencer {
  public:
   using StepDone = std::function<void()>;
+  using ReadingStored = std::function<void(Channel)>;
 
   Sequencer(State& state, DeviceLink& link);
 
   void setStepDone(StepDone done) { stepDone_ = std::move(done); }
+  // Told the channel after every reply stored into its DeviceStatus, once the
+  // read's push (if any) has been judged, before the step is done.
+  void setReadingStored(ReadingStored stored) { readingStored_ = std::move(stored); }
   // state.Stage must hold ch's values, staged in the same tick. Not
   // called again before the step is done.
   void subCOM_Sequence(Channel ch);
@@ -66,6 +70,8 @@ class Sequencer {
   State& state_;
   DeviceLink& link_;
   StepDone stepDone_;
+  ReadingStored readingStored_;
+  bool stored_ = false;  // the read being judged stored its reply
   Read read_;
   PerChannel<std::array<PushStart, 2>> pushStarts_;
 };

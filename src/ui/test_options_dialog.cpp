@@ -206,6 +206,7 @@ bool TestOptionsDialog::apply() {
   for (Channel ch : kChannels) typed_[ch] = testOptionTexts(state_.Options[ch]);
   fill(typed_[shown_]);
   form_.lblMessage->clear();
+  if (applied_) applied_();
   return true;
 }
 

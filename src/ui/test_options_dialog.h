@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <QTimer>
 #include <QWidget>
 
@@ -31,6 +32,8 @@ class TestOptionsDialog : public QWidget {
   const TestOptionsForm& form() const { return form_; }
   // 適用: true when every channel's options were taken and written.
   bool apply();
+  // Told after every apply that took the options, so they can be kept at once.
+  void setApplied(std::function<void()> applied) { applied_ = std::move(applied); }
 
   // How often an open dialog looks at the tests, the mode and the line, which
   // decide what it takes and what its notes say.
@@ -54,6 +57,7 @@ class TestOptionsDialog : public QWidget {
   TestOptionsForm form_;
   Channel shown_ = kCh1;
   PerChannel<TestOptionTexts> typed_;
+  std::function<void()> applied_;
   bool shownTesting_ = false;  // the boxes show the stored options of a channel that tests
   bool placed_ = false;
   QTimer refreshTimer_;

@@ -25,7 +25,7 @@ namespace {
 class TestOptionsApp : public ::testing::Test {
  protected:
   void start() { ASSERT_TRUE(app.start()); }
-  TestOptionsDialog& dialog() { return app.testOptions(); }
+  TestOptionsDialog& dialog() { return app.testOptionsDialog(); }
   SettingsDialog* settings() { return app.window().findChild<SettingsDialog*>(); }
 
   test::ProgramFolder folder;

@@ -47,6 +47,40 @@ TEST_F(PollSchedulerTest, RequestsGoFirstThenTheRotationGoesOnAfterThatChannel) 
   EXPECT_EQ(run(2).SettingPending, kFalse);
 }
 
+// A pulsing channel is polled on every tick, after any pending push and before
+// the rotation, the lowest one whose communication is on first. Every stored reply
+// is told with its channel, a read-back's once its push has been taken.
+TEST_F(PollSchedulerTest, APulsingChannelComesAfterPushesAndBeforeTheRotation) {
+  std::vector<int> stored;
+  std::vector<bool> pendingWhenTold;
+  poll.setReadingStored([&](Channel ch) {
+    stored.push_back(ch.index());
+    pendingWhenTold.push_back(!isFalse(state.Run[ch].SettingPending));
+  });
+  switchOn({0, 1, 2});
+  state.Pulse[Channel{3}].Active = true;  // communication off: not served
+  state.Pulse[Channel{2}].Active = true;
+  state.Pulse[Channel{1}].Active = true;
+  ticks(2);
+  requestSettingPush(state, Channel{2});
+  ticks(4);
+  state.Pulse[Channel{1}].Active = false;
+  ticks(1);
+  state.Pulse[Channel{2}].Active = false;
+  ticks(2);
+  EXPECT_EQ(takeFrames(), (Frames{{1, kStatus},
+                                  {1, kStatus},
+                                  {2, kControl},
+                                  {2, kSetting},
+                                  {2, kStatus},
+                                  {1, kStatus},
+                                  {2, kStatus},
+                                  {0, kStatus},
+                                  {1, kStatus}}));
+  EXPECT_EQ(stored, (std::vector<int>{1, 1, 2, 1, 2, 0, 1}));
+  EXPECT_EQ(pendingWhenTold, std::vector<bool>(7, false));
+}
+
 TEST_F(PollSchedulerTest, LowerChannelsRequestIsServedFirst) {
   switchOn({0, 1, 2, 3});
   requestControlPush(state, Channel{2}, true);

@@ -61,5 +61,24 @@ INSTANTIATE_TEST_SUITE_P(
                       StageCase{"NotANumberStagesZero", kNaN, kNaN, 1, kNaN, 0, 0, 0}),
     test::RowName());
 
+// A pulse's current stands in for the CC setpoint while it overrides; a channel
+// in another mode, or without the override, stages its own setpoint.
+TEST(RequestStagePulse, OverrideStagesThePulseCurrentInCcOnly) {
+  struct Row {
+    std::int16_t mode;
+    bool override;
+    std::int32_t staged;
+  };
+  for (const Row& row : {Row{1, true, 4500}, Row{1, false, 2500}, Row{3, true, 250}}) {
+    State state;
+    ChannelSetting& s = state.Setting[Channel{1}];
+    s.TestMode = row.mode;
+    s.TestData = 2.5;
+    state.Pulse[Channel{1}] = PulseState{true, row.override, 4.5};
+    subRequest_Stage(state, Channel{1});
+    EXPECT_EQ(state.Stage.StageData, row.staged) << row.mode << " " << row.override;
+  }
+}
+
 }  // namespace
 }  // namespace kelvora

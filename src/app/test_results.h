@@ -1,0 +1,29 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "core/clock.h"
+#include "core/state.h"
+#include "discharge/run_meter.h"
+#include "files/run_results.h"
+#include "results/live_runs.h"
+
+namespace kelvora {
+
+inline constexpr const char* kResultsSaveError = "Error : fncRunResults_Save";
+
+// Gives `runs` the data lines a channel's sample file holds already, as though
+// they had been written now, so that a test taken up again goes on from the
+// figures of its whole file; its meter starts from them, and from the reading
+// of the file's last line, `now` being local time.
+RunMeter::SoFar replaySampleFile(results::LiveRuns& runs, Channel channel, const std::filesystem::path& file,
+                                 const std::string& fileName, const TimeRecord& now);
+
+// What the results file keeps of a channel's ended test: its figures as the
+// sample file reads (`runs`), its 試験条件's criteria, its pulses and its grade.
+// Nothing when the sample file has no first line to name the test by.
+std::optional<TestResult> endedTestResult(const State& state, Channel channel, const results::LiveRuns& runs,
+                                          const std::filesystem::path& programFolder);
+
+}  // namespace kelvora

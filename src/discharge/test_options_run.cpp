@@ -1,0 +1,82 @@
+#include "discharge/test_options_run.h"
+
+namespace kelvora {
+namespace {
+
+std::array<ResistancePulse, kChannelCount> makePulses(State& state, const Clock& clock, Prompter& prompter,
+                                                      const RunMeter& meter, const std::filesystem::path& folder,
+                                                      const ResistanceFile::LineAppend& append) {
+  return {ResistancePulse(state, clock, prompter, meter, Channel{0}, folder, append),
+          ResistancePulse(state, clock, prompter, meter, Channel{1}, folder, append),
+          ResistancePulse(state, clock, prompter, meter, Channel{2}, folder, append),
+          ResistancePulse(state, clock, prompter, meter, Channel{3}, folder, append)};
+}
+
+}  // namespace
+
+TestOptionsRun::TestOptionsRun(State& state, const Clock& clock, Prompter& prompter,
+                               std::filesystem::path programFolder, DischargeControl& control,
+                               DischargeClock& dischargeClock, ResistanceFile::LineAppend append)
+    : state_(state),
+      clock_(clock),
+      control_(control),
+      dischargeClock_(dischargeClock),
+      meter_(state),
+      pulses_(makePulses(state, clock, prompter, meter_, programFolder, append)) {
+  control_.setTestEvent([this](Channel ch, TestEvent event) { onTestEvent(ch, event); });
+  dischargeClock_.setChannelStepped([this](Channel ch) { onClockStep(ch); });
+}
+
+TestOptionsRun::~TestOptionsRun() {
+  control_.setTestEvent(nullptr);
+  dischargeClock_.setChannelStepped(nullptr);
+}
+
+void TestOptionsRun::onTestEvent(Channel ch, TestEvent event) {
+  ResistancePulse& pulse = pulses_[ch.index()];
+  switch (event) {
+    case TestEvent::Started:
+      meter_.start(ch);
+      pulse.testBegan(false);
+      return;
+    case TestEvent::Resumed: {
+      meter_.start(ch, resumeFigures_ ? resumeFigures_(ch) : RunMeter::SoFar{}, clock_.steadyMs());
+      pulse.testBegan(true);
+      return;
+    }
+    case TestEvent::Ended:
+      pulse.testEnded();
+      if (testEnded_) testEnded_(ch);
+      return;
+  }
+}
+
+// The capacity and energy ends only rise with each reading: no confirmation.
+void TestOptionsRun::onReadingStored(Channel ch) {
+  meter_.onReadingStored(ch, clock_.steadyMs());
+  const TestOptions& o = state_.Options[ch];
+  if (isTrue(state_.Run[ch].Testing)) {
+    if (o.EndCapacityAh > 0 && meter_.ampHours(ch) >= o.EndCapacityAh) {
+      end(ch, EndReason::Capacity);
+    } else if (o.EndEnergyWh > 0 && meter_.wattHours(ch) >= o.EndEnergyWh) {
+      end(ch, EndReason::Energy);
+    }
+  }
+  pulses_[ch.index()].onReadingStored();
+}
+
+void TestOptionsRun::onClockStep(Channel ch) {
+  const TestOptions& o = state_.Options[ch];
+  if (o.EndTimeSec > 0 && state_.Run[ch].ElapsedSec >= o.EndTimeSec) return end(ch, EndReason::Time);
+  pulses_[ch.index()].onClockStep();
+}
+
+// As the end voltage ends a test: the cause is set first, so that whoever is
+// told of the end sees it.
+void TestOptionsRun::end(Channel ch, EndReason cause) {
+  state_.Run[ch].EndCause = cause;
+  control_.subTest_End(ch);
+  state_.Run[ch].EndReached = kTrue;
+}
+
+}  // namespace kelvora

@@ -1,0 +1,55 @@
+#pragma once
+#include <array>
+#include <filesystem>
+#include <functional>
+
+#include "core/clock.h"
+#include "core/prompter.h"
+#include "core/state.h"
+#include "discharge/discharge_clock.h"
+#include "discharge/discharge_control.h"
+#include "discharge/resistance_pulse.h"
+#include "discharge/run_meter.h"
+
+namespace kelvora {
+
+// What a running test does with its 試験条件 (state.Options): the run meter, the
+// ends by capacity, energy and time, and the internal-resistance pulses. It
+// follows the tests through DischargeControl's test events and the clock's
+// steps; the owner tells it every stored reading (PollScheduler::setReadingStored
+// wired to onReadingStored). With every option off it ends nothing and pushes
+// nothing.
+class TestOptionsRun {
+ public:
+  TestOptionsRun(State& state, const Clock& clock, Prompter& prompter, std::filesystem::path programFolder,
+                 DischargeControl& control, DischargeClock& dischargeClock,
+                 ResistanceFile::LineAppend append = fncFile_LineAppend);
+  ~TestOptionsRun();
+  TestOptionsRun(const TestOptionsRun&) = delete;
+  TestOptionsRun& operator=(const TestOptionsRun&) = delete;
+
+  void onReadingStored(Channel ch);
+
+  // Asked when a test is taken up again, so its meter goes on from its file.
+  void setResumeFigures(std::function<RunMeter::SoFar(Channel)> figures) { resumeFigures_ = std::move(figures); }
+  // Told after every test's end (any cause, by hand too), once the pulse is let go.
+  void setTestEnded(std::function<void(Channel)> ended) { testEnded_ = std::move(ended); }
+
+  const RunMeter& meter() const { return meter_; }
+
+ private:
+  void onTestEvent(Channel ch, TestEvent event);
+  void onClockStep(Channel ch);
+  void end(Channel ch, EndReason cause);
+
+  State& state_;
+  const Clock& clock_;
+  DischargeControl& control_;
+  DischargeClock& dischargeClock_;
+  RunMeter meter_;
+  std::array<ResistancePulse, kChannelCount> pulses_;
+  std::function<RunMeter::SoFar(Channel)> resumeFigures_;
+  std::function<void(Channel)> testEnded_;
+};
+
+}  // namespace kelvora

@@ -1,0 +1,459 @@
+// The 試験条件 at run time: the whole program on virtual time against the
+// emulator's loads, each with a linear battery of a known internal resistance
+// that is run before every frame its load takes, so its drawn charge is the
+// truth the program's figures are held against.
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/application.h"
+#include "app/test_results.h"
+#include "core/clock_helpers.h"
+#include "core/load_tables.h"
+#include "core/numbers.h"
+#include "discharge/test_options_run.h"
+#include "files/resistance_format.h"
+#include "files/run_results.h"
+#include "files/test_options_file.h"
+#include "files/sample_file_name.h"
+#include "program_folder.h"
+#include "results/sample_file.h"
+#include "support/file_bytes.h"
+#include "support/file_size_limit.h"
+#include "support/text_lines.h"
+#include "ui/main_window.h"
+#include "virtual_platform.h"
+
+namespace kelvora {
+namespace {
+
+constexpr double kCellOhm = 0.05;
+constexpr double kTestAmps = 1.0;
+
+// Four 3710A channels at addresses 0 to 3 under PC control, CC 1 A, end voltage
+// 10.5 V, 9600 baud, 1 s samples, 100 ms polls; communication on for the first
+// `channels`, nobody following CH1.
+std::string settingsLine(int channels) {
+  std::string line =
+      "0,0,0,0,30,30,30,30,150,150,150,150,#TRUE#,#TRUE#,#TRUE#,#TRUE#,1,1,1,1,1,1,1,1,"
+      "10.5,10.5,10.5,10.5,1,1,0,1,2,3,1,100";
+  for (int ch = 0; ch < kChannelCount; ++ch) line += ch < channels ? ",#TRUE#" : ",#FALSE#";
+  return line + ",#FALSE#,#FALSE#,#FALSE#,#FALSE#\r\n";
+}
+
+// A frame as the load took it, and the load's state right after.
+struct TakenFrame {
+  int address = 0;
+  int command = 0;
+  bool loadOn = false;
+  int ccData = 0;  // mA
+};
+
+double field(const std::string& line, int column) {
+  double value = 0;
+  EXPECT_TRUE(parseDecimal(test::splitCommas(line)[static_cast<std::size_t>(column)], value)) << line;
+  return value;
+}
+
+const std::int64_t kStartUtc = test::VirtualTime::utcMs(2026, 12, 22, 9, 0, 0, 0);
+
+class TestOptionsRunning : public ::testing::Test {
+ protected:
+  static constexpr int kSettingFrame = 0x90;
+  static constexpr int kStatusFrame = 0x91;
+  static constexpr int kControlFrame = 0x92;
+
+  void launch(int channels) {
+    folder.write("dsetSystem.ini", settingsLine(channels));
+    platform->prompter.answer(true);  // communication
+    for (int address = 0; address < kChannelCount; ++address) {
+      test::VirtualLoads::Load& load = platform->loads.load(address);
+      load.pcControl = true;
+      load.mode = kModeCC;
+      load.ccData = static_cast<std::uint16_t>(kTestAmps * 1000);
+      load.battery.capacityAh = 10;
+      load.battery.resistanceOhm = kCellOhm;
+    }
+    open();
+  }
+  // The program goes away as a kill leaves it; its loads stay as they are.
+  void kill() {
+    std::array<loadsim::Load, kChannelCount> loads;
+    for (int a = 0; a < kChannelCount; ++a) loads[static_cast<std::size_t>(a)] = platform->loads.load(a);
+    // The options were applied in the dialog, which saves them at once.
+    TestOptionsFile(state().Options, platform->prompter, platform->time, folder.path()).save();
+    const std::int64_t utcNow = epochMs(platform->time.utcNow());
+    app.reset();
+    keptLoads = loads;
+    nextStartUtc = utcNow;
+    platform.reset();
+  }
+  // A new program on the same folder `afterMs` after the kill, with the same
+  // loads; it reads the 試験条件 from their file.
+  void comeBack(std::int64_t afterMs) {
+    platform = std::make_unique<test::VirtualPlatform>(nextStartUtc + afterMs);
+    for (int a = 0; a < kChannelCount; ++a)
+      static_cast<loadsim::Load&>(platform->loads.load(a)) = keptLoads[static_cast<std::size_t>(a)];
+    batteryRunMs = {};
+    open();
+  }
+  void open() {
+    platform->loadsOnLine = true;
+    auto answer = platform->loads.responder();
+    platform->line.recordWritten = false;
+    platform->line.setResponder([this, answer](const test::ScriptedSerialLink::Bytes& frame) {
+      const int address = frame.size() > 2 ? frame[1] : -1;
+      if (address >= 0 && address < kChannelCount) runBattery(address);
+      auto reply = answer(frame);
+      if (address >= 0 && address < kChannelCount) {
+        const test::VirtualLoads::Load& load = platform->loads.load(address);
+        frames.push_back({address, frame[2], load.loadOn, load.ccData});
+      }
+      return reply;
+    });
+    app = std::make_unique<Application>(*platform, folder.path());
+    ASSERT_TRUE(app->start());
+    platform->time.runFor(1000);
+  }
+  // The battery of the load at `address` has given its current until now.
+  void runBattery(int address) {
+    std::int64_t& last = batteryRunMs[static_cast<std::size_t>(address)];
+    platform->loads.load(address).run(static_cast<double>(platform->time.steadyMs() - last) / 1000.0);
+    last = platform->time.steadyMs();
+  }
+  double drawnAh(int ch) {
+    runBattery(ch);
+    const loadsim::Battery& b = platform->loads.load(ch).battery;
+    return (1 - b.stateOfCharge) * b.capacityAh;
+  }
+  void startTest(int ch, const std::string& name) {
+    platform->prompter.answer(true);
+    app->window().panel(ch).txtFileName->setText(QString::fromStdString(name));
+    app->window().panel(ch).cmdStart->click();
+    ASSERT_TRUE(isTrue(run(ch).Testing)) << name;
+  }
+  void endByHand(int ch) {
+    platform->prompter.answer(true);
+    app->window().panel(ch).cmdEnd->click();
+  }
+  State& state() { return app->state(); }
+  ChannelRun& run(int ch) { return state().Run[Channel{ch}]; }
+  TestOptions& options(int ch) { return state().Options[Channel{ch}]; }
+  const RunMeter& meter() { return app->testOptionsRun().meter(); }
+  std::vector<std::string> lines(const std::string& file) { return test::cp932FileLines(folder / file); }
+  results::RunSummary fileSummary(const std::string& file) {
+    std::ostringstream err;
+    const results::FileReport report = results::readSampleFile((folder / file).string(), false, err);
+    EXPECT_TRUE(report.summary.has_value()) << err.str();
+    return report.summary.value_or(results::RunSummary{});
+  }
+  std::vector<TakenFrame> framesOf(int address, std::size_t from = 0) const {
+    std::vector<TakenFrame> out;
+    for (std::size_t i = from; i < frames.size(); ++i)
+      if (frames[i].address == address) out.push_back(frames[i]);
+    return out;
+  }
+  int settingFramesOf(int address, std::size_t from = 0) const {
+    int n = 0;
+    for (const TakenFrame& f : framesOf(address, from)) n += f.command == kSettingFrame;
+    return n;
+  }
+
+  test::ProgramFolder folder;
+  std::unique_ptr<test::VirtualPlatform> platform = std::make_unique<test::VirtualPlatform>(kStartUtc);
+  std::unique_ptr<Application> app;
+  std::array<std::int64_t, kChannelCount> batteryRunMs{};
+  std::array<loadsim::Load, kChannelCount> keptLoads;
+  std::int64_t nextStartUtc = 0;
+  std::vector<TakenFrame> frames;
+};
+
+TestOptions pulsesEvery(std::int32_t minutes) {
+  TestOptions o;
+  o.PulseOn = true;
+  o.PulseAmps = 5;
+  o.PulseSec = 1;
+  o.PulseEveryMin = minutes;
+  return o;
+}
+
+// Two hours at 1 A with a 5 A pulse every ten minutes on CH1, the same cell
+// without pulses on CH2. Every pulse reads the cell's 50 mΩ, and what they drew
+// is what CH1's meter counts over CH2's.
+TEST_F(TestOptionsRunning, PulsesReadTheCellsResistanceAndAddOnlyTheirOwnCharge) {
+  launch(2);
+  options(0) = pulsesEvery(10);
+  startTest(0, "pulsed");
+  startTest(1, "plain");
+  platform->time.runFor(2 * 3600 * 1000 + 30'000);
+
+  const ResistanceFigures& figures = state().Resistance[kCh1];
+  ASSERT_EQ(figures.count, 12);
+  const std::vector<std::string> ir = lines(resistanceFileName("pulsed"));
+  ASSERT_EQ(ir.size(), 13u);
+  EXPECT_EQ(ir[0], kResistanceHeader);
+  EXPECT_FALSE(test::hasWriteBits(folder / resistanceFileName("pulsed")));  // read-only between writes
+  const double expected = kCellOhm * 1000;
+  double low = 1e9;
+  double high = 0;
+  for (std::size_t i = 1; i < ir.size(); ++i) {
+    const double r = field(ir[i], 7);
+    EXPECT_NEAR(r, expected, std::max(expected * 0.02, 1.0)) << ir[i];
+    EXPECT_NEAR(field(ir[i], 3), kTestAmps, 0.002) << ir[i];
+    EXPECT_NEAR(field(ir[i], 5), 5.0, 0.002) << ir[i];
+    low = std::min(low, r);
+    high = std::max(high, r);
+  }
+  EXPECT_LT((high - low) / figures.mean(), 0.01) << low << " .. " << high;
+  EXPECT_FALSE(std::filesystem::exists(folder / resistanceFileName("plain")));
+
+  // Each pulse draws 4 A more for a little over its second.
+  const double pulsesDrew = drawnAh(0) - drawnAh(1);
+  EXPECT_GT(pulsesDrew, 12 * 4.0 * 1.0 / 3600);
+  const double meterMoved = meter().ampHours(kCh1) - meter().ampHours(Channel{1});
+  EXPECT_NEAR(meterMoved, pulsesDrew, 0.02 * pulsesDrew) << meterMoved << " against " << pulsesDrew;
+  EXPECT_NEAR(meter().ampHours(Channel{1}), drawnAh(1), 0.0005);
+  // CH1's load was back at its own current after every pulse.
+  EXPECT_EQ(platform->loads.load(0).ccData, 1000);
+  EXPECT_FALSE(state().Pulse[kCh1].Active);
+  EXPECT_TRUE(isTrue(run(0).Testing) && isTrue(run(1).Testing));
+}
+
+// One test on each channel, each ended by another rule: CH1 at 0.5 Ah, CH2 at
+// 6 Wh, CH3 after 20 minutes, CH4 (a nearly empty cell) at its end voltage. The
+// file's own figures land on the targets, and each test leaves its result.
+TEST_F(TestOptionsRunning, EachEndLandsOnItsTargetAndLeavesItsResult) {
+  launch(4);
+  platform->loads.load(3).battery.stateOfCharge = 0.22;  // 10.5 V under 1 A some five minutes on
+  options(0).EndCapacityAh = 0.5;
+  options(0).RatedAh = 0.5;
+  options(0).PassPercent = 90;
+  options(1).EndEnergyWh = 6;
+  options(2).EndTimeSec = 1200;
+  options(3).RatedAh = 10;
+  options(3).PassPercent = 80;
+  const std::array<std::string, kChannelCount> names{"byAh", "byWh", "byTime", "byVolt"};
+  for (int ch = 0; ch < kChannelCount; ++ch) startTest(ch, names[static_cast<std::size_t>(ch)]);
+  platform->time.runFor(35 * 60 * 1000);
+
+  const std::array<EndReason, kChannelCount> causes{EndReason::Capacity, EndReason::Energy, EndReason::Time,
+                                                    EndReason::Voltage};
+  std::array<results::RunSummary, kChannelCount> summaries;
+  for (int ch = 0; ch < kChannelCount; ++ch) {
+    const auto i = static_cast<std::size_t>(ch);
+    EXPECT_FALSE(isTrue(run(ch).Testing)) << names[i];
+    EXPECT_TRUE(isTrue(run(ch).EndReached)) << names[i];
+    EXPECT_EQ(run(ch).EndCause, causes[i]) << names[i];
+    EXPECT_FALSE(platform->loads.load(ch).loadOn) << names[i];
+    summaries[i] = fileSummary(names[i] + ".csv");
+  }
+  EXPECT_NEAR(summaries[0].capacityAh, 0.5, 0.5 * 0.001);
+  EXPECT_NEAR(summaries[1].energyWh, 6, 6 * 0.001);
+  EXPECT_NEAR(summaries[2].elapsedSec, 1200, 1);
+
+  // Kept in the order the tests ended; looked at by channel.
+  std::vector<TestResult> saved = RunResults(folder.path()).read();
+  ASSERT_EQ(saved.size(), 4u);
+  EXPECT_EQ(saved.front().file, "byVolt.csv");
+  std::sort(saved.begin(), saved.end(),
+            [](const TestResult& a, const TestResult& b) { return a.channel.index() < b.channel.index(); });
+  for (const TestResult& r : saved) {
+    const auto i = static_cast<std::size_t>(r.channel.index());
+    EXPECT_EQ(r.file, names[i] + ".csv");
+    EXPECT_EQ(r.end, causes[i]) << r.file;
+    EXPECT_EQ(r.startStamp, test::splitCommas(lines(r.file)[1])[0] + "," + test::splitCommas(lines(r.file)[1])[1]);
+    // The report's figures of the same file, to the digits the results file keeps.
+    EXPECT_EQ(formatShortDecimal(r.capacityAh), formatShortDecimal(summaries[i].capacityAh)) << r.file;
+    EXPECT_EQ(formatShortDecimal(r.energyWh), formatShortDecimal(summaries[i].energyWh)) << r.file;
+  }
+  EXPECT_EQ(saved[0].grade, Grade::Pass);
+  EXPECT_EQ(saved[0].ratedAh, 0.5);
+  EXPECT_EQ(saved[3].grade, Grade::Fail);
+  EXPECT_EQ(platform->prompter.boxes.size(), 1u + kChannelCount);  // communication and the starts only
+}
+
+// A pulse at the start and one each 2 % of a 1 Ah rating drawn, into a test
+// whose _IR.csv name is taken by a file that is not one: said once, the file
+// left as it was, the pulses measured all the same.
+TEST_F(TestOptionsRunning, PulsesAtStartAndByChargeGoOnBesideAForeignFile) {
+  launch(1);
+  const std::string foreign = "日付,メモ\r\n";
+  folder.write(resistanceFileName("cell"), foreign);
+  TestOptions& o = options(0);
+  o.PulseOn = true;
+  o.PulseAmps = 5;
+  o.PulseAtStart = true;
+  o.RatedAh = 1;
+  o.PulseEveryPercent = 2;
+  startTest(0, "cell");
+  platform->time.runFor(9000);
+  EXPECT_EQ(state().Resistance[kCh1].count, 0);
+  // At 10 s, then at 0.02, 0.04 and 0.06 Ah: some 72 s each at 1 A.
+  platform->time.runFor(4 * 60 * 1000 - 9000);
+  EXPECT_EQ(state().Resistance[kCh1].count, 4);
+  EXPECT_NEAR(state().Resistance[kCh1].mean(), kCellOhm * 1000, 1.0);
+  EXPECT_EQ(folder.read(resistanceFileName("cell")), foreign);
+  std::vector<std::string> errors;
+  for (const auto& box : platform->prompter.boxes)
+    if (box.error) errors.push_back(box.text);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("cell_IR.csv"), std::string::npos) << errors[0];
+  EXPECT_EQ(platform->prompter.laterFailures(errors[0]), 0);
+}
+
+// The load goes silent, and ignores settings, in the middle of a pulse's hold:
+// the pulse is given up after 10 s without a reading, records nothing, and the
+// load gets its own setpoint back once it answers again. The next pulse measures.
+TEST_F(TestOptionsRunning, APulseGivenUpLeavesNothingAndTheLoadGetsItsSetpointBack) {
+  launch(1);
+  options(0) = pulsesEvery(1);
+  options(0).PulseSec = 3;
+  startTest(0, "silent");
+  test::VirtualLoads::Load& load = platform->loads.load(0);
+  ASSERT_TRUE(platform->time.runUntilTrue([&] { return load.ccData == 5000; }, 70'000));
+  load.faults.silent = true;
+  load.faults.ignoreSettings = true;
+  const std::size_t mark = frames.size();
+  platform->time.runFor(15'000);
+  EXPECT_FALSE(state().Pulse[kCh1].Active);
+  EXPECT_FALSE(state().Pulse[kCh1].Override);
+  EXPECT_NE(run(0).ComError, 0);
+  EXPECT_GE(settingFramesOf(0, mark), 1);  // the own setpoint was sent, and not taken
+  EXPECT_EQ(load.ccData, 5000);
+
+  load.faults.silent = false;
+  load.faults.ignoreSettings = false;
+  EXPECT_TRUE(platform->time.runUntilTrue([&] { return load.ccData == 1000; }, 12'000));
+  EXPECT_EQ(state().Resistance[kCh1].count, 0);
+  EXPECT_FALSE(std::filesystem::exists(folder / resistanceFileName("silent")));
+  EXPECT_TRUE(isTrue(run(0).Testing));
+  platform->time.runUntil(130'000);
+  EXPECT_EQ(state().Resistance[kCh1].count, 1);
+  EXPECT_EQ(load.ccData, 1000);
+}
+
+// Ended by hand in the middle of a pulse: the settings push that brings the
+// load's own setpoint back goes first, and its first frame already switches the
+// load off. Nothing is measured; the result says the test was ended by hand.
+TEST_F(TestOptionsRunning, AnEndDuringAPulseSwitchesTheLoadOffAndBackToItsSetpoint) {
+  launch(1);
+  options(0) = pulsesEvery(1);
+  options(0).PulseSec = 5;
+  startTest(0, "ended");
+  const test::VirtualLoads::Load& load = platform->loads.load(0);
+  ASSERT_TRUE(
+      platform->time.runUntilTrue([&] { return load.ccData == 5000 && isFalse(run(0).SettingPending); }, 70'000));
+  platform->time.runFor(1000);
+  const std::size_t mark = frames.size();
+  endByHand(0);
+  platform->time.runFor(3000);
+
+  // After the poll that may have been on the line at the click.
+  std::vector<TakenFrame> after = framesOf(0, mark);
+  if (!after.empty() && after[0].command == kStatusFrame) after.erase(after.begin());
+  ASSERT_GE(after.size(), 3u);
+  EXPECT_EQ(after[0].command, kControlFrame);
+  EXPECT_FALSE(after[0].loadOn);
+  EXPECT_EQ(after[1].command, kSettingFrame);
+  EXPECT_EQ(after[1].ccData, 1000);
+  EXPECT_FALSE(load.loadOn);
+  EXPECT_EQ(load.ccData, 1000);
+  EXPECT_FALSE(state().Pulse[kCh1].Active);
+  EXPECT_EQ(state().Resistance[kCh1].count, 0);
+  EXPECT_EQ(run(0).EndCause, EndReason::None);
+  const std::vector<TestResult> saved = RunResults(folder.path()).read();
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved[0].end, EndReason::None);
+  EXPECT_EQ(saved[0].grade, Grade::None);
+  EXPECT_EQ(saved[0].resistance.count, 0);
+}
+
+// Without 試験条件 a test ends on its end voltage with nothing the program did
+// not do before: no settings frame, one control push each way, no resistance or
+// results file.
+TEST_F(TestOptionsRunning, WithoutOptionsATestPushesAndWritesNothingMore) {
+  launch(1);
+  platform->loads.load(0).battery.stateOfCharge = 0.215;  // 10.5 V under 1 A some two minutes on
+  startTest(0, "plain");
+  platform->time.runFor(4 * 60 * 1000);
+  EXPECT_FALSE(isTrue(run(0).Testing));
+  EXPECT_EQ(run(0).EndCause, EndReason::Voltage);
+  EXPECT_EQ(settingFramesOf(0), 0);
+  int controls = 0;
+  for (const TakenFrame& f : framesOf(0)) {
+    EXPECT_TRUE(f.command == kStatusFrame || f.command == kControlFrame) << f.command;
+    controls += f.command == kControlFrame;
+  }
+  EXPECT_EQ(controls, 2);
+  for (const auto& e : std::filesystem::directory_iterator(folder.path())) {
+    const std::string name = e.path().filename().string();
+    EXPECT_EQ(name.find("_IR"), std::string::npos) << name;
+  }
+  EXPECT_FALSE(std::filesystem::exists(RunResults(folder.path()).path()));
+}
+
+// The program goes away, the load left at a pulse's current, and comes back a
+// minute later: the load gets the test's own current back at once, the pulse
+// measured before still counts, and the capacity end still lands on its target
+// as the file reads it, the minute away bridged as the file bridges it.
+TEST_F(TestOptionsRunning, ATestTakenUpAgainGetsItsSetpointBackAndEndsOnItsCharge) {
+  launch(1);
+  options(0) = pulsesEvery(0);
+  options(0).PulseAtStart = true;
+  options(0).EndCapacityAh = 0.5;
+  startTest(0, "comeback");
+  platform->time.runFor(10 * 60 * 1000);
+  const ResistanceFigures before = state().Resistance[kCh1];
+  ASSERT_EQ(before.count, 1);
+  kill();
+  keptLoads[0].ccData = 5000;
+
+  const std::size_t mark = frames.size();
+  comeBack(60'000);
+  EXPECT_TRUE(isTrue(run(0).Testing));
+  EXPECT_EQ(settingFramesOf(0, mark), 1);
+  EXPECT_EQ(platform->loads.load(0).ccData, 1000);
+  platform->time.runFor(30 * 60 * 1000);
+  EXPECT_EQ(run(0).EndCause, EndReason::Capacity);
+  EXPECT_NEAR(fileSummary("comeback.csv").capacityAh, 0.5, 0.5 * 0.001);
+  // The pulse before it went away still counts, as its file keeps it.
+  EXPECT_EQ(state().Resistance[kCh1].count, 1);
+  EXPECT_NEAR(state().Resistance[kCh1].mean(), before.mean(), 0.005);
+}
+
+// A disk too full for the results file: its box, the test ends as always and
+// the file keeps what it held.
+TEST_F(TestOptionsRunning, AResultThatCannotBeSavedIsABoxAndTheTestEndsAsAlways) {
+#ifdef _WIN32
+  GTEST_SKIP() << test::kNoFileSizeLimit;
+#else
+  launch(1);
+  TestResult earlier;
+  earlier.file = "earlier.csv";
+  earlier.startStamp = "2026/12/21,09:00:00";
+  for (int i = 0; i < 100; ++i) ASSERT_TRUE(RunResults(folder.path()).add(earlier, platform->time.localNow()));
+  const std::string held = folder.read(kRunResultsName);
+  ASSERT_GT(held.size(), 8000u);
+  options(0).EndTimeSec = 20;
+  startTest(0, "full");
+  {
+    const test::FileSizeLimit full(held.size() / 2);  // room for the sample file's lines
+    platform->time.runFor(30'000);
+  }
+  EXPECT_EQ(run(0).EndCause, EndReason::Time);
+  EXPECT_FALSE(platform->loads.load(0).loadOn);
+  EXPECT_TRUE(platform->prompter.errorOpen(kResultsSaveError));
+  EXPECT_FALSE(platform->prompter.errorOpen("Error : fncCSV_SampleData_Save"));
+  EXPECT_EQ(folder.read(kRunResultsName), held);
+#endif
+}
+
+}  // namespace
+}  // namespace kelvora
