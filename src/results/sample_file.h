@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 
+#include "results/cell_grading.h"
 #include "results/curve_envelope.h"
 #include "results/run_summary.h"
 
@@ -17,6 +18,9 @@ struct FileReport {
   // The line at which date, time and elapsed time all went back; 0 when they never
   // did. The lines are then out of time order and the file gets no summary.
   std::uint64_t timeBackAtLine = 0;
+  // The test's internal resistance, end and grade: filled by readCellGrading
+  // for a file with a summary, not by readSampleFile.
+  CellGrading grading{};
 };
 
 // Reads one sample file: CP932 text, the Kelvora header first, then data lines.
