@@ -1,6 +1,7 @@
 #include "report/cli/report_words.h"
 
 #include "core/numbers.h"
+#include "results/figure_text.h"
 
 namespace kelvora::report {
 
@@ -13,6 +14,41 @@ std::string fileError(const results::FileReport& report) {
 std::string_view endVoltageWords(const results::RunSummary& summary) {
   if (summary.endVoltageReached) return "reached";
   return summary.belowEndOnlyWithAlarm ? "not reached: below it only on lines with an alarm" : "not reached";
+}
+
+std::string_view endWords(EndReason end) {
+  switch (end) {
+    case EndReason::Voltage: return "end voltage";
+    case EndReason::Capacity: return "capacity";
+    case EndReason::Energy: return "energy";
+    case EndReason::Time: return "time";
+    case EndReason::None: break;
+  }
+  return "none, ended by hand";
+}
+
+std::string_view endKey(EndReason end) {
+  return end == EndReason::Voltage ? "voltage" : end == EndReason::None ? "hand" : endWords(end);
+}
+
+std::string_view gradeKey(Grade grade) {
+  switch (grade) {
+    case Grade::Pass: return "pass";
+    case Grade::Fail: return "fail";
+    case Grade::None: break;
+  }
+  return "none";
+}
+
+std::string criteriaWords(const TestResult& r) {
+  std::string words;
+  if (r.ratedAh > 0 && r.passPercent > 0)
+    words = "capacity at least " + results::figureText(r.ratedAh * r.passPercent / 100) + " Ah (" +
+            formatShortDecimal(r.passPercent) + " % of " + results::figureText(r.ratedAh) + " Ah)";
+  if (r.resistanceLimitMilliohm > 0)
+    words += (words.empty() ? "" : ", ") + std::string("mean resistance at most ") +
+             formatNumber(r.resistanceLimitMilliohm, Pattern::Fixed2) + " mOhm";
+  return words.empty() ? "no criteria" : words;
 }
 
 std::string gapNote(const results::RunSummary& summary) {

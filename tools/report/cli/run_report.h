@@ -23,8 +23,8 @@ struct DrawnFile {
 };
 
 // Draw the files into path; false and a reason on failure.
-using PlotWriter = std::function<bool(const std::vector<DrawnFile>& files, const std::string& path,
-                                      PlotFormat format, std::string& error)>;
+using PlotWriter = std::function<bool(const std::vector<DrawnFile>& files, const std::string& path, PlotFormat format,
+                                      std::string& error)>;
 using CertificateWriter =
     std::function<bool(const std::vector<DrawnFile>& files, const std::string& path, std::string& error)>;
 
