@@ -171,14 +171,15 @@ std::vector<Column> comparisonColumns(const std::vector<DrawnFile>& files) {
   const bool resistance = anyResistance(files);
   const bool result = anyResult(files);
   // With the new columns the widths are millimetres of the 180 mm table with all
-  // of them, so that every title and figure keeps the table's 9 pt.
+  // of them, so that every title and figure keeps the table's 9 pt; a long file
+  // name shrinks to 7 pt before it is elided.
   const bool graded = resistance || result;
   const auto share = [graded](double today, double gradedMm) { return graded ? gradedMm : today; };
   std::vector<Column> columns = {{QStringLiteral("順位"), share(0.6, 9), Qt::AlignCenter},
-                                 {QStringLiteral("ファイル"), share(3.2, 22), Qt::AlignLeft, kTablePoints},
+                                 {QStringLiteral("ファイル"), share(3.2, 22), Qt::AlignLeft, graded ? 7 : kTablePoints},
                                  {QStringLiteral("容量 [Ah]"), share(1.3, 13), Qt::AlignRight},
                                  {QStringLiteral("平均との差 [Ah]"), share(1.6, 15), Qt::AlignRight},
-                                 {QStringLiteral("差 [%]"), share(1.0, 12), Qt::AlignRight},
+                                 {QStringLiteral("差 [%]"), share(1.0, 13), Qt::AlignRight},
                                  {QStringLiteral("電力量 [Wh]"), share(1.3, 14), Qt::AlignRight},
                                  {QStringLiteral("経過時間"), share(1.2, 15), Qt::AlignRight},
                                  {QStringLiteral("終止電圧"), share(1.0, 13), Qt::AlignCenter}};
