@@ -2,11 +2,11 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "core/cell_grade.h"
 #include "files/run_results.h"
 #include "results/resistance_file.h"
-#include "results/run_summary.h"
 
 namespace kelvora::results {
 
@@ -24,13 +24,11 @@ struct CellGrading {
   bool any() const { return resistance.read || result.has_value(); }
 };
 
-// The results file's stamp of a test, "YYYY/MM/DD,hh:mm:ss", from the summary's
-// start "YYYY/MM/DD hh:mm:ss" (the date and time of the file's first line).
-std::string startStampOf(const RunSummary& summary);
-
-// The grading of the sample file at samplePath (UTF-8) with the summary read from
-// it: its IR file, and its line in the results file of its folder found by the
-// file's name and start stamp. What is wrong with the IR file goes to err.
-CellGrading readCellGrading(const std::string& samplePath, const RunSummary& summary, std::ostream& err);
+// The grading of the sample file at samplePath (UTF-8): its IR file, and its line
+// in the results file of its folder, found by the file's name and startStamp, the
+// date and time of its first data line ("YYYY/MM/DD,hh:mm:ss"); the grade from
+// the file's capacityAh. What is wrong with the IR file goes to err.
+CellGrading readCellGrading(const std::string& samplePath, std::string_view startStamp, double capacityAh,
+                            std::ostream& err);
 
 }  // namespace kelvora::results

@@ -42,6 +42,12 @@ std::optional<std::string> headerProblem(bool gotLine, const LineReader::Line& l
   return "is not a Kelvora sample file (its first line is not the sample header)";
 }
 
+// The text of a line before its second comma: the date and time columns.
+std::string firstTwoColumns(std::string_view text) {
+  const std::size_t first = text.find(',');
+  return std::string(text.substr(0, first == std::string_view::npos ? first : text.find(',', first + 1)));
+}
+
 }  // namespace
 
 FileReport readSampleFile(const std::string& path, bool keepCurve, std::ostream& err) {
@@ -71,7 +77,7 @@ FileReport readSampleFile(const std::string& path, bool keepCurve, std::ostream&
   Interval interval = Interval::First;
   std::string why;
   while (reader.next(line)) {
-    ++dataLines;
+    if (++dataLines == 1) report.firstStamp = firstTwoColumns(line.text);
     if (line.tooLong) {
       why = "longer than " + formatNumber(static_cast<std::int64_t>(kMaxLineLength), Pattern::Whole) + " bytes";
     } else if (!line.ended) {

@@ -18,6 +18,9 @@ struct FileReport {
   // The line at which date, time and elapsed time all went back; 0 when they never
   // did. The lines are then out of time order and the file gets no summary.
   std::uint64_t timeBackAtLine = 0;
+  // The date and time of the first data line as they stand, "YYYY/MM/DD,hh:mm:ss":
+  // the stamp the results file knows the test by. Empty without a data line.
+  std::string firstStamp{};
   // The test's internal resistance, end and grade: filled by readCellGrading
   // for a file with a summary, not by readSampleFile.
   CellGrading grading{};

@@ -23,7 +23,7 @@ class CellGradingRead : public SampleFiles {
                                      dataLine("2024/05/01", "11:00:00", "1:00:00", "11.000", "2.000")});
     const FileReport report = readSampleFile(sample, false, err);
     EXPECT_TRUE(report.summary) << err.str();
-    return readCellGrading(sample, report.summary.value_or(RunSummary{}), err);
+    return readCellGrading(sample, report.firstStamp, report.summary ? report.summary->capacityAh : 0, err);
   }
   void resistances(const std::vector<std::string>& milliohms) {
     std::vector<std::string> lines;
@@ -63,12 +63,6 @@ TEST_F(CellGradingRead, TheResultsLineIsFoundByFileNameAndStart) {
   const CellGrading grading = read();
   ASSERT_TRUE(grading.result);
   EXPECT_EQ(grading.result->end, EndReason::Capacity);
-}
-
-TEST(StartStamp, IsTheSummarysStartAsTheResultsFileWritesIt) {
-  RunSummary summary;
-  summary.start = "2024/05/01 10:00:00";
-  EXPECT_EQ(startStampOf(summary), "2024/05/01,10:00:00");
 }
 
 TEST_F(CellGradingRead, AFileStartedAtAnotherTimeHasNoResultsLine) {

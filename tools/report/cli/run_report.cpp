@@ -74,7 +74,7 @@ int runReport(const CommandLine& commandLine, std::ostream& out, std::ostream& e
   for (const std::string& file : options.files) {
     FileReport report = results::readSampleFile(file, drawing, err);
     if (report.summary) {
-      report.grading = results::readCellGrading(file, *report.summary, err);
+      report.grading = results::readCellGrading(file, report.firstStamp, report.summary->capacityAh, err);
     } else {
       status = kExitFailed;
     }
