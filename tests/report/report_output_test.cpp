@@ -204,8 +204,19 @@ INSTANTIATE_TEST_SUITE_P(
         GradingTextCase{"graded", gradedReport,
                         "  end reached   capacity\n"
                         "  resistance    first 50.00 mOhm, last 55.50 mOhm, mean 52.75 mOhm, 2 pulses\n"
-                        "  grade         pass: capacity at least 1.980 Ah (90 % of 2.200 Ah), mean resistance at most "
-                        "60.00 mOhm\n"},
+                        "  grade         pass: capacity 2.039 Ah, needs 1.980 Ah (90 % of 2.200 Ah): met; mean "
+                        "resistance 52.75 mOhm, limit 60.00 mOhm: met\n"},
+        GradingTextCase{"failed on resistance",
+                        [] {
+                          FileReport report = gradedReport();
+                          report.grading.result->resistanceLimitMilliohm = 50;
+                          report.grading.grade = Grade::Fail;
+                          return report;
+                        },
+                        "  end reached   capacity\n"
+                        "  resistance    first 50.00 mOhm, last 55.50 mOhm, mean 52.75 mOhm, 2 pulses\n"
+                        "  grade         fail: capacity 2.039 Ah, needs 1.980 Ah (90 % of 2.200 Ah): met; mean "
+                        "resistance 52.75 mOhm, limit 50.00 mOhm: not met\n"},
         GradingTextCase{
             "IR file only",
             [] {
@@ -251,8 +262,11 @@ TEST(JsonReport, CarriesTheResistanceTheEndReachedAndTheGrade) {
   EXPECT_DOUBLE_EQ(a["pass_percent"].toDouble(), 90);
   EXPECT_DOUBLE_EQ(a["resistance_limit_mohm"].toDouble(), 60);
   EXPECT_EQ(a["grade"].toString(), "pass");
+  EXPECT_DOUBLE_EQ(a["capacity_needed_ah"].toDouble(), 1.98);
+  EXPECT_TRUE(a["capacity_met"].toBool());
+  EXPECT_TRUE(a["resistance_met"].toBool());
   const QJsonObject b = doc.object()["files"][1].toObject();
-  for (const char* key : {"resistance_file", "resistance_pulses", "pulses", "end_reached", "grade"})
+  for (const char* key : {"resistance_file", "resistance_pulses", "pulses", "end_reached", "grade", "capacity_met"})
     EXPECT_FALSE(b.contains(key)) << key;
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/cell_grade.h"
 #include "core/numbers.h"
+#include "report/cli/report_words.h"
 #include "results/figure_text.h"
 
 namespace kelvora::report {
@@ -60,29 +61,21 @@ QStringList resistanceEntries(const results::CellGrading& grading) {
 QStringList gradeEntries(const results::CellGrading& grading, double capacityAh) {
   if (!grading.result) return {kNone};
   const TestResult& r = *grading.result;
-  // Each criterion judged alone by the same rule, so the page says which one failed.
-  const auto verdict = [&](const TestOptions& one) {
-    return gradeOf(one, capacityAh, grading.resistance.figures) == Grade::Pass ? QStringLiteral("適合")
-                                                                               : QStringLiteral("不適合");
-  };
+  const ResistanceFigures& ir = grading.resistance.figures;
+  const CriteriaMet met = criteriaMet(r, capacityAh, ir);
+  const auto verdict = [](bool ok) { return ok ? QStringLiteral("適合") : QStringLiteral("不適合"); };
   QStringList entries;
-  TestOptions byCapacity;
-  byCapacity.RatedAh = r.ratedAh;
-  byCapacity.PassPercent = r.passPercent;
-  if (byCapacity.hasGrade())
+  if (met.capacity)
     entries << QStringLiteral("容量 %1 Ah（基準 %2 Ah 以上 = 定格 %3 Ah の %4 %）%5")
                    .arg(text(formatNumber(capacityAh, Pattern::Fixed3)),
-                        text(formatNumber(r.ratedAh * r.passPercent / 100, Pattern::Fixed3)),
+                        text(formatNumber(met.neededAh, Pattern::Fixed3)),
                         text(formatNumber(r.ratedAh, Pattern::Fixed3)), text(formatShortDecimal(r.passPercent)),
-                        verdict(byCapacity));
-  TestOptions byResistance;
-  byResistance.ResistanceLimitMilliohm = r.resistanceLimitMilliohm;
-  if (r.resistanceLimitMilliohm > 0) {
-    const ResistanceFigures& ir = grading.resistance.figures;
+                        verdict(*met.capacity));
+  if (met.resistance) {
     const QString measured =
         ir.count > 0 ? QStringLiteral("平均 %1 mΩ").arg(milliohm(ir.mean())) : QStringLiteral("測定なし");
     entries << QStringLiteral("内部抵抗 %1（基準 %2 mΩ 以下）%3")
-                   .arg(measured, milliohm(r.resistanceLimitMilliohm), verdict(byResistance));
+                   .arg(measured, milliohm(r.resistanceLimitMilliohm), verdict(*met.resistance));
   }
   if (entries.isEmpty()) return {QStringLiteral("-（判定基準なし）")};
   entries.front().prepend(gradeCell(grading) + QStringLiteral("：　"));

@@ -92,7 +92,7 @@ std::string pulseObject(const results::ResistancePulse& p) {
 }
 
 // The internal resistance, the end reached and the grade, of a test that left them.
-void addGrading(Fields& fields, const results::CellGrading& g) {
+void addGrading(Fields& fields, const results::CellGrading& g, double capacityAh) {
   const results::ResistanceFile& ir = g.resistance;
   if (ir.read) {
     fields.insert(fields.end(), {{"resistance_file", jsonString(ir.path)},
@@ -111,6 +111,12 @@ void addGrading(Fields& fields, const results::CellGrading& g) {
                                {"pass_percent", formatRoundTrip(r.passPercent)},
                                {"resistance_limit_mohm", formatRoundTrip(r.resistanceLimitMilliohm)},
                                {"grade", jsonString(gradeKey(g.grade))}});
+  const CriteriaMet met = criteriaMet(r, capacityAh, ir.figures);
+  const auto boolean = [](bool b) { return std::string(b ? "true" : "false"); };
+  if (met.capacity)
+    fields.insert(fields.end(),
+                  {{"capacity_needed_ah", formatRoundTrip(met.neededAh)}, {"capacity_met", boolean(*met.capacity)}});
+  if (met.resistance) fields.emplace_back("resistance_met", boolean(*met.resistance));
 }
 
 Fields fieldsOf(const results::FileReport& report) {
@@ -147,7 +153,7 @@ Fields fieldsOf(const results::FileReport& report) {
       {"lines_read", whole(s.lines)},
       {"lines_skipped", whole(report.skippedLines)},
   });
-  addGrading(fields, report.grading);
+  addGrading(fields, report.grading, s.capacityAh);
   return fields;
 }
 

@@ -34,11 +34,13 @@ std::string resistanceWords(const results::ResistanceFile& file) {
 }
 
 // The internal resistance, the end reached and the grade, of a test that left them.
-void gradingRows(std::ostream& out, const results::CellGrading& g) {
+void gradingRows(std::ostream& out, const results::CellGrading& g, double capacityAh) {
   if (!g.any()) return;
   if (g.result) row(out, "end reached", endWords(g.result->end));
   row(out, "resistance", resistanceWords(g.resistance));
-  if (g.result) row(out, "grade", std::string(gradeKey(g.grade)) + ": " + criteriaWords(*g.result));
+  if (g.result)
+    row(out, "grade",
+        std::string(gradeKey(g.grade)) + ": " + criteriaWords(*g.result, capacityAh, g.resistance.figures));
 }
 
 }  // namespace
@@ -60,7 +62,7 @@ void writeTextReport(std::ostream& out, const results::FileReport& report) {
   row(out, "voltage",
       "start " + volts(s.startVolts) + ", final " + volts(s.finalVolts) + ", minimum " + volts(s.minVolts));
   row(out, "end voltage", volts(s.endVoltage) + ", " + std::string(endVoltageWords(s)));
-  gradingRows(out, report.grading);
+  gradingRows(out, report.grading, s.capacityAh);
   if (s.alarms.empty()) row(out, "alarms", "none");
   std::string_view label = "alarms";
   for (const auto& [code, seen] : s.alarms) {

@@ -40,14 +40,35 @@ std::string_view gradeKey(Grade grade) {
   return "none";
 }
 
-std::string criteriaWords(const TestResult& r) {
+CriteriaMet criteriaMet(const TestResult& r, double capacityAh, const ResistanceFigures& resistance) {
+  CriteriaMet met;
+  TestOptions byCapacity;
+  byCapacity.RatedAh = r.ratedAh;
+  byCapacity.PassPercent = r.passPercent;
+  if (byCapacity.hasGrade()) {
+    met.capacity = gradeOf(byCapacity, capacityAh, resistance) == Grade::Pass;
+    met.neededAh = r.ratedAh * r.passPercent / 100;
+  }
+  TestOptions byResistance;
+  byResistance.ResistanceLimitMilliohm = r.resistanceLimitMilliohm;
+  if (r.resistanceLimitMilliohm > 0) met.resistance = gradeOf(byResistance, capacityAh, resistance) == Grade::Pass;
+  return met;
+}
+
+std::string criteriaWords(const TestResult& r, double capacityAh, const ResistanceFigures& resistance) {
+  const CriteriaMet met = criteriaMet(r, capacityAh, resistance);
+  const auto verdict = [](bool ok) { return ok ? std::string(": met") : std::string(": not met"); };
   std::string words;
-  if (r.ratedAh > 0 && r.passPercent > 0)
-    words = "capacity at least " + results::figureText(r.ratedAh * r.passPercent / 100) + " Ah (" +
-            formatShortDecimal(r.passPercent) + " % of " + results::figureText(r.ratedAh) + " Ah)";
-  if (r.resistanceLimitMilliohm > 0)
-    words += (words.empty() ? "" : ", ") + std::string("mean resistance at most ") +
-             formatNumber(r.resistanceLimitMilliohm, Pattern::Fixed2) + " mOhm";
+  if (met.capacity)
+    words = "capacity " + results::figureText(capacityAh) + " Ah, needs " + results::figureText(met.neededAh) +
+            " Ah (" + formatShortDecimal(r.passPercent) + " % of " + results::figureText(r.ratedAh) + " Ah)" +
+            verdict(*met.capacity);
+  if (met.resistance) {
+    if (!words.empty()) words += "; ";
+    words += resistance.count > 0 ? "mean resistance " + formatNumber(resistance.mean(), Pattern::Fixed2) + " mOhm"
+                                  : std::string("resistance not measured");
+    words += ", limit " + formatNumber(r.resistanceLimitMilliohm, Pattern::Fixed2) + " mOhm" + verdict(*met.resistance);
+  }
   return words.empty() ? "no criteria" : words;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,9 +28,19 @@ std::string_view endKey(EndReason end);
 // A grade's JSON name and text word: "pass", "fail", "none".
 std::string_view gradeKey(Grade grade);
 
-// The criteria a test was graded by: "capacity at least 1.800 Ah (90 % of 2.000
-// Ah), mean resistance at most 60.00 mOhm", the parts set; "no criteria".
-std::string criteriaWords(const TestResult& result);
+// Each criterion of a results line judged alone by gradeOf's rule, so that a
+// report says which one a cell failed: none for a criterion not set.
+struct CriteriaMet {
+  std::optional<bool> capacity;    // capacityAh reached neededAh
+  std::optional<bool> resistance;  // a pulse was measured and their mean stayed at or under the limit
+  double neededAh = 0;             // the rated capacity's pass share
+};
+CriteriaMet criteriaMet(const TestResult& result, double capacityAh, const ResistanceFigures& resistance);
+
+// The criteria with the file's figures and whether each was met: "capacity 3.232
+// Ah, needs 3.520 Ah (80 % of 4.400 Ah): not met; mean resistance 49.43 mOhm,
+// limit 60.00 mOhm: met"; "no criteria".
+std::string criteriaWords(const TestResult& result, double capacityAh, const ResistanceFigures& resistance);
 
 // What a gap is, after the gaps of a file: their length measured in sample periods,
 // and that the figures integrate across them.
