@@ -41,11 +41,6 @@ std::string columnProblem(std::size_t column, std::string_view what) {
          std::string(names.substr(0, names.find(','))) + ") " + std::string(what);
 }
 
-bool isHeader(std::string_view text) {
-  static const std::string header = *utf8ToCp932(kResistanceHeader);
-  return text == header;
-}
-
 }  // namespace
 
 bool parseResistanceLine(std::string_view line, ResistancePulse& out, std::string& why) {
@@ -71,6 +66,11 @@ bool parseResistanceLine(std::string_view line, ResistancePulse& out, std::strin
   out.clock = fields[kClock];
   out.elapsed = fields[kElapsed];
   return true;
+}
+
+bool isResistanceHeader(std::string_view line) {
+  static const std::string header = *utf8ToCp932(kResistanceHeader);
+  return line == header;
 }
 
 std::string resistancePathOf(const std::string& samplePath) {
@@ -101,7 +101,7 @@ ResistanceFile readResistanceFile(const std::string& samplePath, std::ostream& e
   }
   LineReader reader(in, kMaxLineLength);
   LineReader::Line line;
-  if (!reader.next(line) || line.tooLong || !isHeader(line.text)) {
+  if (!reader.next(line) || line.tooLong || !isResistanceHeader(line.text)) {
     log.file(reader.failed() ? "cannot be read"
                              : "is not a Kelvora internal-resistance file (its first line is not the resistance "
                                "header); it is left out");

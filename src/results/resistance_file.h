@@ -34,6 +34,9 @@ struct ResistanceFile {
   std::uint64_t skippedLines = 0;
 };
 
+// Whether a line (CP932, without line end) is the IR file's header.
+bool isResistanceHeader(std::string_view line);
+
 // "<base>_IR.csv" beside the sample file "<base>.csv" (UTF-8 paths).
 std::string resistancePathOf(const std::string& samplePath);
 

@@ -10,6 +10,7 @@
 #include "results/line_reader.h"
 #include "results/problem_log.h"
 #include "results/regular_file.h"
+#include "results/resistance_file.h"
 #include "results/run_figures.h"
 
 namespace kelvora::results {
@@ -67,6 +68,11 @@ FileReport readSampleFile(const std::string& path, bool keepCurve, std::ostream&
   LineReader reader(in, kMaxLineLength);
   LineReader::Line line;
   const bool gotLine = reader.next(line);
+  if (gotLine && !line.tooLong && isResistanceHeader(line.text)) {
+    log.file("is the internal-resistance file of a sample file, read with it; left out as a file of its own");
+    report.isResistanceFile = true;
+    return report;
+  }
   if (const auto why = headerProblem(gotLine, line, reader)) {
     log.file(*why);
     return report;

@@ -21,6 +21,9 @@ struct FileReport {
   // The date and time of the first data line as they stand, "YYYY/MM/DD,hh:mm:ss":
   // the stamp the results file knows the test by. Empty without a data line.
   std::string firstStamp{};
+  // The file is an internal-resistance file (given with a folder's *.csv): it is
+  // read with its sample file, and left out as a file of its own.
+  bool isResistanceFile = false;
   // The test's internal resistance, end and grade: filled by readCellGrading
   // for a file with a summary, not by readSampleFile.
   CellGrading grading{};

@@ -129,6 +129,19 @@ TEST_F(RunReport, GradesAFileFromItsIrFileAndResultsLine) {
   EXPECT_FALSE(draw.certificate.files[1].grading.any());
 }
 
+// "kelvora-report *.csv" over a folder takes the IR files too: each is named and
+// left out, neither a failure nor a file the certificate lacks.
+TEST_F(RunReport, AnIrFileGivenAsASampleFileIsLeftOut) {
+  const std::string a = goodFile("a.csv");
+  const std::string ir = writeResistanceFile("a", {pulseLine("10:10:05", "0:10:00", "48.00")});
+  EXPECT_EQ(run({a, ir, "--pdf", path("cert.pdf")}), kExitOk);
+  EXPECT_EQ(err.str(), ir + ": is the internal-resistance file of a sample file, read with it; left out as a file of "
+                            "its own\n");
+  EXPECT_EQ(out.str().find(ir), std::string::npos) << out.str();
+  ASSERT_EQ(draw.certificate.files.size(), 1u);
+  EXPECT_EQ(draw.certificate.files[0].grading.resistance.figures.count, 1);
+}
+
 TEST_F(RunReport, APlotThatCannotBeWrittenOrHasNothingToShowFails) {
   draw.plot.succeed = false;
   EXPECT_EQ(run({goodFile("a.csv"), "--plot", "/no/such/dir/out.png"}), kExitFailed);

@@ -73,6 +73,8 @@ int runReport(const CommandLine& commandLine, std::ostream& out, std::ostream& e
   int status = kExitOk;
   for (const std::string& file : options.files) {
     FileReport report = results::readSampleFile(file, drawing, err);
+    // An IR file given with a folder's *.csv: named on err, read with its sample file.
+    if (report.isResistanceFile) continue;
     if (report.summary) {
       report.grading = results::readCellGrading(file, report.firstStamp, report.summary->capacityAh, err);
     } else {
