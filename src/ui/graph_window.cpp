@@ -45,7 +45,8 @@ const char* const kElapsedTip = "最後の行の経過時間（試験の時計�
 const char* const kMeanAmpsTip =
     "負荷が電流を流していた間（Loadフラグ ON の行どうしの間）の時間で平均した測定電流。"
     "開始行と負荷 ON 前の行は含めない";
-const char* const kResistanceTip = "今回の試験の電流パルスごとの内部抵抗の平均。各セルにその初回・最終・回数";
+const char* const kResistanceTip =
+    "今回の試験で電流パルスごとに測った内部抵抗の平均。初回・最終・回数は各チャンネルの欄のツールチップに";
 
 QString channelName(int ch) { return QStringLiteral("CH%1").arg(ch + 1); }
 QString volts(double v) { return QString::fromStdString(formatNumber(v, Pattern::Fixed3)); }
