@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <system_error>
 
 #include "core/numbers.h"
 #include "files/sample_file_name.h"
@@ -10,6 +9,8 @@
 #include "files/text_encoding.h"
 #include "results/line_reader.h"
 #include "results/problem_log.h"
+#include "results/regular_file.h"
+#include "results/resistance_file.h"
 #include "results/run_figures.h"
 
 namespace kelvora::results {
@@ -19,17 +20,6 @@ namespace fs = std::filesystem;
 // Sample lines are under a hundred bytes; anything far longer is not one.
 constexpr std::size_t kMaxLineLength = 1024;
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-
-// Why a path is no file to read, or nothing when it is a regular file (or a
-// link to one).
-std::optional<std::string> notARegularFile(const fs::path& path) {
-  std::error_code ec;
-  const fs::file_status status = fs::status(path, ec);
-  if (!fs::exists(status)) return "cannot be opened: there is no such file";
-  if (fs::is_directory(status)) return "is a folder, not a sample file";
-  if (!fs::is_regular_file(status)) return "is not a regular file (a device, a pipe or a socket); only sample files are read";
-  return std::nullopt;
-}
 
 // The header line as the file holds it, in CP932.
 bool isHeader(std::string_view text) {
@@ -44,13 +34,20 @@ std::optional<std::string> headerProblem(bool gotLine, const LineReader::Line& l
   if (!line.tooLong) {
     if (isHeader(line.text)) return std::nullopt;
     if (line.text.starts_with(kUtf8Bom) && line.text.substr(kUtf8Bom.size()) == sampleHeader())
-      return "is a sample file saved again as UTF-8 with a byte-order mark; Kelvora writes and reads them in Shift_JIS (CP932): use the file as Kelvora wrote it";
+      return "is a sample file saved again as UTF-8 with a byte-order mark; Kelvora writes and reads them in Shift_JIS "
+             "(CP932): use the file as Kelvora wrote it";
     if (line.text == sampleHeader())
-      return "is a sample file saved again as UTF-8; Kelvora writes and reads them in Shift_JIS (CP932): use the file as Kelvora wrote it";
+      return "is a sample file saved again as UTF-8; Kelvora writes and reads them in Shift_JIS (CP932): use the file "
+             "as Kelvora wrote it";
   }
   return "is not a Kelvora sample file (its first line is not the sample header)";
 }
 
+// The text of a line before its second comma: the date and time columns.
+std::string firstTwoColumns(std::string_view text) {
+  const std::size_t first = text.find(',');
+  return std::string(text.substr(0, first == std::string_view::npos ? first : text.find(',', first + 1)));
+}
 
 }  // namespace
 
@@ -59,7 +56,7 @@ FileReport readSampleFile(const std::string& path, bool keepCurve, std::ostream&
   report.path = path;
   ProblemLog log(err, path);
   const fs::path file = pathFromUtf8(path);
-  if (const auto why = notARegularFile(file)) {
+  if (const auto why = notARegularFile(file, "a sample file", "sample files")) {
     log.file(*why);
     return report;
   }
@@ -71,6 +68,11 @@ FileReport readSampleFile(const std::string& path, bool keepCurve, std::ostream&
   LineReader reader(in, kMaxLineLength);
   LineReader::Line line;
   const bool gotLine = reader.next(line);
+  if (gotLine && !line.tooLong && isResistanceHeader(line.text)) {
+    log.file("is the internal-resistance file of a sample file, read with it; left out as a file of its own");
+    report.isResistanceFile = true;
+    return report;
+  }
   if (const auto why = headerProblem(gotLine, line, reader)) {
     log.file(*why);
     return report;
@@ -81,7 +83,7 @@ FileReport readSampleFile(const std::string& path, bool keepCurve, std::ostream&
   Interval interval = Interval::First;
   std::string why;
   while (reader.next(line)) {
-    ++dataLines;
+    if (++dataLines == 1) report.firstStamp = firstTwoColumns(line.text);
     if (line.tooLong) {
       why = "longer than " + formatNumber(static_cast<std::int64_t>(kMaxLineLength), Pattern::Whole) + " bytes";
     } else if (!line.ended) {
@@ -90,7 +92,8 @@ FileReport readSampleFile(const std::string& path, bool keepCurve, std::ostream&
       why = "a second sample header: the lines of another test follow (were two files joined?); the line is left out";
     } else if (figures.addLine(line.text, interval, why)) {
       if (interval == Interval::NotCounted) {
-        log.lastLine(line.number, "date, time and elapsed time go back: the lines are not in time order, so the file is not summed");
+        log.lastLine(line.number,
+                     "date, time and elapsed time go back: the lines are not in time order, so the file is not summed");
         report.timeBackAtLine = line.number;
         break;
       }

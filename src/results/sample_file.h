@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 
+#include "results/cell_grading.h"
 #include "results/curve_envelope.h"
 #include "results/run_summary.h"
 
@@ -17,6 +18,15 @@ struct FileReport {
   // The line at which date, time and elapsed time all went back; 0 when they never
   // did. The lines are then out of time order and the file gets no summary.
   std::uint64_t timeBackAtLine = 0;
+  // The date and time of the first data line as they stand, "YYYY/MM/DD,hh:mm:ss":
+  // the stamp the results file knows the test by. Empty without a data line.
+  std::string firstStamp{};
+  // The file is an internal-resistance file (given with a folder's *.csv): it is
+  // read with its sample file, and left out as a file of its own.
+  bool isResistanceFile = false;
+  // The test's internal resistance, end and grade: filled by readCellGrading
+  // for a file with a summary, not by readSampleFile.
+  CellGrading grading{};
 };
 
 // Reads one sample file: CP932 text, the Kelvora header first, then data lines.

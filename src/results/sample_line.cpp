@@ -8,6 +8,7 @@
 #include "core/numbers.h"
 #include "files/sample_format.h"
 #include "results/civil_time.h"
+#include "results/line_fields.h"
 
 namespace kelvora::results {
 namespace {
@@ -23,44 +24,6 @@ struct Reportable {
 };
 constexpr Reportable kReportable[] = {
     {Column::Volts, 2147483.647}, {Column::Amps, 65.535}, {Column::Ohms, 655.35}, {Column::Watts, 6553.5}};
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// The value of text made only of 1 to `maxDigits` decimal digits.
-std::optional<std::int64_t> digitsValue(std::string_view text, std::size_t maxDigits) {
-  if (text.empty() || text.size() > maxDigits) return std::nullopt;
-  std::int64_t value = 0;
-  for (char c : text) {
-    if (!isDigit(c)) return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  return value;
-}
-
-// Three numbers of firstWidth, two and two digits joined by sep: "2024/05/01", "10:00:05".
-bool splitFixed(std::string_view text, char sep, std::size_t firstWidth, int (&parts)[3]) {
-  if (text.size() != firstWidth + 6 || text[firstWidth] != sep || text[firstWidth + 3] != sep) return false;
-  const std::string_view pieces[3] = {text.substr(0, firstWidth), text.substr(firstWidth + 1, 2),
-                                      text.substr(firstWidth + 4, 2)};
-  for (int i = 0; i < 3; ++i) {
-    const auto v = digitsValue(pieces[i], pieces[i].size());
-    if (!v) return false;
-    parts[i] = static_cast<int>(*v);
-  }
-  return true;
-}
-
-// "h:mm:ss" with any number of hour digits up to nine, or the "0" of a start line.
-std::optional<std::int64_t> elapsedSeconds(std::string_view text) {
-  if (text == kStartElapsedText) return 0;
-  const auto colon = text.find(':');
-  if (colon == std::string_view::npos || text.size() - colon != 6 || text[colon + 3] != ':') return std::nullopt;
-  const auto hours = digitsValue(text.substr(0, colon), 9);
-  const auto minutes = digitsValue(text.substr(colon + 1, 2), 2);
-  const auto seconds = digitsValue(text.substr(colon + 4, 2), 2);
-  if (!hours || !minutes || !seconds || *minutes > 59 || *seconds > 59) return std::nullopt;
-  return *hours * 3600 + *minutes * 60 + *seconds;
-}
 
 bool measuredValue(std::string_view text, double& out) {
   return parseDecimal(text, out) && std::fabs(out) <= kValueLimit;
@@ -104,14 +67,7 @@ bool reportable(Column column, std::string_view text, double value, std::string&
 
 bool parseSampleLine(std::string_view line, Sample& out, std::string& why) {
   std::array<std::string_view, kSampleColumnCount> fields;
-  std::size_t count = 0;
-  for (std::size_t start = 0;;) {
-    const std::size_t comma = line.find(',', start);
-    if (count < fields.size()) fields[count] = line.substr(start, comma - start);
-    ++count;
-    if (comma == std::string_view::npos) break;
-    start = comma + 1;
-  }
+  const std::size_t count = splitColumns(line, fields);
   if (count != fields.size()) {
     return fail(why, formatNumber(static_cast<std::int64_t>(count), Pattern::Whole) +
                          (count == 1 ? " column" : " columns") + " instead of 12");
@@ -120,9 +76,11 @@ bool parseSampleLine(std::string_view line, Sample& out, std::string& why) {
 
   int date[3];
   int clock[3];
-  if (!splitFixed(field(Column::Date), '/', 4, date)) return fail(why, columnProblem(Column::Date, "is not YYYY/MM/DD"));
+  if (!splitFixed(field(Column::Date), '/', 4, date))
+    return fail(why, columnProblem(Column::Date, "is not YYYY/MM/DD"));
   if (!isRealDate(date[0], date[1], date[2])) return fail(why, columnProblem(Column::Date, "is no calendar date"));
-  if (!splitFixed(field(Column::Clock), ':', 2, clock)) return fail(why, columnProblem(Column::Clock, "is not hh:mm:ss"));
+  if (!splitFixed(field(Column::Clock), ':', 2, clock))
+    return fail(why, columnProblem(Column::Clock, "is not hh:mm:ss"));
   if (!isTimeOfDay(clock[0], clock[1], clock[2])) return fail(why, columnProblem(Column::Clock, "is no time of day"));
 
   const auto elapsed = elapsedSeconds(field(Column::Elapsed));

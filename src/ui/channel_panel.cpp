@@ -32,8 +32,9 @@ class PanelBuilder {
   }
 
   template <typename Label = QLabel>
-  Label* label(const char* text, QFont font, Qt::Alignment align, int l, int t, int w, int h) {
-    auto* lbl = put(new Label(QString::fromUtf8(text), &window_), l, t, w, h);
+  Label* label(std::string_view text, QFont font, Qt::Alignment align, int l, int t, int w, int h) {
+    auto* lbl =
+        put(new Label(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), &window_), l, t, w, h);
     lbl->setFont(font);
     lbl->setAlignment(align | Qt::AlignVCenter);
     return lbl;
@@ -75,6 +76,17 @@ class PanelBuilder {
 };
 
 }  // namespace
+
+std::string_view endBannerText(EndReason reason) {
+  switch (reason) {
+    case EndReason::Capacity: return " 容量 到達";
+    case EndReason::Energy: return " 電力量 到達";
+    case EndReason::Time: return " 時間 到達";
+    case EndReason::Voltage:
+    case EndReason::None: break;
+  }
+  return " 終止電圧 到達";
+}
 
 ChannelPanel::ChannelPanel(QWidget& window, int channel) {
   PanelBuilder b(window, channel);
@@ -142,8 +154,10 @@ ChannelPanel::ChannelPanel(QWidget& window, int channel) {
   cmdEnd = b.button<ColourButton>("終了", 2940, 3780, 1215, 375);
 
   // On one line or, where that is too wide, broken at its space into "終止電圧"
-  // over "到達"; 2 px of the green kept clear around the ink at 96 DPI.
-  lblTestFinish = b.label<SpaceWrapLabel>(" 終止電圧 到達", gothicFont(9, true), Qt::AlignHCenter, 4260, 3780, 885, 345);
+  // over "到達"; 2 px of the green kept clear around the ink at 96 DPI. Fitted to
+  // the end voltage's text, the longest: the other ends' texts fit in its font.
+  lblTestFinish = b.label<SpaceWrapLabel>(endBannerText(EndReason::Voltage), gothicFont(9, true), Qt::AlignHCenter,
+                                          4260, 3780, 885, 345);
   fitTextToLabel(*lblTestFinish, {30, 30});
   lblTestFinish->setAutoFillBackground(true);
   QPalette finish = lblTestFinish->palette();

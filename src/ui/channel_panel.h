@@ -1,4 +1,7 @@
 #pragma once
+#include <string_view>
+
+#include "core/test_options.h"
 
 class QCheckBox;
 class QLabel;
@@ -35,6 +38,11 @@ struct ChannelPanel {
   QPushButton* cmdEnd;
   QLabel* lblTestFinish;
 };
+
+// The end banner's text for the end a test reached: " 終止電圧 到達" (also for
+// None, the end-voltage watch's own end), " 容量 到達", " 電力量 到達", " 時間 到達".
+// The banner's font is fitted to the longest of them.
+std::string_view endBannerText(EndReason reason);
 
 // Offsets of a channel's panel from CH1's, in twips.
 inline constexpr int kPanelStepX = 5400;

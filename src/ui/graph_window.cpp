@@ -12,6 +12,7 @@
 #include "chart/chart_style.h"
 #include "chart/curve_chart.h"
 #include "chart/gothic_font.h"
+#include "core/cell_grade.h"
 #include "core/numbers.h"
 #include "results/figure_text.h"
 #include "ui/window_beside.h"
@@ -21,29 +22,56 @@ namespace {
 
 const ChartLook kWindowLook{9, 1, true};
 
-enum Column { kState, kElapsed, kCapacity, kEnergy, kMeanAmps, kStartVolts, kMinVolts, kNowVolts, kEndVolts, kColumns };
+enum Column {
+  kState,
+  kElapsed,
+  kCapacity,
+  kEnergy,
+  kMeanAmps,
+  kStartVolts,
+  kMinVolts,
+  kNowVolts,
+  kEndVolts,
+  kResistance,
+  kColumns
+};
 
 // A unit stands below its name, so that every header fits its column at 640 px.
 const char* const kHeaders[kColumns] = {"状態",     "経過時間", "容量\n[Ah]", "電力量\n[Wh]", "平均電流\n[A]",
-                                        "開始電圧", "最低電圧", "現在電圧",   "終止電圧"};
+                                        "開始電圧", "最低電圧", "現在電圧",   "終止電圧",     "内部抵抗\n[mΩ]"};
 
 // What the figures of two columns are, where the header alone does not say.
 const char* const kElapsedTip = "最後の行の経過時間（試験の時計。パネルの経過時間と同じ）";
 const char* const kMeanAmpsTip =
     "負荷が電流を流していた間（Loadフラグ ON の行どうしの間）の時間で平均した測定電流。"
     "開始行と負荷 ON 前の行は含めない";
+const char* const kResistanceTip =
+    "今回の試験で電流パルスごとに測った内部抵抗の平均。初回・最終・回数は各チャンネルの欄のツールチップに";
 
 QString channelName(int ch) { return QStringLiteral("CH%1").arg(ch + 1); }
 QString volts(double v) { return QString::fromStdString(formatNumber(v, Pattern::Fixed3)); }
 
+QString milliohm(double v) { return QString::fromStdString(formatNumber(v, Pattern::Fixed2)); }
+
 QString stateText(const ChannelRun& run, bool hasRun) {
   if (isTrue(run.Testing)) return QStringLiteral("試験中");
   if (!hasRun) return QStringLiteral("-");
-  if (isTrue(run.EndReached)) return QStringLiteral("終止電圧到達");
+  // The end-voltage watch's own end is the voltage's also where no cause was noted.
+  if (isTrue(run.EndReached))
+    return QString::fromUtf8(endReasonText(run.EndCause == EndReason::None ? EndReason::Voltage : run.EndCause));
   return QStringLiteral("終了");
 }
 
-void setCell(QTableWidget& table, int row, int column, const QString& text) {
+// The mean of the test's pulses, and its first, last and count for the tooltip.
+QString resistanceText(const ResistanceFigures& r) { return r.count > 0 ? milliohm(r.mean()) : QStringLiteral("-"); }
+QString resistanceTip(const ResistanceFigures& r) {
+  if (r.count == 0) return QStringLiteral("内部抵抗の測定なし");
+  return QStringLiteral("パルス %1 回の平均。初回 %2 mΩ、最終 %3 mΩ")
+      .arg(r.count)
+      .arg(milliohm(r.first), milliohm(r.last));
+}
+
+QTableWidgetItem& cellItem(QTableWidget& table, int row, int column) {
   QTableWidgetItem* item = table.item(row, column);
   if (!item) {
     item = new QTableWidgetItem;
@@ -51,7 +79,17 @@ void setCell(QTableWidget& table, int row, int column, const QString& text) {
     item->setTextAlignment(column == kState ? Qt::AlignCenter : Qt::AlignRight | Qt::AlignVCenter);
     table.setItem(row, column, item);
   }
-  if (item->text() != text) item->setText(text);
+  return *item;
+}
+
+void setCell(QTableWidget& table, int row, int column, const QString& text) {
+  QTableWidgetItem& item = cellItem(table, row, column);
+  if (item.text() != text) item.setText(text);
+}
+
+void setCellTip(QTableWidget& table, int row, int column, const QString& tip) {
+  QTableWidgetItem& item = cellItem(table, row, column);
+  if (item.toolTip() != tip) item.setToolTip(tip);
 }
 
 }  // namespace
@@ -83,6 +121,7 @@ GraphWindow::GraphWindow(const results::LiveRuns& runs, const State& state, QWid
   for (int c = 0; c < kColumns; ++c) table_->setHorizontalHeaderItem(c, new QTableWidgetItem(QString::fromUtf8(kHeaders[c])));
   table_->horizontalHeaderItem(kElapsed)->setToolTip(QString::fromUtf8(kElapsedTip));
   table_->horizontalHeaderItem(kMeanAmps)->setToolTip(QString::fromUtf8(kMeanAmpsTip));
+  table_->horizontalHeaderItem(kResistance)->setToolTip(QString::fromUtf8(kResistanceTip));
   for (int ch = 0; ch < kChannelCount; ++ch) {
     auto* name = new QTableWidgetItem(channelName(ch));
     name->setForeground(runColour(static_cast<std::size_t>(ch)));
@@ -92,6 +131,9 @@ GraphWindow::GraphWindow(const results::LiveRuns& runs, const State& state, QWid
   table_->setSelectionMode(QAbstractItemView::NoSelection);
   table_->setFocusPolicy(Qt::NoFocus);
   table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  // The state names the end reached ("電力量到達"): as wide as its longest text,
+  // on one line; the figures share the rest.
+  table_->horizontalHeader()->setSectionResizeMode(kState, QHeaderView::ResizeToContents);
   table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -149,8 +191,12 @@ void GraphWindow::fillTable() {
     const results::RunFigures& figures = runs_.figures(ch);
     const bool hasRun = !figures.empty();
     setCell(*table_, ch, kState, stateText(state_.Run[Channel{ch}], hasRun));
+    // The program's own figures of the test's pulses, kept in the state.
+    const ResistanceFigures& resistance = state_.Resistance[Channel{ch}];
+    setCell(*table_, ch, kResistance, resistanceText(resistance));
+    setCellTip(*table_, ch, kResistance, resistanceTip(resistance));
     if (!hasRun) {
-      for (int c = kElapsed; c < kColumns; ++c) setCell(*table_, ch, c, QStringLiteral("-"));
+      for (int c = kElapsed; c < kResistance; ++c) setCell(*table_, ch, c, QStringLiteral("-"));
       continue;
     }
     const results::RunSummary s = figures.summary();

@@ -39,6 +39,7 @@ PanelRefresh::PanelRefresh(State& state, ChannelPanel& panel, int channel)
       loadState_(panel.lblLoadState),
       alarm_(panel.lblAlarm),
       time_(panel.lblTime),
+      finish_(panel.lblTestFinish),
       loadStateFace_(panel.lblLoadState, QPalette::Window),
       alarmFace_(panel.lblAlarm, QPalette::Window),
       startFace_(panel.cmdStart, QPalette::Button),
@@ -81,7 +82,11 @@ void PanelRefresh::subChannel_Display() {
     resumedShown_ = run.ResumedText;
     panel_.lblTime->setToolTip(QString::fromStdString(resumedShown_));
   }
-  if (isTrue(run.EndReached)) setShownIfChanged(*panel_.lblTestFinish, true);
+  if (isTrue(run.EndReached)) {
+    // Which end was reached; ShownLabel writes the text only when the end changes.
+    finish_.setText(endBannerText(run.EndCause));
+    setShownIfChanged(*panel_.lblTestFinish, true);
+  }
   if (isFalse(run.EndReached)) setShownIfChanged(*panel_.lblTestFinish, false);
 }
 

@@ -37,7 +37,7 @@ class PanelRefresh {
 
   ShownLabel useModel_, control_, testMode_, testData_, testSymbol_;
   ShownLabel pvVolt_, endVolt_, pvAmp_, pvWat_, pvOhm_;
-  ShownLabel loadState_, alarm_, time_;
+  ShownLabel loadState_, alarm_, time_, finish_;
   ShownColour loadStateFace_, alarmFace_, startFace_, endFace_, syncText_;
   std::string resumedShown_;  // the elapsed time's tooltip
 };

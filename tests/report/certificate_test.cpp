@@ -58,6 +58,30 @@ DrawnFile readBack(const std::string& label, std::vector<std::string> lines) {
   return {label, report.path, report.summary.value_or(results::RunSummary{}), std::move(report.curve)};
 }
 
+// A file of a test with 試験条件: its IR file's figures, and its results line
+// (end, criteria: 90 % of 4 Ah, at most 60 mΩ) with the grade it gives.
+DrawnFile graded(const std::string& label, double capacityAh, ResistanceFigures resistance,
+                 EndReason end = EndReason::Voltage) {
+  DrawnFile f = withCapacity(label, capacityAh, capacityAh * 11);
+  f.grading.resistance.read = true;
+  f.grading.resistance.figures = resistance;
+  TestResult r;
+  r.end = end;
+  r.ratedAh = 4;
+  r.passPercent = 90;
+  r.resistanceLimitMilliohm = 60;
+  f.grading.result = r;
+  TestOptions criteria;
+  criteria.RatedAh = r.ratedAh;
+  criteria.PassPercent = r.passPercent;
+  criteria.ResistanceLimitMilliohm = r.resistanceLimitMilliohm;
+  f.grading.grade = gradeOf(criteria, capacityAh, resistance);
+  return f;
+}
+
+const ResistanceFigures kLowResistance{3, 45.2, 47.9, 139.1};   // mean 46.37
+const ResistanceFigures kHighResistance{3, 58.7, 66.0, 185.9};  // mean 61.97
+
 const std::string kLongName(90, 'n');
 
 struct CertificateCase {
@@ -160,6 +184,73 @@ INSTANTIATE_TEST_SUITE_P(
                         1,
                         {"0:04:02", "0:02:01"},
                         {"0:04:01", "0:02:00"}},
+        CertificateCase{"graded comparison",
+                        [] {
+                          return std::vector{graded("a", 4.05, kLowResistance),
+                                             graded("c", 3.85, kHighResistance, EndReason::Capacity),
+                                             discharge("d", 2.0, 3.683)};
+                        },
+                        1,
+                        // Units below their names, under the header's two rows.
+                        {"容量 平均との差 差 電力量 内部抵抗 [mΩ]", "順位 ファイル 経過時間 終止電圧 終了理由 判定",
+                         "[Ah] [Ah] [%] [Wh] 初回 最終 平均",
+                         "1 a 4.050 +0.189 +4.90 44.550 0:00:00 未到達 45.20 47.90 46.37 終止電圧到達 合格",
+                         "2 c 3.850 -0.011 -0.28 42.350 0:00:00 未到達 58.70 66.00 61.97 容量到達 不合格",
+                         "3 d 3.683 -0.178 -4.61 0.000 0:00:00 未到達 - - - - -",
+                         "内部抵抗 [mΩ] は電流パルスごとの (V1 − V2) / (I2 − I1)。判定は各セルの試験条件（定格容量 × "
+                         "合格率、内部抵抗 平均の上限）による"},
+                        {}},
+        CertificateCase{"graded file page",
+                        [] { return std::vector{graded("c", 3.85, kHighResistance, EndReason::Capacity)}; },
+                        1,
+                        {"内部抵抗 [mΩ] 初回 58.70、最終 66.00、平均 61.97（パルス 3 回）", "終了理由 容量到達",
+                         "判定 不合格： 容量 3.850 Ah（基準 3.600 Ah 以上 = 定格 4.000 Ah の 90 %）適合",
+                         "内部抵抗 平均 61.97 mΩ（基準 60.00 mΩ 以下）不適合"},
+                        {}},
+        CertificateCase{"ended by hand without pulses or criteria",
+                        [] {
+                          DrawnFile f = graded("h", 3.0, {}, EndReason::None);
+                          f.grading.result->ratedAh = 0;
+                          f.grading.result->resistanceLimitMilliohm = 0;
+                          f.grading.grade = Grade::None;
+                          return std::vector{f};
+                        },
+                        1,
+                        {"内部抵抗 [mΩ] なし（パルスなし）", "終了理由 手動終了", "判定 -（判定基準なし）"},
+                        {}},
+        CertificateCase{"IR file missing with a resistance limit",
+                        [] {
+                          DrawnFile f = graded("m", 3.7, {});
+                          f.grading.resistance.read = false;
+                          return std::vector{f};
+                        },
+                        1,
+                        {"内部抵抗 [mΩ] なし（内部抵抗ファイルなし）", "判定 不合格： 容量 3.700 Ah",
+                         "内部抵抗 測定なし（基準 60.00 mΩ 以下）不適合"},
+                        {}},
+        CertificateCase{"IR file only",
+                        [] {
+                          DrawnFile f = graded("r", 3.7, kLowResistance);
+                          f.grading.result.reset();
+                          f.grading.grade = Grade::None;
+                          return std::vector{f, discharge("s", 2.0, 3.0)};
+                        },
+                        1,
+                        {"内部抵抗 [mΩ]", "1 r 3.700 +0.350 +10.45 40.700 0:00:00 未到達 45.20 47.90 46.37",
+                         "2 s 3.000 -0.350 -10.45 0.000 0:00:00 未到達 - - -",
+                         "内部抵抗 [mΩ] は電流パルスごとの (V1 − V2) / (I2 − I1)"},
+                        {"終了理由", "判定"}},
+        // Files that left no grading keep the table and the file page as they were.
+        CertificateCase{"no grading",
+                        [] { return std::vector{discharge("cell1", 2.0, 2.0), discharge("cell2", 2.0, 1.8)}; },
+                        1,
+                        {"順位 ファイル 容量 [Ah] 平均との差 [Ah] 差 [%] 電力量 [Wh] 経過時間 終止電圧"},
+                        {"内部抵抗", "終了理由", "判定", "(V1"}},
+        CertificateCase{"no grading on the file page",
+                        [] { return std::vector{discharge("cell1", 2.0, 2.0)}; },
+                        1,
+                        {"終止電圧 [V] 10.000 未到達"},
+                        {"内部抵抗", "終了理由", "判定"}},
         CertificateCase{"gap",
                         [] { return std::vector{withGap()}; },
                         1,
@@ -167,6 +258,23 @@ INSTANTIATE_TEST_SUITE_P(
                          "（ファイル保存周期 0:00:01 の 10 倍を超える間隔。積分に含む）"},
                         {}}),
     kelvora::test::RowName());
+
+// 合格 first, then 不合格, then the cells without a grade, each by capacity:
+// the ranks follow that order, not the capacity alone.
+class CertificateComparison : public results::test::SampleFiles {};
+
+TEST_F(CertificateComparison, RanksByGradeThenCapacity) {
+  const std::vector<DrawnFile> files = {discharge("n", 2.0, 5.0), graded("f2", 4.5, kHighResistance),
+                                        graded("p1", 3.7, kLowResistance), graded("p2", 4.2, kLowResistance),
+                                        graded("f1", 3.0, kLowResistance)};
+  std::string error;
+  ASSERT_TRUE(writeCertificate(files, path("cert.pdf"), error)) << error;
+  QStringList ranks;
+  for (const PdfLine& line : pdfLines(pdfWords(path("cert.pdf"), 1)))
+    if (line.words.size() > 2 && line.words[0].text.toInt() > 0)
+      ranks << line.words[0].text + " " + line.words[1].text + " " + line.words.back().text;
+  EXPECT_EQ(ranks, QStringList({"1 p2 合格", "2 p1 合格", "3 f2 不合格", "4 f1 不合格", "5 n -"}));
+}
 
 }  // namespace
 }  // namespace kelvora::report::test

@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <functional>
 #include <sstream>
 
 #include "report/cli/report_json.h"
@@ -159,6 +160,114 @@ TEST(JsonReport, CarriesTheGapsAndWhereTimeWentBack) {
   const QJsonObject b = doc.object()["files"][1].toObject();
   EXPECT_EQ(b["error"].toString(), "time goes back at line 3, the lines are not in time order");
   EXPECT_EQ(b["time_back_at_line"].toInt(), 3);
+}
+
+// cellA.csv with two pulses in its IR file and its results line: ended at
+// its capacity, graded by capacity and resistance.
+FileReport gradedReport() {
+  FileReport report = twoAlarmReport();
+  results::CellGrading& g = report.grading;
+  g.resistance.path = "cellA_IR.csv";
+  g.resistance.read = true;
+  g.resistance.pulses = {{"2024/05/01", "23:40:00", "0:10:01", 1, 12.345, 3, 12.245, 50},
+                         {"2024/05/02", "00:20:00", "0:50:01", 1, 11.5, 3, 11.389, 55.5}};
+  g.resistance.figures = {2, 50, 55.5, 105.5};
+  TestResult r;
+  r.end = EndReason::Capacity;
+  r.ratedAh = 2.2;
+  r.passPercent = 90;
+  r.resistanceLimitMilliohm = 60;
+  g.result = r;
+  g.grade = Grade::Pass;
+  return report;
+}
+
+struct GradingTextCase {
+  const char* name;
+  std::function<FileReport()> report;
+  const char* rows;  // what follows the end voltage row
+  friend std::ostream& operator<<(std::ostream& os, const GradingTextCase& c) { return os << c.name; }
+};
+
+class GradingText : public ::testing::TestWithParam<GradingTextCase> {};
+
+TEST_P(GradingText, FollowsTheEndVoltage) {
+  std::ostringstream out;
+  writeTextReport(out, GetParam().report());
+  const std::string endVoltage = "  end voltage   10.000 V, reached\n";
+  EXPECT_NE(out.str().find(endVoltage + GetParam().rows + "  alarms"), std::string::npos) << out.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GradingText,
+    ::testing::Values(
+        GradingTextCase{"graded", gradedReport,
+                        "  end reached   capacity\n"
+                        "  resistance    first 50.00 mOhm, last 55.50 mOhm, mean 52.75 mOhm, 2 pulses\n"
+                        "  grade         pass: capacity 2.039 Ah, needs 1.980 Ah (90 % of 2.200 Ah): met; mean "
+                        "resistance 52.75 mOhm, limit 60.00 mOhm: met\n"},
+        GradingTextCase{"failed on resistance",
+                        [] {
+                          FileReport report = gradedReport();
+                          report.grading.result->resistanceLimitMilliohm = 50;
+                          report.grading.grade = Grade::Fail;
+                          return report;
+                        },
+                        "  end reached   capacity\n"
+                        "  resistance    first 50.00 mOhm, last 55.50 mOhm, mean 52.75 mOhm, 2 pulses\n"
+                        "  grade         fail: capacity 2.039 Ah, needs 1.980 Ah (90 % of 2.200 Ah): met; mean "
+                        "resistance 52.75 mOhm, limit 50.00 mOhm: not met\n"},
+        GradingTextCase{
+            "IR file only",
+            [] {
+              FileReport report = gradedReport();
+              report.grading.result.reset();
+              report.grading.resistance.skippedLines = 1;
+              return report;
+            },
+            "  resistance    first 50.00 mOhm, last 55.50 mOhm, mean 52.75 mOhm, 2 pulses, 1 line skipped\n"},
+        GradingTextCase{"ended by hand without IR file or criteria",
+                        [] {
+                          FileReport report = gradedReport();
+                          report.grading.resistance = {};
+                          report.grading.result = TestResult{};
+                          report.grading.grade = Grade::None;
+                          return report;
+                        },
+                        "  end reached   none, ended by hand\n"
+                        "  resistance    no internal-resistance file\n"
+                        "  grade         none: no criteria\n"},
+        GradingTextCase{"no grading", twoAlarmReport, ""}),
+    kelvora::test::RowName());
+
+TEST(JsonReport, CarriesTheResistanceTheEndReachedAndTheGrade) {
+  std::ostringstream out;
+  writeJsonReport(out, {gradedReport(), twoAlarmReport()});
+  QJsonParseError error{};
+  const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(out.str()), &error);
+  ASSERT_EQ(error.error, QJsonParseError::NoError) << out.str();
+  const QJsonObject a = doc.object()["files"][0].toObject();
+  EXPECT_EQ(a["resistance_file"].toString(), "cellA_IR.csv");
+  EXPECT_EQ(a["resistance_pulses"].toInt(), 2);
+  EXPECT_DOUBLE_EQ(a["resistance_first_mohm"].toDouble(), 50);
+  EXPECT_DOUBLE_EQ(a["resistance_last_mohm"].toDouble(), 55.5);
+  EXPECT_DOUBLE_EQ(a["resistance_mean_mohm"].toDouble(), 52.75);
+  const QJsonObject pulse = a["pulses"][1].toObject();
+  EXPECT_EQ(pulse["time"].toString(), "2024-05-02T00:20:00");
+  EXPECT_EQ(pulse["elapsed"].toString(), "0:50:01");
+  EXPECT_DOUBLE_EQ(pulse["voltage2_v"].toDouble(), 11.389);
+  EXPECT_DOUBLE_EQ(pulse["resistance_mohm"].toDouble(), 55.5);
+  EXPECT_EQ(a["end_reached"].toString(), "capacity");
+  EXPECT_DOUBLE_EQ(a["rated_ah"].toDouble(), 2.2);
+  EXPECT_DOUBLE_EQ(a["pass_percent"].toDouble(), 90);
+  EXPECT_DOUBLE_EQ(a["resistance_limit_mohm"].toDouble(), 60);
+  EXPECT_EQ(a["grade"].toString(), "pass");
+  EXPECT_DOUBLE_EQ(a["capacity_needed_ah"].toDouble(), 1.98);
+  EXPECT_TRUE(a["capacity_met"].toBool());
+  EXPECT_TRUE(a["resistance_met"].toBool());
+  const QJsonObject b = doc.object()["files"][1].toObject();
+  for (const char* key : {"resistance_file", "resistance_pulses", "pulses", "end_reached", "grade", "capacity_met"})
+    EXPECT_FALSE(b.contains(key)) << key;
 }
 
 TEST(DurationText, WritesHoursWithoutLimitAndTwoDigitMinutesAndSeconds) {

@@ -108,6 +108,40 @@ TEST_F(RunReport, TheCertificateGetsTheFilesInTheirOrderBesideThePlot) {
   EXPECT_EQ(draw.plot.calls, 1);
 }
 
+// The grade is made from the files beside the sample file: its IR file and its
+// line in kelvora-results.txt; a damaged IR line is named on err like a sample line.
+TEST_F(RunReport, GradesAFileFromItsIrFileAndResultsLine) {
+  const std::string a = goodFile("a.csv");
+  writeResistanceFile("a", {pulseLine("10:10:05", "0:10:00", "48.00"), "damaged"});
+  TestResult noted = testResult("a");
+  noted.end = EndReason::Time;
+  noted.ratedAh = 2.5;
+  noted.passPercent = 80;
+  noted.resistanceLimitMilliohm = 50;
+  noteResults({noted});
+  EXPECT_EQ(run({"--json", a, goodFile("b.csv"), "--pdf", path("cert.pdf")}), kExitOk);
+  EXPECT_EQ(err.str(), path("a_IR.csv") + ":3: 1 column instead of 8\n");
+  EXPECT_NE(out.str().find("\"end_reached\": \"time\""), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("\"grade\": \"pass\""), std::string::npos) << out.str();
+  ASSERT_EQ(draw.certificate.files.size(), 2u);
+  EXPECT_EQ(draw.certificate.files[0].grading.grade, Grade::Pass);
+  EXPECT_EQ(draw.certificate.files[0].grading.resistance.figures.count, 1);
+  EXPECT_FALSE(draw.certificate.files[1].grading.any());
+}
+
+// "kelvora-report *.csv" over a folder takes the IR files too: each is named and
+// left out, neither a failure nor a file the certificate lacks.
+TEST_F(RunReport, AnIrFileGivenAsASampleFileIsLeftOut) {
+  const std::string a = goodFile("a.csv");
+  const std::string ir = writeResistanceFile("a", {pulseLine("10:10:05", "0:10:00", "48.00")});
+  EXPECT_EQ(run({a, ir, "--pdf", path("cert.pdf")}), kExitOk);
+  EXPECT_EQ(err.str(), ir + ": is the internal-resistance file of a sample file, read with it; left out as a file of "
+                            "its own\n");
+  EXPECT_EQ(out.str().find(ir), std::string::npos) << out.str();
+  ASSERT_EQ(draw.certificate.files.size(), 1u);
+  EXPECT_EQ(draw.certificate.files[0].grading.resistance.figures.count, 1);
+}
+
 TEST_F(RunReport, APlotThatCannotBeWrittenOrHasNothingToShowFails) {
   draw.plot.succeed = false;
   EXPECT_EQ(run({goodFile("a.csv"), "--plot", "/no/such/dir/out.png"}), kExitFailed);

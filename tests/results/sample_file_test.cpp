@@ -129,6 +129,19 @@ TEST_F(SampleFileRead, DamagedLinesAreReportedWithTheirNumberAndBridged) {
                            file + ":7: a half line: the file stops before its line end\n");
 }
 
+// The results file knows a test by its first data line's date and time, taken
+// as they stand even where the rest of the line cannot be read.
+TEST_F(SampleFileRead, KeepsTheFirstDataLinesDateAndTime) {
+  std::ostringstream err;
+  const FileReport damaged = readSampleFile(
+      writeSampleFile("damaged.csv",
+                      {"2024/05/01,10:00:00,0,x", dataLine("2024/05/01", "10:00:01", "0:00:01", "12.000", "2.000")}),
+      false, err);
+  EXPECT_EQ(damaged.firstStamp, "2024/05/01,10:00:00");
+  EXPECT_EQ(damaged.summary->start, "2024/05/01 10:00:01");
+  EXPECT_EQ(readSampleFile(writeSampleFile("empty.csv", {}), false, err).firstStamp, "");
+}
+
 TEST_F(SampleFileRead, AForeignFileHasNoSummary) {
   std::ostringstream err;
   const FileReport report = readSampleFile(writeBytes("other.csv", "Date,Time,Volts\r\n2024/05/01,10:00:00,12.0\r\n"), false, err);

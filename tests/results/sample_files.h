@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "files/resistance_format.h"
+#include "files/run_results.h"
 #include "files/sample_file_name.h"
 #include "files/sample_format.h"
 #include "support/file_bytes.h"
@@ -17,8 +19,8 @@ namespace kelvora::results::test {
 inline std::string dataLine(const std::string& date, const std::string& clock, const std::string& elapsed,
                             const std::string& volts, const std::string& amps, const std::string& alarm = "0",
                             const std::string& endVolts = "10.000", const std::string& load = "ON") {
-  return date + ',' + clock + ',' + elapsed + ',' + volts + ',' + endVolts + ",CC,2.000," + amps + ",6.30,25.2," + load +
-         ',' + alarm;
+  return date + ',' + clock + ',' + elapsed + ',' + volts + ',' + endVolts + ",CC,2.000," + amps + ",6.30,25.2," +
+         load + ',' + alarm;
 }
 
 // A test of `seconds` seconds as the program writes it from 10:00:00 on, a line
@@ -36,19 +38,35 @@ inline std::vector<std::string> testClockRun(int seconds, int waiting) {
     const std::string clock = two(10 + t / 3600) + ':' + two(t / 60 % 60) + ':' + two(t % 60);
     const bool on = t > waiting;
     const int millivolts = 12600 - t * 2;
-    const std::string volts = std::to_string(millivolts / 1000) + '.' + std::to_string(millivolts % 1000 + 1000).substr(1);
-    lines.push_back(dataLine("2024/05/01", clock, elapsed, volts, on ? "1.000" : "0.000", "0", "10.000", on ? "ON" : "OFF"));
+    const std::string volts =
+        std::to_string(millivolts / 1000) + '.' + std::to_string(millivolts % 1000 + 1000).substr(1);
+    lines.push_back(
+        dataLine("2024/05/01", clock, elapsed, volts, on ? "1.000" : "0.000", "0", "10.000", on ? "ON" : "OFF"));
   }
   return lines;
+}
+
+// A pulse line of an internal-resistance file as the program writes it, its
+// currents 1 A and 3 A.
+inline std::string pulseLine(const std::string& clock, const std::string& elapsed, const std::string& milliohm) {
+  return "2024/05/01," + clock + ',' + elapsed + ",1.000,12.345,3.000,12.245," + milliohm;
+}
+
+// The results file's line of a test of "<base>.csv" started at 2024/05/01 10:00:00
+// that ended at its end voltage, as the program notes it; no criteria.
+inline TestResult testResult(const std::string& base) {
+  TestResult result;
+  result.file = base + ".csv";
+  result.startStamp = "2024/05/01,10:00:00";
+  result.end = EndReason::Voltage;
+  return result;
 }
 
 // Writes sample files into a fresh folder of its own: the CP932 header, then
 // the given lines, each ended by CR LF as the program writes them.
 class SampleFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = kelvora::test::freshTestFolder("results");
-  }
+  void SetUp() override { folder_ = kelvora::test::freshTestFolder("results"); }
 
   // A file of the folder, named in UTF-8, and its path as the reader takes it (UTF-8).
   std::filesystem::path file(const std::string& name) const { return folder_ / pathFromUtf8(name); }
@@ -63,6 +81,17 @@ class SampleFiles : public ::testing::Test {
   std::string writeSampleFile(const std::string& name, std::vector<std::string> lines) const {
     lines.insert(lines.begin(), sampleHeader());
     return writeBytes(name, kelvora::test::cp932FileBytes(lines));
+  }
+
+  // The internal-resistance file "<base>_IR.csv": its header, then the lines.
+  std::string writeResistanceFile(const std::string& base, std::vector<std::string> lines) const {
+    lines.insert(lines.begin(), std::string(kResistanceHeader));
+    return writeBytes(resistanceFileName(base), kelvora::test::cp932FileBytes(lines));
+  }
+
+  // Notes the results in the folder's kelvora-results.txt, as the program does at a test's end.
+  void noteResults(const std::vector<TestResult>& results) const {
+    for (const TestResult& result : results) ASSERT_TRUE(RunResults(folder_).add(result, TimeRecord{}));
   }
 
  private:

@@ -11,6 +11,7 @@
 #include "chart/curve_chart.h"
 #include "core/numbers.h"
 #include "results/sample_files.h"
+#include "support/case_names.h"
 
 namespace kelvora {
 namespace {
@@ -129,6 +130,69 @@ TEST_F(GraphWindowTest, ClosingAndOpeningAgainKeepsWhatItShowed) {
   window.show();
   EXPECT_EQ(cell(2, 2), capacity);
   EXPECT_GT(pixelsOf(2), 100);
+}
+
+struct EndStateCase {
+  const char* name;
+  EndReason cause;
+  const char* shown;
+  friend std::ostream& operator<<(std::ostream& os, const EndStateCase& c) { return os << c.name; }
+};
+
+class GraphWindowEnd : public GraphWindowTest, public ::testing::WithParamInterface<EndStateCase> {};
+
+TEST_P(GraphWindowEnd, TheStateNamesTheEndReached) {
+  run(1, 30);
+  state.Run[Channel{1}].EndReached = kTrue;
+  state.Run[Channel{1}].EndCause = GetParam().cause;
+  window.show();
+  window.refresh();
+  EXPECT_EQ(cell(1, 0), QString::fromUtf8(GetParam().shown));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, GraphWindowEnd,
+                         ::testing::Values(EndStateCase{"voltage", EndReason::Voltage, "終止電圧到達"},
+                                           EndStateCase{"no cause noted", EndReason::None, "終止電圧到達"},
+                                           EndStateCase{"capacity", EndReason::Capacity, "容量到達"},
+                                           EndStateCase{"energy", EndReason::Energy, "電力量到達"},
+                                           EndStateCase{"time", EndReason::Time, "時間到達"}),
+                         test::RowName());
+
+// At the smallest size the state stays on one line, its column as wide as the text.
+TEST_F(GraphWindowTest, TheLongestEndFitsItsColumnAt640x480) {
+  run(1, 30);
+  state.Run[Channel{1}].EndReached = kTrue;
+  window.resize(640, 480);
+  window.show();
+  window.refresh();
+  const QTableWidget& table = window.table();
+  const int text = table.fontMetrics().horizontalAdvance(QStringLiteral("終止電圧到達"));
+  EXPECT_GE(table.columnWidth(0), text + 4);
+}
+
+constexpr int kResistanceColumn = 9;
+
+// The mean of the channel's pulses, its first, last and count in the cell's
+// tooltip; "-" for a channel without a pulse.
+TEST_F(GraphWindowTest, ShowsTheMeanResistanceOfThePulses) {
+  run(0, 30);
+  for (double milliohm : {45.2, 47.9, 46.0}) state.Resistance[Channel{0}].add(milliohm);
+  window.show();
+  window.refresh();
+  EXPECT_EQ(window.table().horizontalHeaderItem(kResistanceColumn)->text(), QStringLiteral("内部抵抗\n[mΩ]"));
+  EXPECT_TRUE(window.table().horizontalHeaderItem(kResistanceColumn)->toolTip().contains(QStringLiteral("平均")));
+  EXPECT_EQ(cell(0, kResistanceColumn), QStringLiteral("46.37"));
+  const QString tip = window.table().item(0, kResistanceColumn)->toolTip();
+  EXPECT_EQ(tip, QStringLiteral("パルス 3 回の平均。初回 45.20 mΩ、最終 46.00 mΩ"));
+  EXPECT_EQ(cell(1, kResistanceColumn), QStringLiteral("-"));
+
+  // A new test's pulses replace the figures the window shows.
+  state.Resistance[Channel{0}] = {};
+  state.Resistance[Channel{0}].add(50.125);
+  window.refresh();
+  EXPECT_EQ(cell(0, kResistanceColumn), QStringLiteral("50.13"));
+  EXPECT_EQ(window.table().item(0, kResistanceColumn)->toolTip(),
+            QStringLiteral("パルス 1 回の平均。初回 50.13 mΩ、最終 50.13 mΩ"));
 }
 
 }  // namespace

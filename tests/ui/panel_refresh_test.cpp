@@ -4,10 +4,11 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include "support/case_names.h"
+#include "ui/label_fit.h"
 #include "ui/main_window.h"
 #include "ui/panel_refresh.h"
 #include "ui/window_style.h"
-#include "support/case_names.h"
 
 namespace kelvora {
 namespace {
@@ -191,6 +192,51 @@ TEST_F(PanelRefreshTest, EndBannerFollowsEndReached) {
   run().EndReached = kFalse;
   refresh.onTimer();
   EXPECT_TRUE(panel().lblTestFinish->isHidden());
+}
+
+struct BannerCase {
+  const char* name;
+  EndReason cause;
+  const char* text;
+  friend std::ostream& operator<<(std::ostream& os, const BannerCase& c) { return os << c.name; }
+};
+
+class EndBanner : public PanelRefreshTest, public ::testing::WithParamInterface<BannerCase> {};
+
+// The banner names the end reached, whole inside its green in the font fitted
+// to the end voltage's text.
+TEST_P(EndBanner, NamesTheEndReachedAndShowsItWhole) {
+  const BannerCase& c = GetParam();
+  run().EndReached = kTrue;
+  run().EndCause = c.cause;
+  refresh.onTimer();
+  QLabel& banner = *panel().lblTestFinish;
+  EXPECT_FALSE(banner.isHidden());
+  EXPECT_EQ(banner.text(), QString::fromUtf8(c.text));
+  const QSize needs = inkNeeds(banner, banner.font());
+  EXPECT_LE(needs.width(), banner.contentsRect().width());
+  EXPECT_LE(needs.height(), banner.contentsRect().height());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, EndBanner,
+                         ::testing::Values(BannerCase{"voltage", EndReason::Voltage, " 終止電圧 到達"},
+                                           BannerCase{"no cause noted", EndReason::None, " 終止電圧 到達"},
+                                           BannerCase{"capacity", EndReason::Capacity, " 容量 到達"},
+                                           BannerCase{"energy", EndReason::Energy, " 電力量 到達"},
+                                           BannerCase{"time", EndReason::Time, " 時間 到達"}),
+                         test::RowName());
+
+// The banner's text is written when the end changes, not on every refresh.
+TEST_F(PanelRefreshTest, TheBannersTextIsWrittenOnlyWhenTheEndChanges) {
+  run().EndReached = kTrue;
+  run().EndCause = EndReason::Capacity;
+  refresh.onTimer();
+  panel().lblTestFinish->setText("untouched");
+  refresh.onTimer();
+  EXPECT_EQ(textOf(panel().lblTestFinish), "untouched");
+  run().EndCause = EndReason::Voltage;
+  refresh.onTimer();
+  EXPECT_EQ(textOf(panel().lblTestFinish), QStringLiteral(" 終止電圧 到達"));
 }
 
 struct ButtonCase {

@@ -9,13 +9,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
+#include "certificate_table.h"
 #include "chart/gothic_font.h"
 #include "core/load_tables.h"
 #include "core/numbers.h"
 #include "drawing_output.h"
 #include "fitted_text.h"
+#include "grading_words.h"
 #include "plot_chart.h"
 #include "results/time_gaps.h"
 
@@ -26,8 +27,6 @@ using results::RunSummary;
 
 constexpr int kDpi = 300;
 constexpr double kMarginMm = 15;
-// Figures shrink to fit their cell down to this size; names are elided below it.
-constexpr double kSmallestPoints = 5;
 
 QString text(const std::string& s) { return QString::fromStdString(s); }
 QString figure(double value, Pattern pattern) { return text(formatNumber(value, pattern)); }
@@ -97,43 +96,6 @@ class Pages {
   int pageCount_;
 };
 
-// A table with a header row; columns are given as shares of the width. A text
-// too wide for its cell shrinks down to smallestPoints (figures) or is elided in
-// the middle (names, whose size stays that of the table).
-struct Column {
-  QString title;
-  double share;
-  Qt::Alignment align;
-  double smallestPoints = kSmallestPoints;
-};
-
-void drawTable(QPainter& p, QRectF box, const std::vector<Column>& columns, const std::vector<std::vector<QString>>& rows,
-               double rowHeight) {
-  const double total = std::accumulate(columns.begin(), columns.end(), 0.0, [](double s, const Column& c) { return s + c.share; });
-  std::vector<double> x{box.left()};
-  for (const Column& c : columns) x.push_back(x.back() + box.width() * c.share / total);
-  const double pad = dots(3);
-  const auto drawRow = [&](double y, const std::vector<QString>& cells, bool header) {
-    if (header) p.fillRect(QRectF(box.left(), y, box.width(), rowHeight), QColor(235, 235, 235));
-    for (std::size_t i = 0; i < columns.size() && i < cells.size(); ++i) {
-      const QRectF cell(x[i] + pad, y, x[i + 1] - x[i] - 2 * pad, rowHeight);
-      drawFitted(p, cell, header ? Qt::AlignCenter : columns[i].align, cells[i], columns[i].smallestPoints);
-    }
-    p.setPen(QPen(QColor(160, 160, 160), dots(0.5)));
-    p.drawLine(QPointF(box.left(), y + rowHeight), QPointF(box.right(), y + rowHeight));
-    p.setPen(Qt::black);
-  };
-  std::vector<QString> titles;
-  for (const Column& c : columns) titles.push_back(c.title);
-  p.setPen(Qt::black);
-  drawRow(box.top(), titles, true);
-  double y = box.top() + rowHeight;
-  for (const auto& row : rows) {
-    drawRow(y, row, false);
-    y += rowHeight;
-  }
-}
-
 // Whether the end voltage was reached. A test whose lines below it all carry an
 // alarm (a lost line reads 0 V) has not reached it, and says why: in the table
 // with a mark explained under it, on its page in words.
@@ -168,11 +130,13 @@ struct ComparisonLayout {
   int pages() const { return static_cast<int>(rowsOnPage.size()) + (chartOnOwnPage ? 1 : 0); }
 };
 
-ComparisonLayout layoutComparison(std::size_t rows, std::size_t noteLines, double top, double bottom) {
+ComparisonLayout layoutComparison(std::size_t rows, int header, std::size_t noteLines, double top, double bottom) {
   const double rowHeight = tableRowHeight();
   const double minChart = (bottom - top) * 0.5;
   const double note = rowHeight * static_cast<double>(noteLines) + dots(10);
-  const auto fit = [&](double height) { return static_cast<std::size_t>(std::max(1.0, std::floor(height / rowHeight) - 1)); };
+  const auto fit = [&](double height) {
+    return static_cast<std::size_t>(std::max(1.0, std::floor(height / rowHeight) - header));
+  };
   ComparisonLayout layout;
   std::size_t left = rows;
   while (left > 0) {
@@ -180,7 +144,7 @@ ComparisonLayout layoutComparison(std::size_t rows, std::size_t noteLines, doubl
     layout.rowsOnPage.push_back(n);
     left -= n;
   }
-  const double lastTable = rowHeight * static_cast<double>(layout.rowsOnPage.back() + 1) + note;
+  const double lastTable = rowHeight * static_cast<double>(layout.rowsOnPage.back() + header) + note;
   layout.chartOnOwnPage = bottom - top - lastTable < minChart;
   return layout;
 }
@@ -197,35 +161,69 @@ std::vector<QString> comparisonNotes(const std::vector<DrawnFile>& files) {
   std::vector<QString> notes{QStringLiteral("平均容量 %1 Ah　（%2）").arg(fixed3(meanCapacity(files)), kIntegrationNote)};
   if (std::any_of(files.begin(), files.end(), [](const DrawnFile& f) { return f.summary.belowEndOnlyWithAlarm; }))
     notes.push_back(kMark + QStringLiteral(" ") + kAlarmOnlyWords);
+  if (const QString note = gradingNote(files); !note.isEmpty()) notes.push_back(note);
   return notes;
 }
 
-// The comparison pages: every file by capacity, largest first, with its
-// deviation from the mean, and all curves on one chart.
-void drawComparison(QPainter& p, Pages& pages, const std::vector<DrawnFile>& files, const std::vector<QString>& notes,
-                    const ComparisonLayout& layout) {
-  const QString subject = QStringLiteral("セル比較（%1 セル）").arg(files.size());
-  std::vector<std::size_t> order(files.size());
-  std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(),
-                   [&](std::size_t a, std::size_t b) { return files[a].summary.capacityAh > files[b].summary.capacityAh; });
-  const double mean = meanCapacity(files);
+// The comparison table's columns: today's, and the internal resistance, the
+// end reached and the grade when any file has them.
+std::vector<Column> comparisonColumns(const std::vector<DrawnFile>& files) {
+  const bool resistance = anyResistance(files);
+  const bool result = anyResult(files);
+  // With the new columns the widths are millimetres of the 180 mm table with all
+  // of them, so that every title and figure keeps the table's 9 pt; a long file
+  // name shrinks to 7 pt before it is elided.
+  const bool graded = resistance || result;
+  const auto share = [graded](double today, double gradedMm) { return graded ? gradedMm : today; };
+  std::vector<Column> columns = {{QStringLiteral("順位"), share(0.6, 9), Qt::AlignCenter},
+                                 {QStringLiteral("ファイル"), share(3.2, 22), Qt::AlignLeft, graded ? 7 : kTablePoints},
+                                 {QStringLiteral("容量 [Ah]"), share(1.3, 13), Qt::AlignRight},
+                                 {QStringLiteral("平均との差 [Ah]"), share(1.6, 15), Qt::AlignRight},
+                                 {QStringLiteral("差 [%]"), share(1.0, 13), Qt::AlignRight},
+                                 {QStringLiteral("電力量 [Wh]"), share(1.3, 14), Qt::AlignRight},
+                                 {QStringLiteral("経過時間"), share(1.2, 15), Qt::AlignRight},
+                                 {QStringLiteral("終止電圧"), share(1.0, 13), Qt::AlignCenter}};
+  if (resistance) {
+    const QString group = QStringLiteral("内部抵抗 [mΩ]");
+    for (const QString& title : {QStringLiteral("初回"), QStringLiteral("最終"), QStringLiteral("平均")})
+      columns.push_back({title, 11, Qt::AlignRight, kSmallestPoints, group});
+  }
+  if (result) {
+    columns.push_back({QStringLiteral("終了理由"), 21.5, Qt::AlignCenter});
+    columns.push_back({QStringLiteral("判定"), 12.5, Qt::AlignCenter});
+  }
+  return columns;
+}
 
-  const std::vector<Column> columns = {{QStringLiteral("順位"), 0.6, Qt::AlignCenter},
-                                       {QStringLiteral("ファイル"), 3.2, Qt::AlignLeft, kTablePoints},
-                                       {QStringLiteral("容量 [Ah]"), 1.3, Qt::AlignRight},
-                                       {QStringLiteral("平均との差 [Ah]"), 1.6, Qt::AlignRight},
-                                       {QStringLiteral("差 [%]"), 1.0, Qt::AlignRight},
-                                       {QStringLiteral("電力量 [Wh]"), 1.3, Qt::AlignRight},
-                                       {QStringLiteral("経過時間"), 1.2, Qt::AlignRight},
-                                       {QStringLiteral("終止電圧"), 1.0, Qt::AlignCenter}};
+// The comparison pages: every file by grade and capacity, largest first, with
+// its deviation from the mean, and all curves on one chart.
+void drawComparison(QPainter& p, Pages& pages, const std::vector<DrawnFile>& files, const std::vector<Column>& columns,
+                    const std::vector<QString>& notes, const ComparisonLayout& layout) {
+  const QString subject = QStringLiteral("セル比較（%1 セル）").arg(files.size());
+  const std::vector<std::size_t> order = comparisonOrder(files);
+  const double mean = meanCapacity(files);
+  const bool resistance = anyResistance(files);
+  const bool result = anyResult(files);
   std::vector<std::vector<QString>> rows;
   for (std::size_t rank = 0; rank < order.size(); ++rank) {
     const DrawnFile& f = files[order[rank]];
     const double deviation = f.summary.capacityAh - mean;
-    rows.push_back({QString::number(rank + 1), text(f.label), fixed3(f.summary.capacityAh), signedFigure(deviation, Pattern::Fixed3),
-                    mean != 0 ? signedFigure(deviation / mean * 100, Pattern::Fixed2) : "-", fixed3(f.summary.energyWh),
-                    text(results::durationText(f.summary.elapsedSec)), reachedText(f.summary)});
+    std::vector<QString> row{QString::number(rank + 1),
+                             text(f.label),
+                             fixed3(f.summary.capacityAh),
+                             signedFigure(deviation, Pattern::Fixed3),
+                             mean != 0 ? signedFigure(deviation / mean * 100, Pattern::Fixed2) : "-",
+                             fixed3(f.summary.energyWh),
+                             text(results::durationText(f.summary.elapsedSec)),
+                             reachedText(f.summary)};
+    if (resistance) {
+      for (const QString& cell : resistanceCells(f.grading)) row.push_back(cell);
+    }
+    if (result) {
+      row.push_back(endCell(f.grading));
+      row.push_back(gradeCell(f.grading));
+    }
+    rows.push_back(std::move(row));
   }
   const double rowHeight = tableRowHeight();
   std::size_t next = 0;
@@ -235,9 +233,9 @@ void drawComparison(QPainter& p, Pages& pages, const std::vector<DrawnFile>& fil
     const std::vector<std::vector<QString>> pageRows(rows.begin() + static_cast<std::ptrdiff_t>(next),
                                                      rows.begin() + static_cast<std::ptrdiff_t>(next + count));
     next += count;
-    drawTable(p, QRectF(pages.left(), pages.y(), pages.page().width(), rowHeight * static_cast<double>(count + 1)), columns,
-              pageRows, rowHeight);
-    pages.skip(rowHeight * static_cast<double>(count + 1) + dots(4));
+    const double height = rowHeight * static_cast<double>(count + headerRows(columns));
+    drawTable(p, QRectF(pages.left(), pages.y(), pages.page().width(), height), columns, pageRows, rowHeight);
+    pages.skip(height + dots(4));
   }
   for (const QString& note : notes) {
     drawFitted(p, QRectF(pages.left(), pages.y(), pages.page().width(), rowHeight), Qt::AlignRight, note, kSmallestPoints);
@@ -276,7 +274,7 @@ QStringList gapEntries(const RunSummary& s) {
 void drawFilePage(QPainter& p, Pages& pages, const DrawnFile& f, std::size_t index) {
   const RunSummary& s = f.summary;
   pages.begin(text(f.label));
-  const std::vector<std::pair<QString, QStringList>> fields = {
+  std::vector<std::pair<QString, QStringList>> fields = {
       {QStringLiteral("ファイル"), {text(f.path)}},
       {QStringLiteral("開始"), {stamp(s.start)}},
       {QStringLiteral("終了"), {stamp(s.end)}},
@@ -288,10 +286,15 @@ void drawFilePage(QPainter& p, Pages& pages, const DrawnFile& f, std::size_t ind
       {QStringLiteral("最低電圧 [V]"), {fixed3(s.minVolts)}},
       {QStringLiteral("最終電圧 [V]"), {fixed3(s.finalVolts)}},
       {QStringLiteral("終止電圧 [V]"), {fixed3(s.endVoltage) + QStringLiteral("　") + reachedWords(s)}},
-      {QStringLiteral("アラーム"), alarmEntries(s)},
-      {QStringLiteral("記録の途切れ"), gapEntries(s)},
-      {QStringLiteral("データ行"), {QStringLiteral("%1 行").arg(s.lines)}},
   };
+  if (f.grading.any()) fields.emplace_back(QStringLiteral("内部抵抗 [mΩ]"), resistanceEntries(f.grading));
+  if (f.grading.result) {
+    fields.emplace_back(QStringLiteral("終了理由"), QStringList{endCell(f.grading)});
+    fields.emplace_back(QStringLiteral("判定"), gradeEntries(f.grading, s.capacityAh));
+  }
+  fields.insert(fields.end(), {{QStringLiteral("アラーム"), alarmEntries(s)},
+                               {QStringLiteral("記録の途切れ"), gapEntries(s)},
+                               {QStringLiteral("データ行"), {QStringLiteral("%1 行").arg(s.lines)}}});
   p.setFont(gothicFont(10, false));
   const double lineHeight = QFontMetricsF(p.font(), p.device()).height() * 1.55;
   const double labelWidth = pages.page().width() * 0.22;
@@ -335,10 +338,12 @@ bool draw(const std::vector<DrawnFile>& files, const std::string& path, std::str
     painter.setRenderHint(QPainter::Antialiasing);
     const bool comparison = files.size() > 1;
     const std::vector<QString> notes = comparisonNotes(files);
+    const std::vector<Column> columns = comparisonColumns(files);
     Pages probe(writer, painter, 0);
-    const ComparisonLayout layout = layoutComparison(files.size(), notes.size(), probe.contentTop(), probe.bottom());
+    const ComparisonLayout layout =
+        layoutComparison(files.size(), headerRows(columns), notes.size(), probe.contentTop(), probe.bottom());
     Pages pages(writer, painter, static_cast<int>(files.size()) + (comparison ? layout.pages() : 0));
-    if (comparison) drawComparison(painter, pages, files, notes, layout);
+    if (comparison) drawComparison(painter, pages, files, columns, notes, layout);
     for (std::size_t i = 0; i < files.size(); ++i) drawFilePage(painter, pages, files[i], i);
     painter.end();
   }

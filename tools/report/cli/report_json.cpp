@@ -84,6 +84,41 @@ std::string gapObject(const results::TimeGap& gap) {
          ", \"duration\": " + jsonString(results::durationText(gap.seconds)) + "}";
 }
 
+std::string pulseObject(const results::ResistancePulse& p) {
+  return "{\"time\": " + isoTime(p.date + " " + p.clock) + ", \"elapsed\": " + jsonString(p.elapsed) +
+         ", \"current1_a\": " + fixed3(p.amps1) + ", \"voltage1_v\": " + fixed3(p.volts1) +
+         ", \"current2_a\": " + fixed3(p.amps2) + ", \"voltage2_v\": " + fixed3(p.volts2) +
+         ", \"resistance_mohm\": " + formatRoundTrip(p.milliohm) + "}";
+}
+
+// The internal resistance, the end reached and the grade, of a test that left them.
+void addGrading(Fields& fields, const results::CellGrading& g, double capacityAh) {
+  const results::ResistanceFile& ir = g.resistance;
+  if (ir.read) {
+    fields.insert(fields.end(), {{"resistance_file", jsonString(ir.path)},
+                                 {"resistance_pulses", whole(static_cast<std::uint64_t>(ir.figures.count))}});
+    if (ir.figures.count > 0)
+      fields.insert(fields.end(), {{"resistance_first_mohm", formatRoundTrip(ir.figures.first)},
+                                   {"resistance_last_mohm", formatRoundTrip(ir.figures.last)},
+                                   {"resistance_mean_mohm", formatRoundTrip(ir.figures.mean())}});
+    fields.insert(fields.end(),
+                  {{"resistance_lines_skipped", whole(ir.skippedLines)}, {"pulses", arrayOf(ir.pulses, pulseObject)}});
+  }
+  if (!g.result) return;
+  const TestResult& r = *g.result;
+  fields.insert(fields.end(), {{"end_reached", jsonString(endKey(r.end))},
+                               {"rated_ah", formatRoundTrip(r.ratedAh)},
+                               {"pass_percent", formatRoundTrip(r.passPercent)},
+                               {"resistance_limit_mohm", formatRoundTrip(r.resistanceLimitMilliohm)},
+                               {"grade", jsonString(gradeKey(g.grade))}});
+  const CriteriaMet met = criteriaMet(r, capacityAh, ir.figures);
+  const auto boolean = [](bool b) { return std::string(b ? "true" : "false"); };
+  if (met.capacity)
+    fields.insert(fields.end(),
+                  {{"capacity_needed_ah", formatRoundTrip(met.neededAh)}, {"capacity_met", boolean(*met.capacity)}});
+  if (met.resistance) fields.emplace_back("resistance_met", boolean(*met.resistance));
+}
+
 Fields fieldsOf(const results::FileReport& report) {
   Fields fields{{"file", jsonString(report.path)}};
   if (!report.summary) {
@@ -118,6 +153,7 @@ Fields fieldsOf(const results::FileReport& report) {
       {"lines_read", whole(s.lines)},
       {"lines_skipped", whole(report.skippedLines)},
   });
+  addGrading(fields, report.grading, s.capacityAh);
   return fields;
 }
 

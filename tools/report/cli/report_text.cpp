@@ -2,10 +2,10 @@
 
 #include <string_view>
 
-#include "core/numbers.h"
-#include "results/figure_text.h"
 #include "core/load_tables.h"
+#include "core/numbers.h"
 #include "report/cli/report_words.h"
+#include "results/figure_text.h"
 
 namespace kelvora::report {
 namespace {
@@ -18,6 +18,29 @@ std::string volts(double value) { return formatNumber(value, Pattern::Fixed3) + 
 void row(std::ostream& out, std::string_view label, std::string_view value) {
   constexpr std::size_t kLabelWidth = 14;
   out << "  " << label << std::string(kLabelWidth - label.size(), ' ') << value << '\n';
+}
+
+std::string milliohm(double value) { return formatNumber(value, Pattern::Fixed2) + " mOhm"; }
+
+std::string resistanceWords(const results::ResistanceFile& file) {
+  if (!file.read) return "no internal-resistance file";
+  const ResistanceFigures& r = file.figures;
+  std::string words = r.count == 0 ? "no pulse"
+                                   : "first " + milliohm(r.first) + ", last " + milliohm(r.last) + ", mean " +
+                                         milliohm(r.mean()) + ", " + count(static_cast<std::uint64_t>(r.count)) +
+                                         (r.count == 1 ? " pulse" : " pulses");
+  if (file.skippedLines > 0) words += ", " + lines(file.skippedLines) + " skipped";
+  return words;
+}
+
+// The internal resistance, the end reached and the grade, of a test that left them.
+void gradingRows(std::ostream& out, const results::CellGrading& g, double capacityAh) {
+  if (!g.any()) return;
+  if (g.result) row(out, "end reached", endWords(g.result->end));
+  row(out, "resistance", resistanceWords(g.resistance));
+  if (g.result)
+    row(out, "grade",
+        std::string(gradeKey(g.grade)) + ": " + criteriaWords(*g.result, capacityAh, g.resistance.figures));
 }
 
 }  // namespace
@@ -39,6 +62,7 @@ void writeTextReport(std::ostream& out, const results::FileReport& report) {
   row(out, "voltage",
       "start " + volts(s.startVolts) + ", final " + volts(s.finalVolts) + ", minimum " + volts(s.minVolts));
   row(out, "end voltage", volts(s.endVoltage) + ", " + std::string(endVoltageWords(s)));
+  gradingRows(out, report.grading, s.capacityAh);
   if (s.alarms.empty()) row(out, "alarms", "none");
   std::string_view label = "alarms";
   for (const auto& [code, seen] : s.alarms) {

@@ -1,6 +1,7 @@
 #include "report/cli/report_words.h"
 
 #include "core/numbers.h"
+#include "results/figure_text.h"
 
 namespace kelvora::report {
 
@@ -13,6 +14,62 @@ std::string fileError(const results::FileReport& report) {
 std::string_view endVoltageWords(const results::RunSummary& summary) {
   if (summary.endVoltageReached) return "reached";
   return summary.belowEndOnlyWithAlarm ? "not reached: below it only on lines with an alarm" : "not reached";
+}
+
+std::string_view endWords(EndReason end) {
+  switch (end) {
+    case EndReason::Voltage: return "end voltage";
+    case EndReason::Capacity: return "capacity";
+    case EndReason::Energy: return "energy";
+    case EndReason::Time: return "time";
+    case EndReason::None: break;
+  }
+  return "none, ended by hand";
+}
+
+std::string_view endKey(EndReason end) {
+  return end == EndReason::Voltage ? "voltage" : end == EndReason::None ? "hand" : endWords(end);
+}
+
+std::string_view gradeKey(Grade grade) {
+  switch (grade) {
+    case Grade::Pass: return "pass";
+    case Grade::Fail: return "fail";
+    case Grade::None: break;
+  }
+  return "none";
+}
+
+CriteriaMet criteriaMet(const TestResult& r, double capacityAh, const ResistanceFigures& resistance) {
+  CriteriaMet met;
+  TestOptions byCapacity;
+  byCapacity.RatedAh = r.ratedAh;
+  byCapacity.PassPercent = r.passPercent;
+  if (byCapacity.hasGrade()) {
+    met.capacity = gradeOf(byCapacity, capacityAh, resistance) == Grade::Pass;
+    met.neededAh = r.ratedAh * r.passPercent / 100;
+  }
+  TestOptions byResistance;
+  byResistance.ResistanceLimitMilliohm = r.resistanceLimitMilliohm;
+  if (r.resistanceLimitMilliohm > 0) met.resistance = gradeOf(byResistance, capacityAh, resistance) == Grade::Pass;
+  return met;
+}
+
+std::string criteriaWords(const TestResult& r, double capacityAh, const ResistanceFigures& resistance) {
+  const CriteriaMet met = criteriaMet(r, capacityAh, resistance);
+  const auto verdict = [](bool ok) { return ok ? std::string(": met") : std::string(": not met"); };
+  std::string words;
+  if (met.capacity)
+    words = "capacity " + results::figureText(capacityAh) + " Ah, needs " + results::figureText(met.neededAh) +
+            " Ah (" + formatShortDecimal(r.passPercent) + " % of " + results::figureText(r.ratedAh) + " Ah)" +
+            verdict(*met.capacity);
+  if (met.resistance) {
+    if (!words.empty()) words += "; ";
+    words += resistance.count > 0 ? "mean resistance " + formatNumber(resistance.mean(), Pattern::Fixed2) + " mOhm"
+                                  : std::string("resistance not measured");
+    words += ", limit " + formatNumber(r.resistanceLimitMilliohm, Pattern::Fixed2) + " mOhm" + verdict(*met.resistance);
+  }
+  return words.empty() ? "no criteria" : words;
 }
 
 std::string gapNote(const results::RunSummary& summary) {

@@ -1,7 +1,10 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "core/cell_grade.h"
+#include "files/run_results.h"
 #include "results/sample_file.h"
 
 namespace kelvora::report {
@@ -15,6 +18,29 @@ std::string fileError(const results::FileReport& report);
 // below it only on lines with an alarm" for a test whose low lines all carry one
 // (a lost line reads 0 V).
 std::string_view endVoltageWords(const results::RunSummary& summary);
+
+// The end a test reached as the program noted it: "end voltage", "capacity",
+// "energy", "time", or "none, ended by hand"; and its JSON name ("voltage",
+// "capacity", "energy", "time", "hand").
+std::string_view endWords(EndReason end);
+std::string_view endKey(EndReason end);
+
+// A grade's JSON name and text word: "pass", "fail", "none".
+std::string_view gradeKey(Grade grade);
+
+// Each criterion of a results line judged alone by gradeOf's rule, so that a
+// report says which one a cell failed: none for a criterion not set.
+struct CriteriaMet {
+  std::optional<bool> capacity;    // capacityAh reached neededAh
+  std::optional<bool> resistance;  // a pulse was measured and their mean stayed at or under the limit
+  double neededAh = 0;             // the rated capacity's pass share
+};
+CriteriaMet criteriaMet(const TestResult& result, double capacityAh, const ResistanceFigures& resistance);
+
+// The criteria with the file's figures and whether each was met: "capacity 3.232
+// Ah, needs 3.520 Ah (80 % of 4.400 Ah): not met; mean resistance 49.43 mOhm,
+// limit 60.00 mOhm: met"; "no criteria".
+std::string criteriaWords(const TestResult& result, double capacityAh, const ResistanceFigures& resistance);
 
 // What a gap is, after the gaps of a file: their length measured in sample periods,
 // and that the figures integrate across them.

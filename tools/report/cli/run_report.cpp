@@ -18,7 +18,8 @@ std::vector<DrawnFile> drawnFiles(std::vector<FileReport>& reports) {
   std::vector<DrawnFile> files;
   for (FileReport& report : reports)
     if (report.summary)
-      files.push_back({labels[files.size()], report.path, *report.summary, std::move(report.curve)});
+      files.push_back(
+          {labels[files.size()], report.path, *report.summary, std::move(report.curve), std::move(report.grading)});
   return files;
 }
 
@@ -72,7 +73,13 @@ int runReport(const CommandLine& commandLine, std::ostream& out, std::ostream& e
   int status = kExitOk;
   for (const std::string& file : options.files) {
     FileReport report = results::readSampleFile(file, drawing, err);
-    if (!report.summary) status = kExitFailed;
+    // An IR file given with a folder's *.csv: named on err, read with its sample file.
+    if (report.isResistanceFile) continue;
+    if (report.summary) {
+      report.grading = results::readCellGrading(file, report.firstStamp, report.summary->capacityAh, err);
+    } else {
+      status = kExitFailed;
+    }
     if (!options.json) {
       if (!reports.empty()) out << '\n';
       writeTextReport(out, report);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "report/cli/command_line.h"
+#include "results/cell_grading.h"
 #include "results/curve_envelope.h"
 #include "results/run_summary.h"
 
@@ -18,11 +19,12 @@ struct DrawnFile {
   std::string path;
   results::RunSummary summary;
   results::CurveEnvelope curve;
+  results::CellGrading grading{};  // internal resistance, end and grade, when the test left them
 };
 
 // Draw the files into path; false and a reason on failure.
-using PlotWriter = std::function<bool(const std::vector<DrawnFile>& files, const std::string& path,
-                                      PlotFormat format, std::string& error)>;
+using PlotWriter = std::function<bool(const std::vector<DrawnFile>& files, const std::string& path, PlotFormat format,
+                                      std::string& error)>;
 using CertificateWriter =
     std::function<bool(const std::vector<DrawnFile>& files, const std::string& path, std::string& error)>;
 

@@ -1,0 +1,34 @@
+#pragma once
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "core/cell_grade.h"
+#include "files/run_results.h"
+#include "results/resistance_file.h"
+
+namespace kelvora::results {
+
+// What a test with 試験条件 left beside its sample file: the pulses of its
+// internal-resistance file and the end and criteria the program noted in
+// kelvora-results.txt, and the grade they give.
+struct CellGrading {
+  ResistanceFile resistance;         // read is false without an IR file
+  std::optional<TestResult> result;  // the program's line of this test
+  // gradeOf the noted criteria, the sample file's capacity and the IR file's
+  // figures: the grade the program gave, from the files as they stand. None
+  // without a results line or without criteria in it.
+  Grade grade = Grade::None;
+
+  bool any() const { return resistance.read || result.has_value(); }
+};
+
+// The grading of the sample file at samplePath (UTF-8): its IR file, and its line
+// in the results file of its folder, found by the file's name and startStamp, the
+// date and time of its first data line ("YYYY/MM/DD,hh:mm:ss"); the grade from
+// the file's capacityAh. What is wrong with the IR file goes to err.
+CellGrading readCellGrading(const std::string& samplePath, std::string_view startStamp, double capacityAh,
+                            std::ostream& err);
+
+}  // namespace kelvora::results

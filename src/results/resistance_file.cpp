@@ -1,0 +1,131 @@
+#include "results/resistance_file.h"
+
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "core/numbers.h"
+#include "files/resistance_format.h"
+#include "files/sample_file_name.h"
+#include "files/text_encoding.h"
+#include "results/civil_time.h"
+#include "results/line_fields.h"
+#include "results/line_reader.h"
+#include "results/problem_log.h"
+#include "results/regular_file.h"
+#include "results/sample_line.h"
+
+namespace kelvora::results {
+namespace {
+namespace fs = std::filesystem;
+
+// Pulse lines are under a hundred bytes; anything far longer is not one.
+constexpr std::size_t kMaxLineLength = 1024;
+constexpr std::size_t kColumns = 8;
+constexpr std::string_view kCsv = ".csv";
+
+enum Column { kDate, kClock, kElapsed, kAmps1, kVolts1, kAmps2, kVolts2, kMilliohm };
+
+bool fail(std::string& why, std::string text) {
+  why = std::move(text);
+  return false;
+}
+
+// "column 4 (電流1[A]) " and what is wrong with it, the name taken from the header.
+std::string columnProblem(std::size_t column, std::string_view what) {
+  std::string_view names = kResistanceHeader;
+  for (std::size_t i = 0; i < column; ++i) names.remove_prefix(names.find(',') + 1);
+  return "column " + formatNumber(static_cast<std::int64_t>(column) + 1, Pattern::Whole) + " (" +
+         std::string(names.substr(0, names.find(','))) + ") " + std::string(what);
+}
+
+}  // namespace
+
+bool parseResistanceLine(std::string_view line, ResistancePulse& out, std::string& why) {
+  std::array<std::string_view, kColumns> fields;
+  const std::size_t count = splitColumns(line, fields);
+  if (count != kColumns)
+    return fail(why, formatNumber(static_cast<std::int64_t>(count), Pattern::Whole) +
+                         (count == 1 ? " column" : " columns") + " instead of 8");
+  int date[3];
+  int clock[3];
+  if (!splitFixed(fields[kDate], '/', 4, date) || !isRealDate(date[0], date[1], date[2]))
+    return fail(why, columnProblem(kDate, "is no date YYYY/MM/DD"));
+  if (!splitFixed(fields[kClock], ':', 2, clock) || !isTimeOfDay(clock[0], clock[1], clock[2]))
+    return fail(why, columnProblem(kClock, "is no time of day hh:mm:ss"));
+  if (!elapsedSeconds(fields[kElapsed])) return fail(why, columnProblem(kElapsed, "is not h:mm:ss"));
+  double* const values[] = {&out.amps1, &out.volts1, &out.amps2, &out.volts2, &out.milliohm};
+  for (std::size_t c = kAmps1; c <= kMilliohm; ++c) {
+    double& value = *values[c - kAmps1];
+    if (!parseDecimal(fields[c], value) || !std::isfinite(value) || std::fabs(value) > kValueLimit)
+      return fail(why, columnProblem(c, "is no number in range"));
+  }
+  out.date = fields[kDate];
+  out.clock = fields[kClock];
+  out.elapsed = fields[kElapsed];
+  return true;
+}
+
+bool isResistanceHeader(std::string_view line) {
+  static const std::string header = *utf8ToCp932(kResistanceHeader);
+  return line == header;
+}
+
+std::string resistancePathOf(const std::string& samplePath) {
+  std::string_view base = samplePath;
+  if (base.size() >= kCsv.size()) {
+    std::string tail(base.substr(base.size() - kCsv.size()));
+    for (char& c : tail) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (tail == kCsv) base.remove_suffix(kCsv.size());
+  }
+  return resistanceFileName(base);
+}
+
+ResistanceFile readResistanceFile(const std::string& samplePath, std::ostream& err) {
+  ResistanceFile result;
+  result.path = resistancePathOf(samplePath);
+  const fs::path file = pathFromUtf8(result.path);
+  std::error_code ec;
+  if (!fs::exists(fs::status(file, ec))) return result;
+  ProblemLog log(err, result.path);
+  if (const auto why = notARegularFile(file, "an internal-resistance file", "internal-resistance files")) {
+    log.file(*why);
+    return result;
+  }
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    log.file("cannot be opened");
+    return result;
+  }
+  LineReader reader(in, kMaxLineLength);
+  LineReader::Line line;
+  if (!reader.next(line) || line.tooLong || !isResistanceHeader(line.text)) {
+    log.file(reader.failed() ? "cannot be read"
+                             : "is not a Kelvora internal-resistance file (its first line is not the resistance "
+                               "header); it is left out");
+    return result;
+  }
+  result.read = true;
+  ResistancePulse pulse;
+  std::string why;
+  while (reader.next(line)) {
+    if (line.tooLong) {
+      why = "longer than " + formatNumber(static_cast<std::int64_t>(kMaxLineLength), Pattern::Whole) + " bytes";
+    } else if (!line.ended) {
+      why = "a half line: the file stops before its line end";
+    } else if (parseResistanceLine(line.text, pulse, why)) {
+      result.figures.add(pulse.milliohm);
+      result.pulses.push_back(pulse);
+      continue;
+    }
+    log.line(line.number, why);
+    ++result.skippedLines;
+  }
+  log.finish();
+  if (reader.failed()) log.file("read error; the figures cover only the lines before it");
+  return result;
+}
+
+}  // namespace kelvora::results

@@ -1,0 +1,50 @@
+#pragma once
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "core/test_options.h"
+
+namespace kelvora::results {
+
+// One pulse of an internal-resistance file (files/resistance_format.h).
+struct ResistancePulse {
+  std::string date;     // "YYYY/MM/DD"
+  std::string clock;    // "hh:mm:ss"
+  std::string elapsed;  // the test clock's "h:mm:ss"
+  double amps1 = 0;
+  double volts1 = 0;
+  double amps2 = 0;
+  double volts2 = 0;
+  double milliohm = 0;
+
+  bool operator==(const ResistancePulse&) const = default;
+};
+
+// Reads one pulse line (without its line end; all its columns are ASCII). False with the column and
+// the reason in why when it cannot be read.
+bool parseResistanceLine(std::string_view line, ResistancePulse& out, std::string& why);
+
+struct ResistanceFile {
+  std::string path;                     // "<base>_IR.csv", UTF-8
+  bool read = false;                    // the file is there and begins with the resistance header
+  std::vector<ResistancePulse> pulses;  // the readable lines, in file order
+  ResistanceFigures figures;            // first, last and mean of those pulses
+  std::uint64_t skippedLines = 0;
+};
+
+// Whether a line (CP932, without line end) is the IR file's header.
+bool isResistanceHeader(std::string_view line);
+
+// "<base>_IR.csv" beside the sample file "<base>.csv" (UTF-8 paths).
+std::string resistancePathOf(const std::string& samplePath);
+
+// Reads the internal-resistance file beside a sample file: CP932 text, the
+// resistance header first, then a line per pulse. No file is no pulse and no
+// message: a test without pulses writes none. A file that is not one (its first
+// line is not the header, a folder) is reported on err and gives no figures; a
+// line that cannot be read is reported with its number and left out.
+ResistanceFile readResistanceFile(const std::string& samplePath, std::ostream& err);
+
+}  // namespace kelvora::results

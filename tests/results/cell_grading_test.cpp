@@ -1,0 +1,110 @@
+// A test's grading as the report finds it beside the sample file: the IR file's
+// figures, the program's line in kelvora-results.txt, and the grade they give.
+#include "results/cell_grading.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+
+#include "results/sample_file.h"
+#include "results/sample_files.h"
+#include "support/case_names.h"
+
+namespace kelvora::results::test {
+namespace {
+
+class CellGradingRead : public SampleFiles {
+ protected:
+  // cell.csv: 2 A for an hour from 2024/05/01 10:00:00, 2 Ah.
+  CellGrading read(const std::string& startClock = "10:00:00") {
+    const std::string sample =
+        writeSampleFile("cell.csv", {dataLine("2024/05/01", startClock, "0", "12.000", "2.000"),
+                                     dataLine("2024/05/01", "11:00:00", "1:00:00", "11.000", "2.000")});
+    const FileReport report = readSampleFile(sample, false, err);
+    EXPECT_TRUE(report.summary) << err.str();
+    return readCellGrading(sample, report.firstStamp, report.summary ? report.summary->capacityAh : 0, err);
+  }
+  void resistances(const std::vector<std::string>& milliohms) {
+    std::vector<std::string> lines;
+    for (const std::string& m : milliohms) lines.push_back(pulseLine("10:10:05", "0:10:00", m));
+    writeResistanceFile("cell", lines);
+  }
+  std::ostringstream err;
+};
+
+TEST_F(CellGradingRead, AFileWithoutIrFileAndResultsLineHasNoGrading) {
+  const CellGrading grading = read();
+  EXPECT_FALSE(grading.any());
+  EXPECT_EQ(grading.grade, Grade::None);
+  EXPECT_EQ(err.str(), "");
+}
+
+TEST_F(CellGradingRead, TheIrFileAloneGivesFiguresButNoGrade) {
+  resistances({"50.00", "54.00"});
+  const CellGrading grading = read();
+  EXPECT_TRUE(grading.any());
+  EXPECT_FALSE(grading.result);
+  EXPECT_EQ(grading.resistance.figures, (ResistanceFigures{2, 50.0, 54.0, 104.0}));
+  EXPECT_EQ(grading.grade, Grade::None);
+}
+
+// The results line is the test's by its file name and first line: a later test
+// that used the name again is not taken for it, nor one of another file.
+TEST_F(CellGradingRead, TheResultsLineIsFoundByFileNameAndStart) {
+  TestResult mine = testResult("cell");
+  mine.end = EndReason::Capacity;
+  TestResult later = testResult("cell");
+  later.startStamp = "2024/05/02,09:00:00";
+  later.end = EndReason::Time;
+  TestResult other = testResult("other");
+  other.end = EndReason::Energy;
+  noteResults({mine, later, other});
+  const CellGrading grading = read();
+  ASSERT_TRUE(grading.result);
+  EXPECT_EQ(grading.result->end, EndReason::Capacity);
+}
+
+TEST_F(CellGradingRead, AFileStartedAtAnotherTimeHasNoResultsLine) {
+  noteResults({testResult("cell")});
+  EXPECT_FALSE(read("10:00:01").result);
+}
+
+struct GradeCase {
+  const char* name;
+  double ratedAh;
+  double passPercent;
+  double limitMilliohm;
+  std::vector<std::string> milliohms;  // the IR file's pulses; none: no IR file
+  Grade grade;
+  friend std::ostream& operator<<(std::ostream& os, const GradeCase& c) { return os << c.name; }
+};
+
+class CellGrade : public CellGradingRead, public ::testing::WithParamInterface<GradeCase> {};
+
+// The grade comes from the noted criteria over the sample file's capacity (2 Ah)
+// and the IR file's mean, not from the grade noted beside them.
+TEST_P(CellGrade, IsTheCriteriaOverTheFilesCapacityAndIrMean) {
+  const GradeCase& c = GetParam();
+  if (!c.milliohms.empty()) resistances(c.milliohms);
+  TestResult noted = testResult("cell");
+  noted.ratedAh = c.ratedAh;
+  noted.passPercent = c.passPercent;
+  noted.resistanceLimitMilliohm = c.limitMilliohm;
+  noted.grade = c.grade == Grade::Pass ? Grade::Fail : Grade::Pass;
+  noteResults({noted});
+  EXPECT_EQ(read().grade, c.grade);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CellGrade,
+    ::testing::Values(GradeCase{"capacity reaches the share", 2.2, 90, 0, {}, Grade::Pass},
+                      GradeCase{"capacity short of the share", 2.3, 90, 0, {}, Grade::Fail},
+                      GradeCase{"mean at the limit", 2.0, 100, 52, {"50.00", "54.00"}, Grade::Pass},
+                      GradeCase{"mean over the limit", 2.0, 100, 51.99, {"50.00", "54.00"}, Grade::Fail},
+                      GradeCase{"limit without IR file", 0, 0, 60, {}, Grade::Fail},
+                      GradeCase{"no criteria", 0, 0, 0, {"50.00"}, Grade::None}),
+    kelvora::test::RowName());
+
+}  // namespace
+}  // namespace kelvora::results::test
