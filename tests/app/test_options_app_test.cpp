@@ -1,5 +1,5 @@
 // The 試験条件 in the whole program: where the dialog opens from, and the file
-// read at start-up and written at the close.
+// read at start-up and written at each apply and at the close.
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
@@ -58,7 +58,7 @@ TEST_F(TestOptionsApp, OpensFromTheViewMenuAndFromTheSettingsDialogsButton) {
   EXPECT_FALSE(dialog().isVisible());
 }
 
-TEST_F(TestOptionsApp, AreReadAtStartAndWhatTheDialogTookIsWrittenAtTheClose) {
+TEST_F(TestOptionsApp, AreReadAtStartAndWhatTheDialogTookIsWrittenAtOnceAndAtTheClose) {
   folder.write(kTestOptionsName, "Kelvora test options 1\nchannel=2\tendah=2.5\tendtime=3600\n");
   start();
   EXPECT_TRUE(platform.prompter.boxes.empty());
@@ -68,11 +68,14 @@ TEST_F(TestOptionsApp, AreReadAtStartAndWhatTheDialogTookIsWrittenAtTheClose) {
   app.window().actTestOptions->trigger();
   dialog().form().txtEndEnergy->setText(QStringLiteral("12"));
   ASSERT_TRUE(dialog().apply());
-  app.requestClose();
-  const auto saved = parseTestOptions(folder.read(kTestOptionsName));
-  ASSERT_TRUE(saved.options) << saved.problem;
-  EXPECT_EQ((*saved.options)[Channel{0}].EndEnergyWh, 12);
-  EXPECT_EQ((*saved.options)[Channel{1}].EndCapacityAh, 2.5);
+  // Kept at the apply already: a crash before the close loses nothing.
+  for (bool closed : {false, true}) {
+    if (closed) app.requestClose();
+    const auto saved = parseTestOptions(folder.read(kTestOptionsName));
+    ASSERT_TRUE(saved.options) << saved.problem;
+    EXPECT_EQ((*saved.options)[Channel{0}].EndEnergyWh, 12) << closed;
+    EXPECT_EQ((*saved.options)[Channel{1}].EndCapacityAh, 2.5) << closed;
+  }
 }
 
 TEST_F(TestOptionsApp, ACloseWithoutOptionsMakesNoFile) {
