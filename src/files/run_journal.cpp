@@ -1,12 +1,10 @@
 #include "files/run_journal.h"
 
-#include <charconv>
-#include <map>
 #include <system_error>
 
 #include "core/numbers.h"
 #include "files/atomic_file.h"
-#include "files/sample_file_name.h"
+#include "files/tabbed_fields.h"
 
 namespace kelvora {
 namespace fs = std::filesystem;
@@ -15,7 +13,6 @@ namespace {
 
 constexpr std::string_view kFirstLine = "Kelvora run journal 1";
 constexpr std::size_t kMaxJournalBytes = 64 * 1024;
-constexpr std::string_view kCsv = ".csv";
 // The date and time columns of a data line: "YYYY/MM/DD,hh:mm:ss".
 constexpr std::size_t kStampSize = 19;
 
@@ -36,48 +33,14 @@ std::string entryLine(const JournalEntry& e) {
   return line;
 }
 
-std::optional<std::int64_t> wholeIn(std::string_view text, std::int64_t low, std::int64_t high) {
-  std::int64_t value = 0;
-  const char* end = text.data() + text.size();
-  const auto res = std::from_chars(text.data(), end, value);
-  if (text.empty() || res.ec != std::errc{} || res.ptr != end || value < low || value > high) return std::nullopt;
-  return value;
-}
-
-std::optional<double> decimal(std::string_view text) {
-  double value = 0;
-  if (!parseDecimal(text, value)) return std::nullopt;
-  return value;
-}
-
 std::optional<bool> flag(std::string_view text) {
   if (text == "1") return true;
   if (text == "0") return false;
   return std::nullopt;
 }
 
-// The key=value fields of one line; nothing when a field has no "=" or a key
-// comes twice.
-std::optional<std::map<std::string_view, std::string_view>> fieldsOf(std::string_view line) {
-  std::map<std::string_view, std::string_view> fields;
-  while (!line.empty()) {
-    const std::size_t tab = line.find('\t');
-    const std::string_view field = line.substr(0, tab);
-    line = tab == std::string_view::npos ? std::string_view() : line.substr(tab + 1);
-    const std::size_t eq = field.find('=');
-    if (eq == std::string_view::npos || !fields.emplace(field.substr(0, eq), field.substr(eq + 1)).second)
-      return std::nullopt;
-  }
-  return fields;
-}
-
-bool isSampleFileName(std::string_view name) {
-  return name.size() > kCsv.size() && name.ends_with(kCsv) &&
-         isPlainFileName(name.substr(0, name.size() - kCsv.size()));
-}
-
 std::optional<JournalEntry> parseEntry(std::string_view line) {
-  const auto fields = fieldsOf(line);
+  const auto fields = tabbedFields(line);
   if (!fields || fields->size() != 11) return std::nullopt;
   const auto get = [&](std::string_view key) -> std::optional<std::string_view> {
     const auto it = fields->find(key);
@@ -88,9 +51,9 @@ std::optional<JournalEntry> parseEntry(std::string_view line) {
   const auto channel = wholeIn(get("channel").value_or(""), 1, 4);
   const auto address = wholeIn(get("address").value_or(""), 0, 254);
   const auto start = wholeIn(get("start").value_or(""), 0, INT64_MAX);
-  const auto endVolt = decimal(get("endvolt").value_or(""));
+  const auto endVolt = decimalField(get("endvolt").value_or(""));
   const auto mode = wholeIn(get("mode").value_or(""), 1, 3);
-  const auto setpoint = decimal(get("setpoint").value_or(""));
+  const auto setpoint = decimalField(get("setpoint").value_or(""));
   const auto pc = flag(get("pc").value_or(""));
   const auto file = get("file");
   const auto stamp = get("firstline");

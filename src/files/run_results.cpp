@@ -1,12 +1,10 @@
 #include "files/run_results.h"
 
-#include <charconv>
-#include <map>
 #include <system_error>
 
 #include "core/numbers.h"
 #include "files/atomic_file.h"
-#include "files/sample_file_name.h"
+#include "files/tabbed_fields.h"
 #include "files/unreadable_copy.h"
 
 namespace kelvora {
@@ -15,7 +13,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kFirstLine = "Kelvora test results 1";
-constexpr std::string_view kCsv = ".csv";
 constexpr std::size_t kStampSize = 19;  // "YYYY/MM/DD,hh:mm:ss"
 // Room for every kept line at its longest, and more.
 constexpr std::size_t kMaxResultsBytes = kRunResultsKept * 512;
@@ -52,40 +49,6 @@ std::string_view gradeName(Grade grade) {
 
 std::string whole(std::int64_t n) { return formatNumber(n, Pattern::Whole); }
 
-std::optional<std::int64_t> wholeIn(std::string_view text, std::int64_t low, std::int64_t high) {
-  std::int64_t value = 0;
-  const char* end = text.data() + text.size();
-  const auto res = std::from_chars(text.data(), end, value);
-  if (text.empty() || res.ec != std::errc{} || res.ptr != end || value < low || value > high) return std::nullopt;
-  return value;
-}
-
-std::optional<double> decimal(std::string_view text) {
-  double value = 0;
-  if (!parseDecimal(text, value)) return std::nullopt;
-  return value;
-}
-
-// The key=value fields of one line; nothing when a field has no "=" or a key
-// comes twice.
-std::optional<std::map<std::string_view, std::string_view>> fieldsOf(std::string_view line) {
-  std::map<std::string_view, std::string_view> fields;
-  while (!line.empty()) {
-    const std::size_t tab = line.find('\t');
-    const std::string_view field = line.substr(0, tab);
-    line = tab == std::string_view::npos ? std::string_view() : line.substr(tab + 1);
-    const std::size_t eq = field.find('=');
-    if (eq == std::string_view::npos || !fields.emplace(field.substr(0, eq), field.substr(eq + 1)).second)
-      return std::nullopt;
-  }
-  return fields;
-}
-
-bool isSampleFileName(std::string_view name) {
-  return name.size() > kCsv.size() && name.ends_with(kCsv) &&
-         isPlainFileName(name.substr(0, name.size() - kCsv.size()));
-}
-
 }  // namespace
 
 std::string resultLine(const TestResult& r) {
@@ -107,7 +70,7 @@ std::string resultLine(const TestResult& r) {
 }
 
 std::optional<TestResult> parseResultLine(std::string_view line) {
-  const auto fields = fieldsOf(line);
+  const auto fields = tabbedFields(line);
   if (!fields || fields->size() != 14) return std::nullopt;
   const auto get = [&](std::string_view key) -> std::string_view {
     const auto it = fields->find(key);
@@ -116,14 +79,14 @@ std::optional<TestResult> parseResultLine(std::string_view line) {
   TestResult r;
   const auto channel = wholeIn(get("channel"), 1, 4);
   const auto pulses = wholeIn(get("pulses"), 0, INT32_MAX);
-  const auto capacity = decimal(get("capacity"));
-  const auto energy = decimal(get("energy"));
-  const auto rated = decimal(get("rated"));
-  const auto pass = decimal(get("pass"));
-  const auto limit = decimal(get("irlimit"));
-  const auto first = decimal(get("irfirst"));
-  const auto last = decimal(get("irlast"));
-  const auto sum = decimal(get("irsum"));
+  const auto capacity = decimalField(get("capacity"));
+  const auto energy = decimalField(get("energy"));
+  const auto rated = decimalField(get("rated"));
+  const auto pass = decimalField(get("pass"));
+  const auto limit = decimalField(get("irlimit"));
+  const auto first = decimalField(get("irfirst"));
+  const auto last = decimalField(get("irlast"));
+  const auto sum = decimalField(get("irsum"));
   if (!channel || !pulses || !capacity || !energy || !rated || !pass || !limit || !first || !last || !sum)
     return std::nullopt;
   if (!isSampleFileName(get("file")) || get("firstline").size() != kStampSize) return std::nullopt;

@@ -1,0 +1,44 @@
+#include "files/tabbed_fields.h"
+
+#include <charconv>
+#include <system_error>
+
+#include "core/numbers.h"
+#include "files/sample_file_name.h"
+
+namespace kelvora {
+
+std::optional<std::map<std::string_view, std::string_view>> tabbedFields(std::string_view line) {
+  std::map<std::string_view, std::string_view> fields;
+  while (!line.empty()) {
+    const std::size_t tab = line.find('\t');
+    const std::string_view field = line.substr(0, tab);
+    line = tab == std::string_view::npos ? std::string_view() : line.substr(tab + 1);
+    const std::size_t eq = field.find('=');
+    if (eq == std::string_view::npos || !fields.emplace(field.substr(0, eq), field.substr(eq + 1)).second)
+      return std::nullopt;
+  }
+  return fields;
+}
+
+std::optional<std::int64_t> wholeIn(std::string_view text, std::int64_t low, std::int64_t high) {
+  std::int64_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto res = std::from_chars(text.data(), end, value);
+  if (text.empty() || res.ec != std::errc{} || res.ptr != end || value < low || value > high) return std::nullopt;
+  return value;
+}
+
+std::optional<double> decimalField(std::string_view text) {
+  double value = 0;
+  if (!parseDecimal(text, value)) return std::nullopt;
+  return value;
+}
+
+bool isSampleFileName(std::string_view name) {
+  constexpr std::string_view kCsv = ".csv";
+  return name.size() > kCsv.size() && name.ends_with(kCsv) &&
+         isPlainFileName(name.substr(0, name.size() - kCsv.size()));
+}
+
+}  // namespace kelvora
