@@ -45,6 +45,9 @@ constexpr const char* kLoad = "0,pc=1,mode=cc,cc=1,chem=linear,capacity=0.01,spe
 // seconds, and the whole discharge under half a minute.
 constexpr int kStartGuardMs = 60000;
 constexpr int kDischargeGuardMs = 120000;
+// Wine hands a Windows program the QT_ variables of its environment only under
+// these names.
+constexpr const char* kWinePlatform = "WINEQT_QPA_PLATFORM=windows";
 
 // CH1 alone under PC control in CC 1 A, down to 10.5 V, a sample a second, COM1
 // at 9600 baud, a poll every 250 ms.
@@ -52,8 +55,8 @@ constexpr const char* kSettings =
     "0,0,0,0,30,30,30,30,150,150,150,150,#TRUE#,#TRUE#,#TRUE#,#TRUE#,1,1,1,1,1,1,1,1,10.5,10.5,10.5,10.5,1,1,0,1,2,"
     "3,1,250,#TRUE#,#FALSE#,#FALSE#,#FALSE#,#FALSE#,#FALSE#,#FALSE#,#FALSE#\r\n";
 
-// One program and how it is started: as `argv` on the Qt platform named, with
-// its loads at `line`.
+// One program and how it is started: as `argv` with `platform` in its
+// environment (NAME=value), its loads at `line`.
 struct Launch {
   std::string name;
   std::vector<std::string> argv;
@@ -89,10 +92,8 @@ void runToEndVoltage(const Launch& launch, const fs::path& folder, Outcome& outc
   ASSERT_TRUE(loads.ready()) << launch.name << ": kelvora-loadsim did not start at " << launch.line;
   XInput x(server.display());
   ASSERT_TRUE(x.connected()) << launch.name << ": no XTEST connection";
-  SpawnedProcess program({launch.argv,
-                          {"DISPLAY=" + server.display(), "QT_QPA_PLATFORM=" + launch.platform},
-                          false,
-                          folder / "program.log"});
+  SpawnedProcess program(
+      {launch.argv, {"DISPLAY=" + server.display(), launch.platform}, false, folder / "program.log"});
   ASSERT_TRUE(program.started()) << launch.name << ": the program did not start";
 
   ASSERT_TRUE(answerYes(x, "the start-up (通信を開始しますか？)", kStartGuardMs)) << launch.name;
@@ -167,11 +168,12 @@ TEST(WineDischarge, RunsToItsEndVoltageAndWritesItsFilesAsTheLinuxProgram) {
   fs::copy(package, windowsFolder, fs::copy_options::recursive);
 
   Outcome onLinux;
-  ASSERT_NO_FATAL_FAILURE(runToEndVoltage({"Linux", {(linuxFolder / "kelvora").string()}, "xcb", linuxFolder / "COM1"},
-                                          linuxFolder, onLinux));
+  ASSERT_NO_FATAL_FAILURE(
+      runToEndVoltage({"Linux", {(linuxFolder / "kelvora").string()}, "QT_QPA_PLATFORM=xcb", linuxFolder / "COM1"},
+                      linuxFolder, onLinux));
   Outcome onWine;
   ASSERT_NO_FATAL_FAILURE(
-      runToEndVoltage({"Windows (Wine)", {"wine", (windowsFolder / "kelvora.exe").string()}, "windows", wineLine},
+      runToEndVoltage({"Windows (Wine)", {"wine", (windowsFolder / "kelvora.exe").string()}, kWinePlatform, wineLine},
                       windowsFolder, onWine));
 
   // The sample file: CP932 lines ended by CR LF, the same header, twelve columns
