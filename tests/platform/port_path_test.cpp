@@ -27,6 +27,15 @@ class PortPathTest : public ::testing::Test {
   test::QtScratchFolder scratch_;
 };
 
+#ifdef Q_OS_WIN
+// Windows names its ports itself (no file can be called COM3 there), and
+// QSerialPort makes \\.\COM10 and above from the plain name: COMn goes
+// through as it stands.
+TEST_F(PortPathTest, WindowsTakesThePortNameAsItStands) {
+  for (const int port : {1, 3, 9, 10, 16})
+    EXPECT_EQ(serialPortPath(port, bin(), dev()), QStringLiteral("COM%1").arg(port));
+}
+#else
 TEST_F(PortPathTest, LinkInProgramFolderWinsOverDeviceFiles) {
   touch(dev() + "/ttyUSB2");
   touch(dev() + "/target");
@@ -55,6 +64,8 @@ TEST_F(PortPathTest, FallsBackToUsbThenToBuiltInPort) {
   };
   for (const Case& c : cases) EXPECT_EQ(serialPortPath(c.port, bin(), dev()), c.expected) << c.port;
 }
+
+#endif
 
 TEST_F(PortPathTest, PortNumberBelowOneHasNoDevice) {
   touch(bin() + "/COM0");

@@ -36,6 +36,12 @@ TEST(QtClockTest, RecordsCountWeekdaysFromSunday) {
 class SummerTimeZone : public ::testing::Test {
  protected:
   void SetUp() override {
+#ifdef _WIN32
+    // Windows takes the zone from the system's settings; a TZ rule would reach
+    // only the C runtime (which reads it with the US summer-time dates), not the
+    // system's own clock calls, so the two would disagree.
+    GTEST_SKIP() << "the zone on Windows is the system's; TZ cannot give a process one of its own";
+#endif
     saved_ = qgetenv("TZ");
     hadZone_ = qEnvironmentVariableIsSet("TZ");
     qputenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");

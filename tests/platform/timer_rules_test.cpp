@@ -5,6 +5,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QTimer>
 #include <QTimerEvent>
 
@@ -66,10 +67,14 @@ class QtBed {
     QTimerEvent tick(timerId(t));
     QCoreApplication::sendEvent(&static_cast<QtTimer&>(t), &tick);
   }
+  // The wait ends with the timer's own event. A loop over processEvents until a
+  // flag set by that event would not end on Windows: its event dispatcher hands a
+  // precise timer's tick (a posted event) out at the start of the next call, which
+  // then waits on for a message that may never come.
   void outlastThePeriod(Timer& t) {
-    bool done = false;
-    QTimer::singleShot(2 * t.interval(), Qt::PreciseTimer, [&] { done = true; });
-    while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QEventLoop wait;
+    QTimer::singleShot(2 * t.interval(), Qt::PreciseTimer, &wait, &QEventLoop::quit);
+    wait.exec();
   }
   void runWhatIsDue() { QCoreApplication::sendPostedEvents(); }
 

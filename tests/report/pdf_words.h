@@ -1,4 +1,5 @@
 #pragma once
+#include <QFile>
 #include <QProcess>
 #include <QRectF>
 #include <QString>
@@ -9,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "support/poll_until.h"
+
 namespace kelvora::report::test {
 
 // A word of a PDF page as pdftotext reads it back, with its box in points from
@@ -18,14 +21,38 @@ struct PdfWord {
   QRectF box;
 };
 
-// The words of one page (from 1), through `pdftotext -bbox` (poppler-utils).
-inline std::vector<PdfWord> pdfWords(const std::string& pdf, int page) {
-  QProcess process;
+// What `pdftotext -bbox` (poppler-utils) makes of one page (from 1); empty when
+// it fails.
+inline QByteArray pdftotextBoxes(const std::string& pdf, int page) {
   const QString number = QString::number(page);
+#ifdef _WIN32
+  // Under Wine, scripts/test-windows names the Linux pdftotext. Wine starts a
+  // Unix program but gives it neither the pipes nor a process to wait for, so it
+  // writes beside the PDF, under a part name until it is whole, and the file is
+  // looked for until it is there. Its paths are the Unix ones (Z: is /).
+  const QString unixProgram = qEnvironmentVariable("KELVORA_UNIX_PDFTOTEXT");
+  if (!unixProgram.isEmpty()) {
+    QString input = QString::fromStdString(pdf).replace('\\', '/');
+    if (input.startsWith(QStringLiteral("Z:"), Qt::CaseInsensitive)) input.remove(0, 2);
+    const QString output = input + ".page" + number + ".xml";
+    QFile::remove(output);
+    const QString script = QStringLiteral(R"("$0" -bbox -f "$1" -l "$1" "$2" "$3.part" && mv "$3.part" "$3")");
+    if (!QProcess::startDetached("/bin/sh", {"-c", script, unixProgram, number, input, output})) return {};
+    if (!kelvora::test::pollUntil(30000, [&] { return QFile::exists(output); })) return {};
+    QFile file(output);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+#endif
+  QProcess process;
   process.start("pdftotext", {"-bbox", "-f", number, "-l", number, QString::fromStdString(pdf), "-"});
+  if (!process.waitForFinished(30000) || process.exitCode() != 0) return {};
+  return process.readAllStandardOutput();
+}
+
+// The words of one page (from 1), through `pdftotext -bbox`.
+inline std::vector<PdfWord> pdfWords(const std::string& pdf, int page) {
   std::vector<PdfWord> words;
-  if (!process.waitForFinished(30000) || process.exitCode() != 0) return words;
-  QXmlStreamReader xml(process.readAllStandardOutput());
+  QXmlStreamReader xml(pdftotextBoxes(pdf, page));
   while (!xml.atEnd()) {
     if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QStringLiteral("word")) continue;
     const auto at = [&](const char* name) { return xml.attributes().value(QString::fromLatin1(name)).toDouble(); };

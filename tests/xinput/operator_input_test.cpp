@@ -8,61 +8,19 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "control_points.h"
+#include "operator_steps.h"
 #include "program_rig.h"
 #include "support/case_names.h"
-#include "support/poll_until.h"
 
 namespace kelvora::test {
 namespace {
 
-constexpr const char* kMainTitle = "Kelvora Ver.1.0.3";
-constexpr const char* kQuestionTitle = "確認画面";
 constexpr const char* kName = "xin1";
-
-// Answers the question box that comes up with Return, its default button はい.
-// Qt gives a new box the keyboard itself, but only once it has seen the box
-// mapped; without a window manager to do it at once, the harness does.
-::testing::AssertionResult answerYes(XInput& x, const std::string& after) {
-  const std::optional<XWindowId> box = x.awaitWindow(kQuestionTitle);
-  if (!box) return ::testing::AssertionFailure() << "no question box came up after " << after;
-  x.focus(*box);
-  x.pressKey("Return");
-  if (!x.awaitNoWindow(kQuestionTitle))
-    return ::testing::AssertionFailure() << "the question box after " << after << " did not take Return";
-  return ::testing::AssertionSuccess();
-}
-
-// The CSV files in the program folder, for a message.
-std::string csvFiles(const std::filesystem::path& folder) {
-  std::string names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    if (entry.path().extension() == ".csv") names += " " + entry.path().filename().string();
-  return names.empty() ? " none" : names;
-}
-
-::testing::AssertionResult fileAppears(const std::filesystem::path& folder, const std::string& name) {
-  if (pollUntil(kXHangGuardMs, [&] { return std::filesystem::exists(folder / name); }))
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << name << " did not appear; CSV files:" << csvFiles(folder);
-}
-
-// The colour a ColourButton shows exactly: the face of 開始 while its test runs.
-constexpr std::uint32_t kRunningFace = 0xFF0000;
-
-// Waits for the face of a button to show, or to stop showing, the running face;
-// a quarter across it lies clear of its text.
-::testing::AssertionResult faceShows(XInput& x, ControlPoints& points, const QWidget& button, bool running) {
-  const ScreenPoint spot = points.at(button, 0.25, 0.5);
-  if (pollUntil(kXHangGuardMs, [&] { return (x.colourAt(spot) == kRunningFace) == running; }))
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "開始 " << (running ? "did not turn" : "stayed") << " red";
-}
 
 struct LineCase {
   const char* name;
@@ -97,13 +55,7 @@ TEST_P(OperatorInput, EveryActionTakesEffectWhilePolling) {
 
   // The name typed into CH1's box names the file of the test 開始 starts, and
   // the window shows it running.
-  x.click(points.centre(*ch1.txtFileName));
-  x.focus(*window);  // as a window manager does with a window clicked
-  ASSERT_TRUE(x.type(kName));
-  x.click(points.centre(*ch1.cmdStart));
-  ::testing::AssertionResult started = answerYes(x, "開始");
-  if (started) started = fileAppears(rig.folder(), std::string(kName) + ".csv");
-  if (started) started = faceShows(x, points, *ch1.cmdStart, true);
+  const ::testing::AssertionResult started = startTest(x, *window, points, ch1, rig.folder(), kName);
   EXPECT_TRUE(started) << "the typed name or the click on 開始 took no effect";
 
   // 終了 ends the test; the window shows it over.

@@ -6,10 +6,15 @@
 namespace kelvora::report {
 namespace {
 
+// Windows draws with its own platform, display or not; there the offscreen one
+// would find no fonts (it looks only in Qt's own font folder) and draw every
+// text as empty boxes.
 void useOffscreenWithoutDisplay() {
+#ifndef Q_OS_WIN
   if (!qEnvironmentVariableIsSet("DISPLAY") && !qEnvironmentVariableIsSet("WAYLAND_DISPLAY") &&
       !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
 }
 
 // A write cut short by a full disk returns what fit without an error; the write
