@@ -175,7 +175,10 @@ INSTANTIATE_TEST_SUITE_P(
                         1,
                         {"経過時間 0:04:02 （試験の時計）",
                          "平均電流 [A] 1.000 （Loadフラグ ON の間の時間平均。開始行と負荷 ON 前の行は含めない）"},
-                        {"経過時間 0:04:01"}},
+                        {"経過時間 0:04:01"},
+                        // The page names the file by its path in the build's scratch
+                        // folder, whose length is the checkout's.
+                        true},
         CertificateCase{"test clock in the comparison",
                         [] {
                           return std::vector{readBack("a", results::test::testClockRun(241, 2)),
