@@ -88,6 +88,9 @@ void ResistancePulse::onReadingStored() {
   const DeviceStatus& status = state_.Status[ch_];
   const std::int64_t now = clock_.steadyMs();
   lastReadingMs_ = now;
+  // A reading below the end voltage stops a pulse at once: the cell is close to
+  // empty, and the end-voltage watch, which a pulse holds off, takes over again.
+  if (phase_ != Phase::Idle && state_.Setting[ch_].EndVolt > status.pvVolt) return abort();
   switch (phase_) {
     case Phase::Idle:
       if (restoreOwed_) {

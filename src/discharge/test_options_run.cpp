@@ -3,9 +3,8 @@
 namespace kelvora {
 namespace {
 
-std::array<ResistancePulse, kChannelCount> makePulses(State& state, const Clock& clock, Prompter& prompter,
-                                                      const RunMeter& meter, const std::filesystem::path& folder,
-                                                      const ResistanceFile::LineAppend& append) {
+PerChannel<ResistancePulse> makePulses(State& state, const Clock& clock, Prompter& prompter, const RunMeter& meter,
+                                       const std::filesystem::path& folder, const ResistanceFile::LineAppend& append) {
   return {ResistancePulse(state, clock, prompter, meter, Channel{0}, folder, append),
           ResistancePulse(state, clock, prompter, meter, Channel{1}, folder, append),
           ResistancePulse(state, clock, prompter, meter, Channel{2}, folder, append),
@@ -33,7 +32,7 @@ TestOptionsRun::~TestOptionsRun() {
 }
 
 void TestOptionsRun::onTestEvent(Channel ch, TestEvent event) {
-  ResistancePulse& pulse = pulses_[ch.index()];
+  ResistancePulse& pulse = pulses_[ch];
   switch (event) {
     case TestEvent::Started:
       meter_.start(ch);
@@ -62,13 +61,13 @@ void TestOptionsRun::onReadingStored(Channel ch) {
       end(ch, EndReason::Energy);
     }
   }
-  pulses_[ch.index()].onReadingStored();
+  pulses_[ch].onReadingStored();
 }
 
 void TestOptionsRun::onClockStep(Channel ch) {
   const TestOptions& o = state_.Options[ch];
   if (o.EndTimeSec > 0 && state_.Run[ch].ElapsedSec >= o.EndTimeSec) return end(ch, EndReason::Time);
-  pulses_[ch.index()].onClockStep();
+  pulses_[ch].onClockStep();
 }
 
 // As the end voltage ends a test: the cause is set first, so that whoever is

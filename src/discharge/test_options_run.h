@@ -47,7 +47,7 @@ class TestOptionsRun {
   DischargeControl& control_;
   DischargeClock& dischargeClock_;
   RunMeter meter_;
-  std::array<ResistancePulse, kChannelCount> pulses_;
+  PerChannel<ResistancePulse> pulses_;
   std::function<RunMeter::SoFar(Channel)> resumeFigures_;
   std::function<void(Channel)> testEnded_;
 };

@@ -21,8 +21,8 @@
 #include "discharge/test_options_run.h"
 #include "files/resistance_format.h"
 #include "files/run_results.h"
-#include "files/test_options_file.h"
 #include "files/sample_file_name.h"
+#include "files/test_options_file.h"
 #include "program_folder.h"
 #include "results/sample_file.h"
 #include "support/file_bytes.h"
@@ -373,6 +373,30 @@ TEST_F(TestOptionsRunning, AnEndDuringAPulseSwitchesTheLoadOffAndBackToItsSetpoi
   EXPECT_EQ(saved[0].end, EndReason::None);
   EXPECT_EQ(saved[0].grade, Grade::None);
   EXPECT_EQ(saved[0].resistance.count, 0);
+}
+
+// A pulse close to empty: the cell reads above its end voltage at the test's
+// 1 A and below it at the pulse's 5 A. The pulse stops at the first reading
+// below, measures nothing and gives the load its 1 A back, and the test goes on;
+// once the cell is below its end voltage at 1 A too, the test ends on it.
+TEST_F(TestOptionsRunning, AReadingBelowTheEndVoltageStopsAPulseAndTheWatchTakesOver) {
+  launch(1);
+  test::VirtualLoads::Load& load = platform->loads.load(0);
+  load.battery.stateOfCharge = 0.25;  // 10.60 V at 1 A, 10.40 V at 5 A, 10.5 V the end
+  options(0) = pulsesEvery(1);
+  options(0).PulseSec = 5;
+  startTest(0, "near-empty");
+  ASSERT_TRUE(platform->time.runUntilTrue([&] { return load.ccData == 5000; }, 70'000));
+  platform->time.runFor(3000);
+  EXPECT_FALSE(state().Pulse[kCh1].Active);
+  EXPECT_EQ(load.ccData, 1000);
+  EXPECT_EQ(state().Resistance[kCh1].count, 0);
+  EXPECT_TRUE(isTrue(run(0).Testing));
+
+  load.battery.stateOfCharge = 0.15;  // 10.34 V at 1 A
+  platform->time.runFor(5000);
+  EXPECT_FALSE(isTrue(run(0).Testing));
+  EXPECT_EQ(run(0).EndCause, EndReason::Voltage);
 }
 
 // Without 試験条件 a test ends on its end voltage with nothing the program did
