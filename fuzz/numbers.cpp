@@ -17,7 +17,7 @@ struct Shape {
   std::size_t minInt;
 };
 constexpr Shape kShapes[] = {
-    {Pattern::Fixed3, 3, 1}, {Pattern::Fixed2, 2, 1}, {Pattern::Fixed1, 1, 1}, {Pattern::Whole, 0, 1},
+    {Pattern::Fixed3, 3, 1},  {Pattern::Fixed2, 2, 1},  {Pattern::Fixed1, 1, 1},  {Pattern::Whole, 0, 1},
     {Pattern::Digits1, 0, 1}, {Pattern::Digits2, 0, 2}, {Pattern::Digits3, 0, 3},
 };
 
@@ -36,8 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t point = text.find('.');
     const std::size_t intDigits = (point == std::string::npos ? text.size() : point) - digitsStart;
     check(intDigits >= s.minInt);
-    check(s.decimals == 0 ? point == std::string::npos
-                          : point != std::string::npos && text.size() - point - 1 == static_cast<std::size_t>(s.decimals));
+    check(s.decimals == 0
+              ? point == std::string::npos
+              : point != std::string::npos && text.size() - point - 1 == static_cast<std::size_t>(s.decimals));
     double back = 0;
     check(kelvora::parseDecimal(text, back));
     if (std::isfinite(value) && std::fabs(value) < 1e15) {

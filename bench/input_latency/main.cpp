@@ -147,8 +147,8 @@ int main(int argc, char** argv) {
   const auto atSilent = measure(silent, server.display());
   const bool targetMet = met(atBusy) && met(atSilent);
   const std::string line = "input_latency: click to handler, " + describe(busy, atBusy) + "; " +
-                           describe(silent, atSilent) + " (target: none lost, p99 under " +
-                           ms(kTargetP99Ms) + ")" + (targetMet ? "" : ", TARGET MISSED") + "\n";
+                           describe(silent, atSilent) + " (target: none lost, p99 under " + ms(kTargetP99Ms) + ")" +
+                           (targetMet ? "" : ", TARGET MISSED") + "\n";
   std::fputs(line.c_str(), stdout);
   return targetMet ? 0 : 1;
 }

@@ -42,7 +42,9 @@ void writeFile(const fs::path& path, std::int64_t lines) {
   for (std::int64_t s = 0; s < lines; ++s) {
     const double volts = 12.6 - 2.6 * static_cast<double>(s) / static_cast<double>(lines);
     line = "2024/05/" + two(1 + s / 86400) + ',' + two(s / 3600 % 24) + ':' + two(s / 60 % 60) + ':' + two(s % 60) +
-           ',' + (s == 0 ? std::string("0") : formatNumber(s / 3600, Pattern::Whole) + ':' + two(s / 60 % 60) + ':' + two(s % 60)) +
+           ',' +
+           (s == 0 ? std::string("0")
+                   : formatNumber(s / 3600, Pattern::Whole) + ':' + two(s / 60 % 60) + ':' + two(s % 60)) +
            ',' + formatNumber(volts, Pattern::Fixed3) + ",10.000,CC,2.000,2.000," +
            formatNumber(volts / 2, Pattern::Fixed2) + ',' + formatNumber(volts * 2, Pattern::Fixed1) + ",ON,0\r\n";
     out << line;
@@ -99,9 +101,10 @@ int main() {
   const double peakMb = static_cast<double>(usage.ru_maxrss) / 1024;  // ru_maxrss is in KiB on Linux
   const bool ok = status == 0 && err.str().empty() && pdfWritten;
   std::cout << "report_bench: " << formatNumber(kLines, Pattern::Whole) << " lines ("
-            << formatNumber(bytes / 1e6, Pattern::Fixed1) << " MB): summary " << s3(summary) << ", with the curve envelope "
-            << s3(withEnvelope) << ", envelope alone " << s3(envelopeAlone) << "; certificate of a 100 h file "
-            << s3(certificate) << "; peak memory " << formatNumber(peakMb, Pattern::Fixed1)
-            << " MB (targets: summary 2 s, certificate 2 s, memory 100 MB)" << (ok ? "" : ", FAILED: " + err.str()) << '\n';
+            << formatNumber(bytes / 1e6, Pattern::Fixed1) << " MB): summary " << s3(summary)
+            << ", with the curve envelope " << s3(withEnvelope) << ", envelope alone " << s3(envelopeAlone)
+            << "; certificate of a 100 h file " << s3(certificate) << "; peak memory "
+            << formatNumber(peakMb, Pattern::Fixed1) << " MB (targets: summary 2 s, certificate 2 s, memory 100 MB)"
+            << (ok ? "" : ", FAILED: " + err.str()) << '\n';
   return ok ? 0 : 1;
 }

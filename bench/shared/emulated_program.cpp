@@ -23,8 +23,8 @@ std::string settingsLine(int baudIndex, int comTimeMs) {
 
 bool writeFile(const QString& path, const std::string& text) {
   QFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(text.data(), static_cast<qint64>(text.size())) ==
-                                                 static_cast<qint64>(text.size());
+  return file.open(QIODevice::WriteOnly) &&
+         file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size());
 }
 
 bool startLoadsim(QProcess& sim, const QString& link, const std::string& baud, const std::string& loadKeys) {

@@ -26,7 +26,7 @@ using namespace kelvora;
 constexpr int kPort = 16;
 
 struct Figure {
-  double cpuShare = 0;     // percent of wall time
+  double cpuShare = 0;  // percent of wall time
   double wallPerCallMs = 0;
   bool allExpected = true;
 };
@@ -86,8 +86,9 @@ int main(int argc, char** argv) {
   const Figure silent = measure(folder.path(), "1,silent=1", 6, kComNoReply);
   const bool met = answered.cpuShare <= 2.0 && silent.cpuShare <= 0.2;
   const std::string line = "transaction_bench: cpu per status transaction, answered after 20 ms " +
-                           percent(answered.cpuShare) + " of " + ms(answered.wallPerCallMs) + " (target 2% or less), silent " +
-                           percent(silent.cpuShare) + " of " + ms(silent.wallPerCallMs) + " (target 0.2% or less)" +
+                           percent(answered.cpuShare) + " of " + ms(answered.wallPerCallMs) +
+                           " (target 2% or less), silent " + percent(silent.cpuShare) + " of " +
+                           ms(silent.wallPerCallMs) + " (target 0.2% or less)" +
                            (answered.allExpected && silent.allExpected ? "" : ", UNEXPECTED RESULT CODES") +
                            (met ? "" : ", TARGET MISSED") + "\n";
   std::fputs(line.c_str(), stdout);

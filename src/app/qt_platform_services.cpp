@@ -14,8 +14,7 @@ namespace {
 QString qtPath(const std::filesystem::path& path) { return QString::fromStdU16String(path.u16string()); }
 }  // namespace
 
-QtPlatformServices::QtPlatformServices(const std::filesystem::path& programFolder)
-    : serial_(qtPath(programFolder)) {}
+QtPlatformServices::QtPlatformServices(const std::filesystem::path& programFolder) : serial_(qtPath(programFolder)) {}
 
 InstanceClaim QtPlatformServices::claimSingleInstance(const std::filesystem::path& programFolder) {
   lock_ = std::make_unique<InstanceLock>(qtPath(programFolder));

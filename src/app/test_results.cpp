@@ -29,7 +29,8 @@ RunMeter::SoFar replaySampleFile(results::LiveRuns& runs, Channel channel, const
     soFar.hasLast = true;
     soFar.lastAmps = sample.amps;
     soFar.lastVolts = sample.volts;
-    const std::int64_t nowSec = results::secondsSinceEpoch({now.year, now.month, now.day, now.hour, now.minute, now.second});
+    const std::int64_t nowSec =
+        results::secondsSinceEpoch({now.year, now.month, now.day, now.hour, now.minute, now.second});
     soFar.lastAgoMs = (nowSec - sample.time) * 1000 + now.millisecond;
   }
   const results::RunSummary summary = runs.figures(channel.index()).summary();

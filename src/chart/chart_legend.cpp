@@ -33,7 +33,8 @@ Legend layoutLegend(const std::vector<ChartRun>& runs, const QFontMetricsF& metr
   legend.columns = std::max(1, static_cast<int>(width / legend.cellWidth));
   for (const ChartRun& run : runs)
     legend.labels.push_back(metrics.elidedText(run.label, Qt::ElideMiddle, legend.cellWidth - key - 6 * pixel));
-  const auto rows = (runs.size() + static_cast<std::size_t>(legend.columns) - 1) / static_cast<std::size_t>(legend.columns);
+  const auto rows =
+      (runs.size() + static_cast<std::size_t>(legend.columns) - 1) / static_cast<std::size_t>(legend.columns);
   legend.height = legend.rowHeight * static_cast<double>(rows + 1) + 6 * pixel;
   return legend;
 }
@@ -47,14 +48,16 @@ void drawLegend(QPainter& p, const QRectF& box, const std::vector<ChartRun>& run
   const struct {
     QString text;
     QPen pen;
-  } keys[] = {{QStringLiteral("実線 測定電圧 [V]"), linePen(kChartText, width, Qt::SolidLine)},
-              {QStringLiteral("破線 測定電流 [A]"), currentPen(kChartText, width, pixel)},
-              {QStringLiteral("点線 終止電圧 [V]"), endLinePen(kChartText, endLineWidth(look.lineWidth) * pixel, pixel)}};
+  } keys[] = {
+      {QStringLiteral("実線 測定電圧 [V]"), linePen(kChartText, width, Qt::SolidLine)},
+      {QStringLiteral("破線 測定電流 [A]"), currentPen(kChartText, width, pixel)},
+      {QStringLiteral("点線 終止電圧 [V]"), endLinePen(kChartText, endLineWidth(look.lineWidth) * pixel, pixel)}};
   double x = box.left();
   for (const auto& key : keys) {
     drawKey(p, QPointF(x, box.top() + middle), key.pen, 0, pixel);
     p.setPen(kChartText);
-    const QRectF text(x + (kKeyLength + 6) * pixel, box.top(), metrics.horizontalAdvance(key.text) + 2, legend.rowHeight);
+    const QRectF text(x + (kKeyLength + 6) * pixel, box.top(), metrics.horizontalAdvance(key.text) + 2,
+                      legend.rowHeight);
     p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, key.text);
     x = text.right() + 24 * pixel;
   }

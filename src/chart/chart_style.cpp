@@ -23,7 +23,10 @@ void drawMarker(QPainter& p, QPointF at, int marker, double size) {
   switch (marker) {
     case 1: p.drawEllipse(at, r, r); break;
     case 2: p.drawRect(QRectF(at.x() - r, at.y() - r, size, size)); break;
-    case 3: p.drawPolygon(QPolygonF({QPointF(at.x(), at.y() - r), QPointF(at.x() + r, at.y() + r), QPointF(at.x() - r, at.y() + r)})); break;
+    case 3:
+      p.drawPolygon(
+          QPolygonF({QPointF(at.x(), at.y() - r), QPointF(at.x() + r, at.y() + r), QPointF(at.x() - r, at.y() + r)}));
+      break;
     default: break;
   }
 }

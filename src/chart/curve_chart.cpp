@@ -111,8 +111,10 @@ std::optional<ChartLayout> layoutOf(const QPaintDevice* device, const QRectF& ar
   l.pixel = device ? device->logicalDpiX() / 96.0 : 1.0;
   l.font = gothicFont(look.points, false);
   const QFontMetricsF metrics(l.font, device);
-  for (const AxisTick& t : scales.volts.ticks) l.voltLabels = std::max(l.voltLabels, metrics.horizontalAdvance(tickText(t)));
-  for (const AxisTick& t : scales.amps.ticks) l.ampLabels = std::max(l.ampLabels, metrics.horizontalAdvance(tickText(t)));
+  for (const AxisTick& t : scales.volts.ticks)
+    l.voltLabels = std::max(l.voltLabels, metrics.horizontalAdvance(tickText(t)));
+  for (const AxisTick& t : scales.amps.ticks)
+    l.ampLabels = std::max(l.ampLabels, metrics.horizontalAdvance(tickText(t)));
   l.gap = 6 * l.pixel;
   l.line = metrics.height();
   l.area = area;
@@ -179,10 +181,13 @@ void paintBackdrop(QPainter& p, const std::vector<ChartRun>& runs, const ChartSc
   paintUprightTitle(p, QStringLiteral("測定電圧 [V]"), l.area.left() + l.gap / 2, l.volts, -90, l.line);
   paintUprightTitle(p, QStringLiteral("測定電流 [A]"), l.area.right() - l.gap / 2, l.amps, 90, l.line);
   const QString timeTitle = QStringLiteral("経過時間 [%1]").arg(QString::fromLatin1(scales.unit.symbol));
-  p.drawText(QRectF(l.amps.left(), l.amps.bottom() + l.gap + l.line, l.amps.width(), l.line), Qt::AlignCenter, timeTitle);
+  p.drawText(QRectF(l.amps.left(), l.amps.bottom() + l.gap + l.line, l.amps.width(), l.line), Qt::AlignCenter,
+             timeTitle);
   if (look.legend)
-    drawLegend(p, QRectF(l.area.left() + l.gap, l.area.bottom() - l.legend.height, l.area.width() - 2 * l.gap, l.legend.height),
-               runs, l.legend, look, l.pixel);
+    drawLegend(
+        p,
+        QRectF(l.area.left() + l.gap, l.area.bottom() - l.legend.height, l.area.width() - 2 * l.gap, l.legend.height),
+        runs, l.legend, look, l.pixel);
 }
 
 // The line of one quantity of a run in its band: points that land on the pixel
@@ -294,8 +299,14 @@ void CurveChartPainter::paint(QPainter& p, const QRectF& area, const std::vector
   const ChartScales scales = scalesOf(runs);
   const QPaintDevice* device = p.device();
   const qreal ratio = device ? device->devicePixelRatioF() : 1.0;
-  Backdrop::Key key{(area.size() * ratio).toSize(), device ? device->logicalDpiX() : 96, device ? device->logicalDpiY() : 96,
-                    scales.time.ticks, scales.volts.ticks, scales.amps.ticks, scales.unit.symbol, {}};
+  Backdrop::Key key{(area.size() * ratio).toSize(),
+                    device ? device->logicalDpiX() : 96,
+                    device ? device->logicalDpiY() : 96,
+                    scales.time.ticks,
+                    scales.volts.ticks,
+                    scales.amps.ticks,
+                    scales.unit.symbol,
+                    {}};
   for (const ChartRun& run : runs) key.runs.emplace_back(run.label, run.index);
   if (!backdrop_ || !(backdrop_->key == key)) {
     auto fresh = std::make_unique<Backdrop>();

@@ -21,9 +21,9 @@ struct ChartRun {
 };
 
 struct ChartLook {
-  double points = 9;        // font size of ticks, titles and legend, in points
-  double lineWidth = 1.5;   // of the curves, in device pixels at 96 dpi
-  bool legend = true;       // the style keys and one entry per run below the plot
+  double points = 9;       // font size of ticks, titles and legend, in points
+  double lineWidth = 1.5;  // of the curves, in device pixels at 96 dpi
+  bool legend = true;      // the style keys and one entry per run below the plot
 };
 
 // Paints every run against elapsed time ("経過時間 [s|min|h]" by the longest run)

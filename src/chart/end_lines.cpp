@@ -13,7 +13,7 @@ namespace kelvora {
 namespace {
 
 constexpr double kDot = 2;  // 96-dpi pixels of a dot
-constexpr double kGap = 2;   // and of the space after it
+constexpr double kGap = 2;  // and of the space after it
 
 }  // namespace
 

@@ -20,7 +20,8 @@ std::int64_t epochMs(const TimeRecord& utc) {
   using namespace std::chrono;
   const sys_days day = year_month_day{year{utc.year}, month{static_cast<unsigned>(utc.month)},
                                       std::chrono::day{static_cast<unsigned>(utc.day)}};
-  const std::int64_t seconds = day.time_since_epoch().count() * 86400LL + utc.hour * 3600LL + utc.minute * 60LL + utc.second;
+  const std::int64_t seconds =
+      day.time_since_epoch().count() * 86400LL + utc.hour * 3600LL + utc.minute * 60LL + utc.second;
   return seconds * 1000 + utc.millisecond;
 }
 

@@ -25,7 +25,8 @@ void takeCommonSettings(State& state, const SettingEntries& e) {
 }  // namespace
 
 bool anyChannelTesting(const State& state) {
-  return std::any_of(kChannels.begin(), kChannels.end(), [&state](Channel ch) { return isTrue(state.Run[ch].Testing); });
+  return std::any_of(kChannels.begin(), kChannels.end(),
+                     [&state](Channel ch) { return isTrue(state.Run[ch].Testing); });
 }
 
 void applySettingEntries(State& state, Channel channel, const SettingEntries& e) {

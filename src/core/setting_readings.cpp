@@ -27,10 +27,16 @@ std::string numberPrefix(std::string_view text) {
   const std::size_t n = squeezed.size();
   if (i < n && (squeezed[i] == '+' || squeezed[i] == '-')) ++i;
   bool anyDigit = false;
-  while (i < n && isDigit(squeezed[i])) { ++i; anyDigit = true; }
+  while (i < n && isDigit(squeezed[i])) {
+    ++i;
+    anyDigit = true;
+  }
   if (i < n && squeezed[i] == '.') {
     ++i;
-    while (i < n && isDigit(squeezed[i])) { ++i; anyDigit = true; }
+    while (i < n && isDigit(squeezed[i])) {
+      ++i;
+      anyDigit = true;
+    }
   }
   if (!anyDigit) return {};
   std::size_t end = i;

@@ -25,9 +25,9 @@ struct TestOptions {
   bool PulseOn = false;
   double PulseAmps = 0;
   double PulseSec = 1;
-  bool PulseAtStart = false;            // once, after the test's first 10 s
-  std::int32_t PulseEveryMin = 0;       // 0 off
-  double PulseEveryPercent = 0;         // of RatedAh drawn; 0 off
+  bool PulseAtStart = false;       // once, after the test's first 10 s
+  std::int32_t PulseEveryMin = 0;  // 0 off
+  double PulseEveryPercent = 0;    // of RatedAh drawn; 0 off
 
   bool operator==(const TestOptions&) const = default;
 

@@ -18,7 +18,8 @@ bool setReadOnlyAttribute(const fs::path& path, bool readOnly) {
   if (attributes == INVALID_FILE_ATTRIBUTES) return false;
   // FILE_ATTRIBUTE_NORMAL stands only alone: it goes with the read-only bit and
   // comes back when no attribute is left.
-  DWORD wanted = (attributes & ~FILE_ATTRIBUTE_NORMAL & ~FILE_ATTRIBUTE_READONLY) | (readOnly ? FILE_ATTRIBUTE_READONLY : 0);
+  DWORD wanted =
+      (attributes & ~FILE_ATTRIBUTE_NORMAL & ~FILE_ATTRIBUTE_READONLY) | (readOnly ? FILE_ATTRIBUTE_READONLY : 0);
   if (wanted == 0) wanted = FILE_ATTRIBUTE_NORMAL;
   return wanted == attributes || SetFileAttributesW(path.c_str(), wanted) != 0;
 }

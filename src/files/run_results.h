@@ -20,9 +20,9 @@ inline constexpr std::size_t kRunResultsKept = 500;
 // How a test with 試験条件 ended, as the program measured it: what the
 // certificate and the comparison page show beside the sample file's own figures.
 struct TestResult {
-  std::string file;        // the sample file's name in the program folder, with ".csv"
+  std::string file;  // the sample file's name in the program folder, with ".csv"
   Channel channel = kCh1;
-  std::string startStamp;  // "YYYY/MM/DD,hh:mm:ss", the file's first data line's date and time
+  std::string startStamp;           // "YYYY/MM/DD,hh:mm:ss", the file's first data line's date and time
   EndReason end = EndReason::None;  // None: ended by hand
   double capacityAh = 0;
   double energyWh = 0;

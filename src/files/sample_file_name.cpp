@@ -26,9 +26,8 @@ bool hasDrive(std::string_view name) {
 // Windows ignores spaces after a device name: "NUL .csv" is the device too.
 bool isReservedDeviceName(std::string_view stem) {
   std::string upper(stem.substr(0, stem.find_last_not_of(' ') + 1));
-  std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) {
-    return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  });
+  std::transform(upper.begin(), upper.end(), upper.begin(),
+                 [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });
   static constexpr std::array<std::string_view, 4> kPlain{"CON", "PRN", "AUX", "NUL"};
   if (std::find(kPlain.begin(), kPlain.end(), upper) != kPlain.end()) return true;
   const bool numbered = upper.size() == 4 && (upper.rfind("COM", 0) == 0 || upper.rfind("LPT", 0) == 0);

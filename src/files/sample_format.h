@@ -29,8 +29,8 @@ enum class SampleColumn {
 inline constexpr std::size_t kSampleColumnCount = 12;
 
 inline constexpr std::array<std::string_view, kSampleColumnCount> kSampleColumnNames = {
-    "日付", "時間", "経過時間", "測定電圧", "終止電圧", "モード", "モード設定値", "測定電流", "測定抵抗", "測定電力",
-    "Loadフラグ", "アラーム"};
+    "日付",         "時間",     "経過時間", "測定電圧", "終止電圧",   "モード",
+    "モード設定値", "測定電流", "測定抵抗", "測定電力", "Loadフラグ", "アラーム"};
 
 // The header line in UTF-8 (the file holds it in CP932).
 const std::string& sampleHeader();

@@ -8,8 +8,8 @@ namespace kelvora {
 
 namespace {
 
-constexpr int kGap = 8;    // pixels between the owner's frame and the box
-constexpr int kStep = 8;   // pixels between the places tried on the screen
+constexpr int kGap = 8;   // pixels between the owner's frame and the box
+constexpr int kStep = 8;  // pixels between the places tried on the screen
 
 QPoint intoScreen(QPoint at, QSize box, const QRect& screen) {
   const int x = std::clamp(at.x(), screen.left(), std::max(screen.left(), screen.right() + 1 - box.width()));
@@ -26,10 +26,9 @@ bool isFree(QPoint at, QSize box, const std::vector<QRect>& keepClear) {
 
 QPoint boxPlace(QSize box, const QRect& owner, const QRect& screen, const std::vector<QRect>& keepClear) {
   const QPoint centred = owner.center() - QPoint(box.width() / 2, box.height() / 2);
-  const std::array<QPoint, 4> beside{QPoint(centred.x(), owner.bottom() + 1 + kGap),
-                                     QPoint(owner.right() + 1 + kGap, centred.y()),
-                                     QPoint(owner.left() - kGap - box.width(), centred.y()),
-                                     QPoint(centred.x(), owner.top() - kGap - box.height())};
+  const std::array<QPoint, 4> beside{
+      QPoint(centred.x(), owner.bottom() + 1 + kGap), QPoint(owner.right() + 1 + kGap, centred.y()),
+      QPoint(owner.left() - kGap - box.width(), centred.y()), QPoint(centred.x(), owner.top() - kGap - box.height())};
   for (const QPoint& at : beside) {
     const QPoint place = intoScreen(at, box, screen);
     if (isFree(place, box, keepClear)) return place;

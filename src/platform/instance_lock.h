@@ -11,8 +11,7 @@ namespace kelvora {
 // that died is taken over.
 class InstanceLock {
  public:
-  explicit InstanceLock(const QString& programFolder,
-                        const QString& fileName = QStringLiteral("kelvora.lock"));
+  explicit InstanceLock(const QString& programFolder, const QString& fileName = QStringLiteral("kelvora.lock"));
   // HeldByAnotherCopy only while another living process holds the lock; a lock
   // file that cannot be made at all (a folder the user cannot write) is
   // FolderNotWritable, which is no reason to stop.

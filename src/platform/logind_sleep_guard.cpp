@@ -27,9 +27,9 @@ std::optional<std::string> LogindSleepGuard::setHeld(bool held) {
     lock_ = QDBusUnixFileDescriptor();
     return std::nullopt;
   }
-  QDBusMessage call =
-      QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
-                                     QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("Inhibit"));
+  QDBusMessage call = QDBusMessage::createMethodCall(
+      QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+      QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("Inhibit"));
   call << QStringLiteral("sleep:idle") << QStringLiteral("Kelvora") << QStringLiteral("放電試験中")
        << QStringLiteral("block");
   const QDBusReply<QDBusUnixFileDescriptor> reply = bus_.call(call, QDBus::Block, kCallLimitMs);

@@ -8,12 +8,12 @@
 namespace kelvora {
 namespace {
 
-void addOkButton(QMessageBox& box) { box.setDefaultButton(box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole)); }
+void addOkButton(QMessageBox& box) {
+  box.setDefaultButton(box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole));
+}
 
 // The second line of an error box that stood for further failures.
-QString laterFailuresLine(int count) {
-  return QStringLiteral("この表示の後にさらに %1 回失敗しました").arg(count);
-}
+QString laterFailuresLine(int count) { return QStringLiteral("この表示の後にさらに %1 回失敗しました").arg(count); }
 
 }  // namespace
 

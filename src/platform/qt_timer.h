@@ -40,7 +40,7 @@ class QtTimer : public QObject, public Timer {
   QBasicTimer ticker_;
   std::int32_t interval_ = 0;
   bool enabled_ = false;
-  bool running_ = false;               // inside the handler, or its work held
+  bool running_ = false;  // inside the handler, or its work held
   bool inHandler_ = false;
   bool held_ = false;
   QElapsedTimer ran_;                  // since the running tick began

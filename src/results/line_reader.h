@@ -15,11 +15,11 @@ namespace kelvora::results {
 class LineReader {
  public:
   struct Line {
-    std::string_view text;  // valid until the next call of next()
+    std::string_view text;     // valid until the next call of next()
     std::uint64_t number = 0;  // 1 for the first line
-    bool ended = false;     // false for a last line that stops without LF, and for a
-                            // line handed out too long, whose end is not read yet
-    bool tooLong = false;   // text holds only the first maxLength bytes
+    bool ended = false;        // false for a last line that stops without LF, and for a
+                               // line handed out too long, whose end is not read yet
+    bool tooLong = false;      // text holds only the first maxLength bytes
   };
 
   explicit LineReader(std::istream& in, std::size_t maxLength = 4096);

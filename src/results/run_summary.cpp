@@ -9,9 +9,7 @@ namespace kelvora::results {
 namespace {
 
 // "YYYY/MM/DD hh:mm:ss" into a string whose buffer is reused from line to line.
-void writeStamp(const Sample& s, std::string& stamp) {
-  stamp.assign(s.date).append(1, ' ').append(s.clock);
-}
+void writeStamp(const Sample& s, std::string& stamp) { stamp.assign(s.date).append(1, ' ').append(s.clock); }
 
 std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {
   return b > std::numeric_limits<std::int64_t>::max() - a ? std::numeric_limits<std::int64_t>::max() : a + b;
@@ -20,8 +18,8 @@ std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {
 }  // namespace
 
 std::string durationText(std::int64_t seconds) {
-  return formatNumber(seconds / 3600, Pattern::Whole) + ':' + formatNumber(seconds % 3600 / 60, Pattern::Digits2) + ':' +
-         formatNumber(seconds % 60, Pattern::Digits2);
+  return formatNumber(seconds / 3600, Pattern::Whole) + ':' + formatNumber(seconds % 3600 / 60, Pattern::Digits2) +
+         ':' + formatNumber(seconds % 60, Pattern::Digits2);
 }
 
 Interval SummaryBuilder::add(const Sample& sample) {

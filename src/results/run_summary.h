@@ -16,8 +16,8 @@ struct AlarmSeen {
 
 // The figures of one sample file.
 struct RunSummary {
-  std::string start;  // "YYYY/MM/DD hh:mm:ss" of the first usable line
-  std::string end;    // and of the last
+  std::string start;             // "YYYY/MM/DD hh:mm:ss" of the first usable line
+  std::string end;               // and of the last
   std::int64_t durationSec = 0;  // the counted intervals between the lines: the time integrated over
   // The elapsed column of the last line: the test clock's count, which the
   // panel shows as 経過時間. It runs on its own second marks and across a clock
@@ -40,11 +40,11 @@ struct RunSummary {
   // Not reached, but lines below their end voltage were seen, every one of them
   // with an alarm.
   bool belowEndOnlyWithAlarm = false;
-  std::map<int, AlarmSeen> alarms;  // codes other than 0
+  std::map<int, AlarmSeen> alarms;   // codes other than 0
   std::int64_t samplePeriodSec = 0;  // the shortest interval between lines; 0 for one line
   std::vector<TimeGap> gaps;         // intervals longer than ten sample periods, counted all the same
   bool moreGaps = false;             // more gaps than listed
-  std::uint64_t lines = 0;          // usable lines
+  std::uint64_t lines = 0;           // usable lines
 };
 
 // Hours, minutes and seconds as the test clock shows them: "1:02:05", "100:00:00".

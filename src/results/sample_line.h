@@ -16,8 +16,8 @@ enum class LoadFlag { On, Off, Unknown };
 
 // What the figures use of one data line.
 struct Sample {
-  std::string_view date;   // "YYYY/MM/DD", a view into the line
-  std::string_view clock;  // "hh:mm:ss", a view into the line
+  std::string_view date;     // "YYYY/MM/DD", a view into the line
+  std::string_view clock;    // "hh:mm:ss", a view into the line
   std::int64_t time = 0;     // wall-clock seconds since 1970 of date and clock
   std::int64_t elapsed = 0;  // the elapsed column in seconds
   double volts = 0;

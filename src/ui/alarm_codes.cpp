@@ -15,8 +15,6 @@ std::int16_t alarmCodeOf(const DeviceStatus& status, std::int16_t comError) {
   return code;
 }
 
-AlarmLook alarmLookOf(std::int16_t code) {
-  return {alarmCaption(code), isAlarm(code)};
-}
+AlarmLook alarmLookOf(std::int16_t code) { return {alarmCaption(code), isAlarm(code)}; }
 
 }  // namespace kelvora

@@ -7,9 +7,9 @@
 #include <QString>
 
 #include "chart/gothic_font.h"
-#include "ui/shapes.h"
 #include "ui/colour_button.h"
 #include "ui/label_fit.h"
+#include "ui/shapes.h"
 #include "ui/space_wrap_label.h"
 #include "ui/twips.h"
 #include "ui/window_style.h"
@@ -124,8 +124,9 @@ ChannelPanel::ChannelPanel(QWidget& window, int channel) {
   b.unit("V", 2640, 1665, 240, 225);
   // Two lines, "作動終止" over "電圧", as tall as the row's frame: the ink keeps
   // 2 px clear of the frame's lines at 96 DPI.
-  fitTextToLabel(*b.label<SpaceWrapLabel>("作動終止 電圧", gothicFont(9.75, false), Qt::AlignRight, 2940, 1560, 780, 435),
-                 {15, 60});
+  fitTextToLabel(
+      *b.label<SpaceWrapLabel>("作動終止 電圧", gothicFont(9.75, false), Qt::AlignRight, 2940, 1560, 780, 435),
+      {15, 60});
   lblEndVolt = b.value(3780, 1620, 1035, 315);
   b.unit("V", 4860, 1665, 240, 225);
 

@@ -118,7 +118,8 @@ GraphWindow::GraphWindow(const results::LiveRuns& runs, const State& state, QWid
   setFont(gothicFont(9, false));
   chart_ = new GraphChart(runs, this);
   table_ = new QTableWidget(kChannelCount, kColumns, this);
-  for (int c = 0; c < kColumns; ++c) table_->setHorizontalHeaderItem(c, new QTableWidgetItem(QString::fromUtf8(kHeaders[c])));
+  for (int c = 0; c < kColumns; ++c)
+    table_->setHorizontalHeaderItem(c, new QTableWidgetItem(QString::fromUtf8(kHeaders[c])));
   table_->horizontalHeaderItem(kElapsed)->setToolTip(QString::fromUtf8(kElapsedTip));
   table_->horizontalHeaderItem(kMeanAmps)->setToolTip(QString::fromUtf8(kMeanAmpsTip));
   table_->horizontalHeaderItem(kResistance)->setToolTip(QString::fromUtf8(kResistanceTip));

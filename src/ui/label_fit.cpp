@@ -38,7 +38,8 @@ void fitTextToLabel(QLabel& label, Clearance clear) {
   label.setContentsMargins(sides, topBottom, sides, topBottom);
   if (label.text().isEmpty()) return;
   QFont font = label.font();
-  while (!inkFits(label, font) && font.pointSizeF() - kStep >= kSmallestPoints) font.setPointSizeF(font.pointSizeF() - kStep);
+  while (!inkFits(label, font) && font.pointSizeF() - kStep >= kSmallestPoints)
+    font.setPointSizeF(font.pointSizeF() - kStep);
   if (font != label.font()) label.setFont(font);
 }
 

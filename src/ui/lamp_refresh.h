@@ -29,7 +29,7 @@ class LampRefresh {
 
   const State& state_;
   MainWindow& window_;
-  std::optional<std::int16_t> shownStep_;     // none until the first refresh
+  std::optional<std::int16_t> shownStep_;  // none until the first refresh
   std::optional<std::int16_t> shownChannel_;
   Counter step_;
   Counter channel_;

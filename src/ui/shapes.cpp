@@ -7,9 +7,7 @@
 
 namespace kelvora {
 
-EtchedFrame::EtchedFrame(QWidget* parent) : QWidget(parent) {
-  setAttribute(Qt::WA_TransparentForMouseEvents);
-}
+EtchedFrame::EtchedFrame(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
 
 void EtchedFrame::paintEvent(QPaintEvent*) {
   QPainter painter(this);

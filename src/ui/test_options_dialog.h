@@ -1,7 +1,7 @@
 #pragma once
-#include <functional>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 
 #include "core/state.h"
 #include "core/test_option_checks.h"

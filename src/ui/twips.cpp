@@ -11,8 +11,7 @@ int twipsToPixels(int twips, double logicalDpi) { return roundHalfEvenInt32(twip
 QRect twipsRect(int left, int top, int width, int height, const QWidget* widget) {
   const double dpiX = widget->logicalDpiX();
   const double dpiY = widget->logicalDpiY();
-  return {twipsToPixels(left, dpiX), twipsToPixels(top, dpiY), twipsToPixels(width, dpiX),
-          twipsToPixels(height, dpiY)};
+  return {twipsToPixels(left, dpiX), twipsToPixels(top, dpiY), twipsToPixels(width, dpiX), twipsToPixels(height, dpiY)};
 }
 
 }  // namespace kelvora

@@ -53,8 +53,9 @@ class BoxesInSight : public ::testing::Test {
 // whether to start communication, which the settings ask, must not hide it.
 TEST_F(BoxesInSight, TheFolderBoxStaysInSightOfTheStartUpQuestionAndOfTheRunControls) {
   platform.claim = InstanceClaim::FolderNotWritable;
-  const QString folderText = QStringLiteral("プログラムのフォルダーに書き込めません。設定と試験データは保存されません。\n") +
-                             QString::fromStdString(test::utf8Of(folder.path()));
+  const QString folderText =
+      QStringLiteral("プログラムのフォルダーに書き込めません。設定と試験データは保存されません。\n") +
+      QString::fromStdString(test::utf8Of(folder.path()));
   bool asked = false;
   test::whenOpen(kCommunicationQuestion, [&](QMessageBox& question) {
     asked = true;

@@ -21,7 +21,9 @@ struct OpenBoxCase {
 
 class CloseNow : public ::testing::TestWithParam<OpenBoxCase> {
  protected:
-  CloseNow() { app.setExitHandler([this] { ++exits; }); }
+  CloseNow() {
+    app.setExitHandler([this] { ++exits; });
+  }
 
   test::ProgramFolder folder;
   test::VirtualPlatform platform;

@@ -30,9 +30,8 @@ const std::string kSettings =
 
 // Batteries at about 11.6 V under 5 A that fall below 11 V about a second after
 // the load goes on.
-const std::vector<std::string> kLoads = {
-    "--load", "1,pc=1,mode=cc,cc=5,capacity=1,soc=0.7,speedup=180",
-    "--load", "2,pc=1,mode=cc,cc=5,capacity=1,soc=0.72,speedup=180"};
+const std::vector<std::string> kLoads = {"--load", "1,pc=1,mode=cc,cc=5,capacity=1,soc=0.7,speedup=180", "--load",
+                                         "2,pc=1,mode=cc,cc=5,capacity=1,soc=0.72,speedup=180"};
 
 class EndToEnd : public ::testing::Test {
  protected:
@@ -85,7 +84,9 @@ TEST_F(EndToEnd, GroupTestRunsToTheEndVoltageAndTheLoadsGoOff) {
     EXPECT_EQ(text->substr(text->size() - 2), "\r\n") << name;
     std::vector<std::string> lines = test::splitCrLf(*text);
     ASSERT_GE(lines.size(), 3u) << name;  // header, first and last sample
-    EXPECT_EQ(lines[0], "日付,時間,経過時間,測定電圧,終止電圧,モード,モード設定値,測定電流,測定抵抗,測定電力,Loadフラグ,アラーム");
+    EXPECT_EQ(
+        lines[0],
+        "日付,時間,経過時間,測定電圧,終止電圧,モード,モード設定値,測定電流,測定抵抗,測定電力,Loadフラグ,アラーム");
     for (std::size_t i = 1; i < lines.size(); ++i) EXPECT_EQ(test::splitCommas(lines[i]).size(), 12u) << lines[i];
     EXPECT_EQ(test::splitCommas(lines[1])[2], "0");
     const std::vector<std::string> last = test::splitCommas(lines.back());

@@ -99,7 +99,8 @@ TEST(GraphPlaceFile, ADamagedFileOpensTheWindowBesideTheMainWindowAndIsReplaced)
   EXPECT_EQ(platform.prompter.boxes.size(), boxes);
   const QRect shown(app.graph().pos(), app.graph().size());
   app.requestClose();
-  EXPECT_EQ(readWindowPlace(folder / kGraphPlaceName), (WindowPlace{shown.x(), shown.y(), shown.width(), shown.height()}));
+  EXPECT_EQ(readWindowPlace(folder / kGraphPlaceName),
+            (WindowPlace{shown.x(), shown.y(), shown.width(), shown.height()}));
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 // on its line goes away in the middle of its tests (as a kill would: no close),
 // and a new one on the same folder takes them up again from the run journal.
 #include <QLabel>
-#include <QListWidget>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -97,7 +97,8 @@ TEST_F(Resume, EachTestGoesOnIntoItsOwnFileAndACellBelowItsEndVoltageEnds) {
   EXPECT_TRUE(platform->sleepGuard.held());  // the PC stays awake while tests run
   const std::int32_t elapsedBefore = run(0).ElapsedSec;
   std::vector<std::size_t> linesBefore;
-  for (const char* f : {"group1.csv", "group2.csv", "single3.csv", "single4.csv"}) linesBefore.push_back(lines(f).size());
+  for (const char* f : {"group1.csv", "group2.csv", "single3.csv", "single4.csv"})
+    linesBefore.push_back(lines(f).size());
   const std::vector<std::string> filesBefore = csvFiles();
   kill();
 

@@ -12,9 +12,10 @@ inline constexpr const char* kF = "#FALSE#";
 // port and the two switches of each channel as given.
 inline std::string settingsLine(const std::string& comPort, std::array<const char*, 4> useCom,
                                 std::array<const char*, 4> sync) {
-  std::string line = "1,1,1,1,10,10,10,10,200,200,200,200,#TRUE#,#TRUE#,#TRUE#,#TRUE#,1,1,1,1,2.5,2.5,2.5,2.5,"
-                     "10.5,10.5,10.5,10.5," +
-                     comPort + ",1,0,1,2,3,1,250";
+  std::string line =
+      "1,1,1,1,10,10,10,10,200,200,200,200,#TRUE#,#TRUE#,#TRUE#,#TRUE#,1,1,1,1,2.5,2.5,2.5,2.5,"
+      "10.5,10.5,10.5,10.5," +
+      comPort + ",1,0,1,2,3,1,250";
   for (const char* f : useCom) line += std::string(",") + f;
   for (const char* f : sync) line += std::string(",") + f;
   return line + "\r\n";

@@ -60,12 +60,12 @@ TEST_P(SignalClose, ProgramEndsAtOnceWithItsSettingsSaved) {
   EXPECT_EQ(folder.read("dsetSystem.ini"), test::kFirstRunSettings);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Signals, SignalClose,
-    ::testing::Values(SignalCase{"term", SIGTERM, nullptr}, SignalCase{"term with a box open", SIGTERM, "?\r\n"},
-                      SignalCase{"int with a box open", SIGINT, "?\r\n"},
-                      SignalCase{"hup with a box open", SIGHUP, "?\r\n"}),
-    test::RowName());
+INSTANTIATE_TEST_SUITE_P(Signals, SignalClose,
+                         ::testing::Values(SignalCase{"term", SIGTERM, nullptr},
+                                           SignalCase{"term with a box open", SIGTERM, "?\r\n"},
+                                           SignalCase{"int with a box open", SIGINT, "?\r\n"},
+                                           SignalCase{"hup with a box open", SIGHUP, "?\r\n"}),
+                         test::RowName());
 
 }  // namespace
 }  // namespace kelvora

@@ -21,7 +21,9 @@ using test::settingsLine;
 
 class StartUp : public ::testing::Test {
  protected:
-  StartUp() { app.setExitHandler([this] { ++exits; }); }
+  StartUp() {
+    app.setExitHandler([this] { ++exits; });
+  }
 
   test::ProgramFolder folder;
   test::VirtualPlatform platform;

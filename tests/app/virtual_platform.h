@@ -40,8 +40,7 @@ class AbsentSerialLink : public SerialLink {
 class VirtualPlatform : public PlatformServices {
  public:
   // utcStartMs: the UTC time at the virtual clock's start.
-  explicit VirtualPlatform(std::int64_t utcStartMs = VirtualTime::utcMs(2026, 12, 22, 9, 0, 0, 0))
-      : time(utcStartMs) {}
+  explicit VirtualPlatform(std::int64_t utcStartMs = VirtualTime::utcMs(2026, 12, 22, 9, 0, 0, 0)) : time(utcStartMs) {}
 
   InstanceClaim claimSingleInstance(const std::filesystem::path& folder) override;
   const Clock& clock() override { return time; }

@@ -42,7 +42,8 @@ QImage paint(const std::vector<ChartRun>& runs, QSize size = {kWidth, kHeight}) 
 }
 
 bool near(QRgb p, QRgb colour) {
-  return std::abs(qRed(p) - qRed(colour)) + std::abs(qGreen(p) - qGreen(colour)) + std::abs(qBlue(p) - qBlue(colour)) < 40;
+  return std::abs(qRed(p) - qRed(colour)) + std::abs(qGreen(p) - qGreen(colour)) + std::abs(qBlue(p) - qBlue(colour)) <
+         40;
 }
 
 // Rows of the image in which more than a fifth of the pixels have the colour.
@@ -177,7 +178,8 @@ TEST_P(EndLinesClear, NoCurrentLiesOnAnEndLine) {
   std::vector<CurveEnvelope> curves;
   for (std::size_t i = 0; i < c.amps.size(); ++i) curves.push_back(fallingRun(12.7, c.lowest[i], c.amps[i]));
   std::vector<ChartRun> runs;
-  for (std::size_t i = 0; i < curves.size(); ++i) runs.push_back({QStringLiteral("CH%1").arg(i + 1), &curves[i], c.endVolts[i], false, i});
+  for (std::size_t i = 0; i < curves.size(); ++i)
+    runs.push_back({QStringLiteral("CH%1").arg(i + 1), &curves[i], c.endVolts[i], false, i});
   const QImage currents = paint(runs);
   for (ChartRun& run : runs) run.showEndVolts = true;
   const QImage withEnds = paint(runs);
@@ -196,21 +198,23 @@ TEST_P(EndLinesClear, NoCurrentLiesOnAnEndLine) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, EndLinesClear,
-    ::testing::Values(
-        // The demo bench: 1.0 A on a 0 to 2 A axis at the height of 10.5 V on an 8 to 13 V axis.
-        ClearCase{"OneAmpAtTenAndAHalfVolts", {1.0, 1.5, 0.52}, {10.5, 10.5, 9.0}, {10.4, 10.4, 8.8}},
-        ClearCase{"OneRun", {2.0}, {10.0}, {9.9}},
-        ClearCase{"CurrentAtTheTopOfItsAxis", {5.0, 2.5}, {12.5, 11.0}, {12.4, 10.9}}),
-    kelvora::test::RowName());
+INSTANTIATE_TEST_SUITE_P(Cases, EndLinesClear,
+                         ::testing::Values(
+                             // The demo bench: 1.0 A on a 0 to 2 A axis at the height of 10.5 V on an 8 to 13 V axis.
+                             ClearCase{
+                                 "OneAmpAtTenAndAHalfVolts", {1.0, 1.5, 0.52}, {10.5, 10.5, 9.0}, {10.4, 10.4, 8.8}},
+                             ClearCase{"OneRun", {2.0}, {10.0}, {9.9}},
+                             ClearCase{"CurrentAtTheTopOfItsAxis", {5.0, 2.5}, {12.5, 11.0}, {12.4, 10.9}}),
+                         kelvora::test::RowName());
 
 // Runs that end at the same voltage all show on that line: along its row each
 // colour takes its turn.
 TEST(CurveChart, EqualEndVoltagesShowEveryColour) {
-  const std::vector<CurveEnvelope> curves{fallingRun(12.7, 10.4, 1.0), fallingRun(12.6, 10.45, 1.5), fallingRun(12.5, 10.3, 0.7)};
+  const std::vector<CurveEnvelope> curves{fallingRun(12.7, 10.4, 1.0), fallingRun(12.6, 10.45, 1.5),
+                                          fallingRun(12.5, 10.3, 0.7)};
   std::vector<ChartRun> runs;
-  for (std::size_t i = 0; i < curves.size(); ++i) runs.push_back({QStringLiteral("CH%1").arg(i + 1), &curves[i], 10.5, true, i});
+  for (std::size_t i = 0; i < curves.size(); ++i)
+    runs.push_back({QStringLiteral("CH%1").arg(i + 1), &curves[i], 10.5, true, i});
   const QImage image = paint(runs);
   std::set<int> shared;
   for (int y = 0; y < image.height(); ++y) {
@@ -233,7 +237,8 @@ TEST(CurveChart, TheCurrentStartsAtTheLineTheLoadCameOn) {
   results::RunFigures figures;
   results::Interval interval{};
   std::string why;
-  for (const std::string& line : results::test::testClockRun(240, 30)) ASSERT_TRUE(figures.addLine(line, interval, why)) << why;
+  for (const std::string& line : results::test::testClockRun(240, 30))
+    ASSERT_TRUE(figures.addLine(line, interval, why)) << why;
   const ChartRun run{QStringLiteral("CH1"), &figures.curve(), 10, false, 0};
   QImage image = blank();
   {

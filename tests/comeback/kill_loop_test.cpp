@@ -66,9 +66,9 @@ class KillLoop : public ::testing::Test {
     const std::string keys = "pc=1,on=1,mode=cc,cc=1";
     loads = std::make_unique<LoadSimProcess>(
         (folder / "COM1").string(),
-        std::vector<std::string>{"--baud", "38400", "--events", "--load", "0," + keys + ",capacity=100",
-                                 "--load", "1," + keys + ",capacity=100", "--load", "2," + keys + ",capacity=100",
-                                 "--load", "3," + keys + ",capacity=0.01,soc=0.6"});
+        std::vector<std::string>{"--baud", "38400", "--events", "--load", "0," + keys + ",capacity=100", "--load",
+                                 "1," + keys + ",capacity=100", "--load", "2," + keys + ",capacity=100", "--load",
+                                 "3," + keys + ",capacity=0.01,soc=0.6"});
     ASSERT_TRUE(loads->ready());
     seedTests();
   }
@@ -79,8 +79,8 @@ class KillLoop : public ::testing::Test {
     const std::string stamp = localStampNow();
     std::vector<JournalEntry> entries;
     for (int ch = 0; ch < 4; ++ch) {
-      writeBytes(folder / kFiles[ch], *cp932Line(sampleHeader()) +
-                                          *cp932Line(stamp + ",0,12.600,10.500,CC,1.000,1.000,12.60,12.6,ON,0"));
+      writeBytes(folder / kFiles[ch],
+                 *cp932Line(sampleHeader()) + *cp932Line(stamp + ",0,12.600,10.500,CC,1.000,1.000,12.60,12.6,ON,0"));
       JournalEntry e;
       e.channel = Channel{ch};
       e.address = ch;
@@ -128,7 +128,8 @@ class KillLoop : public ::testing::Test {
       ASSERT_GE(lines.size(), 2u) << name;
       EXPECT_EQ(lines.front(), sampleHeader()) << name;
       for (std::size_t i = 1; i < lines.size(); ++i)
-        ASSERT_EQ(splitCommas(lines[i]).size(), kSampleColumnCount) << name << " line " << i + 1 << " after kill " << kill;
+        ASSERT_EQ(splitCommas(lines[i]).size(), kSampleColumnCount)
+            << name << " line " << i + 1 << " after kill " << kill;
     }
   }
 

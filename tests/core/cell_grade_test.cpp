@@ -46,8 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GradeCase{"MeanResistanceOver", criteria(0, 0, 50), 0, measured({50, 52}), Grade::Fail},
                       GradeCase{"LimitWithoutMeasurement", criteria(0, 0, 50), 0, {}, Grade::Fail},
                       GradeCase{"BothMet", criteria(2.0, 80, 50), 1.9, measured({45}), Grade::Pass},
-                      GradeCase{"CapacityMetResistanceNot", criteria(2.0, 80, 50), 1.9, measured({55}),
-                                Grade::Fail}),
+                      GradeCase{"CapacityMetResistanceNot", criteria(2.0, 80, 50), 1.9, measured({55}), Grade::Fail}),
     test::RowName{});
 
 TEST(GradeTexts, AreTheCertificatesWords) {

@@ -62,10 +62,9 @@ TEST(LoadTables, AlarmCodesAndCaptions) {
     std::string caption;
     bool alarm;
   };
-  const Row rows[] = {{0, "None", false},      {1, "COM Err 1", true}, {2, "COM Err 2", true},
-                      {3, "COM Err 3", true},  {10, "OverHeat", true}, {11, "OverVolt", true},
-                      {12, "OverPower", true}, {13, "WrongVolt", true}, {4, "-", false},
-                      {9, "-", false},         {14, "-", false},       {-1, "-", false}};
+  const Row rows[] = {{0, "None", false},     {1, "COM Err 1", true}, {2, "COM Err 2", true},  {3, "COM Err 3", true},
+                      {10, "OverHeat", true}, {11, "OverVolt", true}, {12, "OverPower", true}, {13, "WrongVolt", true},
+                      {4, "-", false},        {9, "-", false},        {14, "-", false},        {-1, "-", false}};
   for (const Row& r : rows) {
     EXPECT_EQ(alarmCaption(r.code), r.caption) << r.code;
     EXPECT_EQ(isAlarm(r.code), r.alarm) << r.code;

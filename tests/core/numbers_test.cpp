@@ -14,9 +14,7 @@ struct FormatCase {
   double value;
   Pattern pattern;
   const char* text;
-  friend std::ostream& operator<<(std::ostream& os, const FormatCase& c) {
-    return os << c.value << " -> " << c.text;
-  }
+  friend std::ostream& operator<<(std::ostream& os, const FormatCase& c) { return os << c.value << " -> " << c.text; }
 };
 
 class FormatNumberTest : public ::testing::TestWithParam<FormatCase> {};
@@ -30,19 +28,24 @@ INSTANTIATE_TEST_SUITE_P(
     Patterns, FormatNumberTest,
     ::testing::Values(
         // The double nearest 2.675 lies below it; the decimal value rounds up.
-        FormatCase{"Fixed2DecimalRoundsUp", 2.675, Pattern::Fixed2, "2.68"}, FormatCase{"Fixed3HalfUp", 1.0005, Pattern::Fixed3, "1.001"},
-        FormatCase{"Fixed3NegativeToZero", -0.0004, Pattern::Fixed3, "0.000"}, FormatCase{"Fixed3NegativeHalf", -0.0005, Pattern::Fixed3, "-0.001"},
-        FormatCase{"Fixed2Negative", -2.675, Pattern::Fixed2, "-2.68"}, FormatCase{"Fixed3Pads", 0.5, Pattern::Fixed3, "0.500"},
-        FormatCase{"Fixed1", 12.34, Pattern::Fixed1, "12.3"}, FormatCase{"Fixed2Whole", 5, Pattern::Fixed2, "5.00"},
-        FormatCase{"Fixed3Zero", 0, Pattern::Fixed3, "0.000"}, FormatCase{"Fixed3CarriesOver", 9.9995, Pattern::Fixed3, "10.000"},
-        FormatCase{"Fixed1CarriesOver", 999.95, Pattern::Fixed1, "1000.0"}, FormatCase{"Fixed2Large", 123456.789, Pattern::Fixed2, "123456.79"},
+        FormatCase{"Fixed2DecimalRoundsUp", 2.675, Pattern::Fixed2, "2.68"},
+        FormatCase{"Fixed3HalfUp", 1.0005, Pattern::Fixed3, "1.001"},
+        FormatCase{"Fixed3NegativeToZero", -0.0004, Pattern::Fixed3, "0.000"},
+        FormatCase{"Fixed3NegativeHalf", -0.0005, Pattern::Fixed3, "-0.001"},
+        FormatCase{"Fixed2Negative", -2.675, Pattern::Fixed2, "-2.68"},
+        FormatCase{"Fixed3Pads", 0.5, Pattern::Fixed3, "0.500"}, FormatCase{"Fixed1", 12.34, Pattern::Fixed1, "12.3"},
+        FormatCase{"Fixed2Whole", 5, Pattern::Fixed2, "5.00"}, FormatCase{"Fixed3Zero", 0, Pattern::Fixed3, "0.000"},
+        FormatCase{"Fixed3CarriesOver", 9.9995, Pattern::Fixed3, "10.000"},
+        FormatCase{"Fixed1CarriesOver", 999.95, Pattern::Fixed1, "1000.0"},
+        FormatCase{"Fixed2Large", 123456.789, Pattern::Fixed2, "123456.79"},
         FormatCase{"Fixed1Huge", 1e20, Pattern::Fixed1, "100000000000000000000.0"},
         FormatCase{"Fixed3Tiny", 1e-20, Pattern::Fixed3, "0.000"}, FormatCase{"WholeHalf", 0.5, Pattern::Whole, "1"},
-        FormatCase{"WholeTwoPointFive", 2.5, Pattern::Whole, "3"}, FormatCase{"WholeMinusTwoPointFive", -2.5, Pattern::Whole, "-3"},
+        FormatCase{"WholeTwoPointFive", 2.5, Pattern::Whole, "3"},
+        FormatCase{"WholeMinusTwoPointFive", -2.5, Pattern::Whole, "-3"},
         FormatCase{"WholeBelowHalf", 0.4, Pattern::Whole, "0"}, FormatCase{"Digits2", 7, Pattern::Digits2, "07"},
         FormatCase{"Digits3", 7, Pattern::Digits3, "007"}, FormatCase{"Digits3Wide", 1234, Pattern::Digits3, "1234"},
-        FormatCase{"Digits2HalfUp", 59.5, Pattern::Digits2, "60"}, FormatCase{"Fixed1Nan", std::numeric_limits<double>::quiet_NaN(),
-                                                            Pattern::Fixed1, "0.0"}),
+        FormatCase{"Digits2HalfUp", 59.5, Pattern::Digits2, "60"},
+        FormatCase{"Fixed1Nan", std::numeric_limits<double>::quiet_NaN(), Pattern::Fixed1, "0.0"}),
     test::RowName());
 
 TEST(FormatNumber, WholeNumbersOfEveryPattern) {

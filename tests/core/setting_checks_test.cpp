@@ -54,17 +54,16 @@ TEST_P(AddressUniqueness, RaisesADuplicateTextPastTheOtherBoxes) {
   EXPECT_EQ(addressMadeUnique(GetParam().texts, Channel{GetParam().box}), GetParam().result);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Boxes, AddressUniqueness,
-    ::testing::Values(UniqueCase{"CountsUpPastTheOthers", {"5", "6", "7", "5"}, 3, "8"},
-                      UniqueCase{"WrapsToZeroThenPastTheZeros", {"253", "253", "0", "0"}, 1, "1"},
-                      UniqueCase{"NoOther254", {"0", "254", "0", "0"}, 1, "254"},
-                      UniqueCase{"ComparedAsText", {"7", "07", "0", "0"}, 1, "07"},
-                      UniqueCase{"AboveTheRangeWithoutTwin", {"254", "300", "0", "0"}, 1, "300"},
-                      UniqueCase{"FractionWithoutTwin", {"2", "2.5", "0", "0"}, 1, "2.5"},
-                      UniqueCase{"RaiseTo253ThenWraps", {"252", "252", "253", "0"}, 1, "1"},
-                      UniqueCase{"FractionRaisedByOne", {"4", "4.5", "0", "4.5"}, 1, "5.5"}),
-    test::RowName());
+INSTANTIATE_TEST_SUITE_P(Boxes, AddressUniqueness,
+                         ::testing::Values(UniqueCase{"CountsUpPastTheOthers", {"5", "6", "7", "5"}, 3, "8"},
+                                           UniqueCase{"WrapsToZeroThenPastTheZeros", {"253", "253", "0", "0"}, 1, "1"},
+                                           UniqueCase{"NoOther254", {"0", "254", "0", "0"}, 1, "254"},
+                                           UniqueCase{"ComparedAsText", {"7", "07", "0", "0"}, 1, "07"},
+                                           UniqueCase{"AboveTheRangeWithoutTwin", {"254", "300", "0", "0"}, 1, "300"},
+                                           UniqueCase{"FractionWithoutTwin", {"2", "2.5", "0", "0"}, 1, "2.5"},
+                                           UniqueCase{"RaiseTo253ThenWraps", {"252", "252", "253", "0"}, 1, "1"},
+                                           UniqueCase{"FractionRaisedByOne", {"4", "4.5", "0", "4.5"}, 1, "5.5"}),
+                         test::RowName());
 
 TEST(AddressUniqueness, ANumberARaiseCannotChangeEndsTheRule) {
   const std::string huge = formatShortDecimal(-1e300);

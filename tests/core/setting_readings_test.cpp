@@ -24,11 +24,15 @@ TEST_P(LenientReading, ReadsTheNumberTheTextBeginsWith) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, LenientReading,
-    ::testing::Values(LenientCase{"Letters", "abc", 0}, LenientCase{"Empty", "", 0}, LenientCase{"UnitAfter", "12.5V", 12.5}, LenientCase{"SpaceInside", "1 5", 15},
-                      LenientCase{"LeadingWhitespace", " \t-\n3.5", -3.5}, LenientCase{"Plus", "+4", 4}, LenientCase{"LeadingPoint", ".5", 0.5},
-                      LenientCase{"TrailingPoint", "5.", 5}, LenientCase{"PointAlone", ".", 0}, LenientCase{"MinusAlone", "-", 0}, LenientCase{"TwoPoints", "1.2.3", 1.2},
-                      LenientCase{"ExponentThenLetter", "2e3x", 2000}, LenientCase{"NegativeExponent", "2E-2", 0.02}, LenientCase{"ExponentWithoutDigits", "2e", 2},
-                      LenientCase{"ExponentSignWithoutDigits", "2e+", 2}, LenientCase{"LeadingZero", "07", 7}, LenientCase{"Comma", "1,5", 1}, LenientCase{"CarriageReturnFirst", "\r5", 0},
+    ::testing::Values(LenientCase{"Letters", "abc", 0}, LenientCase{"Empty", "", 0},
+                      LenientCase{"UnitAfter", "12.5V", 12.5}, LenientCase{"SpaceInside", "1 5", 15},
+                      LenientCase{"LeadingWhitespace", " \t-\n3.5", -3.5}, LenientCase{"Plus", "+4", 4},
+                      LenientCase{"LeadingPoint", ".5", 0.5}, LenientCase{"TrailingPoint", "5.", 5},
+                      LenientCase{"PointAlone", ".", 0}, LenientCase{"MinusAlone", "-", 0},
+                      LenientCase{"TwoPoints", "1.2.3", 1.2}, LenientCase{"ExponentThenLetter", "2e3x", 2000},
+                      LenientCase{"NegativeExponent", "2E-2", 0.02}, LenientCase{"ExponentWithoutDigits", "2e", 2},
+                      LenientCase{"ExponentSignWithoutDigits", "2e+", 2}, LenientCase{"LeadingZero", "07", 7},
+                      LenientCase{"Comma", "1,5", 1}, LenientCase{"CarriageReturnFirst", "\r5", 0},
                       LenientCase{"Underflow", "1e-400", 0}, LenientCase{"DeepUnderflow", "0.0000000001e-320", 0}),
     test::RowName());
 

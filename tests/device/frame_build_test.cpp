@@ -96,8 +96,8 @@ TEST(WordSplit, HighByteFirstAndClampedToTheWordRange) {
     std::int32_t value;
     std::uint8_t high, low;
   };
-  for (const Case& c : {Case{0x1234, 0x12, 0x34}, Case{255, 0x00, 0xFF}, Case{256, 0x01, 0x00},
-                        Case{65535, 0xFF, 0xFF}, Case{65536, 0xFF, 0xFF}, Case{-1, 0x00, 0x00}}) {
+  for (const Case& c : {Case{0x1234, 0x12, 0x34}, Case{255, 0x00, 0xFF}, Case{256, 0x01, 0x00}, Case{65535, 0xFF, 0xFF},
+                        Case{65536, 0xFF, 0xFF}, Case{-1, 0x00, 0x00}}) {
     std::uint8_t high = 0x77, low = 0x77;
     subWord_Split(c.value, high, low);
     EXPECT_EQ(high, c.high) << c.value;

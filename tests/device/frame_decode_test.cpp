@@ -22,18 +22,17 @@ Bytes reply(const std::map<std::size_t, std::uint8_t>& set) {
 
 // One reply with a distinct value in every field (mode CR).
 Bytes everyField() {
-  return reply({{0, 0xAA}, {1, 0x05}, {2, 0x91},
-                {3, 0x39}, {4, 0x30},                          // RawAmp 12345
-                {5, 0x40}, {6, 0xE2}, {7, 0x01}, {8, 0x00},    // RawVolt 123456
-                {9, 0xD2}, {10, 0x04},                         // RawWat 1234
-                {11, 0x30}, {12, 0x75},                        // RawMaxAmp 30000
-                {13, 0xB8}, {14, 0x0B},                        // RawMaxPower 3000
-                {15, 0x39}, {16, 0x30},                        // RawOhm 12345
-                {17, 0x15},                                    // PC, WrongVolt, OverVolt
-                {18, 0x03},                                    // CR
-                {19, 0xC4}, {20, 0x09},                        // RawCCData 2500
-                {21, 0x7B}, {22, 0x00},                        // RawCPData 123
-                {23, 0x01}, {24, 0x04}});                      // RawCRData 1025
+  return reply({{0, 0xAA},  {1, 0x05},  {2, 0x91}, {3, 0x39}, {4, 0x30},  // RawAmp 12345
+                {5, 0x40},  {6, 0xE2},  {7, 0x01}, {8, 0x00},             // RawVolt 123456
+                {9, 0xD2},  {10, 0x04},                                   // RawWat 1234
+                {11, 0x30}, {12, 0x75},                                   // RawMaxAmp 30000
+                {13, 0xB8}, {14, 0x0B},                                   // RawMaxPower 3000
+                {15, 0x39}, {16, 0x30},                                   // RawOhm 12345
+                {17, 0x15},                                               // PC, WrongVolt, OverVolt
+                {18, 0x03},                                               // CR
+                {19, 0xC4}, {20, 0x09},                                   // RawCCData 2500
+                {21, 0x7B}, {22, 0x00},                                   // RawCPData 123
+                {23, 0x01}, {24, 0x04}});                                 // RawCRData 1025
 }
 
 // everyField() from address 5, sealed with its checksum.
@@ -78,19 +77,24 @@ const Bytes kOtherLoad = [] {
   return b;
 }();
 
-INSTANTIATE_TEST_SUITE_P(
-    Frames, FindStatusReply,
-    ::testing::Values(FindCase{"Whole", sealedReply(), 0},
-                      FindCase{"WithTrailingBytes", joined({sealedReply(), Bytes(4, 0xEE)}), 0},
-                      FindCase{"AfterAnotherLoadsFrame", joined({kOtherLoad, sealedReply()}), 26},
-                      FindCase{"AfterNoise", joined({Bytes{0xAA, 0x05, 0x91}, sealedReply()}), 3},
-                      FindCase{"AnotherLoadsFrameOnly", kOtherLoad, -1},
-                      FindCase{"BadChecksum", withByte(sealedReply(), 25, 0x00), -1},
-                      FindCase{"NoHeader", withByte(sealedReply(), 0, 0xAB), -1},
-                      FindCase{"NotAStatusReply", withByte(sealedReply(), 2, 0x92), -1},
-                      FindCase{"OneByteShort", [] { Bytes b = sealedReply(); b.pop_back(); return b; }(), -1},
-                      FindCase{"Nothing", Bytes{}, -1}),
-    test::RowName());
+INSTANTIATE_TEST_SUITE_P(Frames, FindStatusReply,
+                         ::testing::Values(FindCase{"Whole", sealedReply(), 0},
+                                           FindCase{"WithTrailingBytes", joined({sealedReply(), Bytes(4, 0xEE)}), 0},
+                                           FindCase{"AfterAnotherLoadsFrame", joined({kOtherLoad, sealedReply()}), 26},
+                                           FindCase{"AfterNoise", joined({Bytes{0xAA, 0x05, 0x91}, sealedReply()}), 3},
+                                           FindCase{"AnotherLoadsFrameOnly", kOtherLoad, -1},
+                                           FindCase{"BadChecksum", withByte(sealedReply(), 25, 0x00), -1},
+                                           FindCase{"NoHeader", withByte(sealedReply(), 0, 0xAB), -1},
+                                           FindCase{"NotAStatusReply", withByte(sealedReply(), 2, 0x92), -1},
+                                           FindCase{"OneByteShort",
+                                                    [] {
+                                                      Bytes b = sealedReply();
+                                                      b.pop_back();
+                                                      return b;
+                                                    }(),
+                                                    -1},
+                                           FindCase{"Nothing", Bytes{}, -1}),
+                         test::RowName());
 
 TEST(StatusParse, DecodesEveryFieldLowByteFirst) {
   State state;
@@ -202,9 +206,10 @@ TEST_P(ReportedModeTest, PicksTheSetpointOfTheModeOrKeepsRawData) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ReportedModeTest,
-                         ::testing::Values(ModeCase{"Cc", 1, 2500, 2.5}, ModeCase{"Cp", 2, 123, 12.3}, ModeCase{"Cr", 3, 1025, 10.25},
-                                           ModeCase{"NoMode", 0, 777, 0}, ModeCase{"ModeFour", 4, 777, 0}),
-    test::RowName());
+                         ::testing::Values(ModeCase{"Cc", 1, 2500, 2.5}, ModeCase{"Cp", 2, 123, 12.3},
+                                           ModeCase{"Cr", 3, 1025, 10.25}, ModeCase{"NoMode", 0, 777, 0},
+                                           ModeCase{"ModeFour", 4, 777, 0}),
+                         test::RowName());
 
 TEST(StatusParse, VoltageBeyondThe32BitRangeSaturates) {
   struct Case {

@@ -39,7 +39,8 @@ class DeviceLinkTest : public ::testing::Test {
 
   // A status read run to its end on virtual time.
   std::int16_t read() {
-    return test::completedStatusRead(link, [this](const std::function<bool()>& done) { return time.runUntilTrue(done); });
+    return test::completedStatusRead(link,
+                                     [this](const std::function<bool()>& done) { return time.runUntilTrue(done); });
   }
 
   // The three transactions, each run to its end.
@@ -147,16 +148,15 @@ TEST_P(StatusReadTest, WaitsForMoreThan25BytesForAtMost500Ms) {
   EXPECT_EQ(state.Reply.RawCRData, 1025);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Replies, StatusReadTest,
-    ::testing::Values(ReplyCase{"Exactly26Bytes", {{20, 26}}, 0, 20, 26},
-                      ReplyCase{"ThirtyBytesAllLoggedFirst26Decoded", {{20, 30}}, 0, 20, 30},
-                      ReplyCase{"InTwoParts", {{20, 25}, {300, 1}}, 0, 300, 26},
-                      ReplyCase{"CompleteAt500Ms", {{500, 26}}, 0, 500, 26},
-                      ReplyCase{"CompleteAt501MsIsTooLate", {{501, 26}}, 2, 501, 0},
-                      ReplyCase{"Only25Bytes", {{20, 25}}, 2, 501, 0},
-                      ReplyCase{"NoReply", {}, 2, 501, 0}),
-    test::RowName());
+INSTANTIATE_TEST_SUITE_P(Replies, StatusReadTest,
+                         ::testing::Values(ReplyCase{"Exactly26Bytes", {{20, 26}}, 0, 20, 26},
+                                           ReplyCase{"ThirtyBytesAllLoggedFirst26Decoded", {{20, 30}}, 0, 20, 30},
+                                           ReplyCase{"InTwoParts", {{20, 25}, {300, 1}}, 0, 300, 26},
+                                           ReplyCase{"CompleteAt500Ms", {{500, 26}}, 0, 500, 26},
+                                           ReplyCase{"CompleteAt501MsIsTooLate", {{501, 26}}, 2, 501, 0},
+                                           ReplyCase{"Only25Bytes", {{20, 25}}, 2, 501, 0},
+                                           ReplyCase{"NoReply", {}, 2, 501, 0}),
+                         test::RowName());
 
 TEST(DeviceLinkClock, WaitAcrossAFullHourEndsAfter500Ms) {
   VirtualTime time{VirtualTime::utcMs(2026, 12, 22, 12, 59, 59, 800)};
@@ -331,8 +331,8 @@ TEST_F(DeviceLinkTest, NewLineSettingsAndTheEndOfPollingCloseThePortKeptOpen) {
     void (DeviceLink::*call)();
     std::size_t configureCalls;  // after the one in the fixture
   };
-  for (const Case& c : {Case{"config", &DeviceLink::subCOM_PortConfig, 1},
-                        Case{"release", &DeviceLink::subCOM_PortRelease, 0}}) {
+  for (const Case& c :
+       {Case{"config", &DeviceLink::subCOM_PortConfig, 1}, Case{"release", &DeviceLink::subCOM_PortRelease, 0}}) {
     for (const bool duringWait : {false, true}) {
       const std::size_t callsBefore = serial.configureCalls.size();
       const int closesBefore = serial.closes;
@@ -370,8 +370,7 @@ TEST_F(DeviceLinkTest, PortConfigSetsPortAndLineSettingsText) {
     std::int16_t baudIndex;
     std::string text;
   };
-  for (const Case& c : {Case{0, "4800,n,8,1"}, Case{1, "9600,n,8,1"}, Case{2, "19200,n,8,1"},
-                        Case{3, "38400,n,8,1"}}) {
+  for (const Case& c : {Case{0, "4800,n,8,1"}, Case{1, "9600,n,8,1"}, Case{2, "19200,n,8,1"}, Case{3, "38400,n,8,1"}}) {
     state.Comm.ComPort = 5;
     state.Comm.BaudIndex = c.baudIndex;
     link.subCOM_PortConfig();

@@ -26,9 +26,11 @@ TEST_P(ElapsedFormat, WritesHoursWithoutLimitThenTwoDigitMinutesAndSeconds) {
 
 INSTANTIATE_TEST_SUITE_P(Table, ElapsedFormat,
                          ::testing::Values(FormatCase{"Zero", 0, "0:00:00"}, FormatCase{"Seconds", 59, "0:00:59"},
-                                           FormatCase{"LastSecondOfTheHour", 3599, "0:59:59"}, FormatCase{"OneHour", 3600, "1:00:00"},
-                                           FormatCase{"HoursMinutesSeconds", 3725, "1:02:05"}, FormatCase{"HundredHours", 360000, "100:00:00"}),
-    test::RowName());
+                                           FormatCase{"LastSecondOfTheHour", 3599, "0:59:59"},
+                                           FormatCase{"OneHour", 3600, "1:00:00"},
+                                           FormatCase{"HoursMinutesSeconds", 3725, "1:02:05"},
+                                           FormatCase{"HundredHours", 360000, "100:00:00"}),
+                         test::RowName());
 
 // The rig starts at 10:00:05.250 UTC; the clock ticks at steady 500, 1000, ...
 // so the first tick sees second 5 and every later second is seen twice.
@@ -73,12 +75,11 @@ TEST_P(ElapsedCount, CountsEverySecondTheMarkerChangesTo) {
   EXPECT_EQ(rig.state.Run[Channel{1}].ElapsedSec, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Markers, ElapsedCount,
-    ::testing::Values(CountCase{"MarkerOnAnotherSecond", "0", 3725, "1:02:05"},
-                      // The marker already shows second 5: the first count comes with second 6.
-                      CountCase{"MarkerAlreadyOnTheCurrentSecond", "5", 3724, "1:02:04"}),
-    test::RowName());
+INSTANTIATE_TEST_SUITE_P(Markers, ElapsedCount,
+                         ::testing::Values(CountCase{"MarkerOnAnotherSecond", "0", 3725, "1:02:05"},
+                                           // The marker already shows second 5: the first count comes with second 6.
+                                           CountCase{"MarkerAlreadyOnTheCurrentSecond", "5", 3724, "1:02:04"}),
+                         test::RowName());
 
 struct GapCase {
   const char* name;
@@ -100,13 +101,12 @@ TEST_P(TickGap, SecondsTheTicksDoNotSeeAreNotCounted) {
   EXPECT_EQ(rig.state.Run[Channel{0}].ElapsedSec, c.seconds);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Gaps, TickGap,
-    ::testing::Values(GapCase{"None", 0, 5000, 6},                 // seconds 5 to 10
-                      GapCase{"TwoSecondsMissesSecond8", 2000, 5000, 5},
-                      // Back on second 7 a minute later: the same text, no count.
-                      GapCase{"OneMinuteCountsNothing", 60000, 63000, 4}),
-    test::RowName());
+INSTANTIATE_TEST_SUITE_P(Gaps, TickGap,
+                         ::testing::Values(GapCase{"None", 0, 5000, 6},  // seconds 5 to 10
+                                           GapCase{"TwoSecondsMissesSecond8", 2000, 5000, 5},
+                                           // Back on second 7 a minute later: the same text, no count.
+                                           GapCase{"OneMinuteCountsNothing", 60000, 63000, 4}),
+                         test::RowName());
 
 struct SampleCase {
   const char* name;
@@ -134,7 +134,10 @@ TEST_P(SampleTrigger, WritesLinesOnMultiplesOfThePeriodPlusStartAndEnd) {
 INSTANTIATE_TEST_SUITE_P(
     Periods, SampleTrigger,
     ::testing::Values(
-        SampleCase{"Ten", VirtualTime::utcMs(2026, 12, 22, 10, 0, 3, 250), 10, 32000,
+        SampleCase{"Ten",
+                   VirtualTime::utcMs(2026, 12, 22, 10, 0, 3, 250),
+                   10,
+                   32000,
                    {"10:00:03", "10:00:10", "10:00:20", "10:00:30", "10:00:35"}},
         // The second of the day restarts at midnight: 23:59:54 to 00:00:00 is 6 s.
         SampleCase{"SevenAcrossMidnight",
@@ -144,9 +147,15 @@ INSTANTIATE_TEST_SUITE_P(
                    {"23:59:30", "23:59:33", "23:59:40", "23:59:47", "23:59:54", "00:00:00", "00:00:07", "00:00:14",
                     "00:00:21", "00:00:28", "00:00:30"}},
         // A period never set (0) or out of range acts as 1 s; the end falls into the last sample's second.
-        SampleCase{"ZeroActsAsOne", VirtualTime::utcMs(2026, 12, 22, 10, 0, 3, 250), 0, 3000,
+        SampleCase{"ZeroActsAsOne",
+                   VirtualTime::utcMs(2026, 12, 22, 10, 0, 3, 250),
+                   0,
+                   3000,
                    {"10:00:03", "10:00:04", "10:00:05", "10:00:06"}},
-        SampleCase{"NegativeActsAsOne", VirtualTime::utcMs(2026, 12, 22, 10, 0, 3, 250), -5, 3000,
+        SampleCase{"NegativeActsAsOne",
+                   VirtualTime::utcMs(2026, 12, 22, 10, 0, 3, 250),
+                   -5,
+                   3000,
                    {"10:00:03", "10:00:04", "10:00:05", "10:00:06"}}),
     test::RowName());
 
@@ -187,15 +196,15 @@ TEST_P(EndVoltage, EndsOnlyWhenAFreshReadingIsStrictlyBelow) {
   EXPECT_EQ(rig.csvLines(Channel{0}).size(), c.ends ? 3u : 12u);  // lines go on meanwhile
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Readings, EndVoltage,
-    ::testing::Values(VoltCase{"Equal", 10.0, 10.0, VoltCase::SinceTheStart, 0, false},
-                      VoltCase{"JustBelow", 10.0, 9.999, VoltCase::SinceTheStart, 0, true},
-                      VoltCase{"NoReplyYet", 5.0, 0.0, VoltCase::None, 0, false},
-                      VoltCase{"ReadingFromBeforeTheStart", 10.0, 9.0, VoltCase::BeforeTheStart, 0, false},
-                      VoltCase{"CommunicationError", 10.0, 9.0, VoltCase::SinceTheStart, 1, false},
-                      VoltCase{"EndVoltZero", 0.0, 0.0, VoltCase::SinceTheStart, 0, false}),
-    test::RowName());
+INSTANTIATE_TEST_SUITE_P(Readings, EndVoltage,
+                         ::testing::Values(VoltCase{"Equal", 10.0, 10.0, VoltCase::SinceTheStart, 0, false},
+                                           VoltCase{"JustBelow", 10.0, 9.999, VoltCase::SinceTheStart, 0, true},
+                                           VoltCase{"NoReplyYet", 5.0, 0.0, VoltCase::None, 0, false},
+                                           VoltCase{"ReadingFromBeforeTheStart", 10.0, 9.0, VoltCase::BeforeTheStart, 0,
+                                                    false},
+                                           VoltCase{"CommunicationError", 10.0, 9.0, VoltCase::SinceTheStart, 1, false},
+                                           VoltCase{"EndVoltZero", 0.0, 0.0, VoltCase::SinceTheStart, 0, false}),
+                         test::RowName());
 
 // A channel that loses the line after the confirmation was armed: it does not
 // end on the reading it had, and ends once fresh readings come again.
@@ -216,7 +225,7 @@ TEST_F(ClockRun, StayingBelowEndsOnceOneSecondAfterTheFirstTickThatSawIt) {
   startChannel(0, 10.0, 9.0);
   rig.clock.start();
   rig.state.Run[Channel{0}].ControlPending = kFalse;  // the load-on push went out
-  rig.time.runUntil(1499);                   // ticks at 500 (arms) and 1000 (already armed)
+  rig.time.runUntil(1499);                            // ticks at 500 (arms) and 1000 (already armed)
   EXPECT_TRUE(testing(0));
 
   rig.time.runUntil(1500);

@@ -133,7 +133,7 @@ TEST_F(TestFlows, StartedFollowersRunWhileLaterQuestionsAreOpen) {
   rig.prompter.answers({true, true, true});
   rig.control.onStartClick(Channel{0});
 
-  EXPECT_EQ(ch2SecondsDuringCh3Question, 4);  // seconds 5 to 8 counted while the box was open
+  EXPECT_EQ(ch2SecondsDuringCh3Question, 4);       // seconds 5 to 8 counted while the box was open
   EXPECT_GE(rig.csvLines(Channel{1}).size(), 4u);  // header, start line and samples taken meanwhile
   EXPECT_EQ(testing(), (Flags{kTrue, kTrue, kTrue, kFalse}));
 }

@@ -58,7 +58,8 @@ TEST_P(LineAppendObstacleTest, FailsWithoutWritingAnything) {
 }
 
 std::vector<Obstacle> obstacles() {
-  std::vector<Obstacle> rows{Obstacle{"directory", [](const fs::path&, const fs::path& f) { fs::create_directory(f); }}};
+  std::vector<Obstacle> rows{
+      Obstacle{"directory", [](const fs::path&, const fs::path& f) { fs::create_directory(f); }}};
 #ifndef _WIN32
   // Opening a pipe for writing would block until a reader comes. Windows has no
   // pipes in a folder, and makes links only with a privilege (Wine not at all).

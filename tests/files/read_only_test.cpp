@@ -45,7 +45,8 @@ TEST_F(ReadOnlyTest, AFileWithoutOtherAttributesTakesAndLosesTheReadOnlyBit) {
   test::writeBytes(file, "x");
   ASSERT_NE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL), 0);
   ASSERT_TRUE(makeReadOnly(file));
-  EXPECT_EQ(attributesOf(file) & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_NORMAL), static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+  EXPECT_EQ(attributesOf(file) & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_NORMAL),
+            static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
   ASSERT_TRUE(makeWritable(file));
   EXPECT_EQ(attributesOf(file) & FILE_ATTRIBUTE_READONLY, 0u);
 }

@@ -58,20 +58,19 @@ TEST_P(DamagedJournal, IsRefusedWhole) {
   EXPECT_FALSE(parseJournal(text));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, DamagedJournal,
-    ::testing::Values(DamagedCase{"ForeignFirstLine", "Kelvora run journal 1", "dsetSystem"},
-                      DamagedCase{"CutShort", "\tphase=running\n", "\tphase=runn"},
-                      DamagedCase{"ChannelOutOfRange", "channel=1", "channel=5"},
-                      DamagedCase{"TwoEntriesForOneChannel", "channel=3", "channel=1"},
-                      DamagedCase{"AddressOutOfRange", "address=10", "address=255"},
-                      DamagedCase{"FileOutsideTheFolder", "file=電池_1", "file=../電池_1"},
-                      DamagedCase{"FileNoSampleFile", "_1.csv", "_1.ini"},
-                      DamagedCase{"BadNumber", "endvolt=10.5", "endvolt=ten"},
-                      DamagedCase{"FieldMissing", "\tmode=1", ""},
-                      DamagedCase{"UnknownPhase", "phase=running", "phase=paused"},
-                      DamagedCase{"FieldTwice", "\tpc=1", "\tpc=1\tpc=0"}),
-    RowName());
+INSTANTIATE_TEST_SUITE_P(Texts, DamagedJournal,
+                         ::testing::Values(DamagedCase{"ForeignFirstLine", "Kelvora run journal 1", "dsetSystem"},
+                                           DamagedCase{"CutShort", "\tphase=running\n", "\tphase=runn"},
+                                           DamagedCase{"ChannelOutOfRange", "channel=1", "channel=5"},
+                                           DamagedCase{"TwoEntriesForOneChannel", "channel=3", "channel=1"},
+                                           DamagedCase{"AddressOutOfRange", "address=10", "address=255"},
+                                           DamagedCase{"FileOutsideTheFolder", "file=電池_1", "file=../電池_1"},
+                                           DamagedCase{"FileNoSampleFile", "_1.csv", "_1.ini"},
+                                           DamagedCase{"BadNumber", "endvolt=10.5", "endvolt=ten"},
+                                           DamagedCase{"FieldMissing", "\tmode=1", ""},
+                                           DamagedCase{"UnknownPhase", "phase=running", "phase=paused"},
+                                           DamagedCase{"FieldTwice", "\tpc=1", "\tpc=1\tpc=0"}),
+                         RowName());
 
 class RunJournalFile : public ::testing::Test {
  protected:

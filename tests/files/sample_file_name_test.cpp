@@ -21,17 +21,15 @@ struct NameCase {
 // to refuse the same names; only the Windows build applies them.
 TEST(WindowsNameRules, RefuseStreamsReservedCharactersTrailingDotsOrSpacesAndDeviceNames) {
   const NameCase cases[] = {
-      {"run", false},        {"run:x", true},      {":", true},          {"a:b:c", true},
-      {"CON", true},         {"con", true},        {"Con.txt", true},    {"CON.tar.gz", true},
-      {"PRN", true},         {"AUX", true},        {"NUL", true},        {"COM1", true},
-      {"com9.csv", true},    {"LPT1", true},       {"lpt9", true},       {"COM0", false},
-      {"LPT10", false},      {"COM", false},       {"CONSOLE", false},   {"NULL", false},
-      {"xCON", false},       {"run.CON", false},   {"電池_CON", false},  {"AUX_1", false},
-      {"run.", true},        {"run ", true},       {"run. .", true},     {"電池 ", true},
-      {"run..x", false},     {" run", false},      {".run", false},      {"run 1", false},
-      {"a*b", true},         {"a?b", true},        {"a\"b", true},       {"a<b", true},
-      {"a>b", true},         {"a|b", true},        {"～−①", false},      {"CON ", true},
-      {"NUL .csv", true},    {"com1  .x", true},   {" CON", false},      {"CON_", false},
+      {"run", false},     {"run:x", true},    {":", true},          {"a:b:c", true},    {"CON", true},
+      {"con", true},      {"Con.txt", true},  {"CON.tar.gz", true}, {"PRN", true},      {"AUX", true},
+      {"NUL", true},      {"COM1", true},     {"com9.csv", true},   {"LPT1", true},     {"lpt9", true},
+      {"COM0", false},    {"LPT10", false},   {"COM", false},       {"CONSOLE", false}, {"NULL", false},
+      {"xCON", false},    {"run.CON", false}, {"電池_CON", false},  {"AUX_1", false},   {"run.", true},
+      {"run ", true},     {"run. .", true},   {"電池 ", true},      {"run..x", false},  {" run", false},
+      {".run", false},    {"run 1", false},   {"a*b", true},        {"a?b", true},      {"a\"b", true},
+      {"a<b", true},      {"a>b", true},      {"a|b", true},        {"～−①", false},    {"CON ", true},
+      {"NUL .csv", true}, {"com1  .x", true}, {" CON", false},      {"CON_", false},
   };
   for (const NameCase& c : cases) EXPECT_EQ(breaksWindowsNameRules(c.name), c.refusedOnWindows) << c.name;
 }
@@ -42,7 +40,8 @@ TEST(PlainFileName, AppliesTheWindowsRulesOnlyOnWindows) {
 #else
   const bool windows = false;
 #endif
-  for (const char* name : {"CON", "run:stream", "lpt1.log", "a?b", "NUL "}) EXPECT_EQ(isPlainFileName(name), !windows) << name;
+  for (const char* name : {"CON", "run:stream", "lpt1.log", "a?b", "NUL "})
+    EXPECT_EQ(isPlainFileName(name), !windows) << name;
   // A base name: the extension that follows keeps a trailing dot or space inside.
   for (const char* name : {"電池01", "run.", "run ", "   "}) EXPECT_TRUE(isPlainFileName(name)) << name;
 }

@@ -24,7 +24,6 @@ const std::string kHeaderUtf8 =
 const std::string kError = "Error : fncCSV_SampleData_Save";
 const std::string kAbsoluteName = KELVORA_TEST_TMP "/files/outside";
 
-
 // One program folder with a fresh state; the virtual clock starts at
 // 2026-12-22 09:00:00 UTC, 18:00:00 local time.
 class SampleLogTest : public ::testing::Test {
@@ -258,7 +257,8 @@ INSTANTIATE_TEST_SUITE_P(Names, UnsafeNameTest,
                                            UnsafeName{"DriveLetter", "C:x"}, UnsafeName{"Tab", "x\ty"},
                                            UnsafeName{"LineFeed", "x\ny"}, UnsafeName{"Nul", std::string("x\0y", 3)},
                                            UnsafeName{"Delete", "x\x7Fy"}, UnsafeName{"NotUtf8", "\xFF\xFEx"},
-                                           UnsafeName{"NoCp932Form", "😀"}, UnsafeName{"TooLong", std::string(300, 'a')}),
+                                           UnsafeName{"NoCp932Form", "😀"},
+                                           UnsafeName{"TooLong", std::string(300, 'a')}),
                          test::RowName());
 
 TEST_F(SampleLogTest, HeaderThatCannotBeWrittenLeavesNoFileAndTheNextSampleMakesIt) {

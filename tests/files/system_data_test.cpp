@@ -31,7 +31,6 @@ const std::string kExample =
     "0,0,0,0,30,30,30,30,300,300,300,300,#FALSE#,#FALSE#,#FALSE#,#FALSE#,1,1,1,1,2.5,2.5,2.5,2.5,"
     "10.5,10.5,10.5,10.5,1,1,0,1,2,3,1,250,#TRUE#,#FALSE#,#FALSE#,#FALSE#,#FALSE#,#FALSE#,#FALSE#,#FALSE#";
 
-
 std::string join(const std::vector<std::string>& values, const std::string& separator = ",") {
   std::string out;
   for (const auto& v : values) out += (out.empty() ? "" : separator) + v;
@@ -178,18 +177,21 @@ TEST_P(SettingsValueReadTest, TakesTheValueOrFailsAtItKeepingWhatCameBefore) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, SettingsValueReadTest,
-    ::testing::Values(ValueCase{"PointFive", 21, ".5", "0.5"}, ValueCase{"ZeroPointFive", 21, "0.5", "0.5"}, ValueCase{"MinusPointTwoFive", 25, "-.25", "-0.25"},
-                      ValueCase{"ComPortZero", 29, "0", "0"}, ValueCase{"ComPortAbove16", 29, "17", "17"}, ValueCase{"Whole32767", 1, "32767", "32767"},
-                      ValueCase{"SpacesAndPlus", 1, " +7 ", "7"}, ValueCase{"HalfToEvenDown", 17, "2.5", "2"}, ValueCase{"HalfToEvenUp", 17, "3.5", "4"},
-                      ValueCase{"FlagAsNumber", 13, "-1", "#TRUE#"}, ValueCase{"NumberAsFlag", 5, "#TRUE#", "-1"},
-                      ValueCase{"Least32Bit", 36, "-2147483648", "-2147483648"},
-                      // Failures: too large for the field, not a number nor a flag text.
-                      ValueCase{"Above16Bit", 1, "32768", std::nullopt}, ValueCase{"Below16Bit", 31, "-32769", std::nullopt},
-                      ValueCase{"Above32Bit", 36, "2147483648", std::nullopt},
-                      ValueCase{"FourHundredDigits", 5, "1" + std::string(400, '0'), std::nullopt}, ValueCase{"Letters", 10, "abc", std::nullopt},
-                      ValueCase{"Empty", 10, "", std::nullopt}, ValueCase{"FlagWithoutHashes", 13, "TRUE", std::nullopt},
-                      ValueCase{"FlagLowercase", 37, "#true#", std::nullopt}, ValueCase{"Exponent", 5, "1e3", std::nullopt},
-                      ValueCase{"TwoPoints", 21, "1.2.3", std::nullopt}, ValueCase{"TwoNumbers", 1, "5 5", std::nullopt}),
+    ::testing::Values(
+        ValueCase{"PointFive", 21, ".5", "0.5"}, ValueCase{"ZeroPointFive", 21, "0.5", "0.5"},
+        ValueCase{"MinusPointTwoFive", 25, "-.25", "-0.25"}, ValueCase{"ComPortZero", 29, "0", "0"},
+        ValueCase{"ComPortAbove16", 29, "17", "17"}, ValueCase{"Whole32767", 1, "32767", "32767"},
+        ValueCase{"SpacesAndPlus", 1, " +7 ", "7"}, ValueCase{"HalfToEvenDown", 17, "2.5", "2"},
+        ValueCase{"HalfToEvenUp", 17, "3.5", "4"}, ValueCase{"FlagAsNumber", 13, "-1", "#TRUE#"},
+        ValueCase{"NumberAsFlag", 5, "#TRUE#", "-1"}, ValueCase{"Least32Bit", 36, "-2147483648", "-2147483648"},
+        // Failures: too large for the field, not a number nor a flag text.
+        ValueCase{"Above16Bit", 1, "32768", std::nullopt}, ValueCase{"Below16Bit", 31, "-32769", std::nullopt},
+        ValueCase{"Above32Bit", 36, "2147483648", std::nullopt},
+        ValueCase{"FourHundredDigits", 5, "1" + std::string(400, '0'), std::nullopt},
+        ValueCase{"Letters", 10, "abc", std::nullopt}, ValueCase{"Empty", 10, "", std::nullopt},
+        ValueCase{"FlagWithoutHashes", 13, "TRUE", std::nullopt},
+        ValueCase{"FlagLowercase", 37, "#true#", std::nullopt}, ValueCase{"Exponent", 5, "1e3", std::nullopt},
+        ValueCase{"TwoPoints", 21, "1.2.3", std::nullopt}, ValueCase{"TwoNumbers", 1, "5 5", std::nullopt}),
     test::RowName());
 
 TEST_F(SystemDataTest, FortyThreeValuesAreTakenWithTheMessageAndTheLastKeepsItsStart) {
@@ -224,16 +226,16 @@ TEST_P(SettingsLayoutTest, ReadsAsTheOneLineExampleAndNoCopyIsKept) {
   EXPECT_EQ(fileNamesIn(folder), std::vector<std::string>{"dsetSystem.ini"});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layouts, SettingsLayoutTest,
-    ::testing::Values(LayoutCase{"one line", kExample + "\r\n"}, LayoutCase{"no line end", kExample},
-                      LayoutCase{"a value per line", join(splitCommas(kExample), "\r\n") + "\r\n"},
-                      LayoutCase{"lines ending in commas, LF and blank lines",
-                                 join(splitCommas(kExample), ",\n\n") + "\n"},
-                      LayoutCase{"a 45th value", kExample + ",not a value\r\nmore\r\n"},
-                      LayoutCase{"a first line of 8 KiB and more after it",
-                                 lineOfLength(8192) + "\r\n" + std::string(10000, 'x')}),
-    test::RowName());
+INSTANTIATE_TEST_SUITE_P(Layouts, SettingsLayoutTest,
+                         ::testing::Values(LayoutCase{"one line", kExample + "\r\n"},
+                                           LayoutCase{"no line end", kExample},
+                                           LayoutCase{"a value per line", join(splitCommas(kExample), "\r\n") + "\r\n"},
+                                           LayoutCase{"lines ending in commas, LF and blank lines",
+                                                      join(splitCommas(kExample), ",\n\n") + "\n"},
+                                           LayoutCase{"a 45th value", kExample + ",not a value\r\nmore\r\n"},
+                                           LayoutCase{"a first line of 8 KiB and more after it",
+                                                      lineOfLength(8192) + "\r\n" + std::string(10000, 'x')}),
+                         test::RowName());
 
 TEST_F(SystemDataTest, MissingFileChangesNothingAndShowsNothing) {
   fillExample(state);
@@ -371,19 +373,18 @@ TEST_P(FailedSaveTest, LeavesTheOldFileWholeAndShowsTheSaveMessage) {
   EXPECT_EQ(fileNamesIn(folder), namesBefore);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Failures, FailedSaveTest,
-    ::testing::Values(SaveFailure{"temporary file blocked by a folder",
-                                  [](const fs::path& f) {
-                                    fs::create_directory(f / "dsetSystem.ini.tmp");
-                                    test::writeBytes(f / "dsetSystem.ini.tmp" / "keep", "k");
-                                  }},
-                      SaveFailure{"write-protected file",
-                                  [](const fs::path& f) {
-                                    fs::permissions(f / "dsetSystem.ini", fs::perms::owner_write,
-                                                    fs::perm_options::remove);
-                                  }}),
-    test::RowName());
+INSTANTIATE_TEST_SUITE_P(Failures, FailedSaveTest,
+                         ::testing::Values(SaveFailure{"temporary file blocked by a folder",
+                                                       [](const fs::path& f) {
+                                                         fs::create_directory(f / "dsetSystem.ini.tmp");
+                                                         test::writeBytes(f / "dsetSystem.ini.tmp" / "keep", "k");
+                                                       }},
+                                           SaveFailure{"write-protected file",
+                                                       [](const fs::path& f) {
+                                                         fs::permissions(f / "dsetSystem.ini", fs::perms::owner_write,
+                                                                         fs::perm_options::remove);
+                                                       }}),
+                         test::RowName());
 
 TEST_F(SystemDataTest, DiskFullLeavesTheOldFileWhole) {
 #ifdef _WIN32

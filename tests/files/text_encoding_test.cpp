@@ -22,7 +22,7 @@ TEST(TextEncoding, AsciiIsUnchangedAndBadBytesAreRefused) {
   EXPECT_EQ(utf8ToCp932("run_001,12.345\r\n"), "run_001,12.345\r\n");
   EXPECT_EQ(utf8ToCp932(""), "");
   EXPECT_FALSE(utf8ToCp932("\xFF\xFE").has_value());
-  EXPECT_FALSE(utf8ToCp932("😀").has_value());  // no CP932 code for it
+  EXPECT_FALSE(utf8ToCp932("😀").has_value());     // no CP932 code for it
   EXPECT_FALSE(cp932ToUtf8("\x81").has_value());  // a lead byte alone
 }
 
@@ -35,13 +35,27 @@ struct Cp932Case {
 // iconv on Linux and code page 932 on Windows agree on every row.
 TEST(TextEncoding, BothBuildsTakeTheSameCharactersAndWriteTheSameBytes) {
   const Cp932Case cases[] = {
-      {"～", "\x81\x60"}, {"―", "\x81\x5C"}, {"①", "\x87\x40"}, {"ⅰ", "\xFA\x40"}, {"纊", "\xFA\x5C"},
-      {"≒", "\x81\xE0"}, {"￢", "\x81\xCA"}, {"∥", "\x81\x61"}, {"ｱ", "\xB1"},       {"\\~", "\\~"},
+      {"～", "\x81\x60"},
+      {"―", "\x81\x5C"},
+      {"①", "\x87\x40"},
+      {"ⅰ", "\xFA\x40"},
+      {"纊", "\xFA\x5C"},
+      {"≒", "\x81\xE0"},
+      {"￢", "\x81\xCA"},
+      {"∥", "\x81\x61"},
+      {"ｱ", "\xB1"},
+      {"\\~", "\\~"},
       // No code of their own: no best-fit stand-in ("c" for "©")...
-      {"©", std::nullopt}, {"é", std::nullopt}, {"€", std::nullopt},
+      {"©", std::nullopt},
+      {"é", std::nullopt},
+      {"€", std::nullopt},
       // ...and none that reads back as another character (iconv alone would
       // write "—" as the bytes of "―" and "¥" as a backslash).
-      {"—", std::nullopt}, {"〜", std::nullopt}, {"−", std::nullopt}, {"¥", std::nullopt}, {"‾", std::nullopt},
+      {"—", std::nullopt},
+      {"〜", std::nullopt},
+      {"−", std::nullopt},
+      {"¥", std::nullopt},
+      {"‾", std::nullopt},
   };
   for (const Cp932Case& c : cases) {
     EXPECT_EQ(utf8ToCp932(c.utf8), c.cp932) << c.utf8;

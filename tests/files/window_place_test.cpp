@@ -28,20 +28,19 @@ class DamagedPlace : public ::testing::TestWithParam<DamagedCase> {};
 
 TEST_P(DamagedPlace, GivesNoPlace) { EXPECT_FALSE(parseWindowPlace(GetParam().text)); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, DamagedPlace,
-    ::testing::Values(DamagedCase{"Empty", ""}, DamagedCase{"CutShort", "x=720\ty=0\twidth=96"},
-                      DamagedCase{"NoLineEnd", "x=720\ty=0\twidth=960\theight=680"},
-                      DamagedCase{"FieldMissing", "x=720\twidth=960\theight=680\n"},
-                      DamagedCase{"OtherOrder", "y=0\tx=720\twidth=960\theight=680\n"},
-                      DamagedCase{"NoNumber", "x=left\ty=0\twidth=960\theight=680\n"},
-                      DamagedCase{"Fraction", "x=720.5\ty=0\twidth=960\theight=680\n"},
-                      DamagedCase{"NoSize", "x=720\ty=0\twidth=0\theight=680\n"},
-                      DamagedCase{"HugeSize", "x=720\ty=0\twidth=960\theight=100001\n"},
-                      DamagedCase{"BeyondInt", "x=99999999999\ty=0\twidth=960\theight=680\n"},
-                      DamagedCase{"MoreAfter", "x=720\ty=0\twidth=960\theight=680\nx=1\n"},
-                      DamagedCase{"ForeignFile", "0,0,0,0,30,30,30,30\r\n"}),
-    RowName());
+INSTANTIATE_TEST_SUITE_P(Texts, DamagedPlace,
+                         ::testing::Values(DamagedCase{"Empty", ""}, DamagedCase{"CutShort", "x=720\ty=0\twidth=96"},
+                                           DamagedCase{"NoLineEnd", "x=720\ty=0\twidth=960\theight=680"},
+                                           DamagedCase{"FieldMissing", "x=720\twidth=960\theight=680\n"},
+                                           DamagedCase{"OtherOrder", "y=0\tx=720\twidth=960\theight=680\n"},
+                                           DamagedCase{"NoNumber", "x=left\ty=0\twidth=960\theight=680\n"},
+                                           DamagedCase{"Fraction", "x=720.5\ty=0\twidth=960\theight=680\n"},
+                                           DamagedCase{"NoSize", "x=720\ty=0\twidth=0\theight=680\n"},
+                                           DamagedCase{"HugeSize", "x=720\ty=0\twidth=960\theight=100001\n"},
+                                           DamagedCase{"BeyondInt", "x=99999999999\ty=0\twidth=960\theight=680\n"},
+                                           DamagedCase{"MoreAfter", "x=720\ty=0\twidth=960\theight=680\nx=1\n"},
+                                           DamagedCase{"ForeignFile", "0,0,0,0,30,30,30,30\r\n"}),
+                         RowName());
 
 class WindowPlaceFile : public ::testing::Test {
  protected:

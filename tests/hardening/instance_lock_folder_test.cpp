@@ -4,8 +4,8 @@
 #include <QString>
 #include <filesystem>
 
-#include "support/child_process.h"
 #include "platform/instance_lock.h"
+#include "support/child_process.h"
 
 namespace kelvora {
 namespace {

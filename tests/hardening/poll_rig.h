@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "support/loadsim_rig.h"
 #include "platform/qt_timer.h"
 #include "poll/poll_scheduler.h"
+#include "support/loadsim_rig.h"
 #include "support/scripted_prompter.h"
 
 namespace kelvora::test {

@@ -84,18 +84,18 @@ TEST_P(OneWrongFieldTest, IsRepeatedWithComErr3FromTheFourthTryUntilTheLoadRepor
   EXPECT_EQ(sent.take(), std::vector<int>{2});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fields, OneWrongFieldTest,
-    ::testing::Values(OneWrongField{"SettingsCurrentLimit", Push::Settings, "maxamp", true},
-                      OneWrongField{"SettingsPowerLimit", Push::Settings, "maxpower", true},
-                      OneWrongField{"SettingsMode", Push::Settings, "mode", true},
-                      OneWrongField{"SettingsSetpoint", Push::Settings, "setpoint", true},
-                      OneWrongField{"ControlPcWithTheLoadStateRight", Push::Control, "pc", true},
-                      OneWrongField{"ControlLoadStateWithPcRight", Push::Control, "on", true},
-                      // Each read-back looks at its own fields only.
-                      OneWrongField{"SettingsPushIgnoresPc", Push::Settings, "pc", false},
-                      OneWrongField{"ControlPushIgnoresTheSetpoint", Push::Control, "setpoint", false}),
-    test::RowName());
+INSTANTIATE_TEST_SUITE_P(Fields, OneWrongFieldTest,
+                         ::testing::Values(OneWrongField{"SettingsCurrentLimit", Push::Settings, "maxamp", true},
+                                           OneWrongField{"SettingsPowerLimit", Push::Settings, "maxpower", true},
+                                           OneWrongField{"SettingsMode", Push::Settings, "mode", true},
+                                           OneWrongField{"SettingsSetpoint", Push::Settings, "setpoint", true},
+                                           OneWrongField{"ControlPcWithTheLoadStateRight", Push::Control, "pc", true},
+                                           OneWrongField{"ControlLoadStateWithPcRight", Push::Control, "on", true},
+                                           // Each read-back looks at its own fields only.
+                                           OneWrongField{"SettingsPushIgnoresPc", Push::Settings, "pc", false},
+                                           OneWrongField{"ControlPushIgnoresTheSetpoint", Push::Control, "setpoint",
+                                                         false}),
+                         test::RowName());
 
 }  // namespace
 }  // namespace kelvora

@@ -114,7 +114,8 @@ TEST(SettingsKill, FileIsTheOldOrTheNewOneWholeAfterEveryKill) {
     ASSERT_TRUE(prompter.boxes.empty()) << "kill " << kill << ": " << prompter.boxes.front().text;
     const int saved = read.Comm.ComTime;
     // The save that was cut may have replaced the file before its report.
-    ASSERT_TRUE(saved == lastDone || saved == lastDone + 1) << "kill " << kill << ": " << saved << " after " << lastDone;
+    ASSERT_TRUE(saved == lastDone || saved == lastDone + 1)
+        << "kill " << kill << ": " << saved << " after " << lastDone;
     State expected;
     fillSettings(expected, saved);
     ASSERT_EQ(valueTexts(read), valueTexts(expected)) << "kill " << kill;

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "support/child_process.h"
 #include "files/system_data.h"
 #include "support/case_names.h"
+#include "support/child_process.h"
 #include "support/discharge_rig.h"
 #include "support/file_bytes.h"
 #include "support/file_size_limit.h"
@@ -124,26 +124,28 @@ TEST_P(UnwritableFolderTest, EverySampleLandsOrShowsItsBoxAndTheTestsGoOn) {
   EXPECT_TRUE(test::passesInChild(scenario));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Blockages, UnwritableFolderTest,
-    ::testing::Values(
-        // On POSIX a folder without write permission takes no new file, while its
-        // owner may still append to the files in it.
-        Blockage{"ReadOnly",
-                 [](const fs::path& folder) {
-                   fs::permissions(folder, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                                   fs::perm_options::remove);
-                   return std::function<void()>(
-                       [folder] { fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add); });
-                 },
-                 false},
-        Blockage{"Full",
-                 [](const fs::path&) {
-                   auto full = std::make_shared<test::FileSizeLimit>(50);
-                   return std::function<void()>([full]() mutable { full.reset(); });
-                 },
-                 true}),
-    test::RowName());
+INSTANTIATE_TEST_SUITE_P(Blockages, UnwritableFolderTest,
+                         ::testing::Values(
+                             // On POSIX a folder without write permission takes no new file, while its
+                             // owner may still append to the files in it.
+                             Blockage{"ReadOnly",
+                                      [](const fs::path& folder) {
+                                        fs::permissions(
+                                            folder,
+                                            fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                                            fs::perm_options::remove);
+                                        return std::function<void()>([folder] {
+                                          fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add);
+                                        });
+                                      },
+                                      false},
+                             Blockage{"Full",
+                                      [](const fs::path&) {
+                                        auto full = std::make_shared<test::FileSizeLimit>(50);
+                                        return std::function<void()>([full]() mutable { full.reset(); });
+                                      },
+                                      true}),
+                         test::RowName());
 
 }  // namespace
 }  // namespace kelvora

@@ -75,7 +75,8 @@ class Trace {
   double volts() const { return load_.operatingPoint().volts; }
   // The first reading at or past a share of the capacity delivered.
   const Reading& at(double delivered) const {
-    return *std::find_if(readings_.begin(), readings_.end(), [&](const Reading& r) { return r.delivered >= delivered; });
+    return *std::find_if(readings_.begin(), readings_.end(),
+                         [&](const Reading& r) { return r.delivered >= delivered; });
   }
 
  private:
@@ -176,7 +177,7 @@ TEST_P(PresetTest, DropsSettleAndRecoverWithTheRecoveryTimeConstantScaledBySpeed
   const double settled = before - l.operatingPoint().volts;
   EXPECT_GT(settled, 0.2);
 
-  l.takeControl({false, false});  // load off
+  l.takeControl({false, false});                                  // load off
   EXPECT_NEAR(l.operatingPoint().volts, before - settled, 1e-6);  // no jump at the switch
   EXPECT_EQ(l.operatingPoint().amps, 0.0);
   l.run(0.5);
@@ -237,7 +238,8 @@ TEST_F(LeadAcidBlockTest, DipsWhenTheLoadGoesOnFromFullAndRisesBackOntoThePlatea
   EXPECT_NEAR(block.operatingPoint().volts, resting - 0.03, 1e-9);
   trace.runFor(40 * 60);
   const std::vector<Reading>& r = trace.readings();
-  const auto lowest = std::min_element(r.begin(), r.end(), [](const Reading& a, const Reading& b) { return a.volts < b.volts; });
+  const auto lowest =
+      std::min_element(r.begin(), r.end(), [](const Reading& a, const Reading& b) { return a.volts < b.volts; });
   const auto highestAfter =
       std::max_element(lowest, r.end(), [](const Reading& a, const Reading& b) { return a.volts < b.volts; });
   EXPECT_LT(lowest->seconds, 5 * 60);
@@ -298,9 +300,9 @@ TEST(BatteryDrawTest, HeldDropSetsTheVoltageUntilTheCurrentCostsMore) {
   b.heldDropVolt = 0.5;  // 5 A stopped a moment ago
   EXPECT_DOUBLE_EQ(b.terminalVolt(1.0), 12.1);
   EXPECT_DOUBLE_EQ(b.terminalVolt(6.0), 12.0);
-  EXPECT_DOUBLE_EQ(b.ampsForResistance(12.1), 1.0);     // 12.1 V across 12.1 ohm
-  EXPECT_NEAR(b.ampsForPower(12.1), 1.0, 1e-12);         // 12.1 W at 12.1 V
-  EXPECT_NEAR(b.ampsForResistance(1.9), 6.3, 1e-12);     // past the held drop: 12.6 / (1.9 + 0.1)
+  EXPECT_DOUBLE_EQ(b.ampsForResistance(12.1), 1.0);   // 12.1 V across 12.1 ohm
+  EXPECT_NEAR(b.ampsForPower(12.1), 1.0, 1e-12);      // 12.1 W at 12.1 V
+  EXPECT_NEAR(b.ampsForResistance(1.9), 6.3, 1e-12);  // past the held drop: 12.6 / (1.9 + 0.1)
   EXPECT_DOUBLE_EQ(b.shortCircuitAmps(), 126.0);
   b.heldDropVolt = 13;
   EXPECT_EQ(b.shortCircuitAmps(), 0.0);
@@ -316,7 +318,7 @@ TEST(BatteryDrawTest, PolarizationLowersTheSourceBehindTheResistance) {
   EXPECT_DOUBLE_EQ(b.terminalVolt(2.0), 11.8);
   EXPECT_DOUBLE_EQ(b.shortCircuitAmps(), 120.0);
   EXPECT_DOUBLE_EQ(b.ampsForResistance(5.9), 2.0);  // 12.0 / (5.9 + 0.1)
-  EXPECT_NEAR(b.ampsForPower(23.6), 2.0, 1e-12);     // 11.8 V at 2 A
+  EXPECT_NEAR(b.ampsForPower(23.6), 2.0, 1e-12);    // 11.8 V at 2 A
 }
 
 }  // namespace

@@ -91,8 +91,8 @@ TEST(LoadFrameTest, RequestPayloads) {
     bool pc;
     bool on;
   };
-  for (const Case c : {Case{0x00, false, false}, Case{0x01, false, true}, Case{0x02, true, false},
-                       Case{0x03, true, true}}) {
+  for (const Case c :
+       {Case{0x00, false, false}, Case{0x01, false, true}, Case{0x02, true, false}, Case{0x03, true, true}}) {
     Frame f{0xAA, 0x01, 0x92, c.byte};
     const ControlRequest r = decodeControl(f);
     EXPECT_EQ(r.pcControl, c.pc) << int(c.byte);

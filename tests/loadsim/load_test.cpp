@@ -80,8 +80,8 @@ TEST(LoadTest, ChargeRunsOutWithTheSpeedupAndTheVoltageFalls) {
   const StatusFields s = half.status();
   EXPECT_EQ(s.amp, 2000);
   EXPECT_EQ(s.volt, 10800u);
-  EXPECT_EQ(s.wat, 216);   // 21.6 W
-  EXPECT_EQ(s.ohm, 540);   // 5.40 ohm
+  EXPECT_EQ(s.wat, 216);  // 21.6 W
+  EXPECT_EQ(s.ohm, 540);  // 5.40 ohm
 }
 
 TEST(LoadTest, SettingsTakeOnlyTheSetpointOfTheirMode) {
@@ -142,13 +142,17 @@ TEST(LoadTest, FaultsShapeTheReply) {
 std::array<int, 6> readBackFields(const std::vector<std::uint8_t>& reply) {
   const auto word = [&](std::size_t i) { return reply[i] + 256 * reply[i + 1]; };
   const int mode = reply[18];
-  return {word(11), word(13), mode, mode >= 1 && mode <= 3 ? word(19 + 2 * static_cast<std::size_t>(mode - 1)) : -1,
-          reply[17] & 0x01, (reply[17] >> 1) & 0x01};
+  return {word(11),
+          word(13),
+          mode,
+          mode >= 1 && mode <= 3 ? word(19 + 2 * static_cast<std::size_t>(mode - 1)) : -1,
+          reply[17] & 0x01,
+          (reply[17] >> 1) & 0x01};
 }
 
 TEST(LoadTest, MisreportGetsExactlyOneReadBackFieldWrong) {
   std::mt19937 random(1);
-  const Misreport fields[] = {Misreport::MaxAmp,  Misreport::MaxPower,  Misreport::Mode,
+  const Misreport fields[] = {Misreport::MaxAmp,   Misreport::MaxPower,  Misreport::Mode,
                               Misreport::Setpoint, Misreport::PcControl, Misreport::LoadOn};
   for (std::uint8_t mode : {kModeCC, kModeCP, kModeCR}) {
     Load l;
@@ -160,7 +164,8 @@ TEST(LoadTest, MisreportGetsExactlyOneReadBackFieldWrong) {
       l.faults.misreport = fields[wrong];
       const std::array<int, 6> reported = readBackFields(l.statusReply(random));
       for (std::size_t i = 0; i < truth.size(); ++i)
-        EXPECT_EQ(reported[i] != truth[i], i == wrong) << "mode " << int{mode} << ", wrong " << wrong << ", field " << i;
+        EXPECT_EQ(reported[i] != truth[i], i == wrong)
+            << "mode " << int{mode} << ", wrong " << wrong << ", field " << i;
     }
     EXPECT_EQ(l.maxAmp, 10000);  // the load itself keeps what it took
     EXPECT_TRUE(l.pcControl);

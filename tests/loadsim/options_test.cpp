@@ -35,14 +35,14 @@ TEST(LoadSimOptionsTest, LoadSpecsSetInitialStateInEngineeringUnits) {
 
 TEST(LoadSimOptionsTest, RefusesWhatCannotBeServed) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--load", "1"},                                             // no link
-      {"--link", "x", "--load", "1", "--load", "1"},               // one address twice
+      {"--load", "1"},                                // no link
+      {"--link", "x", "--load", "1", "--load", "1"},  // one address twice
       {"--link", "x", "--load", "1", "--load", "2", "--load", "3", "--load", "4", "--load", "5"},
       {"--link", "x", "--load", "255"},
-      {"--link", "x", "--load", "1,cc=70"},                        // 70 A does not fit a frame
-      {"--link", "x", "--load", "1,garbage=10"},                   // shorter than a frame
+      {"--link", "x", "--load", "1,cc=70"},       // 70 A does not fit a frame
+      {"--link", "x", "--load", "1,garbage=10"},  // shorter than a frame
       {"--link", "x", "--load", "1,flags=hot"},
-      {"--link", "x", "--load", "1,misreport=volt"},               // not a read-back field
+      {"--link", "x", "--load", "1,misreport=volt"},  // not a read-back field
       {"--link", "x", "--load", "1,chem=lipo"},
       {"--link", "x", "--load", "1,cells=0"},
       {"--link", "x", "--baud"},
@@ -71,11 +71,12 @@ TEST(LoadSimOptionsTest, ChemistryAndCellsGiveThePackVoltagesInEitherOrder) {
 
 TEST(LoadSimOptionsTest, HelpListsEveryPresetWithItsVoltages) {
   const std::string help = usageText();
-  for (const char* line : {"linear      straight",
-                           "li-ion      4.20 to 3.35 V a cell at rest, end 3.00 V; cells=3: 12.60 to 10.05 V, end 9.00 V",
-                           "lifepo4     3.40 to 2.90 V a cell at rest, end 2.50 V",
-                           "lead-acid   2.12 to 1.96 V a cell at rest, end 1.75 V; cells=6: 12.72 to 11.73 V, end 10.50 V",
-                           "nimh        1.40 to 1.15 V a cell at rest, end 1.00 V"})
+  for (const char* line :
+       {"linear      straight",
+        "li-ion      4.20 to 3.35 V a cell at rest, end 3.00 V; cells=3: 12.60 to 10.05 V, end 9.00 V",
+        "lifepo4     3.40 to 2.90 V a cell at rest, end 2.50 V",
+        "lead-acid   2.12 to 1.96 V a cell at rest, end 1.75 V; cells=6: 12.72 to 11.73 V, end 10.50 V",
+        "nimh        1.40 to 1.15 V a cell at rest, end 1.00 V"})
     EXPECT_NE(help.find(line), std::string::npos) << line;
 }
 

@@ -49,14 +49,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Centred under the window, 8 pixels below it.
         PlaceCase{"room below", kLargeScreen, {0, 0}, {}, {236, 609}},
-        PlaceCase{"below taken by another box: to the right", kLargeScreen, {0, 0}, {QRect(0, 601, 1280, 200)},
-                  {721, 245}},
+        PlaceCase{
+            "below taken by another box: to the right", kLargeScreen, {0, 0}, {QRect(0, 601, 1280, 200)}, {721, 245}},
         // Below and to the right the box would be moved back over the buttons.
         PlaceCase{"window in the bottom right corner: to its left", kLargeScreen, {567, 423}, {}, {319, 668}},
         PlaceCase{"small screen, a box across the top: between the buttons",
-                  kWindowSizedScreen, {0, 0}, {QRect(0, 0, 713, 120)}, {232, 424}},
-        PlaceCase{"nothing free: below, inside the screen", kWindowSizedScreen, {0, 0}, {kWindowSizedScreen},
-                  {236, 491}}),
+                  kWindowSizedScreen,
+                  {0, 0},
+                  {QRect(0, 0, 713, 120)},
+                  {232, 424}},
+        PlaceCase{
+            "nothing free: below, inside the screen", kWindowSizedScreen, {0, 0}, {kWindowSizedScreen}, {236, 491}}),
     test::RowName());
 
 }  // namespace

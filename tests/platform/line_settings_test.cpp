@@ -33,12 +33,11 @@ TEST(LineSettingsTest, TakesEveryFieldOfAValidText) {
 
 TEST(LineSettingsTest, RefusesWhatItCannotTake) {
   const std::string texts[] = {
-      "",             // an unconfigured port
-      ",n,8,1",       // a BaudIndex without a BaudRate entry
-      "9600",         "9600,n,8",   "9600,n,8,1,1", "9600,n,8,1,",
-      "0,n,8,1",      "-9600,n,8,1", "96OO,n,8,1",  "9600 ,n,8,1",
-      "99999999999,n,8,1",
-      "9600,x,8,1",   "9600,,8,1",   "9600,n,9,1",  "9600,n,4,1", "9600,n,8,3", "9600,n,8,0",
+      "",        // an unconfigured port
+      ",n,8,1",  // a BaudIndex without a BaudRate entry
+      "9600",       "9600,n,8",    "9600,n,8,1,1",      "9600,n,8,1,", "0,n,8,1",   "-9600,n,8,1",
+      "96OO,n,8,1", "9600 ,n,8,1", "99999999999,n,8,1", "9600,x,8,1",  "9600,,8,1", "9600,n,9,1",
+      "9600,n,4,1", "9600,n,8,3",  "9600,n,8,0",
   };
   for (const std::string& t : texts) EXPECT_FALSE(parseLineSettings(t).has_value()) << '"' << t << '"';
 }

@@ -39,10 +39,11 @@ class LogindSleepGuardTest : public ::testing::Test {
 
   // A round trip to the stand-in after which it holds no copy of a lock it gave.
   void settle() {
-    const QDBusMessage reply = client_.call(
-        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
-                                       QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("Settle")),
-        QDBus::Block, kHangGuardMs);
+    const QDBusMessage reply =
+        client_.call(QDBusMessage::createMethodCall(
+                         QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+                         QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("Settle")),
+                     QDBus::Block, kHangGuardMs);
     ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
   }
 
@@ -52,9 +53,9 @@ class LogindSleepGuardTest : public ::testing::Test {
 
 struct HoldCase {
   const char* name;
-  std::vector<bool> steps;   // the values given to setHeld, in order
-  std::vector<bool> open;    // per lock taken: whether it stands at the end
-  bool guardGoes;            // the guard is destroyed after the steps
+  std::vector<bool> steps;  // the values given to setHeld, in order
+  std::vector<bool> open;   // per lock taken: whether it stands at the end
+  bool guardGoes;           // the guard is destroyed after the steps
   friend void PrintTo(const HoldCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -87,8 +88,7 @@ TEST_P(LogindLockTest, HoldsOneLockWhileHeldAndClosesItOnRelease) {
 
 INSTANTIATE_TEST_SUITE_P(
     Holds, LogindLockTest,
-    ::testing::Values(HoldCase{"held", {true}, {true}, false},
-                      HoldCase{"held twice", {true, true}, {true}, false},
+    ::testing::Values(HoldCase{"held", {true}, {true}, false}, HoldCase{"held twice", {true, true}, {true}, false},
                       HoldCase{"released", {true, false}, {false}, false},
                       HoldCase{"released twice", {true, false, false}, {false}, false},
                       HoldCase{"held again after release", {true, false, true}, {false, true}, false},
@@ -107,9 +107,9 @@ class LogindAbsentTest : public LogindSleepGuardTest, public ::testing::WithPara
 // Without logind the guard says so once per attempt and the caller goes on.
 TEST_P(LogindAbsentTest, SaysOncePerAttemptThatNoLockCouldBeTaken) {
   const QString absent = QStringLiteral("kelvora-test-no-bus");
-  QDBusConnection connection = GetParam().busRuns
-                                   ? bus_.connect()
-                                   : QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), absent);
+  QDBusConnection connection =
+      GetParam().busRuns ? bus_.connect()
+                         : QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), absent);
   {
     LogindSleepGuard guard(connection);
     const std::optional<std::string> message = guard.setHeld(true);

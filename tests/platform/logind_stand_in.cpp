@@ -37,8 +37,8 @@ QDBusUnixFileDescriptor LogindManager::Inhibit(const QString& what, const QStrin
 LogindStandIn::LogindStandIn(QDBusConnection bus) : bus_(std::move(bus)) {
   thread_.start();
   manager_.moveToThread(&thread_);
-  registered_ = bus_.registerObject(kPath, &manager_, QDBusConnection::ExportAllSlots) &&
-                bus_.registerService(kService);
+  registered_ =
+      bus_.registerObject(kPath, &manager_, QDBusConnection::ExportAllSlots) && bus_.registerService(kService);
 }
 
 LogindStandIn::~LogindStandIn() {

@@ -22,7 +22,6 @@ using test::globalRect;
 using test::openBox;
 using test::whenOpen;
 
-
 // An owner window with a control in its middle that must stay in sight, where
 // a box centred on the window would lie.
 class PlacedBoxTest : public ::testing::Test {

@@ -59,7 +59,7 @@ TEST_F(PortPathTest, FallsBackToUsbThenToBuiltInPort) {
   const Case cases[] = {
       {1, bin() + "/COM1"},
       {2, dev() + "/ttyUSB1"},
-      {3, dev() + "/ttyS2"},   // nothing there: the built-in port's name, open fails later
+      {3, dev() + "/ttyS2"},  // nothing there: the built-in port's name, open fails later
       {16, dev() + "/ttyS15"},
   };
   for (const Case& c : cases) EXPECT_EQ(serialPortPath(c.port, bin(), dev()), c.expected) << c.port;

@@ -28,7 +28,6 @@ struct SeenBox {
 
 class QtPrompterTest : public ::testing::Test {
  protected:
-
   // Once the box is open: records it, then acts on it.
   static void whenOpen(SeenBox& seen, std::function<void(QMessageBox&)> act) {
     QTimer::singleShot(0, [&seen, act = std::move(act)] {

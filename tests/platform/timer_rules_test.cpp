@@ -225,8 +225,8 @@ TYPED_TEST(TimerRules, HeldTickStandsTheTimerStillUntilItsRelease) {
     bool releaseInside;
     bool outlast;  // the held work outlasts the period
   };
-  for (const Case& c : {Case{"inside", true, false}, Case{"afterThePeriod", false, true},
-                        Case{"withinThePeriod", false, false}}) {
+  for (const Case& c :
+       {Case{"inside", true, false}, Case{"afterThePeriod", false, true}, Case{"withinThePeriod", false, false}}) {
     auto t = this->bed_.make();
     t->setInterval(c.outlast ? 5 : 10000);
     t->setEnabled(true);
@@ -319,7 +319,8 @@ TEST(QtTimerAlone, TicksFromTheEventLoop) {
   t.setHandler([&] { ++ticks; });
   t.setInterval(1);
   t.setEnabled(true);
-  for (int guard = 0; guard < 10000 && ticks == 0; ++guard) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  for (int guard = 0; guard < 10000 && ticks == 0; ++guard)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   EXPECT_GE(ticks, 1);
 }
 

@@ -35,7 +35,6 @@ INSTANTIATE_TEST_SUITE_P(Rotation, RotationTest,
                                            RotationCase{"AllFour", {0, 1, 2, 3}, 5, {0, 1, 2, 3, 0}}),
                          test::RowName());
 
-
 class PollSchedulerTest : public PollFixture {};
 
 TEST_F(PollSchedulerTest, RequestsGoFirstThenTheRotationGoesOnAfterThatChannel) {
@@ -43,7 +42,8 @@ TEST_F(PollSchedulerTest, RequestsGoFirstThenTheRotationGoesOnAfterThatChannel) 
   ticks(1);
   requestSettingPush(state, Channel{2});
   ticks(5);
-  EXPECT_EQ(takeFrames(), (Frames{{0, kStatus}, {2, kControl}, {2, kSetting}, {2, kStatus}, {0, kStatus}, {1, kStatus}}));
+  EXPECT_EQ(takeFrames(),
+            (Frames{{0, kStatus}, {2, kControl}, {2, kSetting}, {2, kStatus}, {0, kStatus}, {1, kStatus}}));
   EXPECT_EQ(run(2).SettingPending, kFalse);
 }
 
@@ -97,8 +97,8 @@ TEST_F(PollSchedulerTest, LowerChannelsPushTakesOverTheStepAndTheInterruptedOneS
   ticks(1);
   requestSettingPush(state, Channel{0});
   ticks(5);
-  EXPECT_EQ(takeFrames(), (Frames{{2, kControl}, {0, kSetting}, {0, kStatus}, {2, kControl}, {2, kSetting},
-                                  {2, kStatus}}));
+  EXPECT_EQ(takeFrames(),
+            (Frames{{2, kControl}, {0, kSetting}, {0, kStatus}, {2, kControl}, {2, kSetting}, {2, kStatus}}));
   EXPECT_EQ(run(0).SettingPending, kFalse);
   EXPECT_EQ(run(2).SettingPending, kFalse);
   EXPECT_EQ(loadOf(0).controlFrames, 0);

@@ -26,8 +26,9 @@ TEST_F(SequencerTest, SettingsThenControlPushWithACooperatingLoad) {
     int command;
     Flag settingPending, controlPending;
   };
-  for (const Step& step : {Step{kControl, kTrue, kTrue}, Step{kSetting, kTrue, kTrue}, Step{kStatus, kFalse, kTrue},
-                           Step{kControl, kFalse, kTrue}, Step{kStatus, kFalse, kFalse}, Step{kStatus, kFalse, kFalse}}) {
+  for (const Step& step :
+       {Step{kControl, kTrue, kTrue}, Step{kSetting, kTrue, kTrue}, Step{kStatus, kFalse, kTrue},
+        Step{kControl, kFalse, kTrue}, Step{kStatus, kFalse, kFalse}, Step{kStatus, kFalse, kFalse}}) {
     ticks(1);
     EXPECT_EQ(commandsOf(takeFrames()), std::vector<int>{step.command});
     EXPECT_EQ(run(0).SettingPending, step.settingPending);
@@ -97,8 +98,8 @@ TEST_F(SequencerTest, MismatchRepeatsWithoutEndTakingEveryTick) {
 }
 
 TEST_F(SequencerTest, StagedValuesBeyondTheFieldsAreComparedAsClamped) {
-  setting(0).MaxAmp = 70;       // 70000 mA does not fit the field
-  setting(0).TestData = -1;     // nor does a negative setpoint
+  setting(0).MaxAmp = 70;    // 70000 mA does not fit the field
+  setting(0).TestData = -1;  // nor does a negative setpoint
   requestSettingPush(state, Channel{0});
   ticks(3);
   EXPECT_EQ(loadOf(0).maxAmp, 65535);

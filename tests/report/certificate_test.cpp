@@ -111,7 +111,8 @@ TEST_P(Certificate, ShowsEveryTextWholeAndApart) {
     ASSERT_NE(line, lines.end()) << text.toStdString() << "\nnot on the page:\n" << page.toStdString();
     EXPECT_EQ(overlappingWords(line->words), QStringList()) << line->text.toStdString();
   }
-  for (const QString& text : c.absent) EXPECT_FALSE(page.contains(text)) << text.toStdString() << "\n" << page.toStdString();
+  for (const QString& text : c.absent)
+    EXPECT_FALSE(page.contains(text)) << text.toStdString() << "\n" << page.toStdString();
   if (!c.namesElided) {
     EXPECT_FALSE(page.contains(QChar(0x2026))) << page.toStdString();
   }
@@ -120,38 +121,42 @@ TEST_P(Certificate, ShowsEveryTextWholeAndApart) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Certificate,
     ::testing::Values(
-        CertificateCase{"integration note",
-                        [] { return std::vector{discharge("cell1", 2.0, 2.0), discharge("cell2", 2.0, 1.8)}; },
-                        1,
-                        {"平均容量 1.900 Ah （容量 [Ah] は各行の 測定電流、電力量 [Wh] は 測定電圧 × 測定電流 を時間で積分）"},
-                        {"容量 [Ah] と 電力量 [Wh]"}},
+        CertificateCase{
+            "integration note",
+            [] {
+              return std::vector{discharge("cell1", 2.0, 2.0), discharge("cell2", 2.0, 1.8)};
+            },
+            1,
+            {"平均容量 1.900 Ah （容量 [Ah] は各行の 測定電流、電力量 [Wh] は 測定電圧 × 測定電流 を時間で積分）"},
+            {"容量 [Ah] と 電力量 [Wh]"}},
         CertificateCase{"three alarm kinds and an unknown code",
                         [] { return std::vector{withAlarms()}; },
                         1,
                         {"OverHeat（9 行、初回 2024/05/01 23:46:50）", "OverVolt（2 行、初回 2024/05/01 23:47:00）",
                          "OverPower（123 行、初回 2024/05/01 23:48:10）", "99（1 行、初回 2024/05/01 23:50:00）"},
                         {"-（"}},
-        CertificateCase{"small figures in the table",
-                        [] {
-                          return std::vector{withCapacity("a", 0.0000004167, 0.000005), withCapacity("b", 0.0000002, 0.0000024)};
-                        },
-                        1,
-                        {"1 a 0.000 0.000 +35.14 0.000", "2 b 0.000 0.000 -35.14 0.000"},
-                        {}},
+        CertificateCase{
+            "small figures in the table",
+            [] {
+              return std::vector{withCapacity("a", 0.0000004167, 0.000005), withCapacity("b", 0.0000002, 0.0000024)};
+            },
+            1,
+            {"1 a 0.000 0.000 +35.14 0.000", "2 b 0.000 0.000 -35.14 0.000"},
+            {}},
         CertificateCase{"small figures on the file page",
                         [] { return std::vector{withCapacity("a", 0.0000004167, 0.000005)}; },
                         1,
                         {"容量 [Ah] 0.000 （測定電流 の積分）", "電力量 [Wh] 0.000 （測定電圧 × 測定電流 の積分）"},
                         {}},
-        CertificateCase{"huge figures beside a long name",
-                        [] {
-                          return std::vector{withCapacity(kLongName, 123456789.123, 98765432109.876),
-                                             withCapacity("b", 1, 12)};
-                        },
-                        1,
-                        {"123456789.123", "98765432109.876", "+61728394.062 +100.00"},
-                        {},
-                        true},
+        CertificateCase{
+            "huge figures beside a long name",
+            [] {
+              return std::vector{withCapacity(kLongName, 123456789.123, 98765432109.876), withCapacity("b", 1, 12)};
+            },
+            1,
+            {"123456789.123", "98765432109.876", "+61728394.062 +100.00"},
+            {},
+            true},
         CertificateCase{"long file name beside the date",
                         [] { return std::vector{discharge(kLongName, 2.0, 2.0)}; },
                         1,
@@ -159,7 +164,9 @@ INSTANTIATE_TEST_SUITE_P(
                         {},
                         true},
         CertificateCase{"dead line in the comparison",
-                        [] { return std::vector{deadLine(), discharge("cell2", 2.0, 1.8)}; },
+                        [] {
+                          return std::vector{deadLine(), discharge("cell2", 2.0, 1.8)};
+                        },
                         1,
                         {"未到達※", "※ 終止電圧を下回った行はすべてアラーム付き"},
                         {" 到達"}},
@@ -245,7 +252,9 @@ INSTANTIATE_TEST_SUITE_P(
                         {"終了理由", "判定"}},
         // Files that left no grading keep the table and the file page as they were.
         CertificateCase{"no grading",
-                        [] { return std::vector{discharge("cell1", 2.0, 2.0), discharge("cell2", 2.0, 1.8)}; },
+                        [] {
+                          return std::vector{discharge("cell1", 2.0, 2.0), discharge("cell2", 2.0, 1.8)};
+                        },
                         1,
                         {"順位 ファイル 容量 [Ah] 平均との差 [Ah] 差 [%] 電力量 [Wh] 経過時間 終止電圧"},
                         {"内部抵抗", "終了理由", "判定", "(V1"}},

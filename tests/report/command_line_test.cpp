@@ -35,18 +35,30 @@ TEST_P(CommandLineCases, ReadsFilesAndOptions) {
 
 INSTANTIATE_TEST_SUITE_P(
     Args, CommandLineCases,
-    ::testing::Values(ArgsCase{"Files", {"a.csv", "b.csv"}, {"a.csv", "b.csv"}, false, "", ""},
-                      ArgsCase{"JsonAndPlot", {"--json", "a.csv", "--plot", "out.png"}, {"a.csv"}, true, "out.png", ""},
-                      ArgsCase{"PlotEqualsSvg", {"--plot=out.SVG", "a.csv"}, {"a.csv"}, false, "out.SVG", ""},
-                      ArgsCase{"EndOfOptions", {"--", "--json", "-"}, {"--json", "-"}, false, "", ""},
-                      ArgsCase{"NoFile", {}, {}, false, "", "no sample file given"},
-                      ArgsCase{"PlotWithoutFile", {"a.csv", "--plot"}, {}, false, "", "--plot needs an output file"},
-                      ArgsCase{"PlotJpg", {"a.csv", "--plot", "out.jpg"}, {}, false, "", "--plot needs an output file ending in .png or .svg"},
-                      ArgsCase{"PlotOnlyExtension", {"a.csv", "--plot=.png"}, {}, false, "", "--plot needs an output file ending in .png or .svg"},
-                      ArgsCase{"UnknownOption", {"a.csv", "--jsn"}, {}, false, "", "unknown option --jsn"},
-                      ArgsCase{"PdfWithoutFile", {"a.csv", "--pdf"}, {}, false, "", "--pdf needs an output file"},
-                      ArgsCase{"PdfPng", {"a.csv", "--pdf", "cert.png"}, {}, false, "", "--pdf needs an output file ending in .pdf"},
-                      ArgsCase{"OptionThatOnlyStartsLikePlot", {"a.csv", "--plotx=a.png"}, {}, false, "", "unknown option --plotx=a.png"}),
+    ::testing::Values(
+        ArgsCase{"Files", {"a.csv", "b.csv"}, {"a.csv", "b.csv"}, false, "", ""},
+        ArgsCase{"JsonAndPlot", {"--json", "a.csv", "--plot", "out.png"}, {"a.csv"}, true, "out.png", ""},
+        ArgsCase{"PlotEqualsSvg", {"--plot=out.SVG", "a.csv"}, {"a.csv"}, false, "out.SVG", ""},
+        ArgsCase{"EndOfOptions", {"--", "--json", "-"}, {"--json", "-"}, false, "", ""},
+        ArgsCase{"NoFile", {}, {}, false, "", "no sample file given"},
+        ArgsCase{"PlotWithoutFile", {"a.csv", "--plot"}, {}, false, "", "--plot needs an output file"},
+        ArgsCase{"PlotJpg",
+                 {"a.csv", "--plot", "out.jpg"},
+                 {},
+                 false,
+                 "",
+                 "--plot needs an output file ending in .png or .svg"},
+        ArgsCase{"PlotOnlyExtension",
+                 {"a.csv", "--plot=.png"},
+                 {},
+                 false,
+                 "",
+                 "--plot needs an output file ending in .png or .svg"},
+        ArgsCase{"UnknownOption", {"a.csv", "--jsn"}, {}, false, "", "unknown option --jsn"},
+        ArgsCase{"PdfWithoutFile", {"a.csv", "--pdf"}, {}, false, "", "--pdf needs an output file"},
+        ArgsCase{"PdfPng", {"a.csv", "--pdf", "cert.png"}, {}, false, "", "--pdf needs an output file ending in .pdf"},
+        ArgsCase{
+            "OptionThatOnlyStartsLikePlot", {"a.csv", "--plotx=a.png"}, {}, false, "", "unknown option --plotx=a.png"}),
     kelvora::test::RowName());
 
 TEST(CommandLine, HelpNeedsNoFileAndPlotFormatFollowsTheName) {

@@ -23,8 +23,12 @@ namespace fs = std::filesystem;
 using Writer = std::function<bool(const std::vector<DrawnFile>&, const std::string&, std::string&)>;
 
 bool pdf(const std::vector<DrawnFile>& f, const std::string& p, std::string& e) { return writeCertificate(f, p, e); }
-bool png(const std::vector<DrawnFile>& f, const std::string& p, std::string& e) { return writePlot(f, p, PlotFormat::Png, e); }
-bool svg(const std::vector<DrawnFile>& f, const std::string& p, std::string& e) { return writePlot(f, p, PlotFormat::Svg, e); }
+bool png(const std::vector<DrawnFile>& f, const std::string& p, std::string& e) {
+  return writePlot(f, p, PlotFormat::Png, e);
+}
+bool svg(const std::vector<DrawnFile>& f, const std::string& p, std::string& e) {
+  return writePlot(f, p, PlotFormat::Svg, e);
+}
 
 enum class Blockage { FullDisk, ReadOnlyFolder };
 
@@ -82,14 +86,15 @@ TEST_P(OutputFile, AFailedWriteLeavesTheOldFileWholeAndNamesTheCause) {
 #endif
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, OutputFile,
-                         ::testing::Values(OutputCase{"pdf on a full disk", "pdf", pdf, Blockage::FullDisk},
-                                           OutputCase{"png on a full disk", "png", png, Blockage::FullDisk},
-                                           OutputCase{"svg on a full disk", "svg", svg, Blockage::FullDisk},
-                                           OutputCase{"pdf into a read-only folder", "pdf", pdf, Blockage::ReadOnlyFolder},
-                                           OutputCase{"png into a read-only folder", "png", png, Blockage::ReadOnlyFolder},
-                                           OutputCase{"svg into a read-only folder", "svg", svg, Blockage::ReadOnlyFolder}),
-                         kelvora::test::RowName());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OutputFile,
+    ::testing::Values(OutputCase{"pdf on a full disk", "pdf", pdf, Blockage::FullDisk},
+                      OutputCase{"png on a full disk", "png", png, Blockage::FullDisk},
+                      OutputCase{"svg on a full disk", "svg", svg, Blockage::FullDisk},
+                      OutputCase{"pdf into a read-only folder", "pdf", pdf, Blockage::ReadOnlyFolder},
+                      OutputCase{"png into a read-only folder", "png", png, Blockage::ReadOnlyFolder},
+                      OutputCase{"svg into a read-only folder", "svg", svg, Blockage::ReadOnlyFolder}),
+    kelvora::test::RowName());
 
 }  // namespace
 }  // namespace kelvora::report::test

@@ -72,14 +72,16 @@ struct PdfLine {
 
 inline std::vector<PdfLine> pdfLines(const std::vector<PdfWord>& words) {
   std::vector<PdfWord> sorted = words;
-  std::sort(sorted.begin(), sorted.end(), [](const PdfWord& a, const PdfWord& b) { return a.box.center().y() < b.box.center().y(); });
+  std::sort(sorted.begin(), sorted.end(),
+            [](const PdfWord& a, const PdfWord& b) { return a.box.center().y() < b.box.center().y(); });
   std::vector<PdfLine> lines;
   for (const PdfWord& w : sorted) {
     if (lines.empty() || w.box.center().y() - lines.back().words.front().box.center().y() > 2) lines.emplace_back();
     lines.back().words.push_back(w);
   }
   for (PdfLine& line : lines) {
-    std::sort(line.words.begin(), line.words.end(), [](const PdfWord& a, const PdfWord& b) { return a.box.left() < b.box.left(); });
+    std::sort(line.words.begin(), line.words.end(),
+              [](const PdfWord& a, const PdfWord& b) { return a.box.left() < b.box.left(); });
     QStringList texts;
     for (const PdfWord& w : line.words) texts << w.text;
     line.text = texts.join(' ').replace(QChar(0x3000), ' ').simplified();

@@ -27,8 +27,8 @@ int pixelsNear(const QImage& image, QRgb colour) {
   for (int y = kPlotHeight / 8; y < kPlotHeight * 7 / 8; ++y)
     for (int x = kPlotWidth / 8; x < kPlotWidth * 7 / 8; ++x) {
       const QRgb p = image.pixel(x, y);
-      if (std::abs(qRed(p) - qRed(colour)) + std::abs(qGreen(p) - qGreen(colour)) +
-              std::abs(qBlue(p) - qBlue(colour)) < 40)
+      if (std::abs(qRed(p) - qRed(colour)) + std::abs(qGreen(p) - qGreen(colour)) + std::abs(qBlue(p) - qBlue(colour)) <
+          40)
         ++count;
     }
   return count;
@@ -81,7 +81,8 @@ TEST_F(Plot, TheProgramPlotsWithoutADisplayAndReportsAForeignFile) {
   process.start(QString(KELVORA_BIN_DIR) + "/kelvora-report",
                 {QString::fromStdString(good), QString::fromStdString(foreign), "--plot",
                  QString::fromStdString(path("out.png"))});
-  ASSERT_TRUE(process.waitForFinished(30000)) << "build/bin/kelvora-report missing? " << process.errorString().toStdString();
+  ASSERT_TRUE(process.waitForFinished(30000))
+      << "build/bin/kelvora-report missing? " << process.errorString().toStdString();
   EXPECT_EQ(process.exitCode(), 1);
   EXPECT_NE(process.readAllStandardOutput().indexOf("capacity      1.967 Ah"), -1);
   EXPECT_NE(process.readAllStandardError().indexOf("notes.csv: is not a Kelvora sample file"), -1);

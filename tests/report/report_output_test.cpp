@@ -23,7 +23,7 @@ FileReport twoAlarmReport() {
   s.start = "2024/05/01 23:30:00";
   s.end = "2024/05/02 00:31:10";
   s.durationSec = 3670;
-  s.elapsedSec = 3671;  // the test clock counts its own seconds
+  s.elapsedSec = 3671;    // the test clock counts its own seconds
   s.capacityAh = 2.0385;  // rounds half away from zero
   s.energyWh = 23.7771;
   s.meanAmps = 2;
@@ -78,7 +78,8 @@ TEST(TextReport, AFileWhoseTimeGoesBackNamesTheLine) {
   report.timeBackAtLine = 3;
   std::ostringstream out;
   writeTextReport(out, report);
-  EXPECT_EQ(out.str(), "back.csv\n  error         time goes back at line 3, the lines are not in time order (0 skipped)\n");
+  EXPECT_EQ(out.str(),
+            "back.csv\n  error         time goes back at line 3, the lines are not in time order (0 skipped)\n");
 }
 
 struct EndVoltageWordsCase {
@@ -316,8 +317,8 @@ TEST(JsonReport, IsValidJsonWithTheSameFigures) {
 
 TEST(JsonString, KeepsUtf8AndReplacesBrokenBytes) {
   EXPECT_EQ(jsonString("日付 Ω"), "\"日付 Ω\"");
-  EXPECT_EQ(jsonString("\x93\xFA"), "\"\\ufffd\\ufffd\"");      // CP932 bytes of 日
-  EXPECT_EQ(jsonString("\xE6\x97"), "\"\\ufffd\\ufffd\"");      // a cut UTF-8 sequence
+  EXPECT_EQ(jsonString("\x93\xFA"), "\"\\ufffd\\ufffd\"");             // CP932 bytes of 日
+  EXPECT_EQ(jsonString("\xE6\x97"), "\"\\ufffd\\ufffd\"");             // a cut UTF-8 sequence
   EXPECT_EQ(jsonString("\xED\xA0\x80"), "\"\\ufffd\\ufffd\\ufffd\"");  // a surrogate
   EXPECT_EQ(jsonString(std::string("\t\0", 2)), "\"\\u0009\\u0000\"");
 }

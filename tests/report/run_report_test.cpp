@@ -151,8 +151,10 @@ TEST_F(RunReport, APlotThatCannotBeWrittenOrHasNothingToShowFails) {
   EXPECT_EQ(run({path("absent.csv"), "--plot", path("out.svg"), "--pdf", path("out.pdf")}), kExitFailed);
   EXPECT_EQ(draw.plot.calls, 0);
   EXPECT_EQ(draw.certificate.calls, 0);
-  EXPECT_NE(err.str().find(path("out.svg") + ": not written, no file had a usable line"), std::string::npos) << err.str();
-  EXPECT_NE(err.str().find(path("out.pdf") + ": not written, no file had a usable line"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find(path("out.svg") + ": not written, no file had a usable line"), std::string::npos)
+      << err.str();
+  EXPECT_NE(err.str().find(path("out.pdf") + ": not written, no file had a usable line"), std::string::npos)
+      << err.str();
 }
 
 // Every line of a lost connection reads 0 V with its communication error.
@@ -170,11 +172,13 @@ TEST_F(RunReport, ADeadLineDoesNotReachTheEndVoltage) {
 TEST_F(RunReport, AFileWhoseTimeRunsBackwardsFailsAndIsNotDrawn) {
   std::vector<std::string> lines;
   for (int s = 9; s >= 0; --s)
-    lines.push_back(dataLine("2024/05/01", "10:00:0" + std::to_string(s), "0:00:0" + std::to_string(s), "12.000", "2.000"));
+    lines.push_back(
+        dataLine("2024/05/01", "10:00:0" + std::to_string(s), "0:00:0" + std::to_string(s), "12.000", "2.000"));
   const std::string back = writeSampleFile("back.csv", lines);
   EXPECT_EQ(run({goodFile("a.csv"), back, "--plot", path("out.png")}), kExitFailed);
-  EXPECT_EQ(err.str(), back + ":3: date, time and elapsed time go back: the lines are not in time order, so the file is "
-                              "not summed\n");
+  EXPECT_EQ(err.str(), back +
+                           ":3: date, time and elapsed time go back: the lines are not in time order, so the file is "
+                           "not summed\n");
   EXPECT_NE(out.str().find(back + "\n  error         time goes back at line 3"), std::string::npos) << out.str();
   EXPECT_EQ(draw.plot.files.size(), 1u);
 }
@@ -187,9 +191,10 @@ TEST_F(RunReport, TheCertificateIsNotWrittenWithoutEveryFile) {
   EXPECT_EQ(run({a, path("gone.csv"), b, path("gone2.csv"), "--pdf", path("cert.pdf"), "--plot", path("out.png")}),
             kExitFailed);
   EXPECT_EQ(draw.certificate.calls, 0);
-  EXPECT_NE(err.str().find(path("cert.pdf") + ": not written, it covers every file given and these could not be read: " +
-                           path("gone.csv") + ", " + path("gone2.csv") + "\n"),
-            std::string::npos)
+  EXPECT_NE(
+      err.str().find(path("cert.pdf") + ": not written, it covers every file given and these could not be read: " +
+                     path("gone.csv") + ", " + path("gone2.csv") + "\n"),
+      std::string::npos)
       << err.str();
   EXPECT_EQ(draw.plot.files.size(), 2u);
 }
@@ -202,7 +207,8 @@ TEST_F(RunReport, AReportThatCannotBeWrittenFails) {
 
 TEST_F(RunReport, WrongArgumentsGiveStatusTwoAndHelpGivesTheUsage) {
   EXPECT_EQ(run({"--frobnicate", "a.csv"}), 2);
-  EXPECT_EQ(err.str().rfind("kelvora-report: unknown option --frobnicate\n\nUsage: kelvora-report", 0), 0u) << err.str();
+  EXPECT_EQ(err.str().rfind("kelvora-report: unknown option --frobnicate\n\nUsage: kelvora-report", 0), 0u)
+      << err.str();
   EXPECT_EQ(out.str(), "");
   EXPECT_EQ(run({"--help"}), 0);
   EXPECT_EQ(out.str(), usageText());

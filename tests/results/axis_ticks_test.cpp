@@ -14,9 +14,11 @@ std::vector<std::string> labels(const std::vector<AxisTick>& ticks) {
 }
 
 TEST(AxisTicks, RoundStepsCoverTheRangeWithLabelsOfTheStepsDecimals) {
-  EXPECT_EQ(labels(niceTicks(9.8, 12.7)), (std::vector<std::string>{"9.5", "10.0", "10.5", "11.0", "11.5", "12.0", "12.5", "13.0"}));
+  EXPECT_EQ(labels(niceTicks(9.8, 12.7)),
+            (std::vector<std::string>{"9.5", "10.0", "10.5", "11.0", "11.5", "12.0", "12.5", "13.0"}));
   EXPECT_EQ(labels(niceTicks(0, 61)), (std::vector<std::string>{"0", "20", "40", "60", "80"}));
-  EXPECT_EQ(labels(niceTicks(0, 0.028)), (std::vector<std::string>{"0.000", "0.005", "0.010", "0.015", "0.020", "0.025", "0.030"}));
+  EXPECT_EQ(labels(niceTicks(0, 0.028)),
+            (std::vector<std::string>{"0.000", "0.005", "0.010", "0.015", "0.020", "0.025", "0.030"}));
   EXPECT_EQ(labels(niceTicks(12.0, 12.001)), (std::vector<std::string>{"12.000", "12.001"}));
   EXPECT_EQ(labels(niceTicks(-2, 2)), (std::vector<std::string>{"-2", "-1", "0", "1", "2"}));
 }

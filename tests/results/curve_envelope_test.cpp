@@ -96,7 +96,9 @@ TEST_P(LateCurrent, TheCurrentLineStartsAtItsFirstPoint) {
   const LateCurrentCase& c = GetParam();
   CurveEnvelope envelope(c.buckets);
   for (int t = 0; t < 1000; ++t) envelope.add({static_cast<double>(t), 12.6 - t * 0.001, t < 37 ? 0.0 : 2.0, t >= 37});
-  const auto lineOf = [&](Quantity q) { return c.inColumns ? envelope.lineInColumns(q, 0, 1000, 100) : envelope.line(q); };
+  const auto lineOf = [&](Quantity q) {
+    return c.inColumns ? envelope.lineInColumns(q, 0, 1000, 100) : envelope.line(q);
+  };
   const std::vector<LinePoint> amps = lineOf(Quantity::Amps);
   ASSERT_FALSE(amps.empty());
   EXPECT_EQ(amps.front().seconds, 37);

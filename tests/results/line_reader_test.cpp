@@ -29,11 +29,11 @@ std::vector<Seen> readAll(const std::string& bytes, std::size_t maxLength) {
 
 TEST(LineReader, DropsTheCrOfCrLfAndFlagsALastLineWithoutLf) {
   EXPECT_EQ(readAll("a\r\nb\n\r\nc\r", 10), (std::vector<Seen>{
-                                               {"a", 1, true, false},
-                                               {"b", 2, true, false},
-                                               {"", 3, true, false},
-                                               {"c", 4, false, false},
-                                           }));
+                                                {"a", 1, true, false},
+                                                {"b", 2, true, false},
+                                                {"", 3, true, false},
+                                                {"c", 4, false, false},
+                                            }));
   EXPECT_TRUE(readAll("", 10).empty());
 }
 

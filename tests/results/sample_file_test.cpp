@@ -23,7 +23,7 @@ struct IntegrationCase {
   std::int64_t durationSec;
   const char* start;
   const char* end;
-  double meanAmps;  // the charge over the time, not the mean of the lines
+  double meanAmps;          // the charge over the time, not the mean of the lines
   std::int64_t elapsedSec;  // the test clock's, the last line's elapsed column
   friend std::ostream& operator<<(std::ostream& os, const IntegrationCase& c) { return os << c.name; }
 };
@@ -59,50 +59,90 @@ std::vector<std::string> constantTwoAmpsForAnHour() {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Integration,
-    ::testing::Values(
-        IntegrationCase{"ConstantTwoAmpsForOneHour", constantTwoAmpsForAnHour(), 2.0, 24.0, 3600,
-                        "2024/05/01 10:00:00", "2024/05/01 11:00:00", 2.0, 3600},
-        // Power is integrated as the trapezoid of V*I: (12*1 + 10*3) / 2 = 21 Wh,
-        // not the product of the mean voltage and current (22 Wh).
-        IntegrationCase{"LinearVoltageFallWithRisingCurrent",
-                        {dataLine("2024/05/01", "10:00:00", "0", "12.000", "1.000"),
-                         dataLine("2024/05/01", "11:00:00", "1:00:00", "10.000", "3.000")},
-                        2.0, 21.0, 3600, "2024/05/01 10:00:00", "2024/05/01 11:00:00", 2.0, 3600},
-        IntegrationCase{"LinearVoltageFallAtConstantCurrent",
-                        {dataLine("2024/05/01", "10:00:00", "0", "12.000", "2.000"),
-                         dataLine("2024/05/01", "10:30:00", "0:30:00", "11.000", "2.000"),
-                         dataLine("2024/05/01", "11:00:00", "1:00:00", "10.000", "2.000")},
-                        2.0, 22.0, 3600, "2024/05/01 10:00:00", "2024/05/01 11:00:00", 2.0, 3600},
-        // Ten minutes without a line count at their full length, bridged by the
-        // trapezoid from 2 A to 4 A; the elapsed column (test clock) missed them.
-        IntegrationCase{"TenMinuteGapCountsAtItsRealLength",
-                        {dataLine("2024/05/01", "10:00:00", "0", "12.000", "2.000"),
-                         dataLine("2024/05/01", "10:10:00", "0:00:01", "12.000", "4.000"),
-                         dataLine("2024/05/01", "10:10:10", "0:00:11", "12.000", "4.000")},
-                        (3.0 * 600 + 4.0 * 10) / 3600, 12.0 * (3.0 * 600 + 4.0 * 10) / 3600, 610,
-                        "2024/05/01 10:00:00", "2024/05/01 10:10:10", (3.0 * 600 + 4.0 * 10) / 610, 11},
-        IntegrationCase{"AcrossMidnightAndTheYearEnd",
-                        {dataLine("2023/12/31", "23:59:30", "0", "12.000", "3.600"),
-                         dataLine("2024/01/01", "00:00:00", "0:00:30", "12.000", "3.600"),
-                         dataLine("2024/01/01", "00:00:30", "0:01:00", "12.000", "3.600")},
-                        0.06, 0.72, 60, "2023/12/31 23:59:30", "2024/01/01 00:00:30", 3.6, 60},
-        IntegrationCase{"OverALeapDay",
-                        {dataLine("2024/02/28", "12:00:00", "0", "10.000", "0.500"),
-                         dataLine("2024/03/01", "12:00:00", "48:00:00", "10.000", "0.500")},
-                        24.0, 240.0, 48 * 3600, "2024/02/28 12:00:00", "2024/03/01 12:00:00", 0.5, 48 * 3600},
-        // The current changes unevenly: 1 A for ten seconds, then 5 A for one.
-        IntegrationCase{"UnevenCurrent",
-                        {dataLine("2024/05/01", "10:00:00", "0", "12.000", "1.000"),
-                         dataLine("2024/05/01", "10:00:10", "0:00:10", "12.000", "1.000"),
-                         dataLine("2024/05/01", "10:00:11", "0:00:11", "12.000", "5.000")},
-                        13.0 / 3600, 12.0 * 13.0 / 3600, 11, "2024/05/01 10:00:00", "2024/05/01 10:00:11", 13.0 / 11, 11},
-        // The test clock counts its first second at once: its elapsed column,
-        // which the panel shows, stands a second above the real time.
-        IntegrationCase{"TestClockASecondAhead",
-                        {dataLine("2024/05/01", "10:00:00", "0", "12.000", "2.000"),
-                         dataLine("2024/05/01", "10:00:01", "0:00:02", "12.000", "2.000"),
-                         dataLine("2024/05/01", "10:01:00", "0:01:01", "12.000", "2.000")},
-                        2.0 * 60 / 3600, 24.0 * 60 / 3600, 60, "2024/05/01 10:00:00", "2024/05/01 10:01:00", 2.0, 61}),
+    ::testing::Values(IntegrationCase{"ConstantTwoAmpsForOneHour", constantTwoAmpsForAnHour(), 2.0, 24.0, 3600,
+                                      "2024/05/01 10:00:00", "2024/05/01 11:00:00", 2.0, 3600},
+                      // Power is integrated as the trapezoid of V*I: (12*1 + 10*3) / 2 = 21 Wh,
+                      // not the product of the mean voltage and current (22 Wh).
+                      IntegrationCase{"LinearVoltageFallWithRisingCurrent",
+                                      {dataLine("2024/05/01", "10:00:00", "0", "12.000", "1.000"),
+                                       dataLine("2024/05/01", "11:00:00", "1:00:00", "10.000", "3.000")},
+                                      2.0,
+                                      21.0,
+                                      3600,
+                                      "2024/05/01 10:00:00",
+                                      "2024/05/01 11:00:00",
+                                      2.0,
+                                      3600},
+                      IntegrationCase{"LinearVoltageFallAtConstantCurrent",
+                                      {dataLine("2024/05/01", "10:00:00", "0", "12.000", "2.000"),
+                                       dataLine("2024/05/01", "10:30:00", "0:30:00", "11.000", "2.000"),
+                                       dataLine("2024/05/01", "11:00:00", "1:00:00", "10.000", "2.000")},
+                                      2.0,
+                                      22.0,
+                                      3600,
+                                      "2024/05/01 10:00:00",
+                                      "2024/05/01 11:00:00",
+                                      2.0,
+                                      3600},
+                      // Ten minutes without a line count at their full length, bridged by the
+                      // trapezoid from 2 A to 4 A; the elapsed column (test clock) missed them.
+                      IntegrationCase{"TenMinuteGapCountsAtItsRealLength",
+                                      {dataLine("2024/05/01", "10:00:00", "0", "12.000", "2.000"),
+                                       dataLine("2024/05/01", "10:10:00", "0:00:01", "12.000", "4.000"),
+                                       dataLine("2024/05/01", "10:10:10", "0:00:11", "12.000", "4.000")},
+                                      (3.0 * 600 + 4.0 * 10) / 3600,
+                                      12.0 * (3.0 * 600 + 4.0 * 10) / 3600,
+                                      610,
+                                      "2024/05/01 10:00:00",
+                                      "2024/05/01 10:10:10",
+                                      (3.0 * 600 + 4.0 * 10) / 610,
+                                      11},
+                      IntegrationCase{"AcrossMidnightAndTheYearEnd",
+                                      {dataLine("2023/12/31", "23:59:30", "0", "12.000", "3.600"),
+                                       dataLine("2024/01/01", "00:00:00", "0:00:30", "12.000", "3.600"),
+                                       dataLine("2024/01/01", "00:00:30", "0:01:00", "12.000", "3.600")},
+                                      0.06,
+                                      0.72,
+                                      60,
+                                      "2023/12/31 23:59:30",
+                                      "2024/01/01 00:00:30",
+                                      3.6,
+                                      60},
+                      IntegrationCase{"OverALeapDay",
+                                      {dataLine("2024/02/28", "12:00:00", "0", "10.000", "0.500"),
+                                       dataLine("2024/03/01", "12:00:00", "48:00:00", "10.000", "0.500")},
+                                      24.0,
+                                      240.0,
+                                      48 * 3600,
+                                      "2024/02/28 12:00:00",
+                                      "2024/03/01 12:00:00",
+                                      0.5,
+                                      48 * 3600},
+                      // The current changes unevenly: 1 A for ten seconds, then 5 A for one.
+                      IntegrationCase{"UnevenCurrent",
+                                      {dataLine("2024/05/01", "10:00:00", "0", "12.000", "1.000"),
+                                       dataLine("2024/05/01", "10:00:10", "0:00:10", "12.000", "1.000"),
+                                       dataLine("2024/05/01", "10:00:11", "0:00:11", "12.000", "5.000")},
+                                      13.0 / 3600,
+                                      12.0 * 13.0 / 3600,
+                                      11,
+                                      "2024/05/01 10:00:00",
+                                      "2024/05/01 10:00:11",
+                                      13.0 / 11,
+                                      11},
+                      // The test clock counts its first second at once: its elapsed column,
+                      // which the panel shows, stands a second above the real time.
+                      IntegrationCase{"TestClockASecondAhead",
+                                      {dataLine("2024/05/01", "10:00:00", "0", "12.000", "2.000"),
+                                       dataLine("2024/05/01", "10:00:01", "0:00:02", "12.000", "2.000"),
+                                       dataLine("2024/05/01", "10:01:00", "0:01:01", "12.000", "2.000")},
+                                      2.0 * 60 / 3600,
+                                      24.0 * 60 / 3600,
+                                      60,
+                                      "2024/05/01 10:00:00",
+                                      "2024/05/01 10:01:00",
+                                      2.0,
+                                      61}),
     kelvora::test::RowName());
 
 class SampleFileRead : public SampleFiles {};
@@ -123,9 +163,8 @@ TEST_F(SampleFileRead, DamagedLinesAreReportedWithTheirNumberAndBridged) {
   EXPECT_EQ(report.summary->lines, 2u);
   EXPECT_EQ(report.skippedLines, 4u);
   const std::string file = path("run.csv");
-  EXPECT_EQ(err.str(), file + ":3: 4 columns instead of 12\n" +
-                           file + ":4: column 4 (測定電圧) is no number in range\n" +
-                           file + ":5: 1 column instead of 12\n" +
+  EXPECT_EQ(err.str(), file + ":3: 4 columns instead of 12\n" + file +
+                           ":4: column 4 (測定電圧) is no number in range\n" + file + ":5: 1 column instead of 12\n" +
                            file + ":7: a half line: the file stops before its line end\n");
 }
 
@@ -144,15 +183,18 @@ TEST_F(SampleFileRead, KeepsTheFirstDataLinesDateAndTime) {
 
 TEST_F(SampleFileRead, AForeignFileHasNoSummary) {
   std::ostringstream err;
-  const FileReport report = readSampleFile(writeBytes("other.csv", "Date,Time,Volts\r\n2024/05/01,10:00:00,12.0\r\n"), false, err);
+  const FileReport report =
+      readSampleFile(writeBytes("other.csv", "Date,Time,Volts\r\n2024/05/01,10:00:00,12.0\r\n"), false, err);
   EXPECT_FALSE(report.summary);
-  EXPECT_EQ(err.str(), path("other.csv") + ": is not a Kelvora sample file (its first line is not the sample header)\n");
+  EXPECT_EQ(err.str(),
+            path("other.csv") + ": is not a Kelvora sample file (its first line is not the sample header)\n");
 }
 
 // The path is UTF-8 on every build: on Windows it reaches the file by its wide name.
 TEST_F(SampleFileRead, AFileWithAJapaneseNameIsRead) {
-  const std::string file = writeSampleFile("電池試験①.csv", {dataLine("2024/05/01", "10:00:00", "0", "12.000", "2.000"),
-                                                         dataLine("2024/05/01", "10:00:01", "0:00:01", "11.900", "2.000")});
+  const std::string file =
+      writeSampleFile("電池試験①.csv", {dataLine("2024/05/01", "10:00:00", "0", "12.000", "2.000"),
+                                        dataLine("2024/05/01", "10:00:01", "0:00:01", "11.900", "2.000")});
   std::ostringstream err;
   const FileReport report = readSampleFile(file, false, err);
   ASSERT_TRUE(report.summary) << err.str();
@@ -162,7 +204,8 @@ TEST_F(SampleFileRead, AFileWithAJapaneseNameIsRead) {
 }
 
 TEST_F(SampleFileRead, EachKindOfFileThatIsNoSampleFileGetsItsOwnMessage) {
-  const std::string utf8Lines = sampleHeader() + "\r\n" + dataLine("2024/05/01", "10:00:00", "0", "12.000", "2.000") + "\r\n";
+  const std::string utf8Lines =
+      sampleHeader() + "\r\n" + dataLine("2024/05/01", "10:00:00", "0", "12.000", "2.000") + "\r\n";
   std::filesystem::create_directories(path("folder.csv"));
   struct Case {
     std::string file;
@@ -176,10 +219,13 @@ TEST_F(SampleFileRead, EachKindOfFileThatIsNoSampleFileGetsItsOwnMessage) {
       {writeSampleFile("header.csv", {}), "has its header but no data line"},
       {writeSampleFile("bad.csv", {"x,y"}), "has no usable line"},
       {writeBytes("utf8.csv", utf8Lines),
-       "is a sample file saved again as UTF-8; Kelvora writes and reads them in Shift_JIS (CP932): use the file as Kelvora wrote it"},
+       "is a sample file saved again as UTF-8; Kelvora writes and reads them in Shift_JIS (CP932): use the file as "
+       "Kelvora wrote it"},
       {writeBytes("bom.csv", "\xEF\xBB\xBF" + utf8Lines),
-       "is a sample file saved again as UTF-8 with a byte-order mark; Kelvora writes and reads them in Shift_JIS (CP932): use the file as Kelvora wrote it"},
-      {writeBytes("foreign.csv", "Date,Time,Volts\r\n"), "is not a Kelvora sample file (its first line is not the sample header)"},
+       "is a sample file saved again as UTF-8 with a byte-order mark; Kelvora writes and reads them in Shift_JIS "
+       "(CP932): use the file as Kelvora wrote it"},
+      {writeBytes("foreign.csv", "Date,Time,Volts\r\n"),
+       "is not a Kelvora sample file (its first line is not the sample header)"},
   };
 #ifndef _WIN32
   // A device: on Windows the C++ library's file status sees none (NUL is "no such file").
@@ -216,9 +262,11 @@ TEST_F(SampleFileRead, ReadingsNoLoadCanReportAreNamedByLineAndLeftOutOfTheFigur
   EXPECT_EQ(report.skippedLines, 2u);
   EXPECT_EQ(report.curve.samples(), 2u);
   const std::string file = path("run.csv");
-  EXPECT_EQ(err.str(),
-            file + ":3: column 8 (測定電流) holds -1.000, which no load can report (0 to 65.535); the line is left out\n" +
-                file + ":4: column 8 (測定電流) holds 99999999.999, which no load can report (0 to 65.535); the line is left out\n");
+  EXPECT_EQ(
+      err.str(),
+      file + ":3: column 8 (測定電流) holds -1.000, which no load can report (0 to 65.535); the line is left out\n" +
+          file +
+          ":4: column 8 (測定電流) holds 99999999.999, which no load can report (0 to 65.535); the line is left out\n");
 }
 
 TEST_F(SampleFileRead, AFloodOfBadLinesIsCutShortOnTheErrorStream) {
@@ -238,11 +286,11 @@ TEST_F(SampleFileRead, AFloodOfBadLinesIsCutShortOnTheErrorStream) {
 // at the elapsed column's last value.
 TEST_F(SampleFileRead, TheCurveEndsAtTheDurationOfTheFigures) {
   std::ostringstream err;
-  const FileReport report = readSampleFile(
-      writeSampleFile("run.csv", {dataLine("2024/05/01", "10:00:00", "0", "12.000", "2.000"),
-                                  dataLine("2024/05/01", "10:10:00", "0:00:01", "11.900", "2.000"),
-                                  dataLine("2024/05/01", "09:10:30", "0:00:31", "11.800", "2.000")}),
-      true, err);
+  const FileReport report =
+      readSampleFile(writeSampleFile("run.csv", {dataLine("2024/05/01", "10:00:00", "0", "12.000", "2.000"),
+                                                 dataLine("2024/05/01", "10:10:00", "0:00:01", "11.900", "2.000"),
+                                                 dataLine("2024/05/01", "09:10:30", "0:00:31", "11.800", "2.000")}),
+                     true, err);
   ASSERT_TRUE(report.summary);
   EXPECT_EQ(report.summary->durationSec, 630);
   ASSERT_FALSE(report.curve.buckets().empty());
@@ -252,11 +300,11 @@ TEST_F(SampleFileRead, TheCurveEndsAtTheDurationOfTheFigures) {
 
 TEST_F(SampleFileRead, AClockSetBackTakesTheIntervalFromTheElapsedColumn) {
   std::ostringstream err;
-  const FileReport report = readSampleFile(
-      writeSampleFile("run.csv", {dataLine("2024/05/01", "10:00:00", "0", "12.000", "2.000"),
-                                  dataLine("2024/05/01", "09:00:30", "0:00:30", "12.000", "2.000"),
-                                  dataLine("2024/05/01", "09:01:00", "0:01:00", "12.000", "2.000")}),
-      false, err);
+  const FileReport report =
+      readSampleFile(writeSampleFile("run.csv", {dataLine("2024/05/01", "10:00:00", "0", "12.000", "2.000"),
+                                                 dataLine("2024/05/01", "09:00:30", "0:00:30", "12.000", "2.000"),
+                                                 dataLine("2024/05/01", "09:01:00", "0:01:00", "12.000", "2.000")}),
+                     false, err);
   ASSERT_TRUE(report.summary);
   EXPECT_EQ(report.summary->durationSec, 60);  // 30 s from the elapsed column, 30 s by the clock
   EXPECT_EQ(report.summary->elapsedSec, 60);
@@ -269,7 +317,8 @@ TEST_F(SampleFileRead, AClockSetBackTakesTheIntervalFromTheElapsedColumn) {
 TEST_F(SampleFileRead, TimeGoingBackInEveryClockRefusesTheFileAtThatLine) {
   std::vector<std::string> lines(25, "not,a,sample");
   for (int s = 59; s >= 50; --s)
-    lines.push_back(dataLine("2024/05/01", "10:00:" + std::to_string(s), "0:00:" + std::to_string(s), "12.000", "2.000"));
+    lines.push_back(
+        dataLine("2024/05/01", "10:00:" + std::to_string(s), "0:00:" + std::to_string(s), "12.000", "2.000"));
   std::ostringstream err;
   const FileReport report = readSampleFile(writeSampleFile("backwards.csv", lines), false, err);
   EXPECT_FALSE(report.summary);
@@ -283,16 +332,17 @@ TEST_F(SampleFileRead, TimeGoingBackInEveryClockRefusesTheFileAtThatLine) {
 
 TEST_F(SampleFileRead, ASecondHeaderIsNamedAsSuchAndLeftOut) {
   std::ostringstream err;
-  const FileReport report =
-      readSampleFile(writeSampleFile("joined.csv", {dataLine("2024/05/01", "10:00:00", "0", "12.000", "2.000"), sampleHeader(),
-                                                    dataLine("2024/05/01", "10:00:01", "0:00:01", "12.000", "2.000")}),
-                     false, err);
+  const FileReport report = readSampleFile(
+      writeSampleFile("joined.csv", {dataLine("2024/05/01", "10:00:00", "0", "12.000", "2.000"), sampleHeader(),
+                                     dataLine("2024/05/01", "10:00:01", "0:00:01", "12.000", "2.000")}),
+      false, err);
   ASSERT_TRUE(report.summary);
   EXPECT_EQ(report.summary->lines, 2u);
   EXPECT_EQ(report.skippedLines, 1u);
-  EXPECT_EQ(err.str(), path("joined.csv") +
-                           ":3: a second sample header: the lines of another test follow (were two files joined?); the line "
-                           "is left out\n");
+  EXPECT_EQ(err.str(),
+            path("joined.csv") +
+                ":3: a second sample header: the lines of another test follow (were two files joined?); the line "
+                "is left out\n");
 }
 
 TEST_F(SampleFileRead, KeepsVoltagesEndVoltageAndAlarms) {
@@ -350,22 +400,25 @@ TEST_P(Gaps, AGapLongerThanTenSamplePeriodsIsNamedAndStillCounted) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Gaps,
-    ::testing::Values(
-        GapCase{"ten days",
-                {{"2024/05/01", "10:00:00"}, {"2024/05/01", "10:00:01"}, {"2024/05/11", "10:00:01"},
-                 {"2024/05/11", "10:00:02"}},
-                1,
-                {{"2024/05/01 10:00:01", "2024/05/11 10:00:01", 864000}}},
-        GapCase{"before the sample period shows",
-                {{"2024/05/01", "10:00:00"}, {"2024/05/01", "10:10:00"}, {"2024/05/01", "10:10:10"}},
-                10,
-                {{"2024/05/01 10:00:00", "2024/05/01 10:10:00", 600}}},
-        GapCase{"ten periods are none",
-                {{"2024/05/01", "10:00:00"}, {"2024/05/01", "10:00:05"}, {"2024/05/01", "10:00:55"},
-                 {"2024/05/01", "10:01:46"}},
-                5,
-                {{"2024/05/01 10:00:55", "2024/05/01 10:01:46", 51}}},
-        GapCase{"across midnight", {{"2024/05/01", "23:59:59"}, {"2024/05/02", "00:00:01"}}, 2, {}}),
+    ::testing::Values(GapCase{"ten days",
+                              {{"2024/05/01", "10:00:00"},
+                               {"2024/05/01", "10:00:01"},
+                               {"2024/05/11", "10:00:01"},
+                               {"2024/05/11", "10:00:02"}},
+                              1,
+                              {{"2024/05/01 10:00:01", "2024/05/11 10:00:01", 864000}}},
+                      GapCase{"before the sample period shows",
+                              {{"2024/05/01", "10:00:00"}, {"2024/05/01", "10:10:00"}, {"2024/05/01", "10:10:10"}},
+                              10,
+                              {{"2024/05/01 10:00:00", "2024/05/01 10:10:00", 600}}},
+                      GapCase{"ten periods are none",
+                              {{"2024/05/01", "10:00:00"},
+                               {"2024/05/01", "10:00:05"},
+                               {"2024/05/01", "10:00:55"},
+                               {"2024/05/01", "10:01:46"}},
+                              5,
+                              {{"2024/05/01 10:00:55", "2024/05/01 10:01:46", 51}}},
+                      GapCase{"across midnight", {{"2024/05/01", "23:59:59"}, {"2024/05/02", "00:00:01"}}, 2, {}}),
     kelvora::test::RowName());
 
 // Each line: volts and alarm code; the end voltage is 10 V.
@@ -442,7 +495,8 @@ std::vector<std::string> linesOf(const std::vector<std::pair<std::string, std::s
 
 std::vector<std::string> offForTenSecondsInTheMiddle() {
   std::vector<std::pair<std::string, std::string>> readings;
-  for (int t = 0; t <= 30; ++t) readings.emplace_back(t > 10 && t < 20 ? "0.000" : "2.000", t > 10 && t < 20 ? "OFF" : "ON");
+  for (int t = 0; t <= 30; ++t)
+    readings.emplace_back(t > 10 && t < 20 ? "0.000" : "2.000", t > 10 && t < 20 ? "OFF" : "ON");
   return linesOf(readings);
 }
 
@@ -482,8 +536,8 @@ TEST_F(SampleFileRead, TheCurrentLineStartsAtTheLineTheLoadCameOn) {
 
 TEST_F(SampleFileRead, OneLineGivesItsCurrentAsTheMean) {
   std::ostringstream err;
-  const FileReport report =
-      readSampleFile(writeSampleFile("run.csv", {dataLine("2024/05/01", "10:00:00", "0", "12.000", "1.250")}), false, err);
+  const FileReport report = readSampleFile(
+      writeSampleFile("run.csv", {dataLine("2024/05/01", "10:00:00", "0", "12.000", "1.250")}), false, err);
   ASSERT_TRUE(report.summary);
   EXPECT_EQ(report.summary->durationSec, 0);
   EXPECT_DOUBLE_EQ(report.summary->capacityAh, 0);

@@ -45,13 +45,15 @@ TEST_P(DrewCurrent, ByTheLoadFlagElseByTheCurrent) {
   const DrewCase& c = GetParam();
   Sample s;
   std::string why;
-  ASSERT_TRUE(parseSampleLine(dataLine("2024/05/01", "10:00:00", "0:00:01", "12.000", c.amps, "0", "10.000", c.flag), s, why))
+  ASSERT_TRUE(
+      parseSampleLine(dataLine("2024/05/01", "10:00:00", "0:00:01", "12.000", c.amps, "0", "10.000", c.flag), s, why))
       << why;
   EXPECT_EQ(drewCurrent(s), c.drew);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DrewCurrent,
-                         ::testing::Values(DrewCase{"On", "ON", "1.000", true}, DrewCase{"OnAtZero", "ON", "0.000", true},
+                         ::testing::Values(DrewCase{"On", "ON", "1.000", true},
+                                           DrewCase{"OnAtZero", "ON", "0.000", true},
                                            DrewCase{"Off", "OFF", "0.000", false},
                                            DrewCase{"OffWithAReading", "OFF", "0.012", false},
                                            DrewCase{"UnknownWithACurrent", "", "0.500", true},
@@ -82,11 +84,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LineCase{"Good", kGood, ""},
         LineCase{"LeapDayCpNoLoadFlag", "2024/02/29,23:59:59,0,12.000,10.000,CP,12.3,2.000,6.00,24.0,,13", ""},
-        LineCase{"UnknownMode", "2024/05/01,10:00:00,0,0.000,10.000,?,,0.000,0.00,0.0,OFF,0", ""},  // unknown mode taken
+        LineCase{"UnknownMode", "2024/05/01,10:00:00,0,0.000,10.000,?,,0.000,0.00,0.0,OFF,0",
+                 ""},  // unknown mode taken
         LineCase{"NegativeAmps", "2024/05/01,10:00:00,0,12.000,10.000,CC,2.000,-2.000,6.00,24.0,ON,0",
                  "column 8 (測定電流) holds -2.000, which no load can report (0 to 65.535); the line is left out"},
-        LineCase{"HugeAmps", "2024/05/01,10:00:00,0,12.000,10.000,CC,2.000,99999999.999,6.00,24.0,ON,0",
-                 "column 8 (測定電流) holds 99999999.999, which no load can report (0 to 65.535); the line is left out"},
+        LineCase{
+            "HugeAmps", "2024/05/01,10:00:00,0,12.000,10.000,CC,2.000,99999999.999,6.00,24.0,ON,0",
+            "column 8 (測定電流) holds 99999999.999, which no load can report (0 to 65.535); the line is left out"},
         LineCase{"NegativeVolts", "2024/05/01,10:00:00,0,-0.001,10.000,CC,2.000,2.000,6.00,24.0,ON,0",
                  "column 4 (測定電圧) holds -0.001, which no load can report (0 to 2147483.647); the line is left out"},
         LineCase{"OhmsAboveTwoBytes", "2024/05/01,10:00:00,0,12.000,10.000,CC,2.000,2.000,655.36,24.0,ON,0",
@@ -104,19 +108,26 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"Hour24", "2024/05/01,24:00:00" + kGood.substr(19), "column 2 (時間) is no time of day"},
         LineCase{"OneDigitHour", "2024/05/01,9:00:00" + kGood.substr(19), "column 2 (時間) is not hh:mm:ss"},
         LineCase{"Minute60", "2024/05/01,10:00:00,0:60:00" + kGood.substr(27), "column 3 (経過時間) is not h:mm:ss"},
-        LineCase{"OneDigitMinute", "2024/05/01,10:00:00,1:2:03" + kGood.substr(27), "column 3 (経過時間) is not h:mm:ss"},
-        LineCase{"HugeElapsed", "2024/05/01,10:00:00,1234567890:00:00" + kGood.substr(27), "column 3 (経過時間) is not h:mm:ss"},
-        LineCase{"VoltsExponent", "2024/05/01,10:00:00,0:00:10,1e3" + kGood.substr(34), "column 4 (測定電圧) is no number in range"},
-        LineCase{"VoltsOutOfRange", "2024/05/01,10:00:00,0:00:10,2000000000" + kGood.substr(34), "column 4 (測定電圧) is no number in range"},
+        LineCase{"OneDigitMinute", "2024/05/01,10:00:00,1:2:03" + kGood.substr(27),
+                 "column 3 (経過時間) is not h:mm:ss"},
+        LineCase{"HugeElapsed", "2024/05/01,10:00:00,1234567890:00:00" + kGood.substr(27),
+                 "column 3 (経過時間) is not h:mm:ss"},
+        LineCase{"VoltsExponent", "2024/05/01,10:00:00,0:00:10,1e3" + kGood.substr(34),
+                 "column 4 (測定電圧) is no number in range"},
+        LineCase{"VoltsOutOfRange", "2024/05/01,10:00:00,0:00:10,2000000000" + kGood.substr(34),
+                 "column 4 (測定電圧) is no number in range"},
         LineCase{"SetpointLetters", "2024/05/01,10:00:00,0:00:10,12.000,10.000,CC,x,2.000,6.00,24.0,ON,0",
                  "column 7 (モード設定値) is neither empty nor a number in range"},
         LineCase{"AmpsEmpty", "2024/05/01,10:00:00,0:00:10,12.000,10.000,CC,2.000,,6.00,24.0,ON,0",
                  "column 8 (測定電流) is no number in range"},
         LineCase{"WattsNan", "2024/05/01,10:00:00,0:00:10,12.000,10.000,CC,2.000,2.000,6.00,nan,ON,0",
                  "column 10 (測定電力) is no number in range"},
-        LineCase{"LoadFlagLowercase", kGood.substr(0, kGood.size() - 4) + "on,0", "column 11 (Loadフラグ) is not ON, OFF or empty"},
-        LineCase{"Alarm32768", kGood.substr(0, kGood.size() - 1) + "32768", "column 12 (アラーム) is not a 16-bit whole number"},
-        LineCase{"AlarmFraction", kGood.substr(0, kGood.size() - 1) + "1.5", "column 12 (アラーム) is not a 16-bit whole number"},
+        LineCase{"LoadFlagLowercase", kGood.substr(0, kGood.size() - 4) + "on,0",
+                 "column 11 (Loadフラグ) is not ON, OFF or empty"},
+        LineCase{"Alarm32768", kGood.substr(0, kGood.size() - 1) + "32768",
+                 "column 12 (アラーム) is not a 16-bit whole number"},
+        LineCase{"AlarmFraction", kGood.substr(0, kGood.size() - 1) + "1.5",
+                 "column 12 (アラーム) is not a 16-bit whole number"},
         LineCase{"AlarmEmpty", kGood.substr(0, kGood.size() - 1), "column 12 (アラーム) is not a 16-bit whole number"}),
     kelvora::test::RowName());
 

@@ -13,8 +13,8 @@
 #include "results/sample_file.h"
 #include "results/sample_line.h"
 #include "support/file_bytes.h"
-#include "support/scripted_prompter.h"
 #include "support/scratch_folder.h"
+#include "support/scripted_prompter.h"
 #include "support/virtual_time.h"
 
 namespace kelvora::results {
@@ -63,8 +63,8 @@ TEST_F(WriterToReader, EveryWrittenLineIsReadBackWithTheValuesItHolds) {
   // that round half away from zero, and a long elapsed time.
   const std::int16_t modes[] = {0, kModeCC, kModeCP, kModeCR, 7};
   const Flag loadFlags[] = {kTrue, kFalse, Flag{1}};
-  const std::int16_t alarms[] = {0, kComPortFailed, kComNoReply, kComMismatch, kAlarmOverHeat, kAlarmOverVolt,
-                                 kAlarmOverPower, kAlarmWrongVolt};
+  const std::int16_t alarms[] = {
+      0, kComPortFailed, kComNoReply, kComMismatch, kAlarmOverHeat, kAlarmOverVolt, kAlarmOverPower, kAlarmWrongVolt};
   for (int i = 0; i < 40; ++i) {
     DeviceStatus s;
     s.TestMode = modes[i % 5];
@@ -74,8 +74,10 @@ TEST_F(WriterToReader, EveryWrittenLineIsReadBackWithTheValuesItHolds) {
     s.pvAmp = i == 39 ? 65.535 : 2.0005 + i * 0.001;
     s.pvOhm = i == 39 ? 655.35 : 6.3;
     s.pvWat = i == 39 ? 6553.5 : 25.25;
-    sample(s, 10.5, alarms[i % 8], i == 0 ? "0" : formatNumber(std::int64_t{i / 10 * 100}, Pattern::Whole) + ":00:" +
-                                                     formatNumber(std::int64_t{i % 60}, Pattern::Digits2));
+    sample(s, 10.5, alarms[i % 8],
+           i == 0 ? "0"
+                  : formatNumber(std::int64_t{i / 10 * 100}, Pattern::Whole) +
+                        ":00:" + formatNumber(std::int64_t{i % 60}, Pattern::Digits2));
   }
   ASSERT_TRUE(prompter.boxes.empty());
 
@@ -109,8 +111,10 @@ TEST_F(WriterToReader, TheSummaryOfAWrittenFileIsTheIntegralOfTheWrittenValues) 
   for (int i = 0; i <= 600; ++i) {
     s.pvVolt = 12.6 - i * 0.002;
     s.pvAmp = 2.0 + (i % 7) * 0.001;
-    sample(s, 11, 0, i == 0 ? "0" : "0:" + formatNumber(std::int64_t{i / 60}, Pattern::Digits2) + ":" +
-                                        formatNumber(std::int64_t{i % 60}, Pattern::Digits2));
+    sample(s, 11, 0,
+           i == 0 ? "0"
+                  : "0:" + formatNumber(std::int64_t{i / 60}, Pattern::Digits2) + ":" +
+                        formatNumber(std::int64_t{i % 60}, Pattern::Digits2));
     if (i > 0) {
       const Written& a = written[written.size() - 2];
       const Written& b = written.back();
@@ -140,8 +144,10 @@ TEST_F(WriterToReader, AWrittenFileGivesTheLoadsMeanCurrentAndTheTestClocksElaps
     s.LoadOn = i < 2 ? kFalse : kTrue;
     s.pvAmp = i < 2 ? 0.0 : 2.0;
     s.pvVolt = 12.6 - i * 0.002;
-    sample(s, 11, 0, i == 0 ? "0" : "0:" + formatNumber(std::int64_t{(i + 1) / 60}, Pattern::Digits2) + ":" +
-                                        formatNumber(std::int64_t{(i + 1) % 60}, Pattern::Digits2));
+    sample(s, 11, 0,
+           i == 0 ? "0"
+                  : "0:" + formatNumber(std::int64_t{(i + 1) / 60}, Pattern::Digits2) + ":" +
+                        formatNumber(std::int64_t{(i + 1) % 60}, Pattern::Digits2));
   }
   std::ostringstream err;
   const FileReport report = readSampleFile(kelvora::test::utf8Of(folder / "cell.csv"), true, err);

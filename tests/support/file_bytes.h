@@ -28,7 +28,8 @@ inline std::string utf8Of(const std::filesystem::path& path) {
 // The names of what a folder holds, in UTF-8, sorted.
 inline std::vector<std::string> fileNamesIn(const std::filesystem::path& folder) {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(utf8Of(entry.path().filename()));
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(utf8Of(entry.path().filename()));
   std::sort(names.begin(), names.end());
   return names;
 }

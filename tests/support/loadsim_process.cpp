@@ -106,8 +106,7 @@ bool LoadSimProcess::command(const std::string& line) {
     lastError_ = "emulator not running";
     return false;
   }
-  const auto answer =
-      takeLineWhere([](const std::string& l) { return l == "ok" || startsWith(l, "error "); });
+  const auto answer = takeLineWhere([](const std::string& l) { return l == "ok" || startsWith(l, "error "); });
   if (!answer) {
     lastError_ = "no answer";
     return false;

@@ -79,9 +79,8 @@ class DeviceRig : public LoadSimRig {
 
   // A status read run to its end on the real event loop: its result, -1 for none.
   std::int16_t readStatus() {
-    return completedStatusRead(device_, [](const std::function<bool()>& done) {
-      return qtRunUntil(done, LoadSimProcess::kHangGuardMs);
-    });
+    return completedStatusRead(
+        device_, [](const std::function<bool()>& done) { return qtRunUntil(done, LoadSimProcess::kHangGuardMs); });
   }
 
   State state_;

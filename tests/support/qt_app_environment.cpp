@@ -29,7 +29,6 @@ class QtAppEnvironment : public ::testing::Environment {
   std::unique_ptr<TestApplication> app_;
 };
 
-[[maybe_unused]] const ::testing::Environment* const kQtApp =
-    ::testing::AddGlobalTestEnvironment(new QtAppEnvironment);
+[[maybe_unused]] const ::testing::Environment* const kQtApp = ::testing::AddGlobalTestEnvironment(new QtAppEnvironment);
 
 }  // namespace

@@ -60,8 +60,8 @@ SpawnedProcess::SpawnedProcess(const Setup& setup) {
                                        0644);
   std::vector<std::string> argv = setup.argv;
   std::vector<std::string> env = environmentWith(setup.environment);
-  const int rc = ::posix_spawnp(&pid_, argv.at(0).c_str(), &actions, nullptr, pointers(argv).data(),
-                                pointers(env).data());
+  const int rc =
+      ::posix_spawnp(&pid_, argv.at(0).c_str(), &actions, nullptr, pointers(argv).data(), pointers(env).data());
   ::posix_spawn_file_actions_destroy(&actions);
   if (setup.pipeOutput) {
     ::close(out[1]);

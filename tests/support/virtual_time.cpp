@@ -40,7 +40,9 @@ TimeRecord VirtualTime::civil(std::int64_t epochMs) const {
 TimeRecord VirtualTime::utcNow() const { return civil(utcStartMs_ + now_); }
 TimeRecord VirtualTime::localNow() const { return civil(utcStartMs_ + now_ + localOffsetMinutes_ * 60000LL); }
 
-void VirtualTime::at(std::int64_t atMs, std::function<void()> fn) { events_.emplace(Event{atMs, seq_++}, std::move(fn)); }
+void VirtualTime::at(std::int64_t atMs, std::function<void()> fn) {
+  events_.emplace(Event{atMs, seq_++}, std::move(fn));
+}
 
 std::unique_ptr<VirtualTimer> VirtualTime::makeTimer() { return std::make_unique<VirtualTimer>(*this); }
 

@@ -21,8 +21,7 @@ class VirtualTime : public Clock {
  public:
   // utcStartMs: UTC milliseconds since 1970 at steady time 0. Local time is UTC
   // plus localOffsetMinutes (Japan by default).
-  explicit VirtualTime(std::int64_t utcStartMs = utcMs(2026, 12, 22, 9, 0, 0, 0),
-                       int localOffsetMinutes = 9 * 60);
+  explicit VirtualTime(std::int64_t utcStartMs = utcMs(2026, 12, 22, 9, 0, 0, 0), int localOffsetMinutes = 9 * 60);
 
   static std::int64_t utcMs(int year, int month, int day, int hour, int minute, int second, int ms);
 

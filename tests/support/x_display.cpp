@@ -1,8 +1,8 @@
 #include "support/x_display.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/XKBlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <unistd.h>
@@ -152,8 +152,8 @@ std::optional<std::uint32_t> XInput::colourAt(ScreenPoint point) {
   XImage* image = XGetImage(display_, DefaultRootWindow(display_), point.x, point.y, 1, 1, AllPlanes, ZPixmap);
   if (image == nullptr) return std::nullopt;
   const unsigned long pixel = XGetPixel(image, 0, 0);
-  const std::uint32_t rgb = channel(pixel, image->red_mask) << 16 | channel(pixel, image->green_mask) << 8 |
-                            channel(pixel, image->blue_mask);
+  const std::uint32_t rgb =
+      channel(pixel, image->red_mask) << 16 | channel(pixel, image->green_mask) << 8 | channel(pixel, image->blue_mask);
   XDestroyImage(image);
   return rgb;
 }

@@ -41,7 +41,8 @@ TEST(GraphHeader, EveryHeaderShowsWholeInsideItsSectionAt640x480) {
           top = std::min(top, y), bottom = std::max(bottom, y);
         }
     int widest = 0;
-    for (const QString& line : text.split(QLatin1Char('\n'))) widest = std::max(widest, fm.tightBoundingRect(line).width());
+    for (const QString& line : text.split(QLatin1Char('\n')))
+      widest = std::max(widest, fm.tightBoundingRect(line).width());
     const std::string name = text.toStdString();
     EXPECT_NEAR(last - first + 1, widest, 2) << name;  // neither cut nor elided
     EXPECT_GE(first - left, kClear) << name;

@@ -21,9 +21,9 @@ std::string two(int v) { return formatNumber(std::int64_t{v}, Pattern::Digits2);
 // The line of second t of a test: 2 A more per channel, the voltage falling.
 std::string lineAt(int ch, int t) {
   const double volts = 12.6 - 0.01 * t * (ch + 1);
-  return "2026/12/22,18:" + two(t / 60) + ":" + two(t % 60) + "," + (t == 0 ? "0" : "0:" + two(t / 60) + ":" + two(t % 60)) +
-         "," + formatNumber(volts, Pattern::Fixed3) + ",11.000,CC,2.000," + formatNumber(2.0 + ch, Pattern::Fixed3) +
-         ",6.00,24.0,ON,0";
+  return "2026/12/22,18:" + two(t / 60) + ":" + two(t % 60) + "," +
+         (t == 0 ? "0" : "0:" + two(t / 60) + ":" + two(t % 60)) + "," + formatNumber(volts, Pattern::Fixed3) +
+         ",11.000,CC,2.000," + formatNumber(2.0 + ch, Pattern::Fixed3) + ",6.00,24.0,ON,0";
 }
 
 class GraphWindowTest : public ::testing::Test {
@@ -44,7 +44,9 @@ class GraphWindowTest : public ::testing::Test {
     for (int y = 0; y < image.height(); ++y)
       for (int x = 0; x < image.width(); ++x) {
         const QRgb p = image.pixel(x, y);
-        count += std::abs(qRed(p) - qRed(colour)) + std::abs(qGreen(p) - qGreen(colour)) + std::abs(qBlue(p) - qBlue(colour)) < 40;
+        count += std::abs(qRed(p) - qRed(colour)) + std::abs(qGreen(p) - qGreen(colour)) +
+                     std::abs(qBlue(p) - qBlue(colour)) <
+                 40;
       }
     return count;
   }

@@ -4,17 +4,17 @@
 
 #include <QImage>
 
+#include <QPushButton>
 #include <algorithm>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <ostream>
 #include <vector>
-#include <QPushButton>
-#include <gtest/gtest.h>
 
+#include "support/case_names.h"
 #include "ui/label_fit.h"
 #include "ui/main_window.h"
 #include "ui/space_wrap_label.h"
-#include "support/case_names.h"
 #include "ui/window_style.h"
 
 namespace kelvora {
@@ -43,10 +43,10 @@ TEST(SpaceWrapLabel, FillsEachLineWithTheWordsThatFitAndBreaksAtSpacesOnly) {
     const char* text;
     const char* shown;
   } cases[] = {
-      {"aaa bbb", "aaa bbb"},                  // fits: one line
-      {"aaa bbb ccc", "aaa bbb\nccc"},         // as many words as fit
-      {" aaa bbb ccc", "aaa bbb\nccc"},        // a leading space is no line of its own
-      {"aaaaaaaaaaaa b", "aaaaaaaaaaaa\nb"},   // a wide word is a line of its own
+      {"aaa bbb", "aaa bbb"},                 // fits: one line
+      {"aaa bbb ccc", "aaa bbb\nccc"},        // as many words as fit
+      {" aaa bbb ccc", "aaa bbb\nccc"},       // a leading space is no line of its own
+      {"aaaaaaaaaaaa b", "aaaaaaaaaaaa\nb"},  // a wide word is a line of its own
       {"", ""},
   };
   for (const auto& c : cases) {
@@ -67,7 +67,8 @@ std::vector<InkBand> inkBands(const QImage& image, QColor background) {
   const auto isInk = [&](int x, int y) {
     const QColor c = image.pixelColor(x, y);
     return std::abs(c.red() - background.red()) + std::abs(c.green() - background.green()) +
-               std::abs(c.blue() - background.blue()) > 96;
+               std::abs(c.blue() - background.blue()) >
+           96;
   };
   std::vector<InkBand> bands;
   bool inBand = false;

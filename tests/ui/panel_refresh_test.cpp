@@ -99,7 +99,7 @@ TEST_P(SetpointPattern, FollowsTheReportedMode) {
 INSTANTIATE_TEST_SUITE_P(Modes, SetpointPattern,
                          ::testing::Values(SetpointCase{"Cc", 1, "2.250", "A"}, SetpointCase{"Cp", 2, "2.3", "W"},
                                            SetpointCase{"Cr", 3, "2.25", "Ω"}),
-    test::RowName());
+                         test::RowName());
 
 TEST_F(PanelRefreshTest, ValuesOutsideTheTablesShowDashAndKeepTheSetpoint) {
   status().TestMode = 1;
@@ -150,18 +150,18 @@ TEST_P(AlarmField, ShowsTheHighestRankingAlarm) {
   EXPECT_EQ(background(panel().lblAlarm, QPalette::Window), c.code != 0 && known ? colour::kRed : colour::face());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Codes, AlarmField,
-    ::testing::Values(AlarmCase{"None", 0, false, false, false, false, 0, "None"},
-                      AlarmCase{"ComErr1", 1, false, false, false, false, 1, "COM Err 1"},
-                      AlarmCase{"ComErr2OverHeat", 2, true, false, false, false, 2, "COM Err 2"},
-                      AlarmCase{"ComErr3WrongVolt", 3, false, false, false, true, 3, "COM Err 3"},
-                      AlarmCase{"OverHeatWrongVolt", 0, true, false, false, true, 10, "OverHeat"},
-                      AlarmCase{"OverVoltAndBelow", 0, false, true, true, true, 11, "OverVolt"},
-                      AlarmCase{"OverPowerWrongVolt", 0, false, false, true, true, 12, "OverPower"},
-                      AlarmCase{"WrongVolt", 0, false, false, false, true, 13, "WrongVolt"},
-                      AlarmCase{"UnknownCode", 7, true, false, false, false, 7, "-"}),
-    test::RowName());
+INSTANTIATE_TEST_SUITE_P(Codes, AlarmField,
+                         ::testing::Values(AlarmCase{"None", 0, false, false, false, false, 0, "None"},
+                                           AlarmCase{"ComErr1", 1, false, false, false, false, 1, "COM Err 1"},
+                                           AlarmCase{"ComErr2OverHeat", 2, true, false, false, false, 2, "COM Err 2"},
+                                           AlarmCase{"ComErr3WrongVolt", 3, false, false, false, true, 3, "COM Err 3"},
+                                           AlarmCase{"OverHeatWrongVolt", 0, true, false, false, true, 10, "OverHeat"},
+                                           AlarmCase{"OverVoltAndBelow", 0, false, true, true, true, 11, "OverVolt"},
+                                           AlarmCase{"OverPowerWrongVolt", 0, false, false, true, true, 12,
+                                                     "OverPower"},
+                                           AlarmCase{"WrongVolt", 0, false, false, false, true, 13, "WrongVolt"},
+                                           AlarmCase{"UnknownCode", 7, true, false, false, false, 7, "-"}),
+                         test::RowName());
 
 TEST_F(PanelRefreshTest, BlankPanelShowsDashesButKeepsTheAlarmCode) {
   status().pvVolt = 3;
@@ -175,9 +175,8 @@ TEST_F(PanelRefreshTest, BlankPanelShowsDashesButKeepsTheAlarmCode) {
   state.Setting[Channel{kCh}].UseCom = kFalse;
   refresh.onTimer();
   const ChannelPanel& p = panel();
-  for (const QLabel* field : {p.lblControl, p.lblUseModel, p.lblTestMode, p.lblTestData, p.lblTestSymbol,
-                              p.lblpvVolt, p.lblEndVolt, p.lblpvAmp, p.lblpvWat, p.lblpvOhm, p.lblLoadState,
-                              p.lblAlarm, p.lblTime})
+  for (const QLabel* field : {p.lblControl, p.lblUseModel, p.lblTestMode, p.lblTestData, p.lblTestSymbol, p.lblpvVolt,
+                              p.lblEndVolt, p.lblpvAmp, p.lblpvWat, p.lblpvOhm, p.lblLoadState, p.lblAlarm, p.lblTime})
     EXPECT_EQ(textOf(field), "-") << field->geometry().x();
   EXPECT_EQ(background(p.lblLoadState, QPalette::Window), colour::face());
   EXPECT_EQ(background(p.lblAlarm, QPalette::Window), colour::face());
@@ -275,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(Rules, TestButtons,
                              // communication off, even while a test runs
                              ButtonCase{"OffTesting", kFalse, kFalse, kTrue, false, false, true, false},
                              ButtonCase{"OffIdle", kFalse, kFalse, kFalse, false, false, false, false}),
-    test::RowName());
+                         test::RowName());
 
 TEST_F(PanelRefreshTest, TestingHoldingNeitherTrueNorFalseLeavesTheButtonsAlone) {
   run().Testing = kTrue;

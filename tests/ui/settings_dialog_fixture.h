@@ -25,8 +25,14 @@ class SettingsDialogTest : public ::testing::Test {
     state.Comm = {.ComPort = 2, .BaudIndex = 1, .SampleTime = 10, .ComTime = 250};
     for (int ch = 0; ch < kChannelCount; ++ch) {
       ChannelSetting& s = setting(ch);
-      s = {.UseModel = 1, .MaxAmp = 30, .MaxPower = 300, .ControlPC = kTrue, .TestMode = 1, .TestData = 5,
-           .EndVolt = 3, .Address = static_cast<std::int16_t>(ch + 1)};
+      s = {.UseModel = 1,
+           .MaxAmp = 30,
+           .MaxPower = 300,
+           .ControlPC = kTrue,
+           .TestMode = 1,
+           .TestData = 5,
+           .EndVolt = 3,
+           .Address = static_cast<std::int16_t>(ch + 1)};
     }
     owner.resize(700, 600);
   }

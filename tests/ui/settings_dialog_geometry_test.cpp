@@ -17,8 +17,8 @@ namespace {
 TEST(Twips, FifteenToAPixelAt96DpiRoundingHalvesToEven) {
   EXPECT_EQ(twipsToPixels(5145, 96), 343);
   EXPECT_EQ(twipsToPixels(-60, 96), -4);
-  EXPECT_EQ(twipsToPixels(15, 144), 2);   // 1.5
-  EXPECT_EQ(twipsToPixels(45, 144), 4);   // 4.5
+  EXPECT_EQ(twipsToPixels(15, 144), 2);  // 1.5
+  EXPECT_EQ(twipsToPixels(45, 144), 4);  // 4.5
   EXPECT_EQ(twipsToPixels(1440, 120), 120);
 }
 
@@ -88,7 +88,8 @@ TEST_F(SettingsDialogTest, TheLimitLabelsLeaveAGapBetweenMaxAndTheValue) {
 bool inked(const QImage& image, int x, int y, QColor background) {
   const QColor c = image.pixelColor(x, y);
   return std::abs(c.red() - background.red()) + std::abs(c.green() - background.green()) +
-             std::abs(c.blue() - background.blue()) > 48;
+             std::abs(c.blue() - background.blue()) >
+         48;
 }
 
 // The runs of rows of a column span that hold ink, as [first, last] pairs.

@@ -50,9 +50,12 @@ Command parseCommand(std::string_view line) {
   if (w.empty()) return invalid("empty command");
   const std::string_view verb = w[0];
   Command c;
-  if (w.size() == 1 && verb == "vanish") c.kind = Command::Kind::Vanish;
-  else if (w.size() == 1 && verb == "return") c.kind = Command::Kind::Return;
-  else if (w.size() == 1 && verb == "quit") c.kind = Command::Kind::Quit;
+  if (w.size() == 1 && verb == "vanish")
+    c.kind = Command::Kind::Vanish;
+  else if (w.size() == 1 && verb == "return")
+    c.kind = Command::Kind::Return;
+  else if (w.size() == 1 && verb == "quit")
+    c.kind = Command::Kind::Quit;
   else if (w.size() == 2 && verb == "events" && (w[1] == "on" || w[1] == "off")) {
     c.kind = Command::Kind::Events;
     c.on = w[1] == "on";

@@ -16,13 +16,13 @@ enum class Misreport { None, MaxAmp, MaxPower, Mode, Setpoint, PcControl, LoadOn
 
 // Fault switches of one load; all off by default.
 struct Faults {
-  bool silent = false;          // never answers a status request
-  std::int32_t delayMs = 0;     // extra time before each reply
-  bool shortReply = false;      // answers with the first 25 bytes only
+  bool silent = false;            // never answers a status request
+  std::int32_t delayMs = 0;       // extra time before each reply
+  bool shortReply = false;        // answers with the first 25 bytes only
   std::int32_t garbageBytes = 0;  // when 26 or more: answers with that many random bytes
   std::int32_t answerAs = -1;     // 0..255: replies carry this address instead of its own
-  bool ignoreSettings = false;  // settings frames have no effect
-  std::uint8_t forcedFlags = 0;  // kFlag* bits set in every reply
+  bool ignoreSettings = false;    // settings frames have no effect
+  std::uint8_t forcedFlags = 0;   // kFlag* bits set in every reply
   Misreport misreport = Misreport::None;
 };
 

@@ -28,14 +28,9 @@ std::uint16_t* setpointWord(StatusFields& s, std::uint8_t mode) {
 // setpoint a host reads for the reported mode still matches.
 StatusFields misreported(StatusFields s, Misreport field) {
   switch (field) {
-    case Misreport::None:
-      break;
-    case Misreport::MaxAmp:
-      ++s.maxAmp;
-      break;
-    case Misreport::MaxPower:
-      ++s.maxPower;
-      break;
+    case Misreport::None: break;
+    case Misreport::MaxAmp: ++s.maxAmp; break;
+    case Misreport::MaxPower: ++s.maxPower; break;
     case Misreport::Mode: {
       const std::uint16_t* active = setpointWord(s, s.mode);
       s.mode = s.mode == kModeCC ? kModeCP : kModeCC;
@@ -45,12 +40,8 @@ StatusFields misreported(StatusFields s, Misreport field) {
     case Misreport::Setpoint:
       if (std::uint16_t* word = setpointWord(s, s.mode)) ++*word;
       break;
-    case Misreport::PcControl:
-      s.statusByte ^= 0x01;
-      break;
-    case Misreport::LoadOn:
-      s.statusByte ^= 0x02;
-      break;
+    case Misreport::PcControl: s.statusByte ^= 0x01; break;
+    case Misreport::LoadOn: s.statusByte ^= 0x02; break;
   }
   return s;
 }
@@ -88,7 +79,8 @@ OperatingPoint Load::operatingPoint() const {
       amps = battery.ampsForResistance(crData / 100.0);
     }
     amps = std::min({amps, maxAmp / 1000.0, battery.shortCircuitAmps()});
-    if (battery.terminalVolt(amps) * amps > maxPower / 10.0) amps = std::min(amps, battery.ampsForPower(maxPower / 10.0));
+    if (battery.terminalVolt(amps) * amps > maxPower / 10.0)
+      amps = std::min(amps, battery.ampsForPower(maxPower / 10.0));
   }
   return OperatingPoint{amps, battery.terminalVolt(amps)};
 }
@@ -110,8 +102,8 @@ StatusFields Load::status() const {
   s.ohm = p.amps > 0 ? toWord(p.volts / p.amps * 100) : 0;
   s.maxAmp = maxAmp;
   s.maxPower = maxPower;
-  s.statusByte = static_cast<std::uint8_t>((pcControl ? 0x01 : 0) | (loadOn ? 0x02 : 0) |
-                                           (faults.forcedFlags & kForceableFlags));
+  s.statusByte =
+      static_cast<std::uint8_t>((pcControl ? 0x01 : 0) | (loadOn ? 0x02 : 0) | (faults.forcedFlags & kForceableFlags));
   s.mode = mode;
   s.ccData = ccData;
   s.cpData = cpData;

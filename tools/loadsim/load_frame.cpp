@@ -5,9 +5,7 @@
 namespace kelvora::loadsim {
 namespace {
 
-std::uint16_t word(const Frame& f, std::size_t low) {
-  return static_cast<std::uint16_t>(f[low] | (f[low + 1] << 8));
-}
+std::uint16_t word(const Frame& f, std::size_t low) { return static_cast<std::uint16_t>(f[low] | (f[low + 1] << 8)); }
 
 void putWord(Frame& f, std::size_t low, std::uint16_t value) {
   f[low] = static_cast<std::uint8_t>(value & 0xFF);

@@ -54,17 +54,17 @@ ControlRequest decodeControl(const Frame& frame);
 
 // The fields of a status reply, in device units.
 struct StatusFields {
-  std::uint16_t amp = 0;         // mA
-  std::uint32_t volt = 0;        // mV
-  std::uint16_t wat = 0;         // 0.1 W
-  std::uint16_t maxAmp = 0;      // mA
-  std::uint16_t maxPower = 0;    // 0.1 W
-  std::uint16_t ohm = 0;         // 0.01 ohm
-  std::uint8_t statusByte = 0;   // bit 0 PC, 1 load on, 2 WrongVolt, 3 OverHeat, 4 OverVolt, 5 OverPower
+  std::uint16_t amp = 0;        // mA
+  std::uint32_t volt = 0;       // mV
+  std::uint16_t wat = 0;        // 0.1 W
+  std::uint16_t maxAmp = 0;     // mA
+  std::uint16_t maxPower = 0;   // 0.1 W
+  std::uint16_t ohm = 0;        // 0.01 ohm
+  std::uint8_t statusByte = 0;  // bit 0 PC, 1 load on, 2 WrongVolt, 3 OverHeat, 4 OverVolt, 5 OverPower
   std::uint8_t mode = 0;
-  std::uint16_t ccData = 0;      // mA
-  std::uint16_t cpData = 0;      // 0.1 W
-  std::uint16_t crData = 0;      // 0.01 ohm
+  std::uint16_t ccData = 0;  // mA
+  std::uint16_t cpData = 0;  // 0.1 W
+  std::uint16_t crData = 0;  // 0.01 ohm
 };
 Frame encodeStatusReply(std::uint8_t address, const StatusFields& fields);
 

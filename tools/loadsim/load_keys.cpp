@@ -108,9 +108,9 @@ bool toNamed(const std::array<Named<T>, N>& table, std::string_view text, T& out
 }
 
 constexpr std::array<Named<std::uint8_t>, 4> kFlagNames{{{"wrongvolt", kFlagWrongVolt},
-                                                        {"overheat", kFlagOverHeat},
-                                                        {"overvolt", kFlagOverVolt},
-                                                        {"overpower", kFlagOverPower}}};
+                                                         {"overheat", kFlagOverHeat},
+                                                         {"overvolt", kFlagOverVolt},
+                                                         {"overpower", kFlagOverPower}}};
 
 // "none" or names joined by '+', such as "overheat+overvolt".
 bool toFlags(std::string_view text, std::uint8_t& out) {
@@ -143,12 +143,12 @@ std::string showFlags(std::uint8_t flags) {
 }
 
 constexpr std::array<Named<Misreport>, 7> kMisreportNames{{{"none", Misreport::None},
-                                                          {"maxamp", Misreport::MaxAmp},
-                                                          {"maxpower", Misreport::MaxPower},
-                                                          {"mode", Misreport::Mode},
-                                                          {"setpoint", Misreport::Setpoint},
-                                                          {"pc", Misreport::PcControl},
-                                                          {"on", Misreport::LoadOn}}};
+                                                           {"maxamp", Misreport::MaxAmp},
+                                                           {"maxpower", Misreport::MaxPower},
+                                                           {"mode", Misreport::Mode},
+                                                           {"setpoint", Misreport::Setpoint},
+                                                           {"pc", Misreport::PcControl},
+                                                           {"on", Misreport::LoadOn}}};
 
 constexpr std::array<Named<std::uint8_t>, 6> kModeNames{
     {{"cc", kModeCC}, {"cp", kModeCP}, {"cr", kModeCR}, {"1", kModeCC}, {"2", kModeCP}, {"3", kModeCR}}};
@@ -223,8 +223,7 @@ const std::array<Key, 28> kKeys{{
        return true;
      },
      [](const Load& l) { return showDouble(l.battery.stateOfCharge); }},
-    {"pc", "under PC control, 0 or 1",
-     [](Load& l, std::string_view v) { return toSwitchField(v, l.pcControl); },
+    {"pc", "under PC control, 0 or 1", [](Load& l, std::string_view v) { return toSwitchField(v, l.pcControl); },
      [](const Load& l) { return showSwitch(l.pcControl); }},
     {"on", "load switched on, 0 or 1",
      [](Load& l, std::string_view v) {
@@ -233,23 +232,17 @@ const std::array<Key, 28> kKeys{{
        return on.has_value();
      },
      [](const Load& l) { return showSwitch(l.loadOn); }},
-    {"mode", "cc, cp or cr",
-     [](Load& l, std::string_view v) { return toNamed(kModeNames, v, l.mode); },
+    {"mode", "cc, cp or cr", [](Load& l, std::string_view v) { return toNamed(kModeNames, v, l.mode); },
      [](const Load& l) { return showMode(l.mode); }},
-    {"cc", "CC setpoint, A",
-     [](Load& l, std::string_view v) { return toWord(v, 1000, l.ccData); },
+    {"cc", "CC setpoint, A", [](Load& l, std::string_view v) { return toWord(v, 1000, l.ccData); },
      [](const Load& l) { return showDouble(l.ccData / 1000.0); }},
-    {"cp", "CP setpoint, W",
-     [](Load& l, std::string_view v) { return toWord(v, 10, l.cpData); },
+    {"cp", "CP setpoint, W", [](Load& l, std::string_view v) { return toWord(v, 10, l.cpData); },
      [](const Load& l) { return showDouble(l.cpData / 10.0); }},
-    {"cr", "CR setpoint, ohm",
-     [](Load& l, std::string_view v) { return toWord(v, 100, l.crData); },
+    {"cr", "CR setpoint, ohm", [](Load& l, std::string_view v) { return toWord(v, 100, l.crData); },
      [](const Load& l) { return showDouble(l.crData / 100.0); }},
-    {"maxamp", "current limit, A",
-     [](Load& l, std::string_view v) { return toWord(v, 1000, l.maxAmp); },
+    {"maxamp", "current limit, A", [](Load& l, std::string_view v) { return toWord(v, 1000, l.maxAmp); },
      [](const Load& l) { return showDouble(l.maxAmp / 1000.0); }},
-    {"maxpower", "power limit, W",
-     [](Load& l, std::string_view v) { return toWord(v, 10, l.maxPower); },
+    {"maxpower", "power limit, W", [](Load& l, std::string_view v) { return toWord(v, 10, l.maxPower); },
      [](const Load& l) { return showDouble(l.maxPower / 10.0); }},
     {"silent", "never answer a status request, 0 or 1",
      [](Load& l, std::string_view v) { return toSwitchField(v, l.faults.silent); },

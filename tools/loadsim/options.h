@@ -11,7 +11,7 @@ inline constexpr std::size_t kMaxLoads = 4;
 
 struct Options {
   std::string linkPath;
-  std::int32_t baud = 0;  // line time emulated at this speed; 0 none
+  std::int32_t baud = 0;   // line time emulated at this speed; 0 none
   std::uint32_t seed = 1;  // for garbage replies
   bool events = false;
   bool quitOnStdinEof = false;

@@ -112,7 +112,8 @@ void Simulator::sendDueReplies(std::int64_t nowUs) {
     replies_.erase(replies_.begin());
     if (!link_.isOpen()) continue;
     writeAll(link_.masterFd(), reply.bytes);
-    if (options_.events) say("reply " + number(reply.address) + " " + number(static_cast<std::int64_t>(reply.bytes.size())));
+    if (options_.events)
+      say("reply " + number(reply.address) + " " + number(static_cast<std::int64_t>(reply.bytes.size())));
   }
 }
 
@@ -129,9 +130,7 @@ bool Simulator::runCommand(const Command& command, std::string& error) {
       say("load " + number(load->address) + " " + describeLoad(*load));
       return true;
     }
-    case Command::Kind::Events:
-      options_.events = command.on;
-      return true;
+    case Command::Kind::Events: options_.events = command.on; return true;
     case Command::Kind::Vanish:
       link_.vanish();
       replies_.clear();
@@ -141,12 +140,8 @@ bool Simulator::runCommand(const Command& command, std::string& error) {
       if (!link_.open(error)) return false;
       say("ready " + link_.linkPath());
       return true;
-    case Command::Kind::Quit:
-      quit_ = true;
-      return true;
-    case Command::Kind::Invalid:
-      error = command.error;
-      return false;
+    case Command::Kind::Quit: quit_ = true; return true;
+    case Command::Kind::Invalid: error = command.error; return false;
   }
   return false;
 }

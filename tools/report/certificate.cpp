@@ -51,9 +51,7 @@ class Pages {
 
   const QRectF& page() const { return page_; }
   // Where the content of a page starts, below its title.
-  double contentTop() const {
-    return page_.top() + QFontMetricsF(gothicFont(15, true), &writer_).height() + dots(14);
-  }
+  double contentTop() const { return page_.top() + QFontMetricsF(gothicFont(15, true), &writer_).height() + dots(14); }
   double y() const { return y_; }
   void skip(double height) { y_ += height; }
   double left() const { return page_.left(); }
@@ -115,9 +113,7 @@ const QString kIntegrationNote =
 
 // An alarm code as the certificate names it: its caption, or the code itself
 // for one that the program does not know (an edited file).
-QString alarmName(int code) {
-  return isAlarm(code) ? QString::fromUtf8(alarmCaption(code)) : QString::number(code);
-}
+QString alarmName(int code) { return isAlarm(code) ? QString::fromUtf8(alarmCaption(code)) : QString::number(code); }
 
 constexpr double kTablePoints = 9;
 double tableRowHeight() { return dots(kTablePoints * 1.6); }
@@ -158,7 +154,8 @@ double meanCapacity(const std::vector<DrawnFile>& files) {
 // The notes under the comparison table: the mean capacity and how the figures
 // are made, and why a test is marked "未到達※" when one is.
 std::vector<QString> comparisonNotes(const std::vector<DrawnFile>& files) {
-  std::vector<QString> notes{QStringLiteral("平均容量 %1 Ah　（%2）").arg(fixed3(meanCapacity(files)), kIntegrationNote)};
+  std::vector<QString> notes{
+      QStringLiteral("平均容量 %1 Ah　（%2）").arg(fixed3(meanCapacity(files)), kIntegrationNote)};
   if (std::any_of(files.begin(), files.end(), [](const DrawnFile& f) { return f.summary.belowEndOnlyWithAlarm; }))
     notes.push_back(kMark + QStringLiteral(" ") + kAlarmOnlyWords);
   if (const QString note = gradingNote(files); !note.isEmpty()) notes.push_back(note);
@@ -238,7 +235,8 @@ void drawComparison(QPainter& p, Pages& pages, const std::vector<DrawnFile>& fil
     pages.skip(height + dots(4));
   }
   for (const QString& note : notes) {
-    drawFitted(p, QRectF(pages.left(), pages.y(), pages.page().width(), rowHeight), Qt::AlignRight, note, kSmallestPoints);
+    drawFitted(p, QRectF(pages.left(), pages.y(), pages.page().width(), rowHeight), Qt::AlignRight, note,
+               kSmallestPoints);
     pages.skip(rowHeight);
   }
   pages.skip(dots(10));
@@ -281,7 +279,8 @@ void drawFilePage(QPainter& p, Pages& pages, const DrawnFile& f, std::size_t ind
       {QStringLiteral("経過時間"), {text(results::durationText(s.elapsedSec)) + QStringLiteral("　（試験の時計）")}},
       {QStringLiteral("容量 [Ah]"), {fixed3(s.capacityAh) + QStringLiteral("　（測定電流 の積分）")}},
       {QStringLiteral("電力量 [Wh]"), {fixed3(s.energyWh) + QStringLiteral("　（測定電圧 × 測定電流 の積分）")}},
-      {QStringLiteral("平均電流 [A]"), {fixed3(s.meanAmps) + QStringLiteral("　（Loadフラグ ON の間の時間平均。開始行と負荷 ON 前の行は含めない）")}},
+      {QStringLiteral("平均電流 [A]"),
+       {fixed3(s.meanAmps) + QStringLiteral("　（Loadフラグ ON の間の時間平均。開始行と負荷 ON 前の行は含めない）")}},
       {QStringLiteral("開始電圧 [V]"), {fixed3(s.startVolts)}},
       {QStringLiteral("最低電圧 [V]"), {fixed3(s.minVolts)}},
       {QStringLiteral("最終電圧 [V]"), {fixed3(s.finalVolts)}},
@@ -306,7 +305,8 @@ void drawFilePage(QPainter& p, Pages& pages, const DrawnFile& f, std::size_t ind
     const double rowHeight = lineHeight * static_cast<double>(lines.size());
     p.fillRect(QRectF(pages.left(), y, labelWidth, rowHeight), QColor(240, 240, 240));
     p.setPen(Qt::black);
-    p.drawText(QRectF(pages.left() + dots(4), y, labelWidth - dots(8), lineHeight), Qt::AlignLeft | Qt::AlignVCenter, label);
+    p.drawText(QRectF(pages.left() + dots(4), y, labelWidth - dots(8), lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+               label);
     for (qsizetype i = 0; i < lines.size(); ++i)
       drawFitted(p, QRectF(valueLeft, y + lineHeight * static_cast<double>(i), valueWidth, lineHeight), Qt::AlignLeft,
                  lines[i], kSmallestPoints);

@@ -9,7 +9,8 @@ QRectF drawFitted(QPainter& painter, const QRectF& box, Qt::Alignment align, con
   const QFont given = painter.font();
   QFont font = given;
   const auto width = [&] { return QFontMetricsF(font, painter.device()).horizontalAdvance(text); };
-  while (width() > box.width() && font.pointSizeF() - 0.25 >= smallestPoints) font.setPointSizeF(font.pointSizeF() - 0.25);
+  while (width() > box.width() && font.pointSizeF() - 0.25 >= smallestPoints)
+    font.setPointSizeF(font.pointSizeF() - 0.25);
   painter.setFont(font);
   const QString shown = QFontMetricsF(font, painter.device()).elidedText(text, Qt::ElideMiddle, box.width());
   QRectF drawn;

@@ -4,8 +4,8 @@
 
 #ifdef _WIN32
 #include <QString>
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 #endif
 
 #include "certificate.h"

@@ -38,9 +38,10 @@ int main(int argc, char** argv) {
   int closeMs = 0;
   if (argc < 3 || argc > 6 || !secondsArg(argc, argv, 3, kGrabSeconds, grabMs) ||
       !secondsArg(argc, argv, 4, grabMs / 1000.0, closeMs) || closeMs < grabMs) {
-    std::fputs("usage: kelvora-window-grab PROGRAM_FOLDER OUTPUT.png [GRAB_SECONDS [CLOSE_SECONDS [GRAPH.png]]]\n"
-               "  (seconds after the start; the picture at 8 s and the close with it by default)\n",
-               stderr);
+    std::fputs(
+        "usage: kelvora-window-grab PROGRAM_FOLDER OUTPUT.png [GRAB_SECONDS [CLOSE_SECONDS [GRAPH.png]]]\n"
+        "  (seconds after the start; the picture at 8 s and the close with it by default)\n",
+        stderr);
     return 2;
   }
   const std::filesystem::path folder = argv[1];

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "core/numbers.h"
 #include "core/load_tables.h"
+#include "core/numbers.h"
 #include "report/cli/report_words.h"
 
 namespace kelvora::report {
@@ -129,30 +129,30 @@ Fields fieldsOf(const results::FileReport& report) {
   }
   const results::RunSummary& s = *report.summary;
   fields.insert(fields.end(), {
-      {"start", isoTime(s.start)},
-      {"end", isoTime(s.end)},
-      {"duration_s", whole(static_cast<std::uint64_t>(s.durationSec))},
-      {"duration", jsonString(results::durationText(s.durationSec))},
-      {"elapsed_s", whole(static_cast<std::uint64_t>(s.elapsedSec))},
-      {"elapsed", jsonString(results::durationText(s.elapsedSec))},
-      {"capacity_ah", formatRoundTrip(s.capacityAh)},
-      {"energy_wh", formatRoundTrip(s.energyWh)},
-      {"energy_from", jsonString("voltage x current of each line")},
-      {"mean_current_a", formatRoundTrip(s.meanAmps)},
-      {"mean_current_over", jsonString("the time the load was on")},
-      {"voltage_start_v", fixed3(s.startVolts)},
-      {"voltage_final_v", fixed3(s.finalVolts)},
-      {"voltage_min_v", fixed3(s.minVolts)},
-      {"end_voltage_v", fixed3(s.endVoltage)},
-      {"end_voltage_reached", s.endVoltageReached ? "true" : "false"},
-      {"end_voltage_below_only_with_alarm", s.belowEndOnlyWithAlarm ? "true" : "false"},
-      {"alarms", arrayOf(s.alarms, alarmObject)},
-      {"sample_period_s", whole(static_cast<std::uint64_t>(s.samplePeriodSec))},
-      {"gaps", arrayOf(s.gaps, gapObject)},
-      {"more_gaps", s.moreGaps ? "true" : "false"},
-      {"lines_read", whole(s.lines)},
-      {"lines_skipped", whole(report.skippedLines)},
-  });
+                                  {"start", isoTime(s.start)},
+                                  {"end", isoTime(s.end)},
+                                  {"duration_s", whole(static_cast<std::uint64_t>(s.durationSec))},
+                                  {"duration", jsonString(results::durationText(s.durationSec))},
+                                  {"elapsed_s", whole(static_cast<std::uint64_t>(s.elapsedSec))},
+                                  {"elapsed", jsonString(results::durationText(s.elapsedSec))},
+                                  {"capacity_ah", formatRoundTrip(s.capacityAh)},
+                                  {"energy_wh", formatRoundTrip(s.energyWh)},
+                                  {"energy_from", jsonString("voltage x current of each line")},
+                                  {"mean_current_a", formatRoundTrip(s.meanAmps)},
+                                  {"mean_current_over", jsonString("the time the load was on")},
+                                  {"voltage_start_v", fixed3(s.startVolts)},
+                                  {"voltage_final_v", fixed3(s.finalVolts)},
+                                  {"voltage_min_v", fixed3(s.minVolts)},
+                                  {"end_voltage_v", fixed3(s.endVoltage)},
+                                  {"end_voltage_reached", s.endVoltageReached ? "true" : "false"},
+                                  {"end_voltage_below_only_with_alarm", s.belowEndOnlyWithAlarm ? "true" : "false"},
+                                  {"alarms", arrayOf(s.alarms, alarmObject)},
+                                  {"sample_period_s", whole(static_cast<std::uint64_t>(s.samplePeriodSec))},
+                                  {"gaps", arrayOf(s.gaps, gapObject)},
+                                  {"more_gaps", s.moreGaps ? "true" : "false"},
+                                  {"lines_read", whole(s.lines)},
+                                  {"lines_skipped", whole(report.skippedLines)},
+                              });
   addGrading(fields, report.grading, s.capacityAh);
   return fields;
 }

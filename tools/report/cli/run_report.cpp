@@ -97,14 +97,13 @@ int runReport(const CommandLine& commandLine, std::ostream& out, std::ostream& e
   // A certificate stands for every file it was asked for; a plot shows those that could be read.
   const std::string unread = unreadFiles(reports);
   const std::vector<DrawnFile> files = drawnFiles(reports);
-  if (!options.plotPath.empty() &&
-      !makeDrawing(options.plotPath, files, "", err, [&](std::string& why) {
+  if (!options.plotPath.empty() && !makeDrawing(options.plotPath, files, "", err, [&](std::string& why) {
         return drawers.plot(files, options.plotPath, options.plotFormat, why);
       }))
     status = kExitFailed;
-  if (!options.pdfPath.empty() &&
-      !makeDrawing(options.pdfPath, files, unread, err,
-                   [&](std::string& why) { return drawers.certificate(files, options.pdfPath, why); }))
+  if (!options.pdfPath.empty() && !makeDrawing(options.pdfPath, files, unread, err, [&](std::string& why) {
+        return drawers.certificate(files, options.pdfPath, why);
+      }))
     status = kExitFailed;
   return status;
 }
