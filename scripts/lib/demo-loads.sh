@@ -17,16 +17,17 @@ demo_write_settings() {
 # by a 1 s pulse to twice its current, and is graded against a rated capacity
 # (pass at 90 %) and a resistance limit; CH2 ends on a capacity, before the
 # window's picture is taken. The capacities are those the sped-up batteries give
-# in the demo's few minutes, chosen so that CH1 and CH2 pass, CH3 falls short of
-# its capacity and CH4's resistance is over its limit.
+# in the demo's few minutes, and the limits those its pulses read (see below),
+# chosen so that CH1 and CH2 pass, CH3 falls short of its capacity and CH4's
+# resistance is over its limit.
 demo_write_test_options() {
   local tab=$'\t'
   local pulses="pulse=1${tab}pulsesec=1${tab}pulsestart=1${tab}pulsemin=1${tab}pass=90"
   {
     printf 'Kelvora test options 1\n'
-    printf '%s\n' "channel=1${tab}rated=0.05${tab}irlimit=90${tab}pulseamps=2${tab}$pulses" \
-      "channel=2${tab}endah=0.06${tab}rated=0.065${tab}irlimit=90${tab}pulseamps=3${tab}$pulses" \
-      "channel=3${tab}rated=0.025${tab}irlimit=300${tab}pulseamps=1.04${tab}$pulses" \
+    printf '%s\n' "channel=1${tab}rated=0.05${tab}irlimit=350${tab}pulseamps=2${tab}$pulses" \
+      "channel=2${tab}endah=0.06${tab}rated=0.065${tab}irlimit=250${tab}pulseamps=3${tab}$pulses" \
+      "channel=3${tab}rated=0.025${tab}irlimit=600${tab}pulseamps=1.04${tab}$pulses" \
       "channel=4${tab}rated=0.045${tab}irlimit=200${tab}pulseamps=1.74${tab}$pulses"
   } >"$1"
 }
@@ -37,14 +38,12 @@ demo_write_test_options() {
 # (0.14 C and 0.125 C) and a 2.6 Ah and a 5.2 Ah Li-ion pack (0.2 C and 0.17 C),
 # each with its chemistry's ohmic resistance and fast polarization. The batteries
 # run down 120 times faster than real time, so the four tests reach the knee of
-# their curves and end after about 150, 180, 210 and 240 seconds. Their slow
-# polarization settles over 1200 s of battery time, ten seconds here, so that a
-# pulse of a second or two, minutes of the sped-up battery's time, reads the
-# resistance only somewhat above its ohmic figure, and an ended block climbs back
-# toward its resting voltage within a minute.
+# their curves and end after about 150, 180, 210 and 240 seconds. A pulse of a
+# second or two is minutes of the sped-up battery's time, over which its slow
+# polarization settles too: the demo's pulses read several times the ohmic
+# figure (about 300, 180, 400 and 210 mOhm), as a two-minute pulse would.
 demo_start_loadsim() {
-  # After chem=, which sets its own recovery.
-  local bin=$1 link=$2 common="pc=1,mode=cc,maxamp=30,maxpower=150,speedup=120,recovery=1200"
+  local bin=$1 link=$2 common="pc=1,mode=cc,maxamp=30,maxpower=150,speedup=120"
   start_loadsim "$bin" "$link" 9600 \
     --load "0,chem=lead-acid,cells=6,capacity=7,cc=1,$common" \
     --load "1,chem=lead-acid,cells=6,capacity=12,r=14,cc=1.5,$common" \
