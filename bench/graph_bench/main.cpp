@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
   const double redrawMs = static_cast<double>(clock.nsecsElapsed()) / 1e6 / kRedraws;
 
   const bool ok = dataMb < kDataLimitMb && redrawMs < kRedrawLimitMs &&
-                  live.figures(3).summary().lines == static_cast<std::uint64_t>(kSeconds);
+                  live.figures(kelvora::Channel{3}).summary().lines == static_cast<std::uint64_t>(kSeconds);
   std::cout << "graph_bench: four 100 h tests (" << formatNumber(std::int64_t{kSeconds} * 4, Pattern::Whole)
             << " lines) fed in " << formatNumber(feed.count(), Pattern::Fixed2) << " s; live data "
             << formatNumber(dataMb, Pattern::Fixed2) << " MB (process grew " << formatNumber(grewMb, Pattern::Fixed1)

@@ -139,7 +139,7 @@ struct Application::Parts {
   ForwardingPrompter dialogPrompter;
   SettingsDialog dialog;
   std::unique_ptr<Prompter> dialogBoxes;
-  std::array<PanelRefresh, kChannelCount> panels;
+  PerChannel<PanelRefresh> panels;
   LampRefresh lamp;
   results::LiveRuns liveRuns;
   GraphWindow graph;
@@ -205,9 +205,9 @@ void Application::restoreSwitches() {
 
 void Application::startDisplayTimers() {
   WindowTimers& t = parts_->timers;
-  for (int ch = 0; ch < kChannelCount; ++ch) {
-    Timer& timer = *t.tmrState[static_cast<std::size_t>(ch)];
-    timer.setHandler([this, ch] { parts_->panels[static_cast<std::size_t>(ch)].onTimer(); });
+  for (Channel ch : kChannels) {
+    Timer& timer = *t.tmrState[ch];
+    timer.setHandler([this, ch] { parts_->panels[ch].onTimer(); });
     timer.setInterval(kDisplayMs);
     timer.setEnabled(true);
   }

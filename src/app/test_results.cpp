@@ -33,7 +33,7 @@ RunMeter::SoFar replaySampleFile(results::LiveRuns& runs, Channel channel, const
         results::secondsSinceEpoch({now.year, now.month, now.day, now.hour, now.minute, now.second});
     soFar.lastAgoMs = (nowSec - sample.time) * 1000 + now.millisecond;
   }
-  const results::RunSummary summary = runs.figures(channel.index()).summary();
+  const results::RunSummary summary = runs.figures(channel).summary();
   soFar.ampHours = summary.capacityAh;
   soFar.wattHours = summary.energyWh;
   return soFar;
@@ -47,7 +47,7 @@ std::optional<TestResult> endedTestResult(const State& state, Channel channel, c
   r.file = run.FileName + ".csv";
   const std::optional<std::string> stamp = firstLineStamp(programFolder / pathFromUtf8(r.file));
   if (!stamp) return std::nullopt;
-  const results::RunSummary summary = runs.figures(channel.index()).summary();
+  const results::RunSummary summary = runs.figures(channel).summary();
   r.channel = channel;
   r.startStamp = *stamp;
   r.end = run.EndCause;

@@ -9,7 +9,9 @@ WindowTimers::WindowTimers(PlatformServices& platform)
 }
 
 PerChannel<Timer*> WindowTimers::delays() const {
-  return {tmrDelay[0].get(), tmrDelay[1].get(), tmrDelay[2].get(), tmrDelay[3].get()};
+  PerChannel<Timer*> out;
+  for (Channel ch : kChannels) out[ch] = tmrDelay[ch].get();
+  return out;
 }
 
 }  // namespace kelvora

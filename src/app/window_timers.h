@@ -1,5 +1,4 @@
 #pragma once
-#include <array>
 #include <memory>
 
 #include "app/platform_services.h"
@@ -12,10 +11,10 @@ struct WindowTimers {
   explicit WindowTimers(PlatformServices& platform);
 
   std::unique_ptr<Timer> tmrCom;
-  std::array<std::unique_ptr<Timer>, kChannelCount> tmrState;
+  PerChannel<std::unique_ptr<Timer>> tmrState;
   std::unique_ptr<Timer> tmrgState;
   std::unique_ptr<Timer> tmrSecond;
-  std::array<std::unique_ptr<Timer>, kChannelCount> tmrDelay;
+  PerChannel<std::unique_ptr<Timer>> tmrDelay;
 
   PerChannel<Timer*> delays() const;
 };

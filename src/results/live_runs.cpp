@@ -3,7 +3,7 @@
 namespace kelvora::results {
 
 void LiveRuns::sampleFileStarted(Channel channel, const std::string& fileName) {
-  Run& run = runs_[index(channel.index())];
+  Run& run = runs_[channel];
   run.fileName = fileName;
   run.figures.clear();
   ++changes_;
@@ -13,7 +13,7 @@ void LiveRuns::sampleLineWritten(Channel channel, std::string_view line) {
   Interval interval{};
   std::string why;
   // A line the reader would leave out stays out here too.
-  if (runs_[index(channel.index())].figures.addLine(line, interval, why)) ++changes_;
+  if (runs_[channel].figures.addLine(line, interval, why)) ++changes_;
 }
 
 std::size_t LiveRuns::bytes() const {

@@ -1,5 +1,4 @@
 #pragma once
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -19,8 +18,8 @@ class LiveRuns : public SampleSink {
   void sampleFileStarted(Channel channel, const std::string& fileName) override;
   void sampleLineWritten(Channel channel, std::string_view line) override;
 
-  const RunFigures& figures(int channel) const { return runs_[index(channel)].figures; }
-  const std::string& fileName(int channel) const { return runs_[index(channel)].fileName; }
+  const RunFigures& figures(Channel channel) const { return runs_[channel].figures; }
+  const std::string& fileName(Channel channel) const { return runs_[channel].fileName; }
   // Counts every change, so that a view redraws only after one.
   std::uint64_t changes() const { return changes_; }
   // The memory the four runs hold.
@@ -31,9 +30,7 @@ class LiveRuns : public SampleSink {
     std::string fileName;
     RunFigures figures;
   };
-  static std::size_t index(int channel) { return static_cast<std::size_t>(channel) % kChannelCount; }
-
-  std::array<Run, kChannelCount> runs_;
+  PerChannel<Run> runs_;
   std::uint64_t changes_ = 0;
 };
 

@@ -48,7 +48,6 @@ const char* const kMeanAmpsTip =
 const char* const kResistanceTip =
     "今回の試験で電流パルスごとに測った内部抵抗の平均。初回・最終・回数は各チャンネルの欄のツールチップに";
 
-QString channelName(int ch) { return QStringLiteral("CH%1").arg(ch + 1); }
 QString volts(double v) { return QString::fromStdString(formatNumber(v, Pattern::Fixed3)); }
 
 QString milliohm(double v) { return QString::fromStdString(formatNumber(v, Pattern::Fixed2)); }
@@ -103,11 +102,12 @@ GraphChart::GraphChart(const results::LiveRuns& runs, QWidget* parent)
 void GraphChart::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   std::vector<ChartRun> runs;
-  for (int ch = 0; ch < kChannelCount; ++ch) {
+  for (Channel ch : kChannels) {
     const results::RunFigures& figures = runs_.figures(ch);
     const bool hasRun = !figures.empty();
-    runs.push_back({channelName(ch), &figures.curve(), hasRun ? figures.summary().endVoltage : 0, hasRun,
-                    static_cast<std::size_t>(ch)});
+    // The chart colours its runs by their place, the channel's.
+    runs.push_back({QString::fromStdString(channelName(ch)), &figures.curve(),
+                    hasRun ? figures.summary().endVoltage : 0, hasRun, static_cast<std::size_t>(ch.index())});
   }
   chart_.paint(painter, QRectF(rect()), runs);
 }
@@ -123,10 +123,10 @@ GraphWindow::GraphWindow(const results::LiveRuns& runs, const State& state, QWid
   table_->horizontalHeaderItem(kElapsed)->setToolTip(QString::fromUtf8(kElapsedTip));
   table_->horizontalHeaderItem(kMeanAmps)->setToolTip(QString::fromUtf8(kMeanAmpsTip));
   table_->horizontalHeaderItem(kResistance)->setToolTip(QString::fromUtf8(kResistanceTip));
-  for (int ch = 0; ch < kChannelCount; ++ch) {
-    auto* name = new QTableWidgetItem(channelName(ch));
-    name->setForeground(runColour(static_cast<std::size_t>(ch)));
-    table_->setVerticalHeaderItem(ch, name);
+  for (Channel ch : kChannels) {
+    auto* name = new QTableWidgetItem(QString::fromStdString(channelName(ch)));
+    name->setForeground(runColour(static_cast<std::size_t>(ch.index())));
+    table_->setVerticalHeaderItem(ch.index(), name);
   }
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setSelectionMode(QAbstractItemView::NoSelection);
@@ -188,12 +188,13 @@ void GraphWindow::refresh() {
 }
 
 void GraphWindow::fillTable() {
-  for (int ch = 0; ch < kChannelCount; ++ch) {
-    const results::RunFigures& figures = runs_.figures(ch);
+  for (Channel channel : kChannels) {
+    const int ch = channel.index();  // the table's row
+    const results::RunFigures& figures = runs_.figures(channel);
     const bool hasRun = !figures.empty();
-    setCell(*table_, ch, kState, stateText(state_.Run[Channel{ch}], hasRun));
+    setCell(*table_, ch, kState, stateText(state_.Run[channel], hasRun));
     // The program's own figures of the test's pulses, kept in the state.
-    const ResistanceFigures& resistance = state_.Resistance[Channel{ch}];
+    const ResistanceFigures& resistance = state_.Resistance[channel];
     setCell(*table_, ch, kResistance, resistanceText(resistance));
     setCellTip(*table_, ch, kResistance, resistanceTip(resistance));
     if (!hasRun) {

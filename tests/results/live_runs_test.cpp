@@ -73,16 +73,16 @@ class LiveRunsTest : public ::testing::Test {
 
 TEST_F(LiveRunsTest, AtTheEndOfARunItsFiguresAreTheReportsOverTheWrittenFile) {
   for (int s = 0; s < 1800; ++s) second({0, 1, 2, 3});
-  for (int ch = 0; ch < kChannelCount; ++ch) {
-    const RunSummary fromFile = reportOf("cell" + std::to_string(ch + 1));
+  for (Channel ch : kChannels) {
+    const RunSummary fromFile = reportOf("cell" + std::to_string(ch.number()));
     const RunSummary shown = live.figures(ch).summary();
-    EXPECT_EQ(figureText(shown.capacityAh), figureText(fromFile.capacityAh)) << ch;
-    EXPECT_EQ(figureText(shown.energyWh), figureText(fromFile.energyWh)) << ch;
-    EXPECT_EQ(shown.capacityAh, fromFile.capacityAh) << ch;  // the same sums, not only the same digits
-    EXPECT_EQ(shown.energyWh, fromFile.energyWh) << ch;
+    EXPECT_EQ(figureText(shown.capacityAh), figureText(fromFile.capacityAh)) << channelName(ch);
+    EXPECT_EQ(figureText(shown.energyWh), figureText(fromFile.energyWh)) << channelName(ch);
+    EXPECT_EQ(shown.capacityAh, fromFile.capacityAh) << channelName(ch);  // the same sums, not only the same digits
+    EXPECT_EQ(shown.energyWh, fromFile.energyWh) << channelName(ch);
     EXPECT_EQ(shown.lines, 1800u);
     EXPECT_EQ(shown.minVolts, fromFile.minVolts);
-    EXPECT_EQ(live.fileName(ch), "cell" + std::to_string(ch + 1));
+    EXPECT_EQ(live.fileName(ch), "cell" + std::to_string(ch.number()));
   }
   EXPECT_LT(live.bytes(), 4u << 20);
 }
@@ -96,8 +96,8 @@ TEST_F(LiveRunsTest, ASampleThatCouldNotBeWrittenIsNotShown) {
   const std::uint64_t before = live.changes();
   second({0});
   EXPECT_EQ(prompter.texts().size(), 1u);  // the error box of the lost sample
-  EXPECT_EQ(live.figures(0).summary().lines, 10u);
-  EXPECT_EQ(live.figures(0).curve().samples(), 10u);
+  EXPECT_EQ(live.figures(Channel{0}).summary().lines, 10u);
+  EXPECT_EQ(live.figures(Channel{0}).curve().samples(), 10u);
   EXPECT_EQ(live.changes(), before);
 }
 
@@ -116,29 +116,29 @@ TEST_F(LiveRunsTest, ALineThatReachedTheFileIsShownEvenWhenItStayedWritable) {
     unprotected.subSample_Save(Channel{0});
     time.runFor(1000);
   }
-  EXPECT_EQ(live.fileName(0), "open");
-  EXPECT_EQ(live.figures(0).summary().lines, 5u);
-  EXPECT_EQ(live.figures(0).summary().capacityAh, reportOf("open").capacityAh);
+  EXPECT_EQ(live.fileName(Channel{0}), "open");
+  EXPECT_EQ(live.figures(Channel{0}).summary().lines, 5u);
+  EXPECT_EQ(live.figures(Channel{0}).summary().capacityAh, reportOf("open").capacityAh);
 }
 
 TEST_F(LiveRunsTest, ANewTestClearsOnlyItsChannelAndAnEndedRunStaysUntilThen) {
   for (int s = 0; s < 30; ++s) second({0, 1});
   // CH1's test ends; CH2 goes on. CH1's curve stays.
   for (int s = 0; s < 30; ++s) second({1});
-  EXPECT_EQ(live.figures(0).summary().lines, 30u);
-  EXPECT_EQ(live.figures(1).summary().lines, 60u);
+  EXPECT_EQ(live.figures(Channel{0}).summary().lines, 30u);
+  EXPECT_EQ(live.figures(Channel{1}).summary().lines, 60u);
 
   startTest(0, "cell1");  // taken: the new file is cell1_001
   second({0, 1});
-  EXPECT_EQ(live.fileName(0), "cell1_001");
-  EXPECT_EQ(live.figures(0).summary().lines, 1u);
-  EXPECT_EQ(live.figures(1).summary().lines, 61u);
-  EXPECT_TRUE(live.figures(2).empty());
+  EXPECT_EQ(live.fileName(Channel{0}), "cell1_001");
+  EXPECT_EQ(live.figures(Channel{0}).summary().lines, 1u);
+  EXPECT_EQ(live.figures(Channel{1}).summary().lines, 61u);
+  EXPECT_TRUE(live.figures(Channel{2}).empty());
 }
 
 TEST_F(LiveRunsTest, TheEnvelopeKeepsEachBucketsLowestAndHighestVoltage) {
   for (int s = 0; s < 9000; ++s) second({0});  // more samples than buckets
-  const CurveEnvelope& curve = live.figures(0).curve();
+  const CurveEnvelope& curve = live.figures(Channel{0}).curve();
   ASSERT_LT(curve.buckets().size(), 9000u);
   EXPECT_EQ(curve.buckets().front().volts.max, 12.6);
   EXPECT_EQ(curve.buckets().back().volts.min, reportOf("cell1").minVolts);

@@ -73,7 +73,7 @@ TEST_F(GraphWindowTest, ShowsFourSeriesAndTheirFigures) {
   EXPECT_EQ(cell(1, 0), QStringLiteral("終止電圧到達"));
   EXPECT_EQ(cell(2, 0), QStringLiteral("終了"));
   EXPECT_EQ(cell(0, 1), QStringLiteral("0:01:59"));
-  const results::RunSummary s = live.figures(3).summary();
+  const results::RunSummary s = live.figures(Channel{3}).summary();
   EXPECT_EQ(cell(3, 2).toStdString(), formatSignificant(s.capacityAh, 4, 3));
   EXPECT_EQ(cell(3, 4), QStringLiteral("5.000"));
   EXPECT_EQ(cell(3, 5), QStringLiteral("12.600"));
