@@ -13,7 +13,8 @@ namespace kelvora::results {
 // so both arrive at the same numbers.
 class RunFigures {
  public:
-  explicit RunFigures(bool keepCurve = true) : keepCurve_(keepCurve) {}
+  RunFigures() = default;
+  explicit RunFigures(bool keepCurve) : keepCurve_(keepCurve) {}
 
   // Takes one data line (UTF-8, without line end). False with the reason in why
   // when the line cannot be read or holds a reading no load can report; it is
@@ -27,7 +28,7 @@ class RunFigures {
   const CurveEnvelope& curve() const { return curve_; }
 
  private:
-  bool keepCurve_;
+  bool keepCurve_ = true;
   SummaryBuilder builder_;
   CurveEnvelope curve_;
   Sample sample_;
