@@ -4,8 +4,10 @@
 
 #ifdef _WIN32
 #include <QString>
-#include <shellapi.h>
+// windows.h before shellapi.h, which needs its declarations.
 #include <windows.h>
+
+#include <shellapi.h>
 #endif
 
 #include "certificate.h"
