@@ -56,15 +56,15 @@ std::string resultLine(const TestResult& r) {
   line += "\tchannel=" + whole(r.channel.number());
   line += "\tfirstline=" + r.startStamp;
   line += "\tend=" + std::string(endName(r.end));
-  line += "\tcapacity=" + formatShortDecimal(r.capacityAh);
-  line += "\tenergy=" + formatShortDecimal(r.energyWh);
-  line += "\trated=" + formatShortDecimal(r.ratedAh);
-  line += "\tpass=" + formatShortDecimal(r.passPercent);
-  line += "\tirlimit=" + formatShortDecimal(r.resistanceLimitMilliohm);
+  line += "\tcapacity=" + formatRoundTrip(r.capacityAh);
+  line += "\tenergy=" + formatRoundTrip(r.energyWh);
+  line += "\trated=" + formatRoundTrip(r.ratedAh);
+  line += "\tpass=" + formatRoundTrip(r.passPercent);
+  line += "\tirlimit=" + formatRoundTrip(r.resistanceLimitMilliohm);
   line += "\tpulses=" + whole(r.resistance.count);
-  line += "\tirfirst=" + formatShortDecimal(r.resistance.first);
-  line += "\tirlast=" + formatShortDecimal(r.resistance.last);
-  line += "\tirsum=" + formatShortDecimal(r.resistance.sum);
+  line += "\tirfirst=" + formatRoundTrip(r.resistance.first);
+  line += "\tirlast=" + formatRoundTrip(r.resistance.last);
+  line += "\tirsum=" + formatRoundTrip(r.resistance.sum);
   line += "\tgrade=" + std::string(gradeName(r.grade));
   return line;
 }

@@ -35,7 +35,8 @@ struct TestResult {
   bool operator==(const TestResult&) const = default;
 };
 
-// One line of tab-separated key=value fields, without line end.
+// One line of tab-separated key=value fields, without line end; every figure
+// reads back as the same double.
 std::string resultLine(const TestResult& result);
 std::optional<TestResult> parseResultLine(std::string_view line);
 

@@ -1,6 +1,7 @@
 #include "files/tabbed_fields.h"
 
 #include <charconv>
+#include <cmath>
 #include <system_error>
 
 #include "core/numbers.h"
@@ -31,7 +32,7 @@ std::optional<std::int64_t> wholeIn(std::string_view text, std::int64_t low, std
 
 std::optional<double> decimalField(std::string_view text) {
   double value = 0;
-  if (!parseDecimal(text, value)) return std::nullopt;
+  if (!parseDecimal(text, value) || !std::isfinite(value)) return std::nullopt;
   return value;
 }
 

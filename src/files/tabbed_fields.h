@@ -13,7 +13,7 @@ namespace kelvora {
 std::optional<std::map<std::string_view, std::string_view>> tabbedFields(std::string_view line);
 // A whole number in low..high, written plainly; nothing for anything else.
 std::optional<std::int64_t> wholeIn(std::string_view text, std::int64_t low, std::int64_t high);
-// A number as core/numbers writes it; nothing for anything else.
+// A finite number as core/numbers writes it; nothing for anything else.
 std::optional<double> decimalField(std::string_view text);
 // "<name>.csv" with a name a sample file can have.
 bool isSampleFileName(std::string_view name);

@@ -1,0 +1,31 @@
+// Reads arbitrary bytes as the program's own record files: the 試験条件 file
+// and the results file. Neither reading may fail hard, and whatever a reading
+// takes must come back unchanged through what a save writes.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "files/run_results.h"
+#include "files/test_options_file.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+
+  const kelvora::TestOptionsReading options = kelvora::parseTestOptions(text);
+  if (options.options.has_value() == !options.problem.empty()) std::abort();
+  if (options.options) {
+    const kelvora::TestOptionsReading again = kelvora::parseTestOptions(kelvora::testOptionsText(*options.options));
+    if (!again.options) std::abort();
+    for (kelvora::Channel ch : kelvora::kChannels) {
+      if (!((*again.options)[ch] == (*options.options)[ch])) std::abort();
+    }
+  }
+
+  std::size_t damaged = 0;
+  if (const auto results = kelvora::parseResults(text, &damaged)) {
+    const auto again = kelvora::parseResults(kelvora::resultsText(*results), &damaged);
+    if (!again || *again != *results || damaged != 0) std::abort();
+  }
+  return 0;
+}
