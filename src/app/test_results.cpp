@@ -19,6 +19,8 @@ RunMeter::SoFar replaySampleFile(results::LiveRuns& runs, Channel channel, const
   results::LineReader reader(in);
   results::LineReader::Line line;
   if (!reader.next(line)) return soFar;  // the header
+  const std::int64_t nowSec =
+      results::secondsSinceEpoch({now.year, now.month, now.day, now.hour, now.minute, now.second});
   results::Sample sample;
   std::string why;
   // The data lines are ASCII, the same in CP932 as in UTF-8.
@@ -29,8 +31,6 @@ RunMeter::SoFar replaySampleFile(results::LiveRuns& runs, Channel channel, const
     soFar.hasLast = true;
     soFar.lastAmps = sample.amps;
     soFar.lastVolts = sample.volts;
-    const std::int64_t nowSec =
-        results::secondsSinceEpoch({now.year, now.month, now.day, now.hour, now.minute, now.second});
     soFar.lastAgoMs = (nowSec - sample.time) * 1000 + now.millisecond;
   }
   const results::RunSummary summary = runs.figures(channel).summary();

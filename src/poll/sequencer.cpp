@@ -91,7 +91,7 @@ void Sequencer::readBack(Channel ch, Push push) {
 // The read's step ends here, whether the read completed at once or later.
 void Sequencer::onStatusRead(std::int16_t code) {
   const Read read = read_;
-  stored_ = false;
+  const std::uint32_t storedBefore = state_.Status[read.ch].Commits;
   if (read.push) {
     state_.SeqStep = kStepStart;
     judgeReadBack(read, code);
@@ -100,7 +100,7 @@ void Sequencer::onStatusRead(std::int16_t code) {
   } else {
     accept(read.ch);
   }
-  if (stored_ && readingStored_) readingStored_(read.ch);
+  if (readingStored_ && state_.Status[read.ch].Commits != storedBefore) readingStored_(read.ch);
   stepDone();
 }
 
@@ -145,7 +145,6 @@ void Sequencer::accept(Channel ch) {
   run.RetryCount = 0;
   run.ComError = 0;
   subStatus_Store(state_, ch);
-  stored_ = true;
 }
 
 void Sequencer::endPush(Channel ch, Push push, std::uint32_t noted) {

@@ -71,7 +71,6 @@ class Sequencer {
   DeviceLink& link_;
   StepDone stepDone_;
   ReadingStored readingStored_;
-  bool stored_ = false;  // the read being judged stored its reply
   Read read_;
   PerChannel<std::array<PushStart, 2>> pushStarts_;
 };
