@@ -81,10 +81,10 @@ SettingsDialog::SettingsDialog(State& state, Prompter& prompter, QWidget* owner)
 
   std_ = buildChannelPage(this);
   comm_ = buildCommonPage(this);
-  // 試験条件... at the left, apart from the pair that ends the dialog.
-  cmdTestOptions_ = button(this, "cmdTestOptions", "試験条件...", twipsRect(180, 3300, 1335, 375, this));
-  cmdChange_ = button(this, "cmdChange", "変更", twipsRect(2280, 3300, 1215, 375, this));
-  cmdCancel_ = button(this, "cmdCancel", "キャンセル", twipsRect(3660, 3300, 1215, 375, this));
+  cmdChange_ = button(this, "cmdChange", "変更", twipsRect(1140, 3300, 1215, 375, this));
+  cmdCancel_ = button(this, "cmdCancel", "キャンセル", twipsRect(2700, 3300, 1215, 375, this));
+  // 試験条件... in the room right of the pair, which keeps its places.
+  cmdTestOptions_ = button(this, "cmdTestOptions", "試験条件...", twipsRect(4020, 3300, 975, 375, this));
   connectHandlers();
 }
 

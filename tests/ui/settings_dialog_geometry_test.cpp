@@ -125,6 +125,18 @@ TEST_F(SettingsDialogTest, TheTestModeCirclesStandAGapApart) {
       << circles[1].second;
 }
 
+// 変更 and キャンセル where they always stood; 試験条件... beside them, its text
+// whole and inside the dialog.
+TEST_F(SettingsDialogTest, TheTestOptionsButtonLeavesThePairInPlaceAndShowsItsText) {
+  open(0);
+  EXPECT_EQ(button("cmdChange")->geometry(), twipsRect(1140, 3300, 1215, 375, &dialog));
+  EXPECT_EQ(button("cmdCancel")->geometry(), twipsRect(2700, 3300, 1215, 375, &dialog));
+  QPushButton* options = button("cmdTestOptions");
+  EXPECT_GT(options->geometry().left(), button("cmdCancel")->geometry().right());
+  EXPECT_LE(options->geometry().right(), dialog.width() - 1);
+  EXPECT_LE(options->fontMetrics().horizontalAdvance(options->text()) + 8, options->width());
+}
+
 TEST_F(SettingsDialogTest, TheButtonsStandClearOfTheBottom) {
   open(0);
   ASSERT_EQ(dialog.logicalDpiY(), 96);
