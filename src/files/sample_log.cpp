@@ -54,6 +54,9 @@ void SampleLog::fncCSV_SampleData_Save(std::string& fileName, Channel channel) {
   // A name that could reach outside the program folder is refused like a name
   // the file system rejects.
   if (!isPlainFileName(fileName)) return showError();
+  // Built before the file is made: the name search and the header take time,
+  // and the line's time of day is to be the second the gate let through.
+  const std::string text = fncCSV_SampleData_Line(channel);
   ChannelRun& run = state_.Run[channel];
   std::string baseName = fileName;
   bool headerUnprotected = false;
@@ -74,7 +77,6 @@ void SampleLog::fncCSV_SampleData_Save(std::string& fileName, Channel channel) {
     headerUnprotected = header == kLineUnprotected;
     if (sink_) sink_->sampleFileStarted(channel, fileName);
   }
-  const std::string text = fncCSV_SampleData_Line(channel);
   const std::int16_t line = append_(csvPath(baseName), text);
   // A line that reached the file is shown, as the report will read it.
   if (line != kLineFailed && sink_) sink_->sampleLineWritten(channel, text);

@@ -307,6 +307,24 @@ TEST_F(SampleLogTest, DataLineThatFailsIsLostWholeAndTheNextGoesToTheSameFile) {
 // The line is in the file, but the file could not be made read-only again (a file
 // system that refuses the change): the file stands, so no numbered file follows,
 // and the box says so, also when only the header came back unprotected.
+// Making the file takes time (the name search, the header); the line still
+// shows the second the gate let it through, so the next second's line does not
+// show the same time.
+TEST_F(SampleLogTest, TheFirstLineShowsTheSecondItsGateTookEvenWhenMakingTheFileTakesLong) {
+  SampleLog slow(state, time, prompter, folder, [&](const fs::path& path, std::string_view line) {
+    if (line == kHeaderUtf8) time.runFor(600);
+    return fncFile_LineAppend(path, line);
+  });
+  time.runFor(700);
+  slow.subSample_Save(Channel{0});
+  time.runFor(500);
+  slow.subSample_Save(Channel{0});
+  const std::vector<std::string> lines = test::cp932FileLines(folder / "run.csv");
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[1].substr(0, 19), "2026/12/22,18:00:00");
+  EXPECT_EQ(lines[2].substr(0, 19), "2026/12/22,18:00:01");
+}
+
 struct UnprotectedCase {
   const char* name;
   bool headerOnly;
