@@ -76,8 +76,11 @@ const Key* keyNamed(std::string_view name) {
 
 std::string whole(std::int64_t n) { return formatNumber(n, Pattern::Whole); }
 
+// A decimal is written in the fewest digits that read back as the same value:
+// what the dialog took is what the next start reads, however many digits the
+// file was given by hand.
 std::string valueText(const Key& key, double value) {
-  return key.kind == Kind::Decimal ? formatShortDecimal(value) : whole(static_cast<std::int64_t>(value));
+  return key.kind == Kind::Decimal ? formatRoundTrip(value) : whole(static_cast<std::int64_t>(value));
 }
 
 std::string rangeText(const Key& key) {

@@ -74,6 +74,17 @@ TEST(TestOptionsText, TakesWhatATextEditorLeaves) {
   EXPECT_TRUE(same(*reading.options, example()));
 }
 
+TEST(TestOptionsText, KeepsAValueGivenWithMoreDigitsThanFifteen) {
+  const TestOptionsReading given =
+      parseTestOptions(kHeader + "channel=3\tendah=4.9999999999999981460026\tirlimit=0.1\n");
+  ASSERT_TRUE(given.options) << given.problem;
+  const std::string text = testOptionsText(*given.options);
+  EXPECT_NE(text.find("\tirlimit=0.1\t"), std::string::npos) << text;
+  const TestOptionsReading again = parseTestOptions(text);
+  ASSERT_TRUE(again.options) << again.problem;
+  EXPECT_TRUE(same(*again.options, *given.options)) << text;
+}
+
 struct DamagedText {
   const char* name;
   std::string text;
