@@ -1,0 +1,86 @@
+#include "history/history_schema.h"
+
+#include <array>
+#include <string_view>
+#include <vector>
+
+#include "core/numbers.h"
+
+namespace kelvora::history {
+
+namespace {
+
+// The steps from one version to the next: steps[0] makes version 1. Types are
+// the ones both engines take (DOUBLE PRECISION is a REAL in SQLite, a float8
+// in PostgreSQL), so one text serves both.
+const std::vector<std::vector<std::string_view>> kSteps{
+    {
+        "CREATE TABLE tests ("
+        " bench TEXT NOT NULL, file_path TEXT NOT NULL, cell TEXT NOT NULL,"
+        " channel INTEGER, address INTEGER, model TEXT,"
+        " started TEXT, ended TEXT, state TEXT, end_reason TEXT,"
+        " capacity_ah DOUBLE PRECISION, energy_wh DOUBLE PRECISION, mean_amps DOUBLE PRECISION,"
+        " start_volts DOUBLE PRECISION, min_volts DOUBLE PRECISION, end_volts DOUBLE PRECISION,"
+        " ir_first DOUBLE PRECISION, ir_last DOUBLE PRECISION, ir_mean DOUBLE PRECISION, ir_count BIGINT,"
+        " rated_ah DOUBLE PRECISION, grade TEXT, sha256 TEXT, line_count BIGINT,"
+        " PRIMARY KEY (bench, file_path))",
+        "CREATE INDEX tests_by_cell ON tests (cell, started)",
+        "CREATE INDEX tests_by_hash ON tests (sha256)",
+    },
+};
+
+std::string failed(std::string_view what, const SqlResult& r) {
+  return "履歴データベースの" + std::string(what) + "に失敗しました: " + r.error;
+}
+
+std::optional<std::string> runStep(SqlConnection& db, int from) {
+  if (SqlResult r = db.run("BEGIN"); !r.ok) return failed("準備", r);
+  for (std::string_view statement : kSteps[static_cast<std::size_t>(from)]) {
+    if (SqlResult r = db.run(statement); !r.ok) {
+      db.run("ROLLBACK");
+      return failed("準備", r);
+    }
+  }
+  const SqlResult version = from == 0 ? db.run("INSERT INTO kelvora_schema (version) VALUES (?)", {std::int64_t{1}})
+                                      : db.run("UPDATE kelvora_schema SET version = ?", {std::int64_t{from + 1}});
+  if (!version.ok) {
+    db.run("ROLLBACK");
+    return failed("準備", version);
+  }
+  if (SqlResult r = db.run("COMMIT"); !r.ok) return failed("準備", r);
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<int> schemaVersion(SqlConnection& db) {
+  const SqlResult r = db.run("SELECT version FROM kelvora_schema");
+  if (!r.ok) return std::nullopt;
+  if (r.rows.empty()) return 0;
+  const auto* v = std::get_if<std::int64_t>(&r.rows.front().front());
+  if (v == nullptr || r.rows.size() != 1) return std::nullopt;
+  return static_cast<int>(*v);
+}
+
+std::optional<std::string> prepareSchema(SqlConnection& db) {
+  if (SqlResult r = db.run("CREATE TABLE IF NOT EXISTS kelvora_schema (version INTEGER NOT NULL)"); !r.ok)
+    return failed("準備", r);
+  // Two benches may take an empty database up at the same moment: the one that
+  // loses the race reads the version again and finds the work done.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const std::optional<int> version = schemaVersion(db);
+    if (!version) return "履歴データベースの版が読めません（kelvora_schema）。";
+    if (*version > kSchemaVersion)
+      return "履歴データベースは新しい版（" + formatNumber(std::int64_t{*version}, Pattern::Whole) +
+             "）です。この Kelvora は版 " + formatNumber(std::int64_t{kSchemaVersion}, Pattern::Whole) +
+             " までしか扱えません。";
+    if (*version == kSchemaVersion) return std::nullopt;
+    std::optional<std::string> problem;
+    for (int from = *version; from < kSchemaVersion && !problem; ++from) problem = runStep(db, from);
+    if (!problem) return std::nullopt;
+    if (attempt == 1) return problem;
+  }
+  return std::nullopt;
+}
+
+}  // namespace kelvora::history

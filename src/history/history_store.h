@@ -1,0 +1,45 @@
+#pragma once
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "history/history_test.h"
+#include "history/sql_connection.h"
+
+namespace kelvora::history {
+
+// The tests of one cell, oldest first, and the rows of that cell that could
+// not be read (named by bench and file, with what is wrong).
+struct CellTests {
+  std::vector<TestRow> tests;
+  std::vector<std::string> damaged;
+  std::string problem;  // not empty when the query itself failed
+};
+
+// The history's rows over one connection: the same statements on both engines.
+class HistoryStore {
+ public:
+  explicit HistoryStore(SqlConnection& db) : db_(db) {}
+
+  // Opens the connection and makes the schema ready; the problem, or nothing.
+  std::optional<std::string> prepare();
+  // Writes a test's row: a new one, or the one of the same bench and file
+  // replaced (a test completed, a test taken up again).
+  std::optional<std::string> save(const TestRow& row);
+  // Several rows in one transaction: all or none.
+  std::optional<std::string> saveAll(const std::vector<TestRow>& rows);
+  // The hashes of every completed test; nothing when they cannot be read.
+  std::optional<std::set<std::string>> knownHashes();
+  // The row of a bench's sample file, if there is one and it reads.
+  std::optional<TestRow> find(std::string_view bench, std::string_view filePath);
+  CellTests cellTests(std::string_view cell);
+  // Gives every test of `from` the cell name `to`; the count renamed, or nothing on a failure.
+  std::optional<std::int64_t> renameCell(std::string_view from, std::string_view to);
+
+ private:
+  SqlConnection& db_;
+};
+
+}  // namespace kelvora::history

@@ -1,0 +1,53 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace kelvora::history {
+
+// Where a test stands in the history: its row is written when its sample file
+// is made and completed when it ends; a test taken up again is running again.
+enum class TestState { Running, Complete };
+
+// The internal resistance figures of a test that measured them, in mΩ.
+struct ResistanceSummary {
+  double first = 0;
+  double last = 0;
+  double mean = 0;
+  std::int64_t count = 0;
+  bool operator==(const ResistanceSummary&) const = default;
+};
+
+// One test as the history keeps it: an index over its sample file, which stays
+// the record. Times are local "YYYY-MM-DD hh:mm:ss", which sort as text.
+struct TestRow {
+  // The row's identity: the bench and the sample file's path, one test per file.
+  std::string bench;     // the PC's name unless set
+  std::string filePath;  // the sample file's absolute path, UTF-8
+  std::string cell;      // the file name without its _NNN counter and extension
+  int channel = 0;       // 1..4; 0 when not known (an imported file)
+  int address = -1;      // the load's address; -1 when not known
+  std::string model;     // "3710A", "3711A"; empty when not known
+  std::string started;
+  std::string ended;  // empty while running
+  TestState state = TestState::Running;
+  std::string endReason;  // "終止電圧到達", "容量到達", ...; empty when ended by hand or running
+  double capacityAh = 0;
+  double energyWh = 0;
+  double meanAmps = 0;
+  double startVolts = 0;
+  double minVolts = 0;
+  double endVolts = 0;
+  std::optional<ResistanceSummary> resistance;  // only when measured
+  double ratedAh = 0;                           // 0: no rated capacity given
+  std::string grade;                            // "合格", "不合格"; empty when not graded
+  std::string sha256;                           // of the sample file, 64 lower-case hex digits; empty while running
+  std::int64_t lineCount = 0;                   // the sample file's lines, header included
+
+  bool operator==(const TestRow&) const = default;
+};
+
+std::string_view stateText(TestState state);
+std::optional<TestState> stateOf(std::string_view text);
+
+}  // namespace kelvora::history

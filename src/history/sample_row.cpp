@@ -1,0 +1,76 @@
+#include "history/sample_row.h"
+
+#include <array>
+#include <fstream>
+
+#include "core/cell_grade.h"
+#include "history/sha256.h"
+#include "results/cell_grading.h"
+#include "results/sample_file.h"
+
+namespace kelvora::history {
+
+std::optional<FileDigest> digestOf(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  Sha256 hash;
+  FileDigest digest;
+  std::array<char, 1 << 16> buffer{};
+  bool lineOpen = false;
+  while (in) {
+    in.read(buffer.data(), buffer.size());
+    const std::string_view piece(buffer.data(), static_cast<std::size_t>(in.gcount()));
+    if (piece.empty()) break;
+    hash.add(piece);
+    for (char c : piece) digest.lines += c == '\n' ? 1 : 0;
+    lineOpen = piece.back() != '\n';
+  }
+  if (in.bad()) return std::nullopt;
+  if (lineOpen) ++digest.lines;  // a last line without its end counts too
+  digest.sha256 = hash.finishHex();
+  return digest;
+}
+
+std::string historyStamp(std::string_view s) {
+  std::string out(s);
+  if (out.size() >= 10 && out[4] == '/' && out[7] == '/') out[4] = out[7] = '-';
+  if (out.size() >= 11 && out[10] == ',') out[10] = ' ';
+  return out;
+}
+
+bool completeFromFile(TestRow& row, std::ostream& err) {
+  const std::filesystem::path path(std::u8string(row.filePath.begin(), row.filePath.end()));
+  const std::optional<FileDigest> digest = digestOf(path);
+  if (!digest) {
+    err << row.filePath << ": 読めません\n";
+    return false;
+  }
+  const results::FileReport report = results::readSampleFile(row.filePath, false, err);
+  if (!report.summary) return false;
+  const results::RunSummary& s = *report.summary;
+  if (row.started.empty()) row.started = historyStamp(s.start);
+  row.ended = historyStamp(s.end);
+  row.capacityAh = s.capacityAh;
+  row.energyWh = s.energyWh;
+  row.meanAmps = s.meanAmps;
+  row.startVolts = s.startVolts;
+  row.minVolts = s.minVolts;
+  row.endVolts = s.finalVolts;
+  const results::CellGrading grading = results::readCellGrading(row.filePath, report.firstStamp, s.capacityAh, err);
+  if (grading.resistance.read && grading.resistance.figures.count > 0) {
+    const ResistanceFigures& f = grading.resistance.figures;
+    row.resistance = ResistanceSummary{f.first, f.last, f.mean(), f.count};
+  }
+  if (grading.result) {
+    row.ratedAh = grading.result->ratedAh;
+    if (row.endReason.empty()) row.endReason = std::string(endReasonText(grading.result->end));
+  }
+  if (row.endReason.empty() && s.endVoltageReached) row.endReason = std::string(endReasonText(EndReason::Voltage));
+  row.grade = std::string(gradeText(grading.grade));
+  row.sha256 = digest->sha256;
+  row.lineCount = digest->lines;
+  row.state = TestState::Complete;
+  return true;
+}
+
+}  // namespace kelvora::history

@@ -1,0 +1,29 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "history/history_test.h"
+
+namespace kelvora::history {
+
+// The SHA-256 and the line count of a file, read in one pass.
+struct FileDigest {
+  std::string sha256;
+  std::int64_t lines = 0;
+};
+std::optional<FileDigest> digestOf(const std::filesystem::path& file);
+
+// Fills a test's row from its sample file as it stands: the figures the report
+// reads from it (capacity, energy, mean current, voltages), its end, internal
+// resistance and grade from the files beside it, its hash and line count, and
+// its last line's time as the end. `row` keeps what the file cannot say (bench,
+// channel, address, model, the program's end reason). False, with the reason on
+// err, when the file cannot be read or has no usable line.
+bool completeFromFile(TestRow& row, std::ostream& err);
+
+// "YYYY/MM/DD hh:mm:ss" (the sample file's stamps) as the history's "YYYY-MM-DD hh:mm:ss".
+std::string historyStamp(std::string_view sampleStamp);
+
+}  // namespace kelvora::history
