@@ -2,11 +2,13 @@
 
 #include <QAction>
 #include <QPushButton>
+#include <QSysInfo>
 #include <array>
 #include <optional>
 #include <string>
 
 #include "app/forwarding_prompter.h"
+#include "app/history_recorder.h"
 #include "app/test_results.h"
 #include "app/window_timers.h"
 #include "device/transactions.h"
@@ -20,6 +22,9 @@
 #include "files/system_data.h"
 #include "files/test_options_file.h"
 #include "files/window_place.h"
+#include "history/history_config.h"
+#include "history/history_writer.h"
+#include "history_sql/qt_sql_connection.h"
 #include "poll/poll_scheduler.h"
 #include "results/live_runs.h"
 #include "ui/graph_window.h"
@@ -77,6 +82,7 @@ struct Application::Parts {
     dialogPrompter.setTarget(dialogBoxes.get());
     samples.setSink(&liveRuns);
     wireTestOptions(state, platform.clock(), folder);
+    wireHistory(state, platform.clock(), folder);
     // The PC stays awake while a test runs or its load-off is awaited; a lock
     // that cannot be had is said once in the traffic list, and the tests go on.
     keeper.setRunningChanged([this](bool running) {
@@ -112,12 +118,38 @@ struct Application::Parts {
       const std::string& name = state.Run[ch].FileName;
       return replaySampleFile(liveRuns, ch, folder / pathFromUtf8(name + ".csv"), name, clock.localNow());
     });
-    options.setTestEnded([this, &state, &clock, folder](Channel ch) {
-      if (!state.Options[ch].any()) return;
-      const std::optional<TestResult> result = endedTestResult(state, ch, liveRuns, folder);
-      if (result && !RunResults(folder).add(*result, clock.localNow()))
-        prompter->reportError(kResultsSaveError, kAppTitle);
+    options.setTestTold([this, &state, &clock, folder](Channel ch, TestEvent event) {
+      if (event == TestEvent::Ended && state.Options[ch].any()) {
+        const std::optional<TestResult> result = endedTestResult(state, ch, liveRuns, folder);
+        if (result && !RunResults(folder).add(*result, clock.localNow()))
+          prompter->reportError(kResultsSaveError, kAppTitle);
+      }
+      // After the results line: the history's row of an ended test reads its grade there.
+      if (recorder) recorder->onTestEvent(ch, event);
     });
+  }
+
+  // The history: every test's row in the database of kelvora-history.txt, or
+  // in kelvora-history.sqlite beside the samples. The writer's thread tells
+  // of a failure in the traffic list and of a cell's earlier capacities in the
+  // graph window, each through the event loop.
+  void wireHistory(const State& state, const Clock& clock, const std::filesystem::path& folder) {
+    const history::HistorySettingsReading reading = history::readHistorySettings(folder);
+    if (!reading.settings) {
+      prompter->reportError(reading.problem + "\n試験の履歴はデータベースに記録されません。", kAppTitle);
+      return;
+    }
+    const history::HistorySettings settings = *reading.settings;
+    const QByteArray host = QSysInfo::machineHostName().toUtf8();
+    const std::string bench = settings.bench.empty() ? std::string(host.constData(), host.size()) : settings.bench;
+    historyWriter = std::make_unique<history::HistoryWriter>(
+        [target = settings.target] { return std::make_unique<history::QtSqlConnection>(target); },
+        [this](const std::string& text) {
+          QMetaObject::invokeMethod(
+              &window, [this, text] { views.traffic.insertAtTop(text); }, Qt::QueuedConnection);
+        });
+    recorder = std::make_unique<HistoryRecorder>(state, clock, folder, bench, *historyWriter, liveRuns);
+    samples.setSink(recorder.get());
   }
 
   MainWindow window;
@@ -144,6 +176,9 @@ struct Application::Parts {
   results::LiveRuns liveRuns;
   GraphWindow graph;
   TestOptionsDialog optionsDialog;
+  std::unique_ptr<HistoryRecorder> recorder;
+  // Last, so it goes first: its thread ends before what it tells of does.
+  std::unique_ptr<history::HistoryWriter> historyWriter;
 };
 
 Application::Application(PlatformServices& platform, std::filesystem::path programFolder)

@@ -37,17 +37,16 @@ void TestOptionsRun::onTestEvent(Channel ch, TestEvent event) {
     case TestEvent::Started:
       meter_.start(ch);
       pulse.testBegan(false);
-      return;
-    case TestEvent::Resumed: {
+      break;
+    case TestEvent::Resumed:
       meter_.start(ch, resumeFigures_ ? resumeFigures_(ch) : RunMeter::SoFar{}, clock_.steadyMs());
       pulse.testBegan(true);
-      return;
-    }
+      break;
     case TestEvent::Ended:
       pulse.testEnded();
-      if (testEnded_) testEnded_(ch);
-      return;
+      break;
   }
+  if (told_) told_(ch, event);
 }
 
 // The capacity and energy ends only rise with each reading: no confirmation.

@@ -31,8 +31,9 @@ class TestOptionsRun {
 
   // Asked when a test is taken up again, so its meter goes on from its file.
   void setResumeFigures(std::function<RunMeter::SoFar(Channel)> figures) { resumeFigures_ = std::move(figures); }
-  // Told after every test's end (any cause, by hand too), once the pulse is let go.
-  void setTestEnded(std::function<void(Channel)> ended) { testEnded_ = std::move(ended); }
+  // Told of every test's start, resumption and end (any cause, by hand too)
+  // once the options have taken it: after an end, the pulse is let go.
+  void setTestTold(std::function<void(Channel, TestEvent)> told) { told_ = std::move(told); }
 
   const RunMeter& meter() const { return meter_; }
 
@@ -48,7 +49,7 @@ class TestOptionsRun {
   RunMeter meter_;
   PerChannel<ResistancePulse> pulses_;
   std::function<RunMeter::SoFar(Channel)> resumeFigures_;
-  std::function<void(Channel)> testEnded_;
+  std::function<void(Channel, TestEvent)> told_;
 };
 
 }  // namespace kelvora

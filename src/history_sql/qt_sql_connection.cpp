@@ -85,7 +85,9 @@ std::optional<std::string> QtSqlConnection::open() {
       db.setPort(target_.port);
       db.setDatabaseName(qtText(target_.database));
       db.setUserName(qtText(target_.user));
-      QString options = QStringLiteral("connect_timeout=%1").arg(kConnectTimeoutSec);
+      // The server's notices ("already exists, skipping") are no news to a bench.
+      QString options = QStringLiteral("connect_timeout=%1;options='-c client_min_messages=warning'")
+                            .arg(kConnectTimeoutSec);
       if (!target_.sslMode.empty()) options += QStringLiteral(";sslmode=") + qtText(target_.sslMode);
       db.setConnectOptions(options);
     }

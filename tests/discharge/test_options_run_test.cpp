@@ -17,7 +17,9 @@ TEST(TestOptionsRunClock, APulsesReadingArmsNoEndAndTheVoltageEndIsNamed) {
   DischargeRig rig;
   TestOptionsRun options(rig.state, rig.time, rig.prompter, rig.folder, rig.control, rig.clock);
   std::vector<EndReason> told;
-  options.setTestEnded([&](Channel ch) { told.push_back(rig.state.Run[ch].EndCause); });
+  options.setTestTold([&](Channel ch, TestEvent event) {
+    if (event == TestEvent::Ended) told.push_back(rig.state.Run[ch].EndCause);
+  });
   rig.readyChannel(kCh1, "cell");
   rig.state.Setting[kCh1].EndVolt = 10.5;
   rig.control.subTest_Start(kCh1);

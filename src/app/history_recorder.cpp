@@ -1,0 +1,109 @@
+#include "app/history_recorder.h"
+
+#include "core/cell_grade.h"
+#include "core/numbers.h"
+#include "files/sample_file_name.h"
+#include "files/sample_resume.h"
+#include "history/cell_name.h"
+#include "history/sample_row.h"
+
+namespace kelvora {
+
+namespace {
+
+constexpr std::size_t kPastShown = 3;
+
+std::string two(int n) { return formatNumber(std::int64_t{n}, Pattern::Digits2); }
+
+std::string stampOf(const TimeRecord& t) {
+  return formatNumber(std::int64_t{t.year}, Pattern::Whole) + "-" + two(t.month) + "-" + two(t.day) + " " +
+         two(t.hour) + ":" + two(t.minute) + ":" + two(t.second);
+}
+
+std::string utf8Of(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+}  // namespace
+
+HistoryRecorder::HistoryRecorder(const State& state, const Clock& clock, std::filesystem::path programFolder,
+                                 std::string bench, history::HistoryWriter& writer, SampleSink& next)
+    : state_(state),
+      clock_(clock),
+      folder_(std::move(programFolder)),
+      bench_(std::move(bench)),
+      writer_(writer),
+      next_(next) {}
+
+history::TestRow HistoryRecorder::runningRow(Channel channel, const std::string& fileName, std::string started) const {
+  const ChannelSetting& setting = state_.Setting[channel];
+  history::TestRow row;
+  row.bench = bench_;
+  std::error_code ec;
+  const std::filesystem::path file = folder_ / pathFromUtf8(fileName + ".csv");
+  const std::filesystem::path absolute = std::filesystem::absolute(file, ec);
+  row.filePath = utf8Of(ec ? file : absolute);
+  row.cell = history::cellNameOf(fileName);
+  row.channel = channel.number();
+  row.address = setting.Address;
+  const auto& models = state_.Tables.ModelName;
+  if (setting.UseModel >= 0 && static_cast<std::size_t>(setting.UseModel) < models.size())
+    row.model = models[static_cast<std::size_t>(setting.UseModel)];
+  row.started = std::move(started);
+  row.state = history::TestState::Running;
+  return row;
+}
+
+void HistoryRecorder::sampleFileStarted(Channel channel, const std::string& fileName) {
+  next_.sampleFileStarted(channel, fileName);
+  rows_[channel] = runningRow(channel, fileName, stampOf(clock_.localNow()));
+  writer_.save(rows_[channel], false);
+  askPast(channel, rows_[channel]);
+}
+
+void HistoryRecorder::sampleLineWritten(Channel channel, std::string_view line) {
+  next_.sampleLineWritten(channel, line);
+}
+
+void HistoryRecorder::onTestEvent(Channel channel, TestEvent event) {
+  const ChannelRun& run = state_.Run[channel];
+  switch (event) {
+    case TestEvent::Started:
+      // The row comes with the sample file, at the first sample.
+      rows_[channel] = {};
+      return;
+    case TestEvent::Resumed: {
+      // The file's first line says when the test began.
+      const auto stamp = firstLineStamp(folder_ / pathFromUtf8(run.FileName + ".csv"));
+      rows_[channel] = runningRow(channel, run.FileName, stamp ? history::historyStamp(*stamp) : std::string());
+      writer_.save(rows_[channel], false);
+      askPast(channel, rows_[channel]);
+      return;
+    }
+    case TestEvent::Ended: {
+      history::TestRow& row = rows_[channel];
+      if (row.filePath.empty()) return;  // no sample reached a file: no test to keep
+      row.endReason = std::string(endReasonText(run.EndCause));
+      writer_.save(row, true);
+      row = {};
+      return;
+    }
+  }
+}
+
+void HistoryRecorder::askPast(Channel channel, const history::TestRow& row) {
+  if (!pastTold_) return;
+  writer_.read([told = pastTold_, channel, cell = row.cell, file = row.filePath](history::HistoryStore* store) {
+    if (store == nullptr) return;
+    const history::CellTests tests = store->cellTests(cell);
+    std::vector<CellPast> past;
+    for (auto it = tests.tests.rbegin(); it != tests.tests.rend() && past.size() < kPastShown; ++it) {
+      if (it->filePath == file || it->state != history::TestState::Complete) continue;
+      past.push_back({it->started, it->capacityAh, it->ratedAh});
+    }
+    told(channel, cell, past);
+  });
+}
+
+}  // namespace kelvora

@@ -1,0 +1,56 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/clock.h"
+#include "core/state.h"
+#include "discharge/discharge_control.h"
+#include "files/sample_sink.h"
+#include "history/history_test.h"
+#include "history/history_writer.h"
+
+namespace kelvora {
+
+// One earlier test of a channel's cell, for the graph window.
+struct CellPast {
+  std::string started;  // "YYYY-MM-DD hh:mm:ss"
+  double capacityAh = 0;
+  double ratedAh = 0;
+};
+
+// Keeps every test in the history as it goes: its row when its sample file is
+// made (running), again when it is taken up after a restart, and completed from
+// its file when it ends. Passes every sample on to `next` first; nothing here
+// waits for the database, the writer only queues.
+class HistoryRecorder : public SampleSink {
+ public:
+  // Told on the writer's thread of a channel's cell and its latest earlier
+  // tests, latest first (at most three), when its test starts or is taken up.
+  using PastTold = std::function<void(Channel, const std::string& cell, const std::vector<CellPast>&)>;
+
+  HistoryRecorder(const State& state, const Clock& clock, std::filesystem::path programFolder, std::string bench,
+                  history::HistoryWriter& writer, SampleSink& next);
+
+  void setPastTold(PastTold told) { pastTold_ = std::move(told); }
+
+  void sampleFileStarted(Channel channel, const std::string& fileName) override;
+  void sampleLineWritten(Channel channel, std::string_view line) override;
+  void onTestEvent(Channel channel, TestEvent event);
+
+ private:
+  history::TestRow runningRow(Channel channel, const std::string& fileName, std::string started) const;
+  void askPast(Channel channel, const history::TestRow& row);
+
+  const State& state_;
+  const Clock& clock_;
+  std::filesystem::path folder_;
+  std::string bench_;
+  history::HistoryWriter& writer_;
+  SampleSink& next_;
+  PerChannel<history::TestRow> rows_;  // the running test's row of each channel
+  PastTold pastTold_;
+};
+
+}  // namespace kelvora

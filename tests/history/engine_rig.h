@@ -1,0 +1,32 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "history/history_config.h"
+#include "history/sql_connection.h"
+
+namespace kelvora::test {
+
+// One engine of the history for the same cases: a fresh database for each
+// case, connections to it, and a way to take it away and give it back in the
+// middle of a case.
+class EngineRig {
+ public:
+  virtual ~EngineRig() = default;
+  virtual history::DatabaseTarget target() const = 0;
+  // The database cannot be written: an SQLite file held locked by another
+  // connection, a PostgreSQL server stopped.
+  virtual void goAway() = 0;
+  virtual void comeBack() = 0;
+  std::unique_ptr<history::SqlConnection> connect() const;
+};
+
+// Why the engine cannot run here, or nothing.
+std::optional<std::string> engineUnavailable(history::SqlEngine engine);
+// A rig with a fresh database in `scratch`; the PostgreSQL server is started
+// once for the whole executable and each rig gets a database of its own.
+std::unique_ptr<EngineRig> makeEngineRig(history::SqlEngine engine, const std::filesystem::path& scratch);
+
+}  // namespace kelvora::test

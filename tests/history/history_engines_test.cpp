@@ -1,0 +1,259 @@
+// The history's cases, the same on each engine: SQLite in a scratch folder and
+// a PostgreSQL server of the test's own.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <mutex>
+#include <vector>
+
+#include "../results/sample_files.h"
+#include "engine_rig.h"
+#include "history/history_schema.h"
+#include "history/history_store.h"
+#include "history/history_writer.h"
+#include "history/sample_row.h"
+#include "support/scratch_folder.h"
+#include "support/text_lines.h"
+
+namespace kelvora::test {
+namespace {
+
+using history::CellTests;
+using history::HistoryStore;
+using history::HistoryWriter;
+using history::SqlEngine;
+using history::TestRow;
+using history::TestState;
+using namespace std::chrono_literals;
+
+// Long enough never to be reached by a passing case: each wait only guards against a hang.
+constexpr auto kHangGuard = 30s;
+
+TestRow runningRow(const std::string& file, const std::string& cell, const std::string& started) {
+  TestRow r;
+  r.bench = "bench-1";
+  r.filePath = file;
+  r.cell = cell;
+  r.channel = 2;
+  r.address = 5;
+  r.model = "3711A";
+  r.started = started;
+  return r;
+}
+
+TestRow completed(TestRow r, double capacity) {
+  r.state = TestState::Complete;
+  r.ended = "2026-05-01 12:00:00";
+  r.endReason = "終止電圧到達";
+  r.capacityAh = capacity;
+  r.energyWh = capacity * 3.7;
+  r.meanAmps = 1.25;
+  r.startVolts = 4.18;
+  r.minVolts = 2.999;
+  r.endVolts = 3.001;
+  r.resistance = history::ResistanceSummary{50.125, 52.5, 51.0625, 12};
+  r.ratedAh = 2.6;
+  r.grade = "合格";
+  r.sha256 = std::string(64, 'a');
+  r.lineCount = 7201;
+  return r;
+}
+
+class HistoryEngine : public ::testing::TestWithParam<SqlEngine> {
+ protected:
+  void SetUp() override {
+    if (auto reason = engineUnavailable(GetParam())) GTEST_SKIP() << *reason;
+    folder_ = freshTestFolder("history");
+    rig_ = makeEngineRig(GetParam(), folder_);
+    db_ = rig_->connect();
+    store_ = std::make_unique<HistoryStore>(*db_);
+    ASSERT_EQ(store_->prepare(), std::nullopt);
+  }
+
+  std::filesystem::path folder_;
+  std::unique_ptr<EngineRig> rig_;
+  std::unique_ptr<history::SqlConnection> db_;
+  std::unique_ptr<HistoryStore> store_;
+};
+
+TEST_P(HistoryEngine, KeepsATestFromItsStartThroughItsResumptionToItsEnd) {
+  const TestRow start = runningRow("/lab/cell7_002.csv", "cell7", "2026-05-01 09:00:00");
+  ASSERT_EQ(store_->save(start), std::nullopt);
+  EXPECT_EQ(store_->find("bench-1", "/lab/cell7_002.csv"), start);
+
+  const TestRow done = completed(start, 2.5123456789);
+  ASSERT_EQ(store_->save(done), std::nullopt);
+  EXPECT_EQ(store_->find("bench-1", "/lab/cell7_002.csv"), done) << "every figure reads back as it was written";
+
+  // Taken up again after a restart: the same row runs again, and ends again.
+  ASSERT_EQ(store_->save(start), std::nullopt);
+  EXPECT_EQ(store_->find("bench-1", "/lab/cell7_002.csv")->state, TestState::Running);
+  const TestRow again = completed(start, 2.75);
+  ASSERT_EQ(store_->save(again), std::nullopt);
+
+  const CellTests cell = store_->cellTests("cell7");
+  ASSERT_EQ(cell.tests.size(), 1u) << "one row per bench and file";
+  EXPECT_EQ(cell.tests.front(), again);
+  EXPECT_TRUE(cell.damaged.empty());
+}
+
+TEST_P(HistoryEngine, ListsACellsTestsOldestFirstAcrossBenches) {
+  TestRow other = completed(runningRow("/lab/cell7_003.csv", "cell7", "2026-06-01 09:00:00"), 2.4);
+  other.bench = "bench-2";
+  const TestRow first = completed(runningRow("/lab/cell7.csv", "cell7", "2026-04-01 09:00:00"), 2.6);
+  const TestRow elsewhere = completed(runningRow("/lab/cell8.csv", "cell8", "2026-05-01 09:00:00"), 2.0);
+  ASSERT_EQ(store_->saveAll({other, first, elsewhere}), std::nullopt);
+  const CellTests cell = store_->cellTests("cell7");
+  ASSERT_EQ(cell.tests.size(), 2u);
+  EXPECT_EQ(cell.tests[0], first);
+  EXPECT_EQ(cell.tests[1], other);
+  // A cell renamed later keeps its tests.
+  EXPECT_EQ(store_->renameCell("cell7", "pack3-cell1"), 2);
+  EXPECT_TRUE(store_->cellTests("cell7").tests.empty());
+  EXPECT_EQ(store_->cellTests("pack3-cell1").tests.size(), 2u);
+}
+
+TEST_P(HistoryEngine, ADamagedRowIsNamedAndTheOthersStillRead) {
+  ASSERT_EQ(store_->save(completed(runningRow("/lab/good.csv", "cell7", "2026-04-01 09:00:00"), 2.6)), std::nullopt);
+  // Rows another program or a hand left behind.
+  ASSERT_TRUE(db_->run("INSERT INTO tests (bench, file_path, cell, started, state) VALUES (?, ?, ?, ?, ?)",
+                       {std::string("bench-1"), std::string("/lab/bad-state.csv"), std::string("cell7"),
+                        std::string("2026-04-02 09:00:00"), std::string("finished?")})
+                  .ok);
+  ASSERT_TRUE(db_->run("INSERT INTO tests (bench, file_path, cell, started, state, channel) VALUES (?, ?, ?, ?, ?, ?)",
+                       {std::string("bench-1"), std::string("/lab/bad-time.csv"), std::string("cell7"),
+                        std::string("yesterday"), std::string("complete"), std::int64_t{9}})
+                  .ok);
+  const CellTests cell = store_->cellTests("cell7");
+  ASSERT_EQ(cell.tests.size(), 1u);
+  EXPECT_EQ(cell.tests.front().filePath, "/lab/good.csv");
+  ASSERT_EQ(cell.damaged.size(), 2u);
+  EXPECT_NE(cell.damaged[0].find("bench-1 /lab/bad-"), std::string::npos) << cell.damaged[0];
+  const std::string both = cell.damaged[0] + "\n" + cell.damaged[1];
+  EXPECT_NE(both.find("状態が running でも complete でもありません"), std::string::npos) << both;
+  EXPECT_NE(both.find("開始時刻が読めません"), std::string::npos) << both;
+}
+
+TEST_P(HistoryEngine, TheSchemaIsMadeOnceAndALaterVersionIsLeftAlone) {
+  EXPECT_EQ(history::schemaVersion(*db_), history::kSchemaVersion);
+  ASSERT_EQ(store_->save(runningRow("/lab/a.csv", "a", "2026-04-01 09:00:00")), std::nullopt);
+  // A second bench opening the same database takes it as it is.
+  auto second = rig_->connect();
+  HistoryStore secondStore(*second);
+  ASSERT_EQ(secondStore.prepare(), std::nullopt);
+  EXPECT_EQ(secondStore.cellTests("a").tests.size(), 1u);
+
+  ASSERT_TRUE(db_->run("UPDATE kelvora_schema SET version = ?", {std::int64_t{history::kSchemaVersion + 1}}).ok);
+  auto third = rig_->connect();
+  HistoryStore thirdStore(*third);
+  const std::optional<std::string> problem = thirdStore.prepare();
+  ASSERT_TRUE(problem);
+  EXPECT_NE(problem->find("新しい版"), std::string::npos) << *problem;
+}
+
+// The writer's reports, as the traffic list would show them.
+class Reports {
+ public:
+  HistoryWriter::Report sink() {
+    return [this](const std::string& text) {
+      std::lock_guard lock(mutex_);
+      texts_.push_back(text);
+    };
+  }
+  std::vector<std::string> texts() const {
+    std::lock_guard lock(mutex_);
+    return texts_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::string> texts_;
+};
+
+TEST_P(HistoryEngine, ADatabaseGoneInTheMiddleOfATestHoldsNothingUpAndLosesNothing) {
+  Reports reports;
+  // No retry by the clock in this case: retryNow stands for the next try.
+  HistoryWriter writer([this] { return rig_->connect(); }, reports.sink(), std::chrono::hours(1));
+  const TestRow ch1 = runningRow("/lab/cell1.csv", "cell1", "2026-05-01 09:00:00");
+  TestRow ch2 = runningRow("/lab/cell2.csv", "cell2", "2026-05-01 09:00:05");
+  ch2.channel = 3;
+  writer.save(ch1, false);
+  ASSERT_TRUE(writer.waitIdle(kHangGuard));
+
+  rig_->goAway();
+  writer.save(ch2, false);
+  writer.save(completed(ch1, 2.5), false);
+  // A read while the database is away is answered, without a store.
+  bool answered = false;
+  bool hadStore = true;
+  std::mutex m;
+  std::condition_variable cv;
+  writer.read([&](HistoryStore* store) {
+    std::lock_guard lock(m);
+    answered = true;
+    hadStore = store != nullptr;
+    cv.notify_all();
+  });
+  {
+    std::unique_lock lock(m);
+    ASSERT_TRUE(cv.wait_for(lock, kHangGuard, [&] { return answered; }));
+  }
+  EXPECT_FALSE(hadStore);
+  EXPECT_FALSE(writer.waitIdle(0ms));
+  EXPECT_EQ(writer.queued(), 2u);
+  writer.retryNow();
+  writer.save(completed(ch2, 2.25), false);  // replaces ch2's waiting row
+  EXPECT_EQ(writer.queued(), 2u);
+  ASSERT_EQ(reports.texts().size(), 1u) << "the outage is told once";
+  EXPECT_NE(reports.texts().front().find("試験は続きます"), std::string::npos) << reports.texts().front();
+
+  rig_->comeBack();
+  writer.retryNow();
+  ASSERT_TRUE(writer.waitIdle(kHangGuard));
+  // A connection of its own: a stopped server left the case's first one dead.
+  auto check = rig_->connect();
+  HistoryStore kept(*check);
+  ASSERT_EQ(kept.prepare(), std::nullopt);
+  EXPECT_EQ(kept.find("bench-1", "/lab/cell1.csv"), completed(ch1, 2.5));
+  EXPECT_EQ(kept.find("bench-1", "/lab/cell2.csv"), completed(ch2, 2.25));
+  ASSERT_EQ(reports.texts().size(), 2u);
+  EXPECT_EQ(reports.texts().back(), "履歴データベースへの書き込みを再開しました。");
+}
+
+TEST_P(HistoryEngine, AnEndedTestIsCompletedFromItsSampleFile) {
+  using results::test::dataLine;
+  const std::filesystem::path file = folder_ / "cell9_001.csv";
+  std::vector<std::string> lines{sampleHeader()};
+  lines.push_back(dataLine("2026/05/01", "10:00:00", "0", "12.600", "0.000", "0", "10.000", "OFF"));
+  lines.push_back(dataLine("2026/05/01", "10:30:00", "0:30:00", "11.000", "2.000"));
+  lines.push_back(dataLine("2026/05/01", "11:00:00", "1:00:00", "9.990", "2.000"));
+  writeBytes(file, cp932FileBytes(lines));
+  const std::string path = utf8Of(file);
+
+  HistoryWriter writer([this] { return rig_->connect(); }, nullptr, std::chrono::hours(1));
+  TestRow row = runningRow(path, "cell9", "2026-05-01 10:00:00");
+  writer.save(row, false);
+  row.endReason = "終止電圧到達";
+  writer.save(row, true);
+  ASSERT_TRUE(writer.waitIdle(kHangGuard));
+  const std::optional<TestRow> kept = store_->find("bench-1", path);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->state, TestState::Complete);
+  EXPECT_EQ(kept->started, "2026-05-01 10:00:00");
+  EXPECT_EQ(kept->ended, "2026-05-01 11:00:00");
+  EXPECT_NEAR(kept->capacityAh, 1.5, 1e-9);  // 0→2 A over the first half hour, 2 A over the second
+  EXPECT_DOUBLE_EQ(kept->minVolts, 9.99);
+  EXPECT_EQ(kept->lineCount, 4);
+  EXPECT_EQ(kept->sha256, history::digestOf(file)->sha256);
+  EXPECT_EQ(kept->channel, 2) << "what the file cannot say stays the program's";
+  EXPECT_EQ(kept->model, "3711A");
+}
+
+std::string engineName(const ::testing::TestParamInfo<SqlEngine>& info) {
+  return info.param == SqlEngine::Sqlite ? "Sqlite" : "Postgres";
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, HistoryEngine, ::testing::Values(SqlEngine::Sqlite, SqlEngine::Postgres), engineName);
+
+}  // namespace
+}  // namespace kelvora::test
