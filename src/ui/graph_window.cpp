@@ -1,12 +1,16 @@
 #include "ui/graph_window.h"
 
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPainter>
 #include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "chart/chart_style.h"
@@ -68,6 +72,28 @@ QString resistanceTip(const ResistanceFigures& r) {
   return QStringLiteral("パルス %1 回の平均。初回 %2 mΩ、最終 %3 mΩ")
       .arg(r.count)
       .arg(milliohm(r.first), milliohm(r.last));
+}
+
+// The figures of a cell's earlier tests, the latest first: "2.61 (95%) · 2.66 (97%) · 2.70",
+// the share of the rated capacity where one is known.
+QString pastFiguresText(const std::vector<PastCapacity>& past) {
+  QStringList parts;
+  for (const PastCapacity& p : past) {
+    QString part = QString::fromStdString(formatDecimals(p.capacityAh, 2));
+    if (p.ratedPercent >= 0) part += QStringLiteral(" (%1%)").arg(QString::fromStdString(formatDecimals(p.ratedPercent, 0)));
+    parts << part;
+  }
+  return parts.join(QStringLiteral(" · "));
+}
+
+// "cell7: 2026-11-02 2.61 Ah, 2026-10-01 2.66 Ah": which cell, and when each test ran.
+QString pastFiguresTip(const std::string& cell, const std::vector<PastCapacity>& past) {
+  QStringList parts;
+  for (const PastCapacity& p : past)
+    parts << QStringLiteral("%1 %2 Ah").arg(QString::fromStdString(p.date),
+                                            QString::fromStdString(formatDecimals(p.capacityAh, 2)));
+  const QString dates = parts.join(QStringLiteral(", "));
+  return cell.empty() ? dates : QString::fromStdString(cell) + QStringLiteral(": ") + dates;
 }
 
 QTableWidgetItem& cellItem(QTableWidget& table, int row, int column) {
@@ -140,9 +166,32 @@ GraphWindow::GraphWindow(const results::LiveRuns& runs, const State& state, QWid
   table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   table_->setFixedHeight(table_->horizontalHeader()->sizeHint().height() +
                          kChannelCount * table_->verticalHeader()->defaultSectionSize() + 2 * table_->frameWidth());
+  // The earlier tests' lines: a caption at the left, then a line per channel
+  // with history, its name in the channel's colour as in the table. Hidden
+  // while no channel has any, so the window keeps its look without history.
+  pastBox_ = new QWidget(this);
+  auto* past = new QGridLayout(pastBox_);
+  past->setContentsMargins(0, 0, 0, 0);
+  past->setVerticalSpacing(2);
+  past->addWidget(new QLabel(QStringLiteral("過去の容量 [Ah]"), pastBox_), 0, 0, kChannelCount, 1, Qt::AlignTop);
+  for (Channel ch : kChannels) {
+    pastNames_[ch] = new QLabel(QString::fromStdString(channelName(ch)), pastBox_);
+    QPalette palette = pastNames_[ch]->palette();
+    palette.setColor(QPalette::WindowText, runColour(static_cast<std::size_t>(ch.index())));
+    pastNames_[ch]->setPalette(palette);
+    pastFigures_[ch] = new QLabel(pastBox_);
+    past->addWidget(pastNames_[ch], ch.index(), 1);
+    past->addWidget(pastFigures_[ch], ch.index(), 2);
+    pastNames_[ch]->hide();
+    pastFigures_[ch]->hide();
+  }
+  past->setColumnStretch(3, 1);
+  pastBox_->hide();
+
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(chart_, 1);
   layout->addWidget(table_);
+  layout->addWidget(pastBox_);
   resize(960, 680);
 
   timer_.setInterval(kRefreshMs);
@@ -176,6 +225,19 @@ void GraphWindow::open() {
 std::optional<QRect> GraphWindow::place() const {
   if (isVisible()) return QRect(pos(), size());
   return place_;
+}
+
+void GraphWindow::setPastCapacities(Channel ch, std::string cell, std::vector<PastCapacity> latestFirst) {
+  if (latestFirst.size() > kPastShown) latestFirst.resize(kPastShown);
+  const bool shown = !latestFirst.empty();
+  pastFigures_[ch]->setText(shown ? pastFiguresText(latestFirst) : QString());
+  const QString tip = shown ? pastFiguresTip(cell, latestFirst) : QString();
+  pastFigures_[ch]->setToolTip(tip);
+  pastNames_[ch]->setToolTip(tip);
+  pastNames_[ch]->setVisible(shown);
+  pastFigures_[ch]->setVisible(shown);
+  pastBox_->setVisible(std::any_of(kChannels.begin(), kChannels.end(),
+                                   [this](Channel c) { return !pastFigures_[c]->text().isEmpty(); }));
 }
 
 void GraphWindow::refresh() {

@@ -7,11 +7,15 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "chart/curve_chart.h"
 #include "core/state.h"
 #include "results/live_runs.h"
+#include "ui/past_capacities.h"
 
+class QLabel;
 class QTableWidget;
 
 namespace kelvora {
@@ -35,6 +39,8 @@ class GraphChart : public QWidget {
 // shown it looks once a second whether a sample came and redraws only then, so
 // it redraws at most once per sample second and costs nothing while hidden.
 // It opens beside its owner, not over it, and again where it was closed.
+// Below the table, a line for each channel whose cell has earlier tests shows
+// their capacities; without any the window shows no such line at all.
 class GraphWindow : public QWidget {
  public:
   GraphWindow(const results::LiveRuns& runs, const State& state, QWidget* owner);
@@ -57,6 +63,17 @@ class GraphWindow : public QWidget {
   int redraws() const { return redraws_; }
   QTableWidget& table() { return *table_; }
 
+  // The cell under test on the channel and its earlier tests, the latest first:
+  // the channel's line below the table shows the first kPastShown of them, its
+  // tooltip the cell and their dates. An empty list takes the line away.
+  void setPastCapacities(Channel ch, std::string cell, std::vector<PastCapacity> latestFirst);
+  // The lines below the table: all of them, hidden while no channel has earlier
+  // tests, and each channel's figures ("2.61 (95%) · 2.66 (97%) · 2.70").
+  QWidget& pastCapacities() { return *pastBox_; }
+  QLabel& pastCapacityLabel(Channel ch) { return *pastFigures_[ch]; }
+
+  static constexpr std::size_t kPastShown = 3;
+
   static constexpr int kRefreshMs = 1000;
 
  protected:
@@ -70,6 +87,9 @@ class GraphWindow : public QWidget {
   const State& state_;
   GraphChart* chart_;
   QTableWidget* table_;
+  QWidget* pastBox_;
+  PerChannel<QLabel*> pastNames_{};
+  PerChannel<QLabel*> pastFigures_{};
   QTimer timer_;
   std::optional<QRect> place_;
   std::uint64_t shownChanges_ = 0;

@@ -1,0 +1,77 @@
+#include "history/capacity_trend.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "results/civil_time.h"
+
+namespace kelvora::history {
+
+namespace {
+
+constexpr double kSecondsPer30Days = 30.0 * 24 * 3600;
+
+std::optional<int> digits(std::string_view s, std::size_t at, std::size_t count) {
+  int n = 0;
+  for (std::size_t i = at; i < at + count; ++i) {
+    if (s[i] < '0' || s[i] > '9') return std::nullopt;
+    n = n * 10 + (s[i] - '0');
+  }
+  return n;
+}
+
+struct Point {
+  std::int64_t at = 0;
+  double ah = 0;
+  const TestRow* row = nullptr;
+};
+
+}  // namespace
+
+std::optional<std::int64_t> stampSeconds(std::string_view s) {
+  if (s.size() != 19 || s[4] != '-' || s[7] != '-' || s[10] != ' ' || s[13] != ':' || s[16] != ':') return std::nullopt;
+  const auto year = digits(s, 0, 4), month = digits(s, 5, 2), day = digits(s, 8, 2);
+  const auto hour = digits(s, 11, 2), minute = digits(s, 14, 2), second = digits(s, 17, 2);
+  if (!year || !month || !day || !hour || !minute || !second) return std::nullopt;
+  if (!results::isRealDate(*year, *month, *day) || !results::isTimeOfDay(*hour, *minute, *second)) return std::nullopt;
+  return results::secondsSinceEpoch({*year, *month, *day, *hour, *minute, *second});
+}
+
+CapacityTrend capacityTrend(const std::vector<TestRow>& tests) {
+  std::vector<Point> points;
+  for (const TestRow& t : tests) {
+    if (t.state != TestState::Complete || !std::isfinite(t.capacityAh)) continue;
+    if (const auto at = stampSeconds(t.started)) points.push_back({*at, t.capacityAh, &t});
+  }
+  CapacityTrend trend;
+  trend.tests = points.size();
+  if (points.empty()) return trend;
+  std::stable_sort(points.begin(), points.end(), [](const Point& a, const Point& b) { return a.at < b.at; });
+  trend.first = points.front().row->started;
+  trend.last = points.back().row->started;
+  trend.firstAh = points.front().ah;
+  trend.lastAh = points.back().ah;
+  if (points.size() < 2) return trend;
+  if (trend.firstAh > 0) trend.firstToLastPercent = (trend.lastAh - trend.firstAh) / trend.firstAh * 100;
+  // Times from the first start, in units of 30 days, keep the sums small.
+  const double n = static_cast<double>(points.size());
+  double meanX = 0;
+  double meanY = 0;
+  for (const Point& p : points) {
+    meanX += static_cast<double>(p.at - points.front().at) / kSecondsPer30Days;
+    meanY += p.ah;
+  }
+  meanX /= n;
+  meanY /= n;
+  double sxx = 0;
+  double sxy = 0;
+  for (const Point& p : points) {
+    const double dx = static_cast<double>(p.at - points.front().at) / kSecondsPer30Days - meanX;
+    sxx += dx * dx;
+    sxy += dx * (p.ah - meanY);
+  }
+  if (sxx > 0) trend.ahPer30Days = sxy / sxx;
+  return trend;
+}
+
+}  // namespace kelvora::history

@@ -1,0 +1,135 @@
+#include "history/sample_import.h"
+
+#include <algorithm>
+#include <set>
+#include <system_error>
+
+#include "core/numbers.h"
+#include "files/resistance_format.h"
+#include "history/cell_name.h"
+#include "history/sample_row.h"
+
+namespace kelvora::history {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string utf8Of(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool endsWithNoCase(std::string_view text, std::string_view suffix) {
+  if (text.size() < suffix.size()) return false;
+  text.remove_prefix(text.size() - suffix.size());
+  return std::equal(text.begin(), text.end(), suffix.begin(), [](char a, char b) { return lower(a) == lower(b); });
+}
+
+// A sample file by its name: "*.csv", not "*_IR.csv".
+bool isSampleName(const fs::path& file) {
+  const std::string name = utf8Of(file.filename());
+  static const std::string resistance = std::string(kResistanceSuffix) + ".csv";
+  return name.size() > 4 && endsWithNoCase(name, ".csv") && !endsWithNoCase(name, resistance);
+}
+
+std::string whole(std::int64_t n) { return formatNumber(n, Pattern::Whole); }
+
+}  // namespace
+
+std::vector<fs::path> sampleFilesUnder(const std::vector<fs::path>& folders, std::ostream& err,
+                                       std::int64_t& unsearched) {
+  std::vector<fs::path> files;
+  for (const fs::path& folder : folders) {
+    std::error_code ec;
+    const fs::path top = fs::absolute(folder, ec).lexically_normal();
+    if (ec || !fs::is_directory(top, ec)) {
+      err << utf8Of(folder) << ": no such folder\n";
+      ++unsearched;
+      continue;
+    }
+    fs::recursive_directory_iterator it(top, fs::directory_options::skip_permission_denied, ec);
+    for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+      std::error_code typeError;
+      if (it->is_regular_file(typeError) && isSampleName(it->path())) files.push_back(it->path());
+    }
+    if (ec) {
+      err << utf8Of(folder) << ": cannot be searched: " << ec.message() << '\n';
+      ++unsearched;
+    }
+  }
+  // Folders named twice, or one inside another, give a file once.
+  std::sort(files.begin(), files.end());
+  files.erase(std::unique(files.begin(), files.end()), files.end());
+  return files;
+}
+
+ImportCounts importSampleFiles(HistoryStore& store, const std::vector<fs::path>& folders, const std::string& bench,
+                               std::ostream& err, std::size_t batchSize) {
+  ImportCounts counts;
+  const std::vector<fs::path> files = sampleFilesUnder(folders, err, counts.unsearched);
+  std::optional<std::set<std::string>> known = store.knownHashes();
+  if (!known) {
+    counts.problem = "履歴データベースが読めません（取り込み済みのファイルの一覧）。";
+    return counts;
+  }
+  std::vector<TestRow> batch;
+  std::int64_t batchAdded = 0;
+  std::int64_t batchUpdated = 0;
+  const auto flush = [&] {
+    if (batch.empty()) return true;
+    if (auto problem = store.saveAll(batch)) {
+      counts.problem = *problem;
+      return false;
+    }
+    counts.added += batchAdded;
+    counts.updated += batchUpdated;
+    batch.clear();
+    batchAdded = batchUpdated = 0;
+    return true;
+  };
+  for (const fs::path& file : files) {
+    const std::string path = utf8Of(file);
+    const std::optional<FileDigest> digest = digestOf(file);
+    if (!digest) {
+      err << path << ": cannot be read\n";
+      ++counts.unreadable;
+      continue;
+    }
+    if (known->contains(digest->sha256)) {
+      ++counts.known;
+      continue;
+    }
+    TestRow row;
+    row.bench = bench;
+    row.filePath = path;
+    row.cell = cellNameOf(path);
+    const std::optional<TestRow> existing = store.find(bench, path);
+    if (existing) {
+      // What the program knew of the test, or a cell renamed since, stays.
+      row.cell = existing->cell;
+      row.channel = existing->channel;
+      row.address = existing->address;
+      row.model = existing->model;
+    }
+    if (!completeFromFile(row, err)) {
+      ++counts.unreadable;
+      continue;
+    }
+    known->insert(row.sha256);
+    batch.push_back(std::move(row));
+    ++(existing ? batchUpdated : batchAdded);
+    if (batch.size() >= batchSize && !flush()) return counts;
+  }
+  flush();
+  return counts;
+}
+
+std::string importSummary(const ImportCounts& c) {
+  return "取り込み: 追加 " + whole(c.added) + ", 更新 " + whole(c.updated) + ", 既知 " + whole(c.known) +
+         ", 読めない " + whole(c.unreadable);
+}
+
+}  // namespace kelvora::history

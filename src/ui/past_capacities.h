@@ -1,0 +1,15 @@
+#pragma once
+#include <string>
+
+namespace kelvora {
+
+// One earlier test of a cell as the graph window shows it: the day it ran
+// ("YYYY-MM-DD"), the capacity it gave and that capacity as a share of the
+// cell's rated one; ratedPercent is below zero where no rated capacity is known.
+struct PastCapacity {
+  std::string date;
+  double capacityAh = 0;
+  double ratedPercent = -1;
+};
+
+}  // namespace kelvora

@@ -1,0 +1,182 @@
+// Sample files taken into the history from folders, on SQLite in a scratch folder.
+#include "history/sample_import.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+
+#include "history/history_store.h"
+#include "history_sql/qt_sql_connection.h"
+#include "results/sample_files.h"
+#include "support/file_bytes.h"
+
+namespace kelvora::history {
+namespace {
+
+using results::test::dataLine;
+
+constexpr const char* kBench = "bench-1";
+
+class SampleImport : public results::test::SampleFiles {
+ protected:
+  void SetUp() override {
+    SampleFiles::SetUp();
+    DatabaseTarget target;
+    target.sqliteFile = kelvora::test::freshTestFolder("history", "-db") / kHistoryDatabaseName;
+    db_ = std::make_unique<QtSqlConnection>(target);
+    store_ = std::make_unique<HistoryStore>(*db_);
+    ASSERT_EQ(store_->prepare(), std::nullopt);
+  }
+
+  ImportCounts import(const std::vector<std::string>& folders) {
+    std::vector<std::filesystem::path> paths;
+    for (const std::string& f : folders) paths.push_back(file(f));
+    err.str("");
+    return importSampleFiles(*store_, paths, kBench, err);
+  }
+
+  // A test of `hours` hours at 2 A from 10:00 on the given day, a line an hour.
+  std::string test(const std::string& name, const std::string& date, int hours) {
+    std::vector<std::string> lines;
+    for (int h = 0; h <= hours; ++h)
+      lines.push_back(dataLine(date, std::to_string(10 + h) + ":00:00", h == 0 ? "0" : std::to_string(h) + ":00:00",
+                               formatNumber(12.0 - h * 0.5, Pattern::Fixed3), "2.000"));
+    return writeSampleFile(name, lines);
+  }
+
+  static void expectCounts(const ImportCounts& c, std::int64_t added, std::int64_t updated, std::int64_t known,
+                           std::int64_t unreadable) {
+    EXPECT_EQ(c.problem, "");
+    EXPECT_EQ(importSummary(c), importSummary({added, updated, known, unreadable, 0, ""}));
+  }
+
+  std::unique_ptr<QtSqlConnection> db_;
+  std::unique_ptr<HistoryStore> store_;
+  std::ostringstream err;
+};
+
+TEST_F(SampleImport, TakesEverySampleFileOnceAndNamesTheForeignOnes) {
+  std::filesystem::create_directories(file("lab/old"));
+  const std::string a = test("lab/cell1.csv", "2024/05/01", 1);
+  const std::string b = test("lab/old/cell1_002.CSV", "2024/04/01", 2);
+  writeResistanceFile("lab/cell1", {results::test::pulseLine("10:10:05", "0:10:00", "48.00")});
+  const std::string foreign = writeBytes("lab/notes.csv", "just some text\r\n");
+  writeBytes("lab/readme.txt", "not a csv\r\n");
+
+  expectCounts(import({"lab"}), 2, 0, 0, 1);
+  EXPECT_EQ(err.str(), foreign + ": is not a Kelvora sample file (its first line is not the sample header)\n");
+  const CellTests cell = store_->cellTests("cell1");
+  ASSERT_EQ(cell.tests.size(), 2u);
+  EXPECT_EQ(cell.tests[0].filePath, b);  // oldest first
+  EXPECT_EQ(cell.tests[0].started, "2024-04-01 10:00:00");
+  EXPECT_DOUBLE_EQ(cell.tests[0].capacityAh, 4);
+  EXPECT_EQ(cell.tests[0].state, TestState::Complete);
+  EXPECT_EQ(cell.tests[0].bench, kBench);
+  EXPECT_EQ(cell.tests[0].channel, 0);
+  EXPECT_EQ(cell.tests[0].address, -1);
+  EXPECT_EQ(cell.tests[0].model, "");
+  EXPECT_EQ(cell.tests[1].filePath, a);
+  // The IR file's pulse is a figure of its sample file's test, not a test of its own.
+  ASSERT_TRUE(cell.tests[1].resistance.has_value());
+  EXPECT_DOUBLE_EQ(cell.tests[1].resistance->mean, 48);
+  EXPECT_TRUE(store_->cellTests("cell1_IR").tests.empty());
+  EXPECT_TRUE(store_->cellTests("notes").tests.empty());
+
+  expectCounts(import({"lab"}), 0, 0, 2, 1);
+  EXPECT_EQ(store_->cellTests("cell1").tests.size(), 2u);
+}
+
+TEST_F(SampleImport, ACopyInAnotherFolderIsKnownByItsHash) {
+  std::filesystem::create_directories(file("lab"));
+  std::filesystem::create_directories(file("backup/2024"));
+  test("lab/cell1.csv", "2024/05/01", 1);
+  expectCounts(import({"lab"}), 1, 0, 0, 0);
+  std::filesystem::copy_file(file("lab/cell1.csv"), file("backup/2024/cell1.csv"));
+  test("backup/2024/cell2.csv", "2024/05/02", 1);
+  expectCounts(import({"backup"}), 1, 0, 1, 0);
+  // The same file twice in one import, and a folder given twice, are one test.
+  std::filesystem::copy_file(file("backup/2024/cell2.csv"), file("backup/cell2.csv"));
+  expectCounts(import({"backup", "backup/2024", "lab"}), 0, 0, 4, 0);
+  EXPECT_EQ(store_->cellTests("cell1").tests.size(), 1u);
+  EXPECT_EQ(store_->cellTests("cell2").tests.size(), 1u);
+}
+
+TEST_F(SampleImport, AFileThatGrewUpdatesItsRowAndKeepsWhatTheProgramKnew) {
+  std::filesystem::create_directories(file("lab"));
+  const std::string path = test("lab/cell1.csv", "2024/05/01", 1);
+  // The program recorded the test as it started, and the cell was renamed since.
+  TestRow running;
+  running.bench = kBench;
+  running.filePath = path;
+  running.cell = "pack-A1";
+  running.channel = 3;
+  running.address = 7;
+  running.model = "3711A";
+  running.started = "2024-05-01 10:00:00";
+  ASSERT_EQ(store_->save(running), std::nullopt);
+
+  expectCounts(import({"lab"}), 0, 1, 0, 0);
+  std::optional<TestRow> row = store_->find(kBench, path);
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->state, TestState::Complete);
+  EXPECT_DOUBLE_EQ(row->capacityAh, 2);
+  EXPECT_EQ(row->lineCount, 3);
+  EXPECT_EQ(row->cell, "pack-A1");
+  EXPECT_EQ(row->channel, 3);
+  EXPECT_EQ(row->address, 7);
+  EXPECT_EQ(row->model, "3711A");
+  const std::string firstHash = row->sha256;
+
+  test("lab/cell1.csv", "2024/05/01", 3);
+  expectCounts(import({"lab"}), 0, 1, 0, 0);
+  row = store_->find(kBench, path);
+  ASSERT_TRUE(row);
+  EXPECT_DOUBLE_EQ(row->capacityAh, 6);
+  EXPECT_EQ(row->lineCount, 5);
+  EXPECT_EQ(row->ended, "2024-05-01 13:00:00");
+  EXPECT_NE(row->sha256, firstHash);
+  EXPECT_EQ(store_->cellTests("pack-A1").tests.size(), 1u);
+  EXPECT_TRUE(store_->cellTests("cell1").tests.empty());
+}
+
+// The same file on another bench is that bench's test: the hash still makes it known.
+TEST_F(SampleImport, AFileOfAnotherBenchWithTheSameHashIsKnown) {
+  std::filesystem::create_directories(file("lab"));
+  test("lab/cell1.csv", "2024/05/01", 1);
+  std::vector<std::filesystem::path> lab{file("lab")};
+  EXPECT_EQ(importSampleFiles(*store_, lab, "bench-2", err).added, 1);
+  expectCounts(import({"lab"}), 0, 0, 1, 0);
+}
+
+TEST_F(SampleImport, AMissingFolderIsNamedAndTheOthersAreStillTaken) {
+  std::filesystem::create_directories(file("lab"));
+  test("lab/cell1.csv", "2024/05/01", 1);
+  const ImportCounts counts = import({"nowhere", "lab"});
+  EXPECT_EQ(counts.unsearched, 1);
+  EXPECT_EQ(counts.added, 1);
+  EXPECT_EQ(err.str(), path("nowhere") + ": no such folder\n");
+}
+
+TEST_F(SampleImport, AHistoryThatCannotBeReadIsAProblemAndNothingIsCounted) {
+  std::filesystem::create_directories(file("lab"));
+  test("lab/cell1.csv", "2024/05/01", 1);
+  db_->close();
+  const ImportCounts counts = import({"lab"});
+  EXPECT_NE(counts.problem, "");
+  EXPECT_EQ(counts.added + counts.known + counts.unreadable, 0);
+}
+
+// Many files go in a few transactions; a batch smaller than the files shows
+// that each batch is written and counted.
+TEST_F(SampleImport, WritesInBatches) {
+  std::filesystem::create_directories(file("lab"));
+  for (int i = 0; i < 7; ++i) test("lab/cell" + std::to_string(i) + ".csv", "2024/05/01", 1 + i);
+  std::vector<std::filesystem::path> lab{file("lab")};
+  const ImportCounts counts = importSampleFiles(*store_, lab, kBench, err, 3);
+  EXPECT_EQ(counts.added, 7);
+  EXPECT_DOUBLE_EQ(store_->cellTests("cell6").tests.at(0).capacityAh, 14);
+}
+
+}  // namespace
+}  // namespace kelvora::history
