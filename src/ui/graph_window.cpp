@@ -80,7 +80,8 @@ QString pastFiguresText(const std::vector<PastCapacity>& past) {
   QStringList parts;
   for (const PastCapacity& p : past) {
     QString part = QString::fromStdString(formatDecimals(p.capacityAh, 2));
-    if (p.ratedPercent >= 0) part += QStringLiteral(" (%1%)").arg(QString::fromStdString(formatDecimals(p.ratedPercent, 0)));
+    if (p.ratedPercent >= 0)
+      part += QStringLiteral(" (%1%)").arg(QString::fromStdString(formatDecimals(p.ratedPercent, 0)));
     parts << part;
   }
   return parts.join(QStringLiteral(" · "));
@@ -90,8 +91,8 @@ QString pastFiguresText(const std::vector<PastCapacity>& past) {
 QString pastFiguresTip(const std::string& cell, const std::vector<PastCapacity>& past) {
   QStringList parts;
   for (const PastCapacity& p : past)
-    parts << QStringLiteral("%1 %2 Ah").arg(QString::fromStdString(p.date),
-                                            QString::fromStdString(formatDecimals(p.capacityAh, 2)));
+    parts << QStringLiteral("%1 %2 Ah")
+                 .arg(QString::fromStdString(p.date), QString::fromStdString(formatDecimals(p.capacityAh, 2)));
   const QString dates = parts.join(QStringLiteral(", "));
   return cell.empty() ? dates : QString::fromStdString(cell) + QStringLiteral(": ") + dates;
 }
