@@ -149,6 +149,10 @@ struct Application::Parts {
               &window, [this, text] { views.traffic.insertAtTop(text); }, Qt::QueuedConnection);
         });
     recorder = std::make_unique<HistoryRecorder>(state, clock, folder, bench, *historyWriter, liveRuns);
+    recorder->setPastTold([this](Channel ch, const std::string& cell, const std::vector<PastCapacity>& past) {
+      QMetaObject::invokeMethod(
+          &graph, [this, ch, cell, past] { graph.setPastCapacities(ch, cell, past); }, Qt::QueuedConnection);
+    });
     samples.setSink(recorder.get());
   }
 

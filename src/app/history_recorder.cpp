@@ -70,8 +70,7 @@ void HistoryRecorder::onTestEvent(Channel channel, TestEvent event) {
   const ChannelRun& run = state_.Run[channel];
   switch (event) {
     case TestEvent::Started:
-      // The row comes with the sample file, at the first sample.
-      rows_[channel] = {};
+      // The row came with the sample file: the start writes its first sample.
       return;
     case TestEvent::Resumed: {
       // The file's first line says when the test began.
@@ -97,10 +96,11 @@ void HistoryRecorder::askPast(Channel channel, const history::TestRow& row) {
   writer_.read([told = pastTold_, channel, cell = row.cell, file = row.filePath](history::HistoryStore* store) {
     if (store == nullptr) return;
     const history::CellTests tests = store->cellTests(cell);
-    std::vector<CellPast> past;
+    std::vector<PastCapacity> past;
     for (auto it = tests.tests.rbegin(); it != tests.tests.rend() && past.size() < kPastShown; ++it) {
       if (it->filePath == file || it->state != history::TestState::Complete) continue;
-      past.push_back({it->started, it->capacityAh, it->ratedAh});
+      const double percent = it->ratedAh > 0 ? it->capacityAh / it->ratedAh * 100 : -1;
+      past.push_back({it->started.substr(0, 10), it->capacityAh, percent});
     }
     told(channel, cell, past);
   });

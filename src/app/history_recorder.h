@@ -10,15 +10,9 @@
 #include "files/sample_sink.h"
 #include "history/history_test.h"
 #include "history/history_writer.h"
+#include "ui/past_capacities.h"
 
 namespace kelvora {
-
-// One earlier test of a channel's cell, for the graph window.
-struct CellPast {
-  std::string started;  // "YYYY-MM-DD hh:mm:ss"
-  double capacityAh = 0;
-  double ratedAh = 0;
-};
 
 // Keeps every test in the history as it goes: its row when its sample file is
 // made (running), again when it is taken up after a restart, and completed from
@@ -28,7 +22,7 @@ class HistoryRecorder : public SampleSink {
  public:
   // Told on the writer's thread of a channel's cell and its latest earlier
   // tests, latest first (at most three), when its test starts or is taken up.
-  using PastTold = std::function<void(Channel, const std::string& cell, const std::vector<CellPast>&)>;
+  using PastTold = std::function<void(Channel, const std::string& cell, const std::vector<PastCapacity>&)>;
 
   HistoryRecorder(const State& state, const Clock& clock, std::filesystem::path programFolder, std::string bench,
                   history::HistoryWriter& writer, SampleSink& next);

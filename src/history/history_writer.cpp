@@ -31,6 +31,8 @@ void HistoryWriter::save(TestRow row, bool fromFile) {
       merged = true;
     }
     if (!merged) queue_.push_back(Item{std::move(row), fromFile, nullptr});
+    // New work tries a database that was away again at once.
+    kick_ = true;
   }
   wake_.notify_all();
 }

@@ -19,7 +19,7 @@ namespace kelvora::history {
 // The history's writes, queued and done on a thread of its own, so that no
 // database ever holds up the bench: the caller only queues. A write that fails
 // (a server gone, a locked or full file) stays queued and is tried again every
-// `retryEvery` (or at retryNow); the failure is reported once, and once more
+// `retryEvery`, at the next write queued, or at retryNow; the failure is reported once, and once more
 // when the writes go through again. The sample files stay the record: what
 // never reaches the database can be imported from them later.
 class HistoryWriter {

@@ -50,9 +50,11 @@ SqlValue valueOf(const QVariant& v) {
   }
 }
 
+// The engine's words on one line: a server's message comes in several, and
+// the traffic list shows one entry per line.
 std::string errorText(const QSqlError& e) {
-  QString text = e.databaseText().trimmed();
-  if (text.isEmpty()) text = e.driverText().trimmed();
+  QString text = e.databaseText().simplified();
+  if (text.isEmpty()) text = e.driverText().simplified();
   return utf8(text);
 }
 
@@ -86,8 +88,8 @@ std::optional<std::string> QtSqlConnection::open() {
       db.setDatabaseName(qtText(target_.database));
       db.setUserName(qtText(target_.user));
       // The server's notices ("already exists, skipping") are no news to a bench.
-      QString options = QStringLiteral("connect_timeout=%1;options='-c client_min_messages=warning'")
-                            .arg(kConnectTimeoutSec);
+      QString options =
+          QStringLiteral("connect_timeout=%1;options='-c client_min_messages=warning'").arg(kConnectTimeoutSec);
       if (!target_.sslMode.empty()) options += QStringLiteral(";sslmode=") + qtText(target_.sslMode);
       db.setConnectOptions(options);
     }

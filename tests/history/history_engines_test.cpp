@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "../results/sample_files.h"
-#include "engine_rig.h"
 #include "history/history_schema.h"
 #include "history/history_store.h"
 #include "history/history_writer.h"
 #include "history/sample_row.h"
+#include "support/history_engine_rig.h"
 #include "support/scratch_folder.h"
 #include "support/text_lines.h"
 

@@ -1,4 +1,4 @@
-#include "engine_rig.h"
+#include "support/history_engine_rig.h"
 
 #include <QSqlDatabase>
 #include <cctype>
@@ -40,6 +40,7 @@ class SqliteRig : public EngineRig {
     locker_->run("ROLLBACK");
     locker_.reset();
   }
+  std::string settingsText() const override { return {}; }
 
  private:
   std::filesystem::path file_;
@@ -80,6 +81,10 @@ class PostgresRig : public EngineRig {
     return t;
   }
   void goAway() override { server_.stop(); }
+  std::string settingsText() const override {
+    return "engine=postgresql\nhost=" + server_.host() + "\nport=" + std::to_string(server_.port()) +
+           "\ndatabase=" + database_ + "\nuser=" + server_.user() + "\n";
+  }
   void comeBack() override { server_.start(); }
 
  private:

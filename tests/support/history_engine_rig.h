@@ -20,12 +20,16 @@ class EngineRig {
   // connection, a PostgreSQL server stopped.
   virtual void goAway() = 0;
   virtual void comeBack() = 0;
+  // What the program folder's kelvora-history.txt says to reach the database;
+  // empty for the program's own SQLite file there (no settings file).
+  virtual std::string settingsText() const = 0;
   std::unique_ptr<history::SqlConnection> connect() const;
 };
 
 // Why the engine cannot run here, or nothing.
 std::optional<std::string> engineUnavailable(history::SqlEngine engine);
-// A rig with a fresh database in `scratch`; the PostgreSQL server is started
+// A rig with a fresh database in `scratch` (an SQLite one as the program makes
+// it in its folder); the PostgreSQL server is started
 // once for the whole executable and each rig gets a database of its own.
 std::unique_ptr<EngineRig> makeEngineRig(history::SqlEngine engine, const std::filesystem::path& scratch);
 

@@ -1,0 +1,170 @@
+// The history as the program keeps it: the whole program on virtual time
+// against the emulator's loads, its database on each engine, taken away in the
+// middle of a test.
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/application.h"
+#include "core/load_tables.h"
+#include "core/numbers.h"
+#include "history/cell_name.h"
+#include "history/history_store.h"
+#include "history/sample_row.h"
+#include "program_folder.h"
+#include "support/history_engine_rig.h"
+#include "support/poll_until.h"
+#include "support/text_lines.h"
+#include "ui/graph_window.h"
+#include "ui/main_window.h"
+#include "virtual_platform.h"
+
+namespace kelvora {
+namespace {
+
+using history::SqlEngine;
+using history::TestRow;
+using history::TestState;
+
+constexpr int kHangGuardMs = 30'000;
+
+// CH1 alone, a 3710A at address 0 under PC control, CC 1 A, end voltage 10.5 V,
+// 9600 baud, 1 s samples, 100 ms polls, communication on.
+const std::string kSettings =
+    "0,0,0,0,30,30,30,30,150,150,150,150,#TRUE#,#TRUE#,#TRUE#,#TRUE#,1,1,1,1,1,1,1,1,"
+    "10.5,10.5,10.5,10.5,1,1,0,1,2,3,1,100,#TRUE#,#FALSE#,#FALSE#,#FALSE#,#FALSE#,#FALSE#,#FALSE#,#FALSE#\r\n";
+
+class HistoryInTheProgram : public ::testing::TestWithParam<SqlEngine> {
+ protected:
+  void SetUp() override {
+    if (auto reason = test::engineUnavailable(GetParam())) GTEST_SKIP() << *reason;
+    rig = test::makeEngineRig(GetParam(), folder.path());
+    folder.write("dsetSystem.ini", kSettings);
+    if (const std::string text = rig->settingsText(); !text.empty()) folder.write("kelvora-history.txt", text);
+    platform.loadsOnLine = true;
+    test::VirtualLoads::Load& load = platform.loads.load(0);
+    load.pcControl = true;
+    load.mode = kModeCC;
+    load.ccData = 1000;
+    load.battery.capacityAh = 10;
+    platform.prompter.answer(true);  // communication
+    app = std::make_unique<Application>(platform, folder.path());
+    ASSERT_TRUE(app->start());
+    platform.time.runFor(1000);
+  }
+
+  void startTest(const std::string& name) {
+    platform.prompter.answer(true);
+    app->window().panel(0).txtFileName->setText(QString::fromStdString(name));
+    app->window().panel(0).cmdStart->click();
+    ASSERT_TRUE(isTrue(app->state().Run[kCh1].Testing));
+  }
+  void endTest() {
+    platform.prompter.answer(true);
+    app->window().panel(0).cmdEnd->click();
+    ASSERT_FALSE(isTrue(app->state().Run[kCh1].Testing));
+  }
+  std::string filePath(const std::string& name) const { return test::utf8Of(folder / name); }
+  // The row of a sample file once it is in the state wanted, looked at with a
+  // connection of the test's own; the writer's thread and the traffic list's
+  // queued entries go on meanwhile.
+  std::optional<TestRow> rowOnceIn(const std::string& name, TestState state) {
+    return test::pollUntil(kHangGuardMs, [&]() -> std::optional<TestRow> {
+      QCoreApplication::processEvents();
+      auto db = rig->connect();
+      history::HistoryStore store(*db);
+      if (store.prepare()) return std::nullopt;
+      for (const TestRow& row : store.cellTests(history::cellNameOf(name)).tests)
+        if (row.filePath == filePath(name) && row.state == state) return row;
+      return std::nullopt;
+    });
+  }
+  std::vector<std::string> traffic() const {
+    QCoreApplication::processEvents();
+    std::vector<std::string> texts;
+    const QListWidget& list = *app->window().lstComData;
+    for (int i = 0; i < list.count(); ++i) texts.push_back(list.item(i)->text().toStdString());
+    return texts;
+  }
+  bool trafficHolds(const std::string& part) const {
+    for (const std::string& text : traffic())
+      if (text.find(part) != std::string::npos) return true;
+    return false;
+  }
+
+  test::ProgramFolder folder;
+  test::VirtualPlatform platform;
+  std::unique_ptr<test::EngineRig> rig;
+  std::unique_ptr<Application> app;
+};
+
+TEST_P(HistoryInTheProgram, ATestGoesOnWhileItsDatabaseIsAwayAndNothingIsLost) {
+  startTest("cell5");
+  platform.time.runFor(3000);
+  const std::optional<TestRow> running = rowOnceIn("cell5.csv", TestState::Running);
+  ASSERT_TRUE(running);
+  EXPECT_EQ(running->channel, 1);
+  EXPECT_EQ(running->address, 0);
+  EXPECT_EQ(running->model, "3710A");
+  const std::string firstLine = test::cp932FileLines(folder / "cell5.csv").at(1);
+  EXPECT_EQ(running->started, history::historyStamp(firstLine.substr(0, 19)));
+
+  rig->goAway();
+  const std::size_t linesBefore = test::cp932FileLines(folder / "cell5.csv").size();
+  platform.time.runFor(30'000);
+  endTest();
+  // The end's row waits; the program said so once, and the test's file is whole.
+  ASSERT_TRUE(test::pollUntil(kHangGuardMs, [&] { return trafficHolds("試験は続きます"); })) << traffic().front();
+  const std::size_t lines = test::cp932FileLines(folder / "cell5.csv").size();
+  EXPECT_GE(lines, linesBefore + 30);
+
+  rig->comeBack();
+  platform.time.runFor(2000);  // the load reports off
+  // The next test's first write finds the database back; what waited goes in.
+  startTest("cell6");
+  platform.time.runFor(3000);
+  const std::optional<TestRow> done = rowOnceIn("cell5.csv", TestState::Complete);
+  ASSERT_TRUE(done);
+  EXPECT_EQ(done->lineCount, static_cast<std::int64_t>(lines));
+  EXPECT_EQ(done->sha256, history::digestOf(folder / "cell5.csv")->sha256);
+  EXPECT_EQ(done->started, running->started);
+  EXPECT_GT(done->capacityAh, 0);
+  EXPECT_TRUE(rowOnceIn("cell6.csv", TestState::Running));
+  ASSERT_TRUE(test::pollUntil(kHangGuardMs, [&] { return trafficHolds("再開しました"); }));
+  int outages = 0;
+  for (const std::string& text : traffic()) outages += text.find("試験は続きます") != std::string::npos;
+  EXPECT_EQ(outages, 1);
+
+  // The same cell again: the graph window shows what it gave the last time.
+  endTest();
+  platform.time.runFor(2000);
+  startTest("cell5");
+  platform.time.runFor(1000);
+  EXPECT_TRUE(rowOnceIn("cell5_001.csv", TestState::Running));
+  const std::string shown = formatDecimals(done->capacityAh, 2);
+  const QLabel& past = app->graph().pastCapacityLabel(kCh1);
+  EXPECT_TRUE(test::pollUntil(kHangGuardMs,
+                              [&] {
+                                QCoreApplication::processEvents();
+                                return past.text().toStdString() == shown;
+                              }))
+      << past.text().toStdString() << " for " << shown;
+  EXPECT_NE(past.toolTip().toStdString().find("cell5: " + done->started.substr(0, 10)), std::string::npos)
+      << past.toolTip().toStdString();
+}
+
+std::string engineName(const ::testing::TestParamInfo<SqlEngine>& info) {
+  return info.param == SqlEngine::Sqlite ? "Sqlite" : "Postgres";
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, HistoryInTheProgram, ::testing::Values(SqlEngine::Sqlite, SqlEngine::Postgres),
+                         engineName);
+
+}  // namespace
+}  // namespace kelvora
