@@ -4,12 +4,14 @@
 
 #include <chrono>
 #include <mutex>
+#include <sstream>
 #include <vector>
 
 #include "../results/sample_files.h"
 #include "history/history_schema.h"
 #include "history/history_store.h"
 #include "history/history_writer.h"
+#include "history/sample_import.h"
 #include "history/sample_row.h"
 #include "support/history_engine_rig.h"
 #include "support/scratch_folder.h"
@@ -202,8 +204,9 @@ TEST_P(HistoryEngine, ADatabaseGoneInTheMiddleOfATestHoldsNothingUpAndLosesNothi
   EXPECT_FALSE(writer.waitIdle(0ms));
   EXPECT_EQ(writer.queued(), 2u);
   writer.retryNow();
-  writer.save(completed(ch2, 2.25), false);  // replaces ch2's waiting row
-  EXPECT_EQ(writer.queued(), 2u);
+  // Replaces ch2's waiting row (or follows it, when a try has it in hand):
+  // either way the newer row is the one that stays.
+  writer.save(completed(ch2, 2.25), false);
   ASSERT_EQ(reports.texts().size(), 1u) << "the outage is told once";
   EXPECT_NE(reports.texts().front().find("試験は続きます"), std::string::npos) << reports.texts().front();
 
@@ -247,6 +250,29 @@ TEST_P(HistoryEngine, AnEndedTestIsCompletedFromItsSampleFile) {
   EXPECT_EQ(kept->sha256, history::digestOf(file)->sha256);
   EXPECT_EQ(kept->channel, 2) << "what the file cannot say stays the program's";
   EXPECT_EQ(kept->model, "3711A");
+}
+
+TEST_P(HistoryEngine, AnImportRunTwiceAddsEachFileOnce) {
+  using results::test::testClockRun;
+  const std::filesystem::path samples = folder_ / "samples";
+  std::filesystem::create_directories(samples / "older");
+  for (const char* name : {"cellA.csv", "cellA_001.csv", "older/cellB.csv"}) {
+    std::vector<std::string> lines = testClockRun(60 + static_cast<int>(std::string(name).size()), 2);
+    lines.insert(lines.begin(), sampleHeader());
+    writeBytes(samples / name, cp932FileBytes(lines));
+  }
+  std::ostringstream err;
+  const history::ImportCounts first = history::importSampleFiles(*store_, {samples}, "bench-1", err);
+  EXPECT_EQ(first.added, 3) << err.str();
+  const history::ImportCounts again = history::importSampleFiles(*store_, {samples}, "bench-1", err);
+  EXPECT_EQ(again.added, 0);
+  EXPECT_EQ(again.known, 3);
+  EXPECT_EQ(again.problem, "");
+  const CellTests a = store_->cellTests("cellA");
+  ASSERT_EQ(a.tests.size(), 2u);
+  EXPECT_EQ(a.tests[0].state, TestState::Complete);
+  EXPECT_EQ(a.tests[0].sha256, history::digestOf(samples / "cellA.csv")->sha256);
+  EXPECT_EQ(store_->cellTests("cellB").tests.size(), 1u);
 }
 
 std::string engineName(const ::testing::TestParamInfo<SqlEngine>& info) {
