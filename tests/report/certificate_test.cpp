@@ -79,6 +79,20 @@ DrawnFile graded(const std::string& label, double capacityAh, ResistanceFigures 
   return f;
 }
 
+// A file with its cell's earlier tests, as --with-history gives them: the latest last.
+DrawnFile withPast(DrawnFile f, std::vector<std::pair<std::string, double>> earlier, double ratedAh = 0) {
+  f.past = CellPast{f.label, {}};
+  for (const auto& [started, capacity] : earlier) {
+    history::TestRow t;
+    t.started = started;
+    t.capacityAh = capacity;
+    t.ratedAh = ratedAh;
+    t.state = history::TestState::Complete;
+    f.past->earlier.push_back(t);
+  }
+  return f;
+}
+
 const ResistanceFigures kLowResistance{3, 45.2, 47.9, 139.1};   // mean 46.37
 const ResistanceFigures kHighResistance{3, 58.7, 66.0, 185.9};  // mean 61.97
 
@@ -263,6 +277,49 @@ INSTANTIATE_TEST_SUITE_P(
                         1,
                         {"終止電圧 [V] 10.000 未到達"},
                         {"内部抵抗", "終了理由", "判定"}},
+        CertificateCase{
+            "history in the comparison",
+            [] {
+              return std::vector{
+                  withPast(discharge("cell1", 2.0, 2.0), {{"2024-01-05 10:00:00", 2.2}, {"2024-03-05 10:00:00", 2.1}}),
+                  withPast(discharge("cell2", 2.0, 1.8), {}), discharge("cell3", 2.0, 1.9)};
+            },
+            1,
+            {"順位 ファイル 容量 [Ah] 平均との差 [Ah] 差 [%] 電力量 [Wh] 経過時間 終止電圧 前回 [Ah] 前回比 [%]",
+             "1 cell1 2.000 +0.100 +5.26 0.000 0:00:00 未到達 2.100 -4.76",
+             "3 cell2 1.800 -0.100 -5.26 0.000 0:00:00 未到達 - -",
+             "前回 [Ah] は同じセルの前回の試験の容量（試験の履歴から）、前回比 [%] はそれとの差"},
+            {}},
+        CertificateCase{
+            "history beside grading in the comparison",
+            [] {
+              return std::vector{withPast(graded("a", 4.05, kLowResistance), {{"2024-03-05 10:00:00", 4.1}}),
+                                 graded("c", 3.85, kHighResistance, EndReason::Capacity)};
+            },
+            1,
+            {"1 a 4.050 +0.100 +2.53 44.550 0:00:00 未到達 45.20 47.90 46.37 終止電圧到達 合格 4.100 -1.22"},
+            {}},
+        CertificateCase{"history on the file page",
+                        [] {
+                          return std::vector{withPast(discharge("cell1", 2.0, 2.0),
+                                                      {{"2024-01-05 10:00:00", 2.2}, {"2024-03-05 10:00:00", 2.1}},
+                                                      2.5)};
+                        },
+                        1,
+                        {"これまでの試験 2024-01-05 2.200 Ah（定格の 88.0 %）、2024-03-05 2.100 Ah（定格の 84.0 %）"},
+                        {}},
+        CertificateCase{"no earlier test on the file page",
+                        [] { return std::vector{withPast(discharge("cell1", 2.0, 2.0), {})}; },
+                        1,
+                        {"これまでの試験 なし（セル cell1）"},
+                        {}},
+        CertificateCase{"no history without the flag",
+                        [] {
+                          return std::vector{discharge("cell1", 2.0, 2.0), discharge("cell2", 2.0, 1.8)};
+                        },
+                        1,
+                        {},
+                        {"前回", "これまでの試験"}},
         CertificateCase{"gap",
                         [] { return std::vector{withGap()}; },
                         1,

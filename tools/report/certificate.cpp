@@ -8,6 +8,7 @@
 #include <QPdfWriter>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "certificate_table.h"
@@ -151,6 +152,16 @@ double meanCapacity(const std::vector<DrawnFile>& files) {
   return sum / static_cast<double>(files.size());
 }
 
+// Whether the files come with their cells' earlier tests (--with-history).
+bool anyPast(const std::vector<DrawnFile>& files) {
+  return std::any_of(files.begin(), files.end(), [](const DrawnFile& f) { return f.past.has_value(); });
+}
+
+// The latest earlier test of a file's cell, if the history holds one.
+const history::TestRow* previousTest(const DrawnFile& f) {
+  return f.past && !f.past->earlier.empty() ? &f.past->earlier.back() : nullptr;
+}
+
 // The notes under the comparison table: the mean capacity and how the figures
 // are made, and why a test is marked "未到達※" when one is.
 std::vector<QString> comparisonNotes(const std::vector<DrawnFile>& files) {
@@ -159,6 +170,9 @@ std::vector<QString> comparisonNotes(const std::vector<DrawnFile>& files) {
   if (std::any_of(files.begin(), files.end(), [](const DrawnFile& f) { return f.summary.belowEndOnlyWithAlarm; }))
     notes.push_back(kMark + QStringLiteral(" ") + kAlarmOnlyWords);
   if (const QString note = gradingNote(files); !note.isEmpty()) notes.push_back(note);
+  if (anyPast(files))
+    notes.push_back(
+        QStringLiteral("前回 [Ah] は同じセルの前回の試験の容量（試験の履歴から）、前回比 [%] はそれとの差"));
   return notes;
 }
 
@@ -189,7 +203,38 @@ std::vector<Column> comparisonColumns(const std::vector<DrawnFile>& files) {
     columns.push_back({QStringLiteral("終了理由"), 21.5, Qt::AlignCenter});
     columns.push_back({QStringLiteral("判定"), 12.5, Qt::AlignCenter});
   }
+  if (anyPast(files)) {
+    columns.push_back({QStringLiteral("前回 [Ah]"), share(1.2, 11), Qt::AlignRight});
+    columns.push_back({QStringLiteral("前回比 [%]"), share(1.2, 11), Qt::AlignRight});
+  }
   return columns;
+}
+
+// The cells of the past columns: the previous test's capacity and the change since, in %.
+std::array<QString, 2> pastCells(const DrawnFile& f) {
+  const history::TestRow* previous = previousTest(f);
+  if (!previous) return {QStringLiteral("-"), QStringLiteral("-")};
+  const double before = previous->capacityAh;
+  return {fixed3(before),
+          before > 0 ? signedFigure((f.summary.capacityAh - before) / before * 100, Pattern::Fixed2) : "-"};
+}
+
+// The file page's row of the cell's earlier tests: the latest of them, newest
+// last, each with its date, capacity and share of the rated capacity.
+QStringList pastEntries(const CellPast& past) {
+  constexpr std::size_t kShown = 12;
+  if (past.earlier.empty()) return {QStringLiteral("なし（セル %1）").arg(text(past.cell))};
+  QStringList entries;
+  const std::size_t skipped = past.earlier.size() > kShown ? past.earlier.size() - kShown : 0;
+  if (skipped > 0) entries << QStringLiteral("ほかに古い試験 %1 件").arg(skipped);
+  for (std::size_t i = skipped; i < past.earlier.size(); ++i) {
+    const history::TestRow& t = past.earlier[i];
+    QString entry = text(t.started.substr(0, 10)) + QStringLiteral(" ") + fixed3(t.capacityAh) + QStringLiteral(" Ah");
+    if (t.ratedAh > 0)
+      entry += QStringLiteral("（定格の %1 %）").arg(figure(t.capacityAh / t.ratedAh * 100, Pattern::Fixed1));
+    entries << entry;
+  }
+  return entries;
 }
 
 // The comparison pages: every file by grade and capacity, largest first, with
@@ -201,6 +246,7 @@ void drawComparison(QPainter& p, Pages& pages, const std::vector<DrawnFile>& fil
   const double mean = meanCapacity(files);
   const bool resistance = anyResistance(files);
   const bool result = anyResult(files);
+  const bool past = anyPast(files);
   std::vector<std::vector<QString>> rows;
   for (std::size_t rank = 0; rank < order.size(); ++rank) {
     const DrawnFile& f = files[order[rank]];
@@ -219,6 +265,9 @@ void drawComparison(QPainter& p, Pages& pages, const std::vector<DrawnFile>& fil
     if (result) {
       row.push_back(endCell(f.grading));
       row.push_back(gradeCell(f.grading));
+    }
+    if (past) {
+      for (const QString& cell : pastCells(f)) row.push_back(cell);
     }
     rows.push_back(std::move(row));
   }
@@ -291,6 +340,7 @@ void drawFilePage(QPainter& p, Pages& pages, const DrawnFile& f, std::size_t ind
     fields.emplace_back(QStringLiteral("終了理由"), QStringList{endCell(f.grading)});
     fields.emplace_back(QStringLiteral("判定"), gradeEntries(f.grading, s.capacityAh));
   }
+  if (f.past) fields.emplace_back(QStringLiteral("これまでの試験"), pastEntries(*f.past));
   fields.insert(fields.end(), {{QStringLiteral("アラーム"), alarmEntries(s)},
                                {QStringLiteral("記録の途切れ"), gapEntries(s)},
                                {QStringLiteral("データ行"), {QStringLiteral("%1 行").arg(s.lines)}}});

@@ -11,6 +11,9 @@
 #endif
 
 #include "certificate.h"
+#include "drawing_output.h"
+#include "files/program_folder.h"
+#include "history_database.h"
 #include "plot_chart.h"
 #include "report/cli/command_line.h"
 #include "report/cli/run_report.h"
@@ -38,6 +41,17 @@ std::vector<std::string> utf8Arguments([[maybe_unused]] int argc, [[maybe_unused
 
 int main(int argc, char** argv) {
   using namespace kelvora::report;
-  return runReport(parseCommandLine(utf8Arguments(argc, argv)), std::cout, std::cerr,
-                   Drawers{writePlot, writeCertificate});
+  const CommandLine commandLine = parseCommandLine(utf8Arguments(argc, argv));
+  const Drawers drawers{writePlot, writeCertificate};
+  const Options& o = commandLine.options;
+  if (!commandLine.error.empty() || o.help || (o.command() == Command::Files && !o.withHistory))
+    return runReport(commandLine, std::cout, std::cerr, drawers);
+  // The history's database through Qt SQL, whose drivers come with an
+  // application: one for the whole run, which the drawings use too.
+  int status = kExitFailed;
+  withApplication([&] {
+    status = runReport(commandLine, std::cout, std::cerr, drawers, qtHistoryAccess(kelvora::programFolder()));
+    return true;
+  });
+  return status;
 }

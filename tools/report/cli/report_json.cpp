@@ -5,6 +5,8 @@
 
 #include "core/load_tables.h"
 #include "core/numbers.h"
+#include "report/cli/history_report.h"
+#include "report/cli/json_fields.h"
 #include "report/cli/report_words.h"
 
 namespace kelvora::report {
@@ -37,39 +39,8 @@ std::size_t utf8SequenceLength(std::string_view text) {
   return length;
 }
 
-std::string isoTime(const std::string& stamp) {
-  // "YYYY/MM/DD hh:mm:ss" -> "YYYY-MM-DDThh:mm:ss"
-  std::string iso = stamp;
-  for (char& c : iso) {
-    if (c == '/') c = '-';
-    if (c == ' ') c = 'T';
-  }
-  return jsonString(iso);
-}
-
 std::string whole(std::uint64_t value) { return formatNumber(static_cast<std::int64_t>(value), Pattern::Whole); }
 std::string fixed3(double value) { return formatNumber(value, Pattern::Fixed3); }
-
-using Fields = std::vector<std::pair<std::string_view, std::string>>;
-
-void writeObject(std::ostream& out, const Fields& fields, std::string_view indent) {
-  out << "{\n";
-  for (std::size_t i = 0; i < fields.size(); ++i)
-    out << indent << "  " << jsonString(fields[i].first) << ": " << fields[i].second
-        << (i + 1 < fields.size() ? ",\n" : "\n");
-  out << indent << '}';
-}
-
-// A JSON array of one object per element, each written on one line by objectOf.
-template <typename Range, typename ObjectOf>
-std::string arrayOf(const Range& elements, ObjectOf objectOf) {
-  std::string text = "[";
-  for (const auto& element : elements) {
-    if (text.size() > 1) text += ", ";
-    text += objectOf(element);
-  }
-  return text + "]";
-}
 
 std::string alarmObject(const std::pair<const int, results::AlarmSeen>& alarm) {
   const auto& [code, seen] = alarm;
@@ -159,6 +130,30 @@ Fields fieldsOf(const results::FileReport& report) {
 
 }  // namespace
 
+void writeObject(std::ostream& out, const Fields& fields, std::string_view indent) {
+  out << "{\n";
+  for (std::size_t i = 0; i < fields.size(); ++i)
+    out << indent << "  " << jsonString(fields[i].first) << ": " << fields[i].second
+        << (i + 1 < fields.size() ? ",\n" : "\n");
+  out << indent << '}';
+}
+
+std::string lineObject(const Fields& fields) {
+  std::string text = "{";
+  for (const auto& [name, value] : fields) text += (text.size() > 1 ? ", " : "") + jsonString(name) + ": " + value;
+  return text + "}";
+}
+
+std::string isoTime(const std::string& stamp) {
+  // "YYYY/MM/DD hh:mm:ss" -> "YYYY-MM-DDThh:mm:ss"
+  std::string iso = stamp;
+  for (char& c : iso) {
+    if (c == '/') c = '-';
+    if (c == ' ') c = 'T';
+  }
+  return jsonString(iso);
+}
+
 std::string jsonString(std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string out = "\"";
@@ -185,11 +180,14 @@ std::string jsonString(std::string_view text) {
   return out + '"';
 }
 
-void writeJsonReport(std::ostream& out, const std::vector<results::FileReport>& reports) {
+void writeJsonReport(std::ostream& out, const std::vector<results::FileReport>& reports,
+                     const std::vector<std::optional<CellPast>>& pasts) {
   out << "{\n  \"files\": [";
   for (std::size_t i = 0; i < reports.size(); ++i) {
     out << (i == 0 ? "\n    " : ",\n    ");
-    writeObject(out, fieldsOf(reports[i]), "    ");
+    Fields fields = fieldsOf(reports[i]);
+    if (i < pasts.size() && pasts[i]) fields.emplace_back("history", cellPastJson(*pasts[i]));
+    writeObject(out, fields, "    ");
   }
   out << (reports.empty() ? "]\n}\n" : "\n  ]\n}\n");
 }

@@ -45,6 +45,8 @@ void gradingRows(std::ostream& out, const results::CellGrading& g, double capaci
 
 }  // namespace
 
+void writeTextRow(std::ostream& out, std::string_view label, std::string_view value) { row(out, label, value); }
+
 void writeTextReport(std::ostream& out, const results::FileReport& report) {
   out << report.path << '\n';
   if (!report.summary) {

@@ -1,6 +1,8 @@
 #include "report/cli/run_report.h"
 
 #include "report/cli/file_labels.h"
+#include "report/cli/history_commands.h"
+#include "report/cli/history_report.h"
 #include "report/cli/report_json.h"
 #include "report/cli/report_text.h"
 #include "results/sample_file.h"
@@ -10,16 +12,19 @@ namespace {
 
 using results::FileReport;
 
-std::vector<DrawnFile> drawnFiles(std::vector<FileReport>& reports) {
+std::vector<DrawnFile> drawnFiles(std::vector<FileReport>& reports, std::vector<std::optional<CellPast>>& pasts) {
   std::vector<std::string> paths;
   for (const FileReport& report : reports)
     if (report.summary) paths.push_back(report.path);
   const std::vector<std::string> labels = fileLabels(paths);
   std::vector<DrawnFile> files;
-  for (FileReport& report : reports)
-    if (report.summary)
-      files.push_back(
-          {labels[files.size()], report.path, *report.summary, std::move(report.curve), std::move(report.grading)});
+  for (std::size_t i = 0; i < reports.size(); ++i) {
+    FileReport& report = reports[i];
+    if (!report.summary) continue;
+    files.push_back(
+        {labels[files.size()], report.path, *report.summary, std::move(report.curve), std::move(report.grading)});
+    if (i < pasts.size()) files.back().past = std::move(pasts[i]);
+  }
   return files;
 }
 
@@ -57,7 +62,8 @@ bool makeDrawing(const std::string& path, const std::vector<DrawnFile>& files, c
 
 }  // namespace
 
-int runReport(const CommandLine& commandLine, std::ostream& out, std::ostream& err, const Drawers& drawers) {
+int runReport(const CommandLine& commandLine, std::ostream& out, std::ostream& err, const Drawers& drawers,
+              const HistoryAccess& history) {
   const Options& options = commandLine.options;
   if (!commandLine.error.empty()) {
     err << "kelvora-report: " << commandLine.error << "\n\n" << usageText();
@@ -67,10 +73,22 @@ int runReport(const CommandLine& commandLine, std::ostream& out, std::ostream& e
     out << usageText();
     return kExitOk;
   }
+  if (options.command() != Command::Files) return runHistoryCommand(options, out, err, history);
 
   const bool drawing = !options.plotPath.empty() || !options.pdfPath.empty();
   std::vector<FileReport> reports;
   int status = kExitOk;
+  // With --with-history, each file's cell as the history knows it; a history
+  // that cannot be read leaves the files reported without it.
+  OpenedHistory opened;
+  std::vector<std::optional<CellPast>> pasts;
+  if (options.withHistory) {
+    opened = openHistory(options, history, false);
+    if (!opened.store) {
+      err << "kelvora-report: " << opened.problem << '\n';
+      status = kExitFailed;
+    }
+  }
   for (const std::string& file : options.files) {
     FileReport report = results::readSampleFile(file, drawing, err);
     // An IR file given with a folder's *.csv: named on err, read with its sample file.
@@ -80,13 +98,25 @@ int runReport(const CommandLine& commandLine, std::ostream& out, std::ostream& e
     } else {
       status = kExitFailed;
     }
+    std::optional<CellPast> past;
+    if (opened.store) {
+      std::string problem;
+      past = cellPastOf(*opened.store, report, err, problem);
+      if (!problem.empty()) {
+        err << "kelvora-report: " << problem << '\n';
+        status = kExitFailed;
+        opened.store.reset();  // named once; the other files go without it
+      }
+    }
     if (!options.json) {
       if (!reports.empty()) out << '\n';
       writeTextReport(out, report);
+      if (past) writeCellPastText(out, *past);
     }
     reports.push_back(std::move(report));
+    pasts.push_back(std::move(past));
   }
-  if (options.json) writeJsonReport(out, reports);
+  if (options.json) writeJsonReport(out, reports, pasts);
   // A full disk or a closed pipe must not pass for a report written.
   if (!out.flush()) {
     err << "kelvora-report: the report could not be written\n";
@@ -96,7 +126,7 @@ int runReport(const CommandLine& commandLine, std::ostream& out, std::ostream& e
 
   // A certificate stands for every file it was asked for; a plot shows those that could be read.
   const std::string unread = unreadFiles(reports);
-  const std::vector<DrawnFile> files = drawnFiles(reports);
+  const std::vector<DrawnFile> files = drawnFiles(reports, pasts);
   if (!options.plotPath.empty() && !makeDrawing(options.plotPath, files, "", err, [&](std::string& why) {
         return drawers.plot(files, options.plotPath, options.plotFormat, why);
       }))

@@ -1,9 +1,16 @@
 #pragma once
+#include <filesystem>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "history/history_config.h"
+#include "history/history_test.h"
+#include "history/sql_connection.h"
+#include "report/cli/cell_past.h"
 #include "report/cli/command_line.h"
 #include "results/cell_grading.h"
 #include "results/curve_envelope.h"
@@ -20,6 +27,7 @@ struct DrawnFile {
   results::RunSummary summary;
   results::CurveEnvelope curve;
   results::CellGrading grading{};  // internal resistance, end and grade, when the test left them
+  std::optional<CellPast> past{};  // the cell's earlier tests, with --with-history
 };
 
 // Draw the files into path; false and a reason on failure.
@@ -33,9 +41,25 @@ struct Drawers {
   CertificateWriter certificate;
 };
 
+// Draws a cell's tests (oldest first, every one complete) into path; false and a reason on failure.
+using HistoryPlotWriter = std::function<bool(const std::string& cell, const std::vector<history::TestRow>& tests,
+                                             const std::string& path, PlotFormat format, std::string& error)>;
+
+// What the history's commands take from the tool's Qt part.
+struct HistoryAccess {
+  // A connection to a database (Qt SQL in the program); empty: no history can be reached.
+  std::function<std::unique_ptr<history::SqlConnection>(const history::DatabaseTarget&)> connect;
+  // Where the history's settings are looked for without --db: the report's own folder.
+  std::filesystem::path programFolder;
+  // The bench of imported files without --bench or a bench in the settings: the PC's name.
+  std::string hostName;
+  HistoryPlotWriter plot;
+};
+
 // The whole program behind main(): usage and help, the summaries of every file on
 // out (text or JSON), problems on err, and the plot and the certificate through
-// the drawers when asked for.
-int runReport(const CommandLine& commandLine, std::ostream& out, std::ostream& err, const Drawers& drawers);
+// the drawers when asked for; the history's commands through `history`.
+int runReport(const CommandLine& commandLine, std::ostream& out, std::ostream& err, const Drawers& drawers,
+              const HistoryAccess& history = {});
 
 }  // namespace kelvora::report

@@ -1,0 +1,175 @@
+#include "report/cli/history_commands.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "core/numbers.h"
+#include "files/sample_file_name.h"
+#include "history/cell_name.h"
+#include "history/sample_import.h"
+#include "history/sample_row.h"
+#include "report/cli/history_report.h"
+
+namespace kelvora::report {
+namespace {
+
+namespace fs = std::filesystem;
+using history::HistoryStore;
+using history::TestRow;
+
+constexpr std::string_view kPrefix = "kelvora-report: ";
+
+std::string utf8Of(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+// Names the damaged rows of a cell on err; the others are shown.
+void nameDamaged(const history::CellTests& tests, std::ostream& err) {
+  for (const std::string& row : tests.damaged) err << kPrefix << "履歴の読めない行: " << row << '\n';
+}
+
+int fail(std::ostream& err, const std::string& problem) {
+  err << kPrefix << problem << '\n';
+  return kExitFailed;
+}
+
+int showHistory(const Options& options, HistoryStore& store, const std::string& database, std::ostream& out,
+                std::ostream& err) {
+  const history::CellTests tests = store.cellTests(options.historyCell);
+  if (!tests.problem.empty()) return fail(err, tests.problem);
+  nameDamaged(tests, err);
+  if (options.json) {
+    writeCellHistoryJson(out, options.historyCell, database, tests.tests, tests.damaged);
+  } else {
+    writeCellHistoryText(out, options.historyCell, database, tests.tests);
+  }
+  return kExitOk;
+}
+
+int plotHistory(const Options& options, HistoryStore& store, const HistoryAccess& access, std::ostream& err) {
+  const std::string& path = options.historyPlotPath;
+  history::CellTests tests = store.cellTests(options.historyPlotCell);
+  if (!tests.problem.empty()) return fail(err, tests.problem);
+  // The rows --history names already.
+  if (options.historyCell != options.historyPlotCell) nameDamaged(tests, err);
+  std::vector<TestRow> complete;
+  for (TestRow& t : tests.tests)
+    if (t.state == history::TestState::Complete) complete.push_back(std::move(t));
+  if (complete.empty()) {
+    err << path << ": not written, the history holds no complete test of " << options.historyPlotCell << '\n';
+    return kExitFailed;
+  }
+  std::string why = "cannot be drawn here";
+  if (!access.plot || !access.plot(options.historyPlotCell, complete, path, options.historyPlotFormat, why)) {
+    err << path << ": " << why << '\n';
+    return kExitFailed;
+  }
+  return kExitOk;
+}
+
+int importFolders(const Options& options, OpenedHistory& opened, const HistoryAccess& access, std::ostream& out,
+                  std::ostream& err) {
+  const std::string bench = !options.bench.empty()           ? options.bench
+                            : !opened.settings.bench.empty() ? opened.settings.bench
+                                                             : access.hostName;
+  if (bench.empty()) return fail(err, "the PC has no name to record the files under: give --bench NAME");
+  std::vector<fs::path> folders;
+  for (const std::string& folder : options.importFolders) folders.push_back(pathFromUtf8(folder));
+  const history::ImportCounts counts = history::importSampleFiles(*opened.store, folders, bench, err);
+  out << history::importSummary(counts) << '\n';
+  if (!counts.problem.empty()) return fail(err, counts.problem);
+  return counts.unsearched > 0 ? kExitFailed : kExitOk;
+}
+
+int renameCell(const Options& options, HistoryStore& store, std::ostream& out, std::ostream& err) {
+  const std::optional<std::int64_t> renamed = store.renameCell(options.renameFrom, options.renameTo);
+  if (!renamed) return fail(err, "履歴データベースのセル名を変えられません。");
+  out << "セル名の変更: " << options.renameFrom << " → " << options.renameTo << ", "
+      << formatNumber(*renamed, Pattern::Whole) << " 件\n";
+  return kExitOk;
+}
+
+}  // namespace
+
+OpenedHistory openHistory(const Options& options, const HistoryAccess& access, bool forWriting) {
+  OpenedHistory opened;
+  const history::HistorySettingsReading reading =
+      options.db.empty() ? history::readHistorySettings(access.programFolder) : history::databaseArgument(options.db);
+  if (!reading.settings) {
+    opened.problem = reading.problem;
+    return opened;
+  }
+  opened.settings = *reading.settings;
+  const history::DatabaseTarget& target = opened.settings.target;
+  const std::string shown = history::targetText(target);
+  std::error_code ec;
+  if (!forWriting && target.engine == history::SqlEngine::Sqlite && !fs::exists(target.sqliteFile, ec)) {
+    opened.problem = "履歴データベースがありません: " + utf8Of(target.sqliteFile);
+    return opened;
+  }
+  if (access.connect) opened.connection = access.connect(target);
+  if (!opened.connection) {
+    opened.problem = "履歴データベースに接続できません（" + shown + "）";
+    return opened;
+  }
+  if (auto problem = opened.connection->open()) {
+    opened.problem = "履歴データベースに接続できません（" + shown + "）: " + *problem;
+    return opened;
+  }
+  auto store = std::make_unique<HistoryStore>(*opened.connection);
+  if (auto problem = store->prepare()) {
+    opened.problem = *problem + "（" + shown + "）";
+    return opened;
+  }
+  opened.store = std::move(store);
+  return opened;
+}
+
+int runHistoryCommand(const Options& options, std::ostream& out, std::ostream& err, const HistoryAccess& access) {
+  const Command command = options.command();
+  OpenedHistory opened = openHistory(options, access, command != Command::History);
+  if (!opened.store) return fail(err, opened.problem);
+  int status = kExitOk;
+  switch (command) {
+    case Command::Import: status = importFolders(options, opened, access, out, err); break;
+    case Command::RenameCell: status = renameCell(options, *opened.store, out, err); break;
+    case Command::History:
+      if (!options.historyCell.empty())
+        status = showHistory(options, *opened.store, history::targetText(opened.settings.target), out, err);
+      if (status == kExitOk && !options.historyPlotCell.empty())
+        status = plotHistory(options, *opened.store, access, err);
+      break;
+    case Command::Files: break;
+  }
+  if (!out.flush()) {
+    err << kPrefix << "the report could not be written\n";
+    status = kExitFailed;
+  }
+  return status;
+}
+
+std::optional<CellPast> cellPastOf(HistoryStore& store, const results::FileReport& report, std::ostream& err,
+                                   std::string& problem) {
+  if (!report.summary) return std::nullopt;
+  CellPast past;
+  past.cell = history::cellNameOf(report.path);
+  history::CellTests tests = store.cellTests(past.cell);
+  if (!tests.problem.empty()) {
+    problem = tests.problem;
+    return std::nullopt;
+  }
+  nameDamaged(tests, err);
+  const std::string started = history::historyStamp(report.summary->start);
+  const std::optional<history::FileDigest> digest = history::digestOf(pathFromUtf8(report.path));
+  std::error_code ec;
+  const std::string absolute = utf8Of(fs::absolute(pathFromUtf8(report.path), ec).lexically_normal());
+  for (TestRow& t : tests.tests) {
+    if (t.state != history::TestState::Complete || t.started >= started) continue;
+    if ((digest && t.sha256 == digest->sha256) || t.filePath == absolute) continue;
+    past.earlier.push_back(std::move(t));
+  }
+  return past;
+}
+
+}  // namespace kelvora::report

@@ -1,0 +1,219 @@
+#include "report/cli/history_report.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "core/cell_grade.h"
+#include "core/numbers.h"
+#include "history/capacity_trend.h"
+#include "report/cli/json_fields.h"
+#include "report/cli/report_json.h"
+#include "report/cli/report_text.h"
+#include "report/cli/report_words.h"
+#include "results/figure_text.h"
+
+namespace kelvora::report {
+namespace {
+
+using history::TestRow;
+using history::TestState;
+
+bool complete(const TestRow& t) { return t.state == TestState::Complete; }
+std::string whole(std::int64_t n) { return formatNumber(n, Pattern::Whole); }
+std::string channelText(int channel) { return channel > 0 ? "CH" + whole(channel) : "-"; }
+// A change with its sign: "+0.050", "-0.050", "0.000".
+std::string signedText(const std::string& shown, double value) { return value > 0 ? "+" + shown : shown; }
+
+// A table whose columns line up in a terminal; `right` columns are aligned to their right edge.
+void writeTable(std::ostream& out, const std::vector<std::string>& header, const std::vector<bool>& right,
+                const std::vector<std::vector<std::string>>& rows) {
+  std::vector<std::size_t> widths(header.size(), 0);
+  const auto measure = [&](const std::vector<std::string>& row) {
+    for (std::size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], displayWidth(row[c]));
+  };
+  measure(header);
+  for (const auto& row : rows) measure(row);
+  const auto line = [&](const std::vector<std::string>& row) {
+    std::string text = " ";
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      const std::string pad(widths[c] - displayWidth(row[c]), ' ');
+      const bool last = c + 1 == row.size();
+      text += ' ';
+      text += right[c] ? pad + row[c] : row[c] + (last ? "" : pad);
+      if (!last) text += ' ';
+    }
+    out << text << '\n';
+  };
+  line(header);
+  for (const auto& row : rows) line(row);
+}
+
+// The grade and the end reason as the history holds them ("合格", "終止電圧到達"), by their JSON names.
+std::string gradeJson(const std::string& grade) {
+  for (Grade g : {Grade::Pass, Grade::Fail, Grade::None})
+    if (gradeText(g) == grade) return jsonString(gradeKey(g));
+  return jsonString(grade);
+}
+std::string endJson(const TestRow& t) {
+  if (t.endReason.empty()) return complete(t) ? jsonString(endKey(EndReason::None)) : "null";
+  for (EndReason e : {EndReason::Voltage, EndReason::Capacity, EndReason::Energy, EndReason::Time})
+    if (endReasonText(e) == t.endReason) return jsonString(endKey(e));
+  return jsonString(t.endReason);
+}
+
+std::optional<double> ratedShare(const TestRow& t) {
+  if (t.ratedAh <= 0 || !complete(t)) return std::nullopt;
+  return t.capacityAh / t.ratedAh * 100;
+}
+
+std::string orNull(const std::optional<double>& v) { return v ? formatRoundTrip(*v) : "null"; }
+
+void writeTrendText(std::ostream& out, const history::CapacityTrend& trend) {
+  if (!trend.ahPer30Days) {
+    out << "傾向: -（開始の日時の違う完了した試験が 2 件以上要ります）\n";
+  } else {
+    out << "傾向: " << signedText(formatSignificant(*trend.ahPer30Days, 3, 3), *trend.ahPer30Days)
+        << " Ah / 30 日（最小二乗、" << whole(static_cast<std::int64_t>(trend.tests)) << " 件、" << trend.first
+        << " から " << trend.last << "）\n";
+  }
+  if (trend.firstToLastPercent)
+    out << "初回→最終: "
+        << signedText(formatNumber(*trend.firstToLastPercent, Pattern::Fixed1), *trend.firstToLastPercent) << " %（"
+        << results::figureText(trend.firstAh) << " Ah → " << results::figureText(trend.lastAh) << " Ah）\n";
+}
+
+std::string testJson(const TestRow& t) {
+  Fields fields{{"started", isoTime(t.started)},
+                {"ended", t.ended.empty() ? "null" : isoTime(t.ended)},
+                {"state", jsonString(history::stateText(t.state))},
+                {"bench", jsonString(t.bench)},
+                {"file", jsonString(t.filePath)},
+                {"channel", t.channel > 0 ? whole(t.channel) : "null"},
+                {"address", t.address >= 0 ? whole(t.address) : "null"},
+                {"model", t.model.empty() ? "null" : jsonString(t.model)}};
+  if (complete(t)) {
+    fields.insert(fields.end(), {{"capacity_ah", formatRoundTrip(t.capacityAh)},
+                                 {"rated_ah", t.ratedAh > 0 ? formatRoundTrip(t.ratedAh) : "null"},
+                                 {"rated_percent", orNull(ratedShare(t))},
+                                 {"energy_wh", formatRoundTrip(t.energyWh)},
+                                 {"mean_current_a", formatRoundTrip(t.meanAmps)},
+                                 {"voltage_start_v", formatNumber(t.startVolts, Pattern::Fixed3)},
+                                 {"voltage_min_v", formatNumber(t.minVolts, Pattern::Fixed3)},
+                                 {"voltage_final_v", formatNumber(t.endVolts, Pattern::Fixed3)}});
+    if (t.resistance)
+      fields.insert(fields.end(), {{"resistance_first_mohm", formatRoundTrip(t.resistance->first)},
+                                   {"resistance_last_mohm", formatRoundTrip(t.resistance->last)},
+                                   {"resistance_mean_mohm", formatRoundTrip(t.resistance->mean)},
+                                   {"resistance_pulses", whole(t.resistance->count)}});
+    fields.insert(fields.end(), {{"grade", gradeJson(t.grade)},
+                                 {"end_reason", endJson(t)},
+                                 {"sha256", t.sha256.empty() ? "null" : jsonString(t.sha256)},
+                                 {"lines", whole(t.lineCount)}});
+  }
+  return lineObject(fields);
+}
+
+}  // namespace
+
+std::size_t displayWidth(std::string_view s) {
+  std::size_t width = 0;
+  for (std::size_t i = 0; i < s.size();) {
+    const auto byte = static_cast<unsigned char>(s[i]);
+    const std::size_t length = byte < 0x80 ? 1 : byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+    char32_t cp = length == 1 ? byte : byte & (0x3F >> (length - 1));
+    bool whole = i + length <= s.size();
+    for (std::size_t k = 1; whole && k < length; ++k) {
+      const auto next = static_cast<unsigned char>(s[i + k]);
+      whole = (next & 0xC0) == 0x80;
+      cp = (cp << 6) | (next & 0x3F);
+    }
+    if (!whole) {
+      ++width;
+      ++i;
+      continue;
+    }
+    const bool wide =
+        (cp >= 0x1100 && cp <= 0x115F) || (cp >= 0x2E80 && cp <= 0x303E) || (cp >= 0x3041 && cp <= 0x33FF) ||
+        (cp >= 0x3400 && cp <= 0x4DBF) || (cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0xA000 && cp <= 0xA4CF) ||
+        (cp >= 0xAC00 && cp <= 0xD7A3) || (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFE30 && cp <= 0xFE4F) ||
+        (cp >= 0xFF00 && cp <= 0xFF60) || (cp >= 0xFFE0 && cp <= 0xFFE6) || (cp >= 0x20000 && cp <= 0x3FFFD);
+    width += wide ? 2 : 1;
+    i += length;
+  }
+  return width;
+}
+
+std::string ratedShareText(const TestRow& t) {
+  const std::optional<double> share = ratedShare(t);
+  return share ? formatNumber(*share, Pattern::Fixed1) + " %" : "-";
+}
+
+void writeCellHistoryText(std::ostream& out, std::string_view cell, std::string_view database,
+                          const std::vector<TestRow>& tests) {
+  out << "セル " << cell << ": 試験 " << whole(static_cast<std::int64_t>(tests.size())) << " 件（" << database
+      << "）\n";
+  if (tests.empty()) return;
+  const std::vector<std::string> header{"開始",        "ベンチ",        "CH",   "容量 [Ah]", "定格比",
+                                        "電力量 [Wh]", "内部抵抗 [mΩ]", "判定", "終了理由",  "ファイル"};
+  const std::vector<bool> right{false, false, false, true, true, true, true, false, false, false};
+  std::vector<std::vector<std::string>> rows;
+  for (const TestRow& t : tests) {
+    const bool done = complete(t);
+    rows.push_back({t.started, t.bench, channelText(t.channel), done ? results::figureText(t.capacityAh) : "-",
+                    ratedShareText(t), done ? results::figureText(t.energyWh) : "-",
+                    done && t.resistance ? formatNumber(t.resistance->mean, Pattern::Fixed2) : "-",
+                    done && !t.grade.empty() ? t.grade : "-",
+                    done ? (t.endReason.empty() ? "-" : t.endReason) : "試験中", t.filePath});
+  }
+  writeTable(out, header, right, rows);
+  writeTrendText(out, history::capacityTrend(tests));
+}
+
+void writeCellHistoryJson(std::ostream& out, std::string_view cell, std::string_view database,
+                          const std::vector<TestRow>& tests, const std::vector<std::string>& damaged) {
+  const history::CapacityTrend trend = history::capacityTrend(tests);
+  const Fields trendFields{
+      {"tests", whole(static_cast<std::int64_t>(trend.tests))},
+      {"first", trend.tests > 0 ? isoTime(trend.first) : "null"},
+      {"last", trend.tests > 0 ? isoTime(trend.last) : "null"},
+      {"first_capacity_ah", trend.tests > 0 ? formatRoundTrip(trend.firstAh) : "null"},
+      {"last_capacity_ah", trend.tests > 0 ? formatRoundTrip(trend.lastAh) : "null"},
+      {"capacity_ah_per_30_days", orNull(trend.ahPer30Days)},
+      {"first_to_last_percent", orNull(trend.firstToLastPercent)},
+  };
+  out << "{\n  \"cell\": " << jsonString(cell) << ",\n  \"database\": " << jsonString(database) << ",\n  \"tests\": [";
+  for (std::size_t i = 0; i < tests.size(); ++i) out << (i == 0 ? "\n    " : ",\n    ") << testJson(tests[i]);
+  out << (tests.empty() ? "],\n" : "\n  ],\n");
+  out << "  \"damaged\": " << arrayOf(damaged, [](const std::string& d) { return jsonString(d); }) << ",\n";
+  out << "  \"trend\": ";
+  writeObject(out, trendFields, "  ");
+  out << "\n}\n";
+}
+
+void writeCellPastText(std::ostream& out, const CellPast& past) {
+  if (past.earlier.empty()) {
+    writeTextRow(out, "history", past.cell + ": no earlier test");
+    return;
+  }
+  const std::size_t n = past.earlier.size();
+  writeTextRow(out, "history",
+               past.cell + ": " + whole(static_cast<std::int64_t>(n)) + (n == 1 ? " earlier test" : " earlier tests"));
+  for (const TestRow& t : past.earlier) {
+    std::string text = t.started + "  " + results::figureText(t.capacityAh) + " Ah";
+    if (t.ratedAh > 0) text += ", " + ratedShareText(t) + " of rated";
+    writeTextRow(out, "", text + ", " + t.bench);
+  }
+}
+
+std::string cellPastJson(const CellPast& past) {
+  const auto earlier = [](const TestRow& t) {
+    return lineObject({{"started", isoTime(t.started)},
+                       {"bench", jsonString(t.bench)},
+                       {"file", jsonString(t.filePath)},
+                       {"capacity_ah", formatRoundTrip(t.capacityAh)},
+                       {"rated_percent", orNull(ratedShare(t))}});
+  };
+  return lineObject({{"cell", jsonString(past.cell)}, {"earlier", arrayOf(past.earlier, earlier)}});
+}
+
+}  // namespace kelvora::report
