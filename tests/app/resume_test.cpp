@@ -13,7 +13,12 @@
 
 #include "app/application.h"
 #include "files/run_journal.h"
+#include "history/cell_name.h"
+#include "history/history_store.h"
+#include "history/sample_row.h"
 #include "program_folder.h"
+#include "support/history_engine_rig.h"
+#include "support/poll_until.h"
 #include "support/text_lines.h"
 #include "ui/channel_panel.h"
 #include "ui/main_window.h"
@@ -134,6 +139,28 @@ TEST_F(Resume, EachTestGoesOnIntoItsOwnFileAndACellBelowItsEndVoltageEnds) {
   EXPECT_EQ(app->window().panel(0).lblTime->toolTip().toStdString(), run(0).ResumedText);
   platform->time.runFor(2000);
   EXPECT_EQ(RunJournal(folder.path()).read().entries.size(), 3u);  // CH4's off push was taken
+
+  // The history: the same row of each test, running again, and CH4's complete.
+  const auto rowOf = [&](const char* file, history::TestState state) {
+    return test::pollUntil(30'000, [&]() -> std::optional<history::TestRow> {
+      auto db = test::makeEngineRig(history::SqlEngine::Sqlite, folder.path())->connect();
+      history::HistoryStore store(*db);
+      if (store.prepare()) return std::nullopt;
+      for (const history::TestRow& row : store.cellTests(history::cellNameOf(file)).tests)
+        if (row.state == state) return row;
+      return std::nullopt;
+    });
+  };
+  for (const char* f : {"group1.csv", "group2.csv", "single3.csv"}) {
+    const auto row = rowOf(f, history::TestState::Running);
+    ASSERT_TRUE(row) << f;
+    EXPECT_EQ(row->started, history::historyStamp(lines(f).at(1).substr(0, 19))) << f;
+  }
+  const auto ended = rowOf("single4.csv", history::TestState::Complete);
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(ended->endReason, "終止電圧到達");
+  EXPECT_EQ(ended->channel, 4);
+  EXPECT_EQ(ended->lineCount, static_cast<std::int64_t>(lines("single4.csv").size()));
 }
 
 // A machine without logind (a container): one line in the traffic list, and the
