@@ -1,6 +1,6 @@
-// Reads arbitrary bytes as the program's own record files: the 試験条件 file
-// and the results file. Neither reading may fail hard, and whatever a reading
-// takes must come back unchanged through what a save writes.
+// Reads arbitrary bytes as the program's own record files: the 試験条件 file,
+// the results file and the history's settings. No reading may fail hard, and
+// whatever the first two take must come back unchanged through what a save writes.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -8,6 +8,7 @@
 
 #include "files/run_results.h"
 #include "files/test_options_file.h"
+#include "history/history_config.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -27,5 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto again = kelvora::parseResults(kelvora::resultsText(*results), &damaged);
     if (!again || *again != *results || damaged != 0) std::abort();
   }
+  const kelvora::history::HistorySettingsReading history = kelvora::history::parseHistorySettings(text, "/bench");
+  if (history.settings.has_value() == !history.problem.empty()) std::abort();
+  (void)kelvora::history::databaseArgument(text);
   return 0;
 }
