@@ -43,7 +43,8 @@ history::TestRow HistoryRecorder::runningRow(Channel channel, const std::string&
   std::error_code ec;
   const std::filesystem::path file = folder_ / pathFromUtf8(fileName + ".csv");
   const std::filesystem::path absolute = std::filesystem::absolute(file, ec);
-  row.filePath = utf8Of(ec ? file : absolute);
+  // As an import names it, so that both find the same row.
+  row.filePath = utf8Of((ec ? file : absolute).lexically_normal());
   row.cell = history::cellNameOf(fileName);
   row.channel = channel.number();
   row.address = setting.Address;

@@ -135,7 +135,9 @@ HistorySettingsReading databaseArgument(std::string_view argument) {
   constexpr std::string_view kScheme = "postgresql://";
   if (!argument.starts_with(kScheme)) {
     const fs::path path = pathOf(argument);
-    if (path.extension() == ".txt") return readSettingsFile(path);
+    std::u8string ext = path.extension().u8string();
+    for (char8_t& c : ext) c = (c >= u8'A' && c <= u8'Z') ? static_cast<char8_t>(c - u8'A' + u8'a') : c;
+    if (ext == u8".txt") return readSettingsFile(path);
     HistorySettings s;
     s.target.sqliteFile = path;
     HistorySettingsReading r;

@@ -236,13 +236,18 @@ CellTests HistoryStore::cellTests(std::string_view cell) {
   return out;
 }
 
+// The count and the change in one transaction, so a test saved meanwhile is
+// either counted and renamed or neither.
 std::optional<std::int64_t> HistoryStore::renameCell(std::string_view from, std::string_view to) {
+  if (!db_.run("BEGIN").ok) return std::nullopt;
   const SqlResult count = db_.run("SELECT COUNT(*) FROM tests WHERE cell = ?", {std::string(from)});
-  if (!count.ok || count.rows.empty()) return std::nullopt;
-  if (!db_.run("UPDATE tests SET cell = ? WHERE cell = ?", {std::string(to), std::string(from)}).ok)
+  const auto* n = count.ok && !count.rows.empty() ? std::get_if<std::int64_t>(&count.rows.front().front()) : nullptr;
+  if (n == nullptr || !db_.run("UPDATE tests SET cell = ? WHERE cell = ?", {std::string(to), std::string(from)}).ok ||
+      !db_.run("COMMIT").ok) {
+    db_.run("ROLLBACK");
     return std::nullopt;
-  const auto* n = std::get_if<std::int64_t>(&count.rows.front().front());
-  return n ? *n : 0;
+  }
+  return *n;
 }
 
 }  // namespace kelvora::history

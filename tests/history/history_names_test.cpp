@@ -140,6 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"no_user", "postgresql://db/kelvora", "--db postgresql://USER@HOST"},
         ArgumentCase{"no_database", "postgresql://b3@db", "--db postgresql://USER@HOST"},
         ArgumentCase{"bad_port", "postgresql://b3@db:0/kelvora", "--db のポート"},
+        ArgumentCase{"settings_file_in_capitals", "missing/KELVORA-HISTORY.TXT", "KELVORA-HISTORY.TXT が読めません"},
         ArgumentCase{"other_query", "postgresql://b3@db/kelvora?password=x", "--db の ? の後"}),
     test::RowName());
 
