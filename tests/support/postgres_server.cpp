@@ -23,6 +23,7 @@
 #include <utility>
 
 #include "core/numbers.h"
+#include "support/exec_pointers.h"
 #include "support/poll_until.h"
 
 extern char** environ;
@@ -126,13 +127,6 @@ std::vector<std::string> toolEnvironment(const std::vector<std::string>& over) {
   }
   out.insert(out.end(), over.begin(), over.end());
   out.push_back("LC_ALL=C");
-  return out;
-}
-
-std::vector<char*> pointers(std::vector<std::string>& strings) {
-  std::vector<char*> out;
-  for (std::string& s : strings) out.push_back(s.data());
-  out.push_back(nullptr);
   return out;
 }
 
@@ -249,8 +243,8 @@ int PostgresServer::runTool(const std::string& tool, const std::vector<std::stri
   std::vector<std::string> argv{(bin_ / tool).string()};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   std::vector<std::string> env = toolEnvironment({"PGPASSFILE=" + pgpass_.string(), "PGCONNECT_TIMEOUT=10"});
-  std::vector<char*> argvPointers = pointers(argv);
-  std::vector<char*> envPointers = pointers(env);
+  std::vector<char*> argvPointers = execPointers(argv);
+  std::vector<char*> envPointers = execPointers(env);
   const std::string log = (scratch_ / "tools.log").string();
   const std::string home = home_.string();
 

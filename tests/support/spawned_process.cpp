@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "support/exec_pointers.h"
 #include "support/poll_until.h"
 
 extern char** environ;
@@ -40,13 +41,6 @@ std::vector<std::string> environmentWith(const std::vector<std::string>& over) {
   return out;
 }
 
-std::vector<char*> pointers(std::vector<std::string>& strings) {
-  std::vector<char*> out;
-  for (std::string& s : strings) out.push_back(s.data());
-  out.push_back(nullptr);
-  return out;
-}
-
 }  // namespace
 
 SpawnedProcess::SpawnedProcess(const Setup& setup) {
@@ -61,7 +55,7 @@ SpawnedProcess::SpawnedProcess(const Setup& setup) {
   std::vector<std::string> argv = setup.argv;
   std::vector<std::string> env = environmentWith(setup.environment);
   const int rc =
-      ::posix_spawnp(&pid_, argv.at(0).c_str(), &actions, nullptr, pointers(argv).data(), pointers(env).data());
+      ::posix_spawnp(&pid_, argv.at(0).c_str(), &actions, nullptr, execPointers(argv).data(), execPointers(env).data());
   ::posix_spawn_file_actions_destroy(&actions);
   if (setup.pipeOutput) {
     ::close(out[1]);

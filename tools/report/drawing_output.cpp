@@ -1,7 +1,10 @@
 #include "drawing_output.h"
 
+#include <QBuffer>
 #include <QGuiApplication>
+#include <QImage>
 #include <QSaveFile>
+#include <QSvgGenerator>
 
 namespace kelvora::report {
 namespace {
@@ -52,6 +55,35 @@ bool writeDrawing(const std::string& path, const QByteArray& bytes, std::string&
   if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && writeAll(file, bytes) && file.commit()) return true;
   error = "cannot be written: " + file.errorString().toStdString();
   return false;
+}
+
+QByteArray encodeDrawing(QSize size, const QString& title, PlotFormat format,
+                         const std::function<void(QPainter&)>& paint) {
+  const auto painted = [&](QPaintDevice& device) {
+    QPainter painter(&device);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    paint(painter);
+  };
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  if (format == PlotFormat::Svg) {
+    QSvgGenerator svg;
+    svg.setOutputDevice(&buffer);
+    svg.setSize(size);
+    svg.setResolution(96);  // the size is written in mm; at 96 dpi a viewer shows it at its pixels
+    svg.setViewBox(QRect(QPoint(0, 0), size));
+    svg.setTitle(title);
+    painted(svg);
+  } else {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.setDotsPerMeterX(qRound(96 / 0.0254));
+    image.setDotsPerMeterY(qRound(96 / 0.0254));
+    image.fill(Qt::white);
+    painted(image);
+    image.save(&buffer, "PNG");
+  }
+  return buffer.data();
 }
 
 }  // namespace kelvora::report

@@ -1,8 +1,13 @@
 #pragma once
 #include <QByteArray>
+#include <QPainter>
+#include <QSize>
+#include <QString>
 
 #include <functional>
 #include <string>
+
+#include "report/cli/command_line.h"
 
 namespace kelvora::report {
 
@@ -10,6 +15,11 @@ namespace kelvora::report {
 // on the offscreen platform unless a display is set, so the report draws on a
 // machine without a display.
 bool withApplication(const std::function<bool()>& draw);
+
+// A drawing of `size` pixels at 96 dpi as PNG (on white) or SVG (with `title`),
+// painted by `paint` with antialiased lines and text.
+QByteArray encodeDrawing(QSize size, const QString& title, PlotFormat format,
+                         const std::function<void(QPainter&)>& paint);
 
 // Writes a finished drawing to path, replacing what is there; false and a
 // reason when nothing was drawn or the file cannot be written whole.

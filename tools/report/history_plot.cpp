@@ -1,11 +1,9 @@
 #include "history_plot.h"
 
-#include <QBuffer>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QPolygonF>
-#include <QSvgGenerator>
 
 #include <algorithm>
 #include <cmath>
@@ -363,30 +361,8 @@ QImage plotImage() {
 }
 
 QByteArray encode(const std::string& cell, const std::vector<TestRow>& tests, PlotFormat format) {
-  QBuffer buffer;
-  buffer.open(QIODevice::WriteOnly);
-  if (format == PlotFormat::Svg) {
-    QSvgGenerator svg;
-    svg.setOutputDevice(&buffer);
-    svg.setSize(QSize(kPlotWidth, kPlotHeight));
-    svg.setResolution(96);
-    svg.setViewBox(QRect(0, 0, kPlotWidth, kPlotHeight));
-    svg.setTitle(QStringLiteral("Kelvora cell history ") + qText(cell));
-    QPainter painter(&svg);
-    painter.setRenderHint(QPainter::Antialiasing);
-    paintHistory(painter, cell, tests);
-  } else {
-    QImage image = plotImage();
-    image.fill(Qt::white);
-    {
-      QPainter painter(&image);
-      painter.setRenderHint(QPainter::Antialiasing);
-      painter.setRenderHint(QPainter::TextAntialiasing);
-      paintHistory(painter, cell, tests);
-    }
-    image.save(&buffer, "PNG");
-  }
-  return buffer.data();
+  return encodeDrawing(QSize(kPlotWidth, kPlotHeight), QStringLiteral("Kelvora cell history ") + qText(cell), format,
+                       [&](QPainter& painter) { paintHistory(painter, cell, tests); });
 }
 
 }  // namespace

@@ -1,9 +1,6 @@
 #include "plot_chart.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QPainter>
-#include <QSvgGenerator>
 
 #include "drawing_output.h"
 
@@ -12,31 +9,10 @@ namespace {
 
 const ChartLook kPlotLook{10, 2, true};
 
-void render(QPaintDevice& device, const std::vector<ChartRun>& runs) {
-  QPainter painter(&device);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setRenderHint(QPainter::TextAntialiasing);
-  paintCurveChart(painter, QRectF(0, 0, kPlotWidth, kPlotHeight), runs, kPlotLook);
-}
-
 QByteArray encode(const std::vector<ChartRun>& runs, PlotFormat format) {
-  QBuffer buffer;
-  buffer.open(QIODevice::WriteOnly);
-  if (format == PlotFormat::Svg) {
-    QSvgGenerator svg;
-    svg.setOutputDevice(&buffer);
-    svg.setSize(QSize(kPlotWidth, kPlotHeight));
-    svg.setResolution(96);  // the size is written in mm; at 96 dpi a viewer shows it at kPlotWidth pixels
-    svg.setViewBox(QRect(0, 0, kPlotWidth, kPlotHeight));
-    svg.setTitle("Kelvora discharge curves");
-    render(svg, runs);
-  } else {
-    QImage image(kPlotWidth, kPlotHeight, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    render(image, runs);
-    image.save(&buffer, "PNG");
-  }
-  return buffer.data();
+  return encodeDrawing(
+      QSize(kPlotWidth, kPlotHeight), QStringLiteral("Kelvora discharge curves"), format,
+      [&](QPainter& painter) { paintCurveChart(painter, QRectF(0, 0, kPlotWidth, kPlotHeight), runs, kPlotLook); });
 }
 
 bool draw(const std::vector<DrawnFile>& files, const std::string& path, PlotFormat format, std::string& error) {
