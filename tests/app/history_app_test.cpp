@@ -6,8 +6,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSqlDatabase>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -40,13 +42,14 @@ const std::string kSettings =
     "0,0,0,0,30,30,30,30,150,150,150,150,#TRUE#,#TRUE#,#TRUE#,#TRUE#,1,1,1,1,1,1,1,1,"
     "10.5,10.5,10.5,10.5,1,1,0,1,2,3,1,100,#TRUE#,#FALSE#,#FALSE#,#FALSE#,#FALSE#,#FALSE#,#FALSE#,#FALSE#\r\n";
 
-class HistoryInTheProgram : public ::testing::TestWithParam<SqlEngine> {
+// The program on CH1's settings with a history, its tests started and ended
+// from the window and its traffic list read back.
+class HistoryBench : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (auto reason = test::engineUnavailable(GetParam())) GTEST_SKIP() << *reason;
-    rig = test::makeEngineRig(GetParam(), folder.path());
+  // historySettings is the program folder's kelvora-history.txt; none when empty.
+  void startProgram(const std::string& historySettings) {
     folder.write("dsetSystem.ini", kSettings);
-    if (const std::string text = rig->settingsText(); !text.empty()) folder.write("kelvora-history.txt", text);
+    if (!historySettings.empty()) folder.write("kelvora-history.txt", historySettings);
     platform.loadsOnLine = true;
     test::VirtualLoads::Load& load = platform.loads.load(0);
     load.pcControl = true;
@@ -70,7 +73,46 @@ class HistoryInTheProgram : public ::testing::TestWithParam<SqlEngine> {
     app->window().panel(0).cmdEnd->click();
     ASSERT_FALSE(isTrue(app->state().Run[kCh1].Testing));
   }
-  std::string filePath(const std::string& name) const { return test::utf8Of(folder / name); }
+  std::vector<std::string> traffic() const {
+    QCoreApplication::processEvents();
+    std::vector<std::string> texts;
+    const QListWidget& list = *app->window().lstComData;
+    for (int i = 0; i < list.count(); ++i) texts.push_back(list.item(i)->text().toStdString());
+    return texts;
+  }
+  bool trafficHolds(const std::string& part) const {
+    for (const std::string& text : traffic())
+      if (text.find(part) != std::string::npos) return true;
+    return false;
+  }
+  int trafficCount(const std::string& part) const {
+    int count = 0;
+    for (const std::string& text : traffic()) count += text.find(part) != std::string::npos;
+    return count;
+  }
+
+  test::ProgramFolder folder;
+  test::VirtualPlatform platform;
+  // Declared before the program, so it outlives it: the writer's last try at the
+  // close still finds the database.
+  std::unique_ptr<test::EngineRig> rig;
+  std::unique_ptr<Application> app;
+};
+
+class HistoryInTheProgram : public HistoryBench, public ::testing::WithParamInterface<SqlEngine> {
+ protected:
+  void SetUp() override {
+    if (auto reason = test::engineUnavailable(GetParam())) GTEST_SKIP() << *reason;
+    rig = test::makeEngineRig(GetParam(), folder.path());
+    startProgram(rig->settingsText());
+  }
+
+  // A sample file's path as the history names it: absolute and in the system's own
+  // form (on Windows with its drive and backslashes, whatever form the test folder's
+  // path came in).
+  std::string filePath(const std::string& name) const {
+    return test::utf8Of(std::filesystem::absolute(folder / name).lexically_normal());
+  }
   // The row of a sample file once it is in the state wanted, looked at with a
   // connection of the test's own; the writer's thread and the traffic list's
   // queued entries go on meanwhile.
@@ -85,23 +127,6 @@ class HistoryInTheProgram : public ::testing::TestWithParam<SqlEngine> {
       return std::nullopt;
     });
   }
-  std::vector<std::string> traffic() const {
-    QCoreApplication::processEvents();
-    std::vector<std::string> texts;
-    const QListWidget& list = *app->window().lstComData;
-    for (int i = 0; i < list.count(); ++i) texts.push_back(list.item(i)->text().toStdString());
-    return texts;
-  }
-  bool trafficHolds(const std::string& part) const {
-    for (const std::string& text : traffic())
-      if (text.find(part) != std::string::npos) return true;
-    return false;
-  }
-
-  test::ProgramFolder folder;
-  test::VirtualPlatform platform;
-  std::unique_ptr<test::EngineRig> rig;
-  std::unique_ptr<Application> app;
 };
 
 TEST_P(HistoryInTheProgram, ATestGoesOnWhileItsDatabaseIsAwayAndNothingIsLost) {
@@ -137,9 +162,7 @@ TEST_P(HistoryInTheProgram, ATestGoesOnWhileItsDatabaseIsAwayAndNothingIsLost) {
   EXPECT_GT(done->capacityAh, 0);
   EXPECT_TRUE(rowOnceIn("cell6.csv", TestState::Running));
   ASSERT_TRUE(test::pollUntil(kHangGuardMs, [&] { return trafficHolds("再開しました"); }));
-  int outages = 0;
-  for (const std::string& text : traffic()) outages += text.find("試験は続きます") != std::string::npos;
-  EXPECT_EQ(outages, 1);
+  EXPECT_EQ(trafficCount("試験は続きます"), 1);
 
   // The same cell again: the graph window shows what it gave the last time.
   endTest();
@@ -165,6 +188,26 @@ std::string engineName(const ::testing::TestParamInfo<SqlEngine>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Engines, HistoryInTheProgram, ::testing::Values(SqlEngine::Sqlite, SqlEngine::Postgres),
                          engineName);
+
+// The Windows package has Qt's SQLite driver only. A bench whose
+// kelvora-history.txt asks for PostgreSQL there is told once what is missing,
+// and its tests go on into their files.
+using HistoryWithoutItsDriver = HistoryBench;
+
+TEST_F(HistoryWithoutItsDriver, PostgresIsToldOnceAndTheTestGoesOn) {
+  if (QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
+    GTEST_SKIP() << "Qt's PostgreSQL driver (QPSQL) is installed here; the Windows package runs without it";
+  startProgram("engine=postgresql\nhost=history.lab.invalid\ndatabase=kelvora\nuser=bench\n");
+  startTest("cell7");
+  platform.time.runFor(3000);
+  const std::string missing = "Qt の PostgreSQL ドライバー（QPSQL）がありません。";
+  ASSERT_TRUE(test::pollUntil(kHangGuardMs, [&] { return trafficHolds(missing); })) << traffic().front();
+  const std::size_t lines = test::cp932FileLines(folder / "cell7.csv").size();
+  platform.time.runFor(10'000);
+  endTest();
+  EXPECT_GE(test::cp932FileLines(folder / "cell7.csv").size(), lines + 10);
+  EXPECT_EQ(trafficCount(missing), 1);
+}
 
 }  // namespace
 }  // namespace kelvora

@@ -36,13 +36,22 @@ class SampleImport : public results::test::SampleFiles {
     return importSampleFiles(*store_, paths, kBench, err);
   }
 
-  // A test of `hours` hours at 2 A from 10:00 on the given day, a line an hour.
+  // A file's path as the import names it: absolute and in the system's own
+  // form, on Windows with its drive and backslashes whatever form the test
+  // folder's path came in.
+  std::string imported(const std::string& name) const {
+    return kelvora::test::utf8Of(std::filesystem::absolute(file(name)).lexically_normal());
+  }
+
+  // A test of `hours` hours at 2 A from 10:00 on the given day, a line an hour;
+  // its path as the import names it.
   std::string test(const std::string& name, const std::string& date, int hours) {
     std::vector<std::string> lines;
     for (int h = 0; h <= hours; ++h)
       lines.push_back(dataLine(date, std::to_string(10 + h) + ":00:00", h == 0 ? "0" : std::to_string(h) + ":00:00",
                                formatNumber(12.0 - h * 0.5, Pattern::Fixed3), "2.000"));
-    return writeSampleFile(name, lines);
+    writeSampleFile(name, lines);
+    return imported(name);
   }
 
   static void expectCounts(const ImportCounts& c, std::int64_t added, std::int64_t updated, std::int64_t known,
@@ -61,7 +70,8 @@ TEST_F(SampleImport, TakesEverySampleFileOnceAndNamesTheForeignOnes) {
   const std::string a = test("lab/cell1.csv", "2024/05/01", 1);
   const std::string b = test("lab/old/cell1_002.CSV", "2024/04/01", 2);
   writeResistanceFile("lab/cell1", {results::test::pulseLine("10:10:05", "0:10:00", "48.00")});
-  const std::string foreign = writeBytes("lab/notes.csv", "just some text\r\n");
+  writeBytes("lab/notes.csv", "just some text\r\n");
+  const std::string foreign = imported("lab/notes.csv");
   writeBytes("lab/readme.txt", "not a csv\r\n");
 
   expectCounts(import({"lab"}), 2, 0, 0, 1);

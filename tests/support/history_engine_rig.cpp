@@ -108,7 +108,7 @@ std::optional<std::string> engineUnavailable(SqlEngine engine) {
 #endif
 }
 
-std::unique_ptr<EngineRig> makeEngineRig(SqlEngine engine, const std::filesystem::path& scratch) {
+std::unique_ptr<EngineRig> makeEngineRig([[maybe_unused]] SqlEngine engine, const std::filesystem::path& scratch) {
 #ifndef _WIN32
   if (engine == SqlEngine::Postgres) return std::make_unique<PostgresRig>(scratch);
 #endif

@@ -1,7 +1,9 @@
 // The Windows program under Wine, as the package of scripts/package-windows
 // holds it, against kelvora-loadsim through Wine's COM port mapping: a test
 // started from its window runs to its end voltage, and its sample file and
-// settings file come out as the Linux program writes them in the same run.
+// settings file come out as the Linux program writes them in the same run, its
+// history row too (kelvora-history.sqlite beside the program, read here with the
+// Linux Qt SQL).
 // scripts/test-windows --whole runs it with KELVORA_WINDOWS_PACKAGE (the package
 // folder) and KELVORA_WINE_COM1 (the path the Wine prefix's COM1 stands for, its
 // HKLM\Software\Wine\Ports entry), Wine's own WINEPREFIX and WINEDEBUG set;
@@ -21,6 +23,10 @@
 #include "control_points.h"
 #include "core/numbers.h"
 #include "files/sample_format.h"
+#include "history/history_config.h"
+#include "history/history_store.h"
+#include "history/sample_row.h"
+#include "history_sql/qt_sql_connection.h"
 #include "operator_steps.h"
 #include "support/file_bytes.h"
 #include "support/loadsim_process.h"
@@ -69,6 +75,7 @@ struct Outcome {
   std::string samples;   // the bytes of wine1.csv
   std::string settings;  // the bytes of dsetSystem.ini after the close
   bool settingsWritten = false;
+  history::CellTests history;  // the cell's tests in kelvora-history.sqlite
 };
 
 std::string environmentValue(const char* name) {
@@ -120,6 +127,30 @@ void runToEndVoltage(const Launch& launch, const fs::path& folder, Outcome& outc
   outcome.samples = fileBytes(folder / (std::string(kName) + ".csv"));
   outcome.settings = fileBytes(settings);
   outcome.settingsWritten = fs::last_write_time(settings) > prepared;
+  history::DatabaseTarget target;
+  target.sqliteFile = folder / history::kHistoryDatabaseName;
+  ASSERT_TRUE(fs::exists(target.sqliteFile)) << launch.name << ": no " << target.sqliteFile;
+  history::QtSqlConnection db(target);
+  history::HistoryStore store(db);
+  ASSERT_EQ(store.prepare(), std::nullopt) << launch.name;
+  outcome.history = store.cellTests(kName);
+}
+
+// The one test of a run in its history: complete, ended at its end voltage, its
+// figures from its sample file as the program left it.
+void expectHistoryRow(const std::string& name, const Outcome& outcome, const fs::path& folder) {
+  ASSERT_EQ(outcome.history.problem, "") << name;
+  ASSERT_EQ(outcome.history.tests.size(), 1u) << name;
+  const history::TestRow& row = outcome.history.tests.front();
+  EXPECT_EQ(row.state, history::TestState::Complete) << name;
+  EXPECT_EQ(row.endReason, "終止電圧到達") << name;
+  EXPECT_EQ(row.channel, 1) << name;
+  EXPECT_EQ(row.model, "3710A") << name;
+  EXPECT_TRUE(row.filePath.ends_with(std::string(kName) + ".csv")) << name << ": " << row.filePath;
+  EXPECT_EQ(row.lineCount, static_cast<std::int64_t>(splitCrLf(outcome.samples).size())) << name;
+  const std::optional<history::FileDigest> digest = history::digestOf(folder / (std::string(kName) + ".csv"));
+  ASSERT_TRUE(digest) << name;
+  EXPECT_EQ(row.sha256, digest->sha256) << name;
 }
 
 // A line with every run of digits as one 9: the shape of its fields.
@@ -200,6 +231,10 @@ TEST(WineDischarge, RunsToItsEndVoltageAndWritesItsFilesAsTheLinuxProgram) {
   EXPECT_TRUE(onLinux.settingsWritten);
   EXPECT_EQ(onWine.settings, onLinux.settings);
   EXPECT_TRUE(everyLineEndsInCrLf(onWine.settings));
+
+  // Each program kept the test in its history as it ended.
+  expectHistoryRow("Windows (Wine)", onWine, windowsFolder);
+  expectHistoryRow("Linux", onLinux, linuxFolder);
 }
 
 }  // namespace
