@@ -140,6 +140,11 @@ struct Application::Parts {
       return;
     }
     const history::HistorySettings settings = *reading.settings;
+    // Without the engine's driver nothing would ever be written: said once, at the start.
+    if (auto missing = history::QtSqlConnection::driverProblem(settings.target.engine)) {
+      prompter->reportError(*missing + "\n試験の履歴はデータベースに記録されません。", kAppTitle);
+      return;
+    }
     const QByteArray host = QSysInfo::machineHostName().toUtf8();
     const std::string bench = settings.bench.empty() ? std::string(host.constData(), host.size()) : settings.bench;
     historyWriter = std::make_unique<history::HistoryWriter>(

@@ -63,7 +63,17 @@ QString uniqueName() {
   return QStringLiteral("kelvora-history-%1").arg(next++);
 }
 
+QString driverOf(SqlEngine engine) {
+  return engine == SqlEngine::Sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL");
+}
+
 }  // namespace
+
+std::optional<std::string> QtSqlConnection::driverProblem(SqlEngine engine) {
+  if (QSqlDatabase::isDriverAvailable(driverOf(engine))) return std::nullopt;
+  return engine == SqlEngine::Sqlite ? std::string("Qt の SQLite ドライバー（QSQLITE）がありません。")
+                                     : std::string("Qt の PostgreSQL ドライバー（QPSQL）がありません。");
+}
 
 QtSqlConnection::QtSqlConnection(DatabaseTarget target) : target_(std::move(target)), name_(uniqueName()) {}
 
@@ -71,13 +81,10 @@ QtSqlConnection::~QtSqlConnection() { close(); }
 
 std::optional<std::string> QtSqlConnection::open() {
   if (open_) return std::nullopt;
+  if (auto problem = driverProblem(target_.engine)) return problem;
   const bool sqlite = target_.engine == SqlEngine::Sqlite;
-  const QString driver = sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL");
-  if (!QSqlDatabase::isDriverAvailable(driver))
-    return sqlite ? std::string("Qt の SQLite ドライバー（QSQLITE）がありません。")
-                  : std::string("Qt の PostgreSQL ドライバー（QPSQL）がありません。");
   {
-    QSqlDatabase db = QSqlDatabase::addDatabase(driver, name_);
+    QSqlDatabase db = QSqlDatabase::addDatabase(driverOf(target_.engine), name_);
     if (sqlite) {
       const std::u8string path = target_.sqliteFile.u8string();
       db.setDatabaseName(qtText(std::string_view(reinterpret_cast<const char*>(path.data()), path.size())));

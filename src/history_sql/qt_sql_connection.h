@@ -15,6 +15,10 @@ namespace kelvora::history {
 // on Windows; PGPASSFILE names another).
 class QtSqlConnection : public SqlConnection {
  public:
+  // Why no connection of the engine can ever open here (Qt's driver for it is
+  // not installed), or nothing.
+  static std::optional<std::string> driverProblem(SqlEngine engine);
+
   explicit QtSqlConnection(DatabaseTarget target);
   ~QtSqlConnection() override;
   QtSqlConnection(const QtSqlConnection&) = delete;

@@ -192,21 +192,37 @@ INSTANTIATE_TEST_SUITE_P(Engines, HistoryInTheProgram, ::testing::Values(SqlEngi
 // The Windows package has Qt's SQLite driver only. A bench whose
 // kelvora-history.txt asks for PostgreSQL there is told once what is missing,
 // and its tests go on into their files.
+using HistorySettingsRefused = HistoryBench;
+
+TEST_F(HistorySettingsRefused, ASettingsFileWithAPasswordIsABoxAndTheBenchTestsOn) {
+  startProgram("engine=postgresql\nhost=db\ndatabase=kelvora\nuser=bench\npassword=secret\n");
+  bool said = false;
+  for (const std::string& text : platform.prompter.texts())
+    said = said || (text.find("kelvora-history.txt 5 行目: password は書けません") != std::string::npos &&
+                    text.find("試験の履歴はデータベースに記録されません。") != std::string::npos);
+  EXPECT_TRUE(said);
+  startTest("cell7");
+  platform.time.runFor(10'000);
+  endTest();
+  EXPECT_GE(test::cp932FileLines(folder / "cell7.csv").size(), 11u);
+  EXPECT_FALSE(std::filesystem::exists(folder / "kelvora-history.sqlite"));
+}
+
 using HistoryWithoutItsDriver = HistoryBench;
 
-TEST_F(HistoryWithoutItsDriver, PostgresIsToldOnceAndTheTestGoesOn) {
+TEST_F(HistoryWithoutItsDriver, PostgresIsSaidAtTheStartAndTheTestGoesOn) {
   if (QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
     GTEST_SKIP() << "Qt's PostgreSQL driver (QPSQL) is installed here; the Windows package runs without it";
   startProgram("engine=postgresql\nhost=history.lab.invalid\ndatabase=kelvora\nuser=bench\n");
+  const std::string missing =
+      "Qt の PostgreSQL ドライバー（QPSQL）がありません。\n試験の履歴はデータベースに記録されません。";
+  EXPECT_TRUE(platform.prompter.errorOpen(missing));
   startTest("cell7");
-  platform.time.runFor(3000);
-  const std::string missing = "Qt の PostgreSQL ドライバー（QPSQL）がありません。";
-  ASSERT_TRUE(test::pollUntil(kHangGuardMs, [&] { return trafficHolds(missing); })) << traffic().front();
   const std::size_t lines = test::cp932FileLines(folder / "cell7.csv").size();
   platform.time.runFor(10'000);
   endTest();
   EXPECT_GE(test::cp932FileLines(folder / "cell7.csv").size(), lines + 10);
-  EXPECT_EQ(trafficCount(missing), 1);
+  EXPECT_FALSE(std::filesystem::exists(folder / "kelvora-history.sqlite"));
 }
 
 }  // namespace

@@ -124,6 +124,11 @@ class HistoryCommands : public results::test::SampleFiles {
     });
   }
 
+  // A file's path as the history names it: absolute, in the system's own form.
+  std::string stored(const std::string& name) const {
+    return kelvora::test::utf8Of(std::filesystem::absolute(file(name)).lexically_normal());
+  }
+
   // A test of `hours` hours at 2 A from 10:00 on the given day, a line an hour.
   std::string test(const std::string& name, const std::string& date, int hours) {
     std::filesystem::create_directories(file(name).parent_path());
@@ -251,7 +256,7 @@ TEST_F(HistoryCommands, ImportsFoldersOnceAndUnderThePcsName) {
   EXPECT_EQ(run({"--db", db_, "--import", path("lab")}), kExitOk) << err.str();
   EXPECT_EQ(out.str(), "取り込み: 追加 2, 更新 0, 既知 0, 読めない 1\n");
   EXPECT_EQ(err.str(),
-            path("lab/notes.csv") + ": is not a Kelvora sample file (its first line is not the sample header)\n");
+            stored("lab/notes.csv") + ": is not a Kelvora sample file (its first line is not the sample header)\n");
   EXPECT_EQ(run({"--db", db_, "--import", path("lab"), path("lab/old")}), kExitOk);
   EXPECT_EQ(out.str(), "取り込み: 追加 0, 更新 0, 既知 2, 読めない 1\n");
   EXPECT_EQ(run({"--db", db_, "--history", "cell1"}), kExitOk);
@@ -322,7 +327,7 @@ TEST_F(HistoryCommands, WithHistoryAddsTheEarlierTestsOfEachFilesCell) {
   EXPECT_EQ(history["cell"].toString(), "cell1");
   ASSERT_EQ(history["earlier"].toArray().size(), 1);
   EXPECT_DOUBLE_EQ(history["earlier"].toArray()[0].toObject()["capacity_ah"].toDouble(), 4);
-  EXPECT_EQ(history["earlier"].toArray()[0].toObject()["file"].toString().toStdString(), older);
+  EXPECT_EQ(history["earlier"].toArray()[0].toObject()["file"].toString().toStdString(), stored("lab/old/cell1.csv"));
 
   ASSERT_EQ(run({"--db", db_, "--with-history", newer, older, "--pdf", path("cert.pdf")}), kExitOk) << err.str();
   ASSERT_EQ(certificates.files.size(), 2u);

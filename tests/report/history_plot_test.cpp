@@ -134,7 +134,8 @@ TEST_F(HistoryPlot, TheProgramImportsAndShowsACellsHistory) {
     process.start(QString(KELVORA_BIN_DIR) + "/kelvora-report",
                   QStringList{"--db", QString::fromStdString(path("h.sqlite"))} + args);
     EXPECT_TRUE(process.waitForFinished(30000)) << process.errorString().toStdString();
-    out = process.readAllStandardOutput();
+    // The Windows program's standard output ends its lines with CR LF.
+    out = process.readAllStandardOutput().replace("\r\n", "\n");
     return process.exitCode();
   };
   QByteArray out;

@@ -66,8 +66,11 @@ TEST_P(GraphPastShown, TheLatestThreeAndTheirDaysThenClearedAgain) {
   EXPECT_EQ(figures.toolTip(), QString::fromUtf8(GetParam().tip));
   EXPECT_EQ(figures.isVisible(), any);
   EXPECT_EQ(window.pastCapacities().isVisible(), any);
-  for (Channel other : kChannels)
-    if (other != ch) EXPECT_FALSE(window.pastCapacityLabel(other).isVisible()) << channelName(other);
+  for (Channel other : kChannels) {
+    if (other != ch) {
+      EXPECT_FALSE(window.pastCapacityLabel(other).isVisible()) << channelName(other);
+    }
+  }
 
   window.setPastCapacities(ch, "cell7", {});
   EXPECT_EQ(figures.text(), QString());
