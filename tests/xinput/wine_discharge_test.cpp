@@ -153,7 +153,9 @@ void expectHistoryRow(const std::string& name, const Outcome& outcome, const fs:
   EXPECT_EQ(row.sha256, digest->sha256) << name;
 }
 
-// A line with every run of digits as one 9: the shape of its fields.
+// A line with every run of digits as one 9 and its Loadフラグ as ON/OFF: the
+// shape of its fields. Whether a sample came before the load reported on is
+// the line's timing, not its format.
 std::string shapeOf(const std::string& line) {
   std::string shape;
   for (const char c : line) {
@@ -164,6 +166,8 @@ std::string shapeOf(const std::string& line) {
       shape += '9';
     }
   }
+  for (const std::string flag : {",ON,", ",OFF,"})
+    if (const std::size_t at = shape.find(flag); at != std::string::npos) shape.replace(at, flag.size(), ",ON/OFF,");
   return shape;
 }
 
