@@ -46,4 +46,12 @@ QPen currentPen(QColor colour, double width, double pixel) {
   return pen;
 }
 
+void paintUprightTitle(QPainter& p, const QString& title, double x, const QRectF& band, double angle, double line) {
+  p.save();
+  p.translate(x, band.center().y());
+  p.rotate(angle);
+  p.drawText(QRectF(-band.height() / 2, 0, band.height(), line), Qt::AlignCenter | Qt::TextDontClip, title);
+  p.restore();
+}
+
 }  // namespace kelvora

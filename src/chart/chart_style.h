@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPen>
 #include <QPointF>
+#include <QRectF>
+#include <QString>
 
 #include <cstddef>
 
@@ -26,6 +28,10 @@ QPen linePen(QColor colour, double width, Qt::PenStyle style);
 // which tell it from the end lines' dots also in black and white. width and
 // pixel (device pixels of one 96-dpi pixel) in device pixels.
 QPen currentPen(QColor colour, double width, double pixel);
+
+// An axis title turned upright beside a band: at x, reading upwards on the
+// left (angle -90) and downwards on the right (90), in a line of `line` pixels.
+void paintUprightTitle(QPainter& p, const QString& title, double x, const QRectF& band, double angle, double line);
 
 // The black of texts and keys.
 inline const QColor kChartText(0, 0, 0);

@@ -148,16 +148,6 @@ void paintBandAxis(QPainter& p, const Axis& axis, const QRectF& band, bool left,
   }
 }
 
-// An axis title turned upright beside a band: at x, reading upwards on the
-// left (angle -90) and downwards on the right (90).
-void paintUprightTitle(QPainter& p, const QString& title, double x, const QRectF& band, double angle, double line) {
-  p.save();
-  p.translate(x, band.center().y());
-  p.rotate(angle);
-  p.drawText(QRectF(-band.height() / 2, 0, band.height(), line), Qt::AlignCenter | Qt::TextDontClip, title);
-  p.restore();
-}
-
 // What stays while the axes stay: grid, tick labels, axis titles and legend.
 void paintBackdrop(QPainter& p, const std::vector<ChartRun>& runs, const ChartScales& scales, const ChartLayout& l,
                    const ChartLook& look) {

@@ -239,14 +239,6 @@ HistoryPlotGeometry geometryOf(const Scene& s, const Layout& l, std::size_t test
   return g;
 }
 
-void drawUpright(QPainter& p, const QString& title, double x, const QRectF& band, double angle, double line) {
-  p.save();
-  p.translate(x, band.center().y());
-  p.rotate(angle);
-  p.drawText(QRectF(-band.height() / 2, 0, band.height(), line), Qt::AlignCenter | Qt::TextDontClip, title);
-  p.restore();
-}
-
 void drawMarkers(QPainter& p, const std::vector<QPointF>& points, QColor colour, int marker, double size,
                  double pixel) {
   p.setPen(QPen(colour, 1.5 * pixel));
@@ -300,8 +292,8 @@ void paintHistory(QPainter& p, const std::string& cell, const std::vector<TestRo
     const double w = m.horizontalAdvance(d.label) + 2;
     p.drawText(QRectF(x - w / 2, plot.bottom() + l.gap / 2, w, l.line), Qt::AlignCenter, d.label);
   }
-  drawUpright(p, QStringLiteral("容量 [Ah]"), l.area.left() + l.gap, plot, -90, l.line);
-  if (s.resistance) drawUpright(p, QStringLiteral("内部抵抗 [mΩ]"), l.area.right() - l.gap, plot, 90, l.line);
+  paintUprightTitle(p, QStringLiteral("容量 [Ah]"), l.area.left() + l.gap, plot, -90, l.line);
+  if (s.resistance) paintUprightTitle(p, QStringLiteral("内部抵抗 [mΩ]"), l.area.right() - l.gap, plot, 90, l.line);
   p.drawText(QRectF(plot.left(), plot.bottom() + l.gap + l.line, plot.width(), l.line), Qt::AlignCenter,
              QStringLiteral("試験の開始日"));
 
