@@ -22,13 +22,6 @@ namespace {
 
 constexpr const char* kName = "xin1";
 
-struct LineCase {
-  const char* name;
-  LineSetup line;
-};
-
-void PrintTo(const LineCase& row, std::ostream* out) { *out << row.name; }
-
 class OperatorInput : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(OperatorInput, EveryActionTakesEffectWhilePolling) {
@@ -37,12 +30,10 @@ TEST_P(OperatorInput, EveryActionTakesEffectWhilePolling) {
   ProgramRig rig(GetParam().line, {true, true, false, true});
   ASSERT_EQ(rig.problem(), "");
   XInput& x = rig.input();
-  ASSERT_TRUE(answerYes(x, "the start-up (通信を開始しますか？)"));
-  const std::optional<XWindowId> window = x.awaitWindow(kMainTitle);
-  ASSERT_TRUE(window) << "the main window did not come up";
-  const std::optional<ScreenRect> place = x.placeOf(*window);
-  ASSERT_TRUE(place);
-  ControlPoints points(*place);
+  XWindowId window{};
+  ScreenRect place{};
+  ASSERT_TRUE(mainWindowUp(x, window, place));
+  ControlPoints points(place);
   const ChannelPanel& ch1 = points.layout().panel(0);
 
   // Once polling has gone round (CH4's load is the last of CH1, CH2, CH4), CH3's
@@ -55,7 +46,7 @@ TEST_P(OperatorInput, EveryActionTakesEffectWhilePolling) {
 
   // The name typed into CH1's box names the file of the test 開始 starts, and
   // the window shows it running.
-  const ::testing::AssertionResult started = startTest(x, *window, points, ch1, rig.folder(), kName);
+  const ::testing::AssertionResult started = startTest(x, window, points, ch1, rig.folder(), kName);
   EXPECT_TRUE(started) << "the typed name or the click on 開始 took no effect";
 
   // 終了 ends the test; the window shows it over.
@@ -67,7 +58,7 @@ TEST_P(OperatorInput, EveryActionTakesEffectWhilePolling) {
   }
 
   // The close box ends the program, which saves its settings on the way out.
-  x.sendCloseBox(*window);
+  x.sendCloseBox(window);
   const std::optional<int> exit = rig.program().awaitExit(kXHangGuardMs);
   ASSERT_TRUE(exit) << "the program did not end on its close box";
   EXPECT_EQ(*exit, 0);
@@ -82,11 +73,7 @@ TEST_P(OperatorInput, EveryActionTakesEffectWhilePolling) {
 // input itself gets through. A busy line: every tick finds the last wait over
 // and starts the next at once. Loads that never answer: every wait runs to its
 // limit, and the next tick is already due.
-INSTANTIATE_TEST_SUITE_P(Lines, OperatorInput,
-                         ::testing::Values(LineCase{"quiet line", {3, 1000, ""}},
-                                           LineCase{"busy line", {3, 1, "delay=30"}},
-                                           LineCase{"silent loads", {1, 250, "silent=1"}}),
-                         RowName());
+INSTANTIATE_TEST_SUITE_P(Lines, OperatorInput, ::testing::Values(kQuietLine, kBusyLine, kSilentLoads), RowName());
 
 }  // namespace
 }  // namespace kelvora::test

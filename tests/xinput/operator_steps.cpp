@@ -32,6 +32,17 @@ std::string csvFiles(const std::filesystem::path& folder) {
   return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult mainWindowUp(XInput& x, XWindowId& window, ScreenRect& place) {
+  if (auto answered = answerYes(x, "the start-up (通信を開始しますか？)"); !answered) return answered;
+  const std::optional<XWindowId> shown = x.awaitWindow(kMainTitle);
+  if (!shown) return ::testing::AssertionFailure() << "the main window did not come up";
+  const std::optional<ScreenRect> at = x.placeOf(*shown);
+  if (!at) return ::testing::AssertionFailure() << "the main window has no place on the screen";
+  window = *shown;
+  place = *at;
+  return ::testing::AssertionSuccess();
+}
+
 ::testing::AssertionResult fileAppears(const std::filesystem::path& folder, const std::string& name, int limitMs) {
   if (pollUntil(limitMs, [&] { return std::filesystem::exists(folder / name); })) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << name << " did not appear; CSV files:" << csvFiles(folder);

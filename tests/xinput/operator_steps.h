@@ -21,6 +21,10 @@ inline constexpr const char* kQuestionTitle = "確認画面";
 // mapped; without a window manager to do it at once, the harness does.
 ::testing::AssertionResult answerYes(XInput& x, const std::string& after, int limitMs = kXHangGuardMs);
 
+// The program's start: its question (通信を開始しますか？) answered, its main
+// window up; `window` and `place` are where it shows.
+::testing::AssertionResult mainWindowUp(XInput& x, XWindowId& window, ScreenRect& place);
+
 // Waits for `name` to appear in the folder.
 ::testing::AssertionResult fileAppears(const std::filesystem::path& folder, const std::string& name,
                                        int limitMs = kXHangGuardMs);

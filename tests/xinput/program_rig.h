@@ -2,6 +2,7 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,19 @@ struct LineSetup {
   int comTimeMs;
   std::string loadKeys;
 };
+
+// A row of the line cases every input test runs on.
+struct LineCase {
+  const char* name;
+  LineSetup line;
+};
+inline void PrintTo(const LineCase& row, std::ostream* out) { *out << row.name; }
+
+inline const LineCase kQuietLine{"quiet line", {3, 1000, ""}};
+// ComTime 1 with every reply 30 ms late: the program is never off the line.
+inline const LineCase kBusyLine{"busy line", {3, 1, "delay=30"}};
+// Every load silent: each poll waits out its reply deadline.
+inline const LineCase kSilentLoads{"silent loads", {1, 250, "silent=1"}};
 
 // The real program binary, copied into a fresh program folder of the running
 // test, on an X server of its own (the xcb platform, no window manager), against

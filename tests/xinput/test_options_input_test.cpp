@@ -35,13 +35,6 @@ ScreenPoint centreOf(const QWidget& control, const QWidget& layout, ScreenRect s
           shown.y + static_cast<int>(std::lround(scale * inDialog.y()))};
 }
 
-struct LineCase {
-  const char* name;
-  LineSetup line;
-};
-
-void PrintTo(const LineCase& row, std::ostream* out) { *out << row.name; }
-
 class TestOptionsInput : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(TestOptionsInput, TheMenuOpensItAndWhatIsTypedIsKept) {
@@ -49,17 +42,15 @@ TEST_P(TestOptionsInput, TheMenuOpensItAndWhatIsTypedIsKept) {
   ProgramRig rig(GetParam().line, {true, true, true, true});
   ASSERT_EQ(rig.problem(), "");
   XInput& x = rig.input();
-  ASSERT_TRUE(answerYes(x, "the start-up (通信を開始しますか？)"));
-  const std::optional<XWindowId> window = x.awaitWindow(kMainTitle);
-  ASSERT_TRUE(window) << "the main window did not come up";
-  const std::optional<ScreenRect> place = x.placeOf(*window);
-  ASSERT_TRUE(place);
-  ControlPoints points(*place);
-  const int menuHeight = points.at(points.layout().client(), 0, 0).y - place->y;
+  XWindowId window{};
+  ScreenRect place{};
+  ASSERT_TRUE(mainWindowUp(x, window, place));
+  ControlPoints points(place);
+  const int menuHeight = points.at(points.layout().client(), 0, 0).y - place.y;
   ASSERT_GT(menuHeight, 0);
 
   // 表示 is the menu bar's first entry; 試験条件 its second item.
-  x.click({place->x + 15, place->y + menuHeight / 2});
+  x.click({place.x + 15, place.y + menuHeight / 2});
   x.pressKey("Down");
   x.pressKey("Down");
   x.pressKey("Return");
@@ -88,16 +79,13 @@ TEST_P(TestOptionsInput, TheMenuOpensItAndWhatIsTypedIsKept) {
   EXPECT_TRUE(pollUntil(kXHangGuardMs, kept)) << "the typed capacity and OK did not reach the program";
   EXPECT_TRUE(x.awaitNoWindow(kOptionsTitle)) << "OK did not close the dialog";
 
-  x.sendCloseBox(*window);
+  x.sendCloseBox(window);
   const std::optional<int> exit = rig.program().awaitExit(kXHangGuardMs);
   ASSERT_TRUE(exit) << "the program did not end on its close box";
   EXPECT_EQ(*exit, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, TestOptionsInput,
-                         ::testing::Values(LineCase{"busy line", {3, 1, "delay=30"}},
-                                           LineCase{"silent loads", {1, 250, "silent=1"}}),
-                         RowName());
+INSTANTIATE_TEST_SUITE_P(Lines, TestOptionsInput, ::testing::Values(kBusyLine, kSilentLoads), RowName());
 
 }  // namespace
 }  // namespace kelvora::test
