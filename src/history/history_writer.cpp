@@ -96,7 +96,12 @@ void HistoryWriter::loop() {
       progressed = process(item);
       lock.lock();
       inHand_ = false;
-      if (progressed) queue_.pop_front();
+      // Nothing merges into the item in hand, so the front is still the one tried.
+      if (progressed) {
+        queue_.pop_front();
+      } else {
+        queue_.front() = std::move(item);
+      }
     }
     if (!progressed) answerReadsWithoutStore(lock);
     idle_.notify_all();
@@ -145,14 +150,18 @@ bool HistoryWriter::process(Item& item) {
     item.read(store_.get());
     return true;
   }
-  TestRow row = *item.row;
   if (item.fromFile) {
+    // Once: a write that has to wait keeps the completed row, not the file's
+    // reading. A file that no longer reads still leaves its test in the
+    // history, with what the program knew of it.
+    TestRow& row = *item.row;
+    const std::filesystem::path file(std::u8string(row.filePath.begin(), row.filePath.end()));
     std::ostringstream why;
-    // A file that no longer reads still leaves its test in the history, with
-    // what the program knew of it.
-    if (!completeFromFile(row, why)) row.state = TestState::Complete;
+    const std::optional<FileDigest> digest = digestOf(file);
+    if (!digest || !completeFromFile(row, *digest, why)) row.state = TestState::Complete;
+    item.fromFile = false;
   }
-  if (auto problem = store_->save(row)) {
+  if (auto problem = store_->save(*item.row)) {
     // The next try opens a new connection: a server that went away has left this one dead.
     connection_->close();
     failed(*problem);

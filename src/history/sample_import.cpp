@@ -114,7 +114,7 @@ ImportCounts importSampleFiles(HistoryStore& store, const std::vector<fs::path>&
       row.address = existing->address;
       row.model = existing->model;
     }
-    if (!completeFromFile(row, err)) {
+    if (!completeFromFile(row, *digest, err)) {
       ++counts.unreadable;
       continue;
     }

@@ -38,13 +38,7 @@ std::string historyStamp(std::string_view s) {
   return out;
 }
 
-bool completeFromFile(TestRow& row, std::ostream& err) {
-  const std::filesystem::path path(std::u8string(row.filePath.begin(), row.filePath.end()));
-  const std::optional<FileDigest> digest = digestOf(path);
-  if (!digest) {
-    err << row.filePath << ": 読めません\n";
-    return false;
-  }
+bool completeFromFile(TestRow& row, const FileDigest& digest, std::ostream& err) {
   const results::FileReport report = results::readSampleFile(row.filePath, false, err);
   if (!report.summary) return false;
   const results::RunSummary& s = *report.summary;
@@ -67,8 +61,8 @@ bool completeFromFile(TestRow& row, std::ostream& err) {
   }
   if (row.endReason.empty() && s.endVoltageReached) row.endReason = std::string(endReasonText(EndReason::Voltage));
   row.grade = std::string(gradeText(grading.grade));
-  row.sha256 = digest->sha256;
-  row.lineCount = digest->lines;
+  row.sha256 = digest.sha256;
+  row.lineCount = digest.lines;
   row.state = TestState::Complete;
   return true;
 }

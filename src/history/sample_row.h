@@ -19,9 +19,9 @@ std::optional<FileDigest> digestOf(const std::filesystem::path& file);
 // reads from it (capacity, energy, mean current, voltages), its end, internal
 // resistance and grade from the files beside it, its hash and line count, and
 // its last line's time as the end. `row` keeps what the file cannot say (bench,
-// channel, address, model, the program's end reason). False, with the reason on
-// err, when the file cannot be read or has no usable line.
-bool completeFromFile(TestRow& row, std::ostream& err);
+// channel, address, model, the program's end reason). `digest` is the file's,
+// read already. False, with the reason on err, when it has no usable line.
+bool completeFromFile(TestRow& row, const FileDigest& digest, std::ostream& err);
 
 // "YYYY/MM/DD hh:mm:ss" (the sample file's stamps) as the history's "YYYY-MM-DD hh:mm:ss".
 std::string historyStamp(std::string_view sampleStamp);
