@@ -1,6 +1,5 @@
 #include "history/history_schema.h"
 
-#include <array>
 #include <string_view>
 #include <vector>
 
@@ -29,25 +28,37 @@ const std::vector<std::vector<std::string_view>> kSteps{
     },
 };
 
-std::string failed(std::string_view what, const SqlResult& r) {
-  return "履歴データベースの" + std::string(what) + "に失敗しました: " + r.error;
-}
+std::string failed(const SqlResult& r) { return "履歴データベースの準備に失敗しました: " + r.error; }
 
 std::optional<std::string> runStep(SqlConnection& db, int from) {
-  if (SqlResult r = db.run("BEGIN"); !r.ok) return failed("準備", r);
+  if (SqlResult r = db.run("BEGIN"); !r.ok) return failed(r);
   for (std::string_view statement : kSteps[static_cast<std::size_t>(from)]) {
     if (SqlResult r = db.run(statement); !r.ok) {
       db.run("ROLLBACK");
-      return failed("準備", r);
+      return failed(r);
     }
   }
   const SqlResult version = from == 0 ? db.run("INSERT INTO kelvora_schema (version) VALUES (?)", {std::int64_t{1}})
                                       : db.run("UPDATE kelvora_schema SET version = ?", {std::int64_t{from + 1}});
   if (!version.ok) {
     db.run("ROLLBACK");
-    return failed("準備", version);
+    return failed(version);
   }
-  if (SqlResult r = db.run("COMMIT"); !r.ok) return failed("準備", r);
+  if (SqlResult r = db.run("COMMIT"); !r.ok) return failed(r);
+  return std::nullopt;
+}
+
+// Takes the database from the version it holds up to kSchemaVersion; the
+// problem, or nothing when it is there.
+std::optional<std::string> takeUp(SqlConnection& db) {
+  const std::optional<int> version = schemaVersion(db);
+  if (!version) return "履歴データベースの版が読めません（kelvora_schema）。";
+  if (*version > kSchemaVersion)
+    return "履歴データベースは新しい版（" + formatNumber(std::int64_t{*version}, Pattern::Whole) +
+           "）です。この Kelvora は版 " + formatNumber(std::int64_t{kSchemaVersion}, Pattern::Whole) +
+           " までしか扱えません。";
+  for (int from = *version; from < kSchemaVersion; ++from)
+    if (auto problem = runStep(db, from)) return problem;
   return std::nullopt;
 }
 
@@ -64,22 +75,10 @@ std::optional<int> schemaVersion(SqlConnection& db) {
 
 std::optional<std::string> prepareSchema(SqlConnection& db) {
   if (SqlResult r = db.run("CREATE TABLE IF NOT EXISTS kelvora_schema (version INTEGER NOT NULL)"); !r.ok)
-    return failed("準備", r);
+    return failed(r);
   // Two benches may take an empty database up at the same moment: the one that
   // loses the race reads the version again and finds the work done.
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    const std::optional<int> version = schemaVersion(db);
-    if (!version) return "履歴データベースの版が読めません（kelvora_schema）。";
-    if (*version > kSchemaVersion)
-      return "履歴データベースは新しい版（" + formatNumber(std::int64_t{*version}, Pattern::Whole) +
-             "）です。この Kelvora は版 " + formatNumber(std::int64_t{kSchemaVersion}, Pattern::Whole) +
-             " までしか扱えません。";
-    if (*version == kSchemaVersion) return std::nullopt;
-    std::optional<std::string> problem;
-    for (int from = *version; from < kSchemaVersion && !problem; ++from) problem = runStep(db, from);
-    if (!problem) return std::nullopt;
-    if (attempt == 1) return problem;
-  }
+  if (takeUp(db)) return takeUp(db);
   return std::nullopt;
 }
 
