@@ -114,14 +114,15 @@ ChannelPage buildChannelPage(QWidget* dialog) {
   rowCaption(p, "電力制限：", {480, 1320, 1470, 225});
   QGroupBox* limits = group(p, {2040, 780, 2835, 855});
   label(limits, "Max", {60, 180, 0, 0}, dialogNoteFont());
-  c.lblMaxAmp = namedLabel(limits, "lblMaxAmp", "30", {420, 180, 495, 255});
-  // The limit stands at the right of its field, clear of "Max" before it.
+  c.lblMaxAmp = namedLabel(limits, "lblMaxAmp", "30", {450, 180, 495, 255});
+  // The limit stands at the right of its field, clear of "Max" before it and of
+  // its unit after it whatever the font engine's hinting makes of the widths.
   c.lblMaxAmp->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   label(limits, "A", {1020, 180, 0, 0}, dialogValueFont());
   c.txtMaxAmp = textBox(limits, "txtMaxAmp", "30.000", {1380, 120, 915, 330});
   label(limits, "A", {2460, 180, 0, 0}, dialogValueFont());
   label(limits, "Max", {60, 540, 0, 0}, dialogNoteFont());
-  c.lblMaxPower = namedLabel(limits, "lblMaxPower", "300", {420, 540, 495, 255});
+  c.lblMaxPower = namedLabel(limits, "lblMaxPower", "300", {450, 540, 495, 255});
   c.lblMaxPower->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   label(limits, "W", {1020, 540, 0, 0}, dialogValueFont());
   c.txtMaxPower = textBox(limits, "txtMaxPower", "300.0", {1380, 480, 915, 330});

@@ -77,10 +77,20 @@ TEST_F(SettingsDialogTest, TheLimitLabelsLeaveAGapBetweenMaxAndTheValue) {
     ASSERT_TRUE(value) << name;
     QWidget* group = value->parentWidget();
     const QImage image = group->grab().toImage();
-    // From the left of the row ("Max") to the end of the value label.
+    // From the left of the row ("Max") to the end of the value label, and from
+    // the value to the end of its unit.
     const QRect row = value->geometry();
     EXPECT_GE(widestGap(image, row.top(), row.bottom() + 1, 0, row.right() + 1), 4)
         << name << " reads " << ("Max" + value->text()).toStdString() << " without a gap";
+    const QLabel* unit = nullptr;
+    for (const QLabel* l : group->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+      if (l != value && l->geometry().left() > row.left() &&
+          std::abs(l->geometry().center().y() - row.center().y()) < 4 &&
+          (!unit || l->geometry().left() < unit->geometry().left()))
+        unit = l;
+    ASSERT_TRUE(unit) << name;
+    EXPECT_GE(widestGap(image, row.top(), row.bottom() + 1, row.left(), unit->geometry().right() + 1), 4)
+        << name << " reads " << (value->text() + unit->text()).toStdString() << " without a gap";
   }
 }
 
