@@ -59,8 +59,8 @@ std::string count(int n) { return formatNumber(std::int64_t{n}, Pattern::Whole);
 
 // A test on each channel, a sample a second.
 void startTests(kelvora::Application& app) {
-  for (int ch = 0; ch < kelvora::kChannelCount; ++ch) {
-    app.window().panel(ch).txtFileName->setText(QStringLiteral("idle-ch%1").arg(ch + 1));
+  for (kelvora::Channel ch : kelvora::kChannels) {
+    app.window().panel(ch).txtFileName->setText(QStringLiteral("idle-ch%1").arg(ch.number()));
     app.window().panel(ch).cmdStart->click();
   }
 }

@@ -95,13 +95,14 @@ std::optional<kelvora::bench::LatencyFigures> measure(const Setup& setup, const 
   const bool ran = kelvora::bench::runProgram(
       bench, seconds,
       [&](kelvora::Application& app) {
-        arrivals = std::make_unique<PressArrivals>(
-            std::vector<const QObject*>{app.window().panel(0).lblTitle, app.window().panel(1).lblTitle});
+        arrivals = std::make_unique<PressArrivals>(std::vector<const QObject*>{
+            app.window().panel(kelvora::kChannels[0]).lblTitle, app.window().panel(kelvora::kChannels[1]).lblTitle});
         qApp->installEventFilter(arrivals.get());
       },
       [&](kelvora::Application& app) {
-        const std::vector<kelvora::test::ScreenPoint> spots{screenCentre(*app.window().panel(0).lblTitle),
-                                                            screenCentre(*app.window().panel(1).lblTitle)};
+        const std::vector<kelvora::test::ScreenPoint> spots{
+            screenCentre(*app.window().panel(kelvora::kChannels[0]).lblTitle),
+            screenCentre(*app.window().panel(kelvora::kChannels[1]).lblTitle)};
         sender = std::make_unique<kelvora::bench::ClickSender>(display, spots, gaps);
       },
       [&](kelvora::Application&) { qApp->removeEventFilter(arrivals.get()); });

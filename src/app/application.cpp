@@ -52,6 +52,10 @@ std::optional<int> boxValueOf(Flag flag) {
   if (isFalse(flag)) return 0;
   return std::nullopt;
 }
+
+PanelRefresh panelRefresh(State& state, MainWindow& window, Channel ch) {
+  return PanelRefresh(state, window.panel(ch), ch);
+}
 }  // namespace
 
 struct Application::Parts {
@@ -74,8 +78,8 @@ struct Application::Parts {
         options(state, platform.clock(), *prompter, folder, discharge, dischargeClock),
         dialog(state, dialogPrompter, &window),
         dialogBoxes(platform.makePrompter(dialog, window.runControls())),
-        panels{PanelRefresh(state, window.panel(0), 0), PanelRefresh(state, window.panel(1), 1),
-               PanelRefresh(state, window.panel(2), 2), PanelRefresh(state, window.panel(3), 3)},
+        panels{panelRefresh(state, window, kChannels[0]), panelRefresh(state, window, kChannels[1]),
+               panelRefresh(state, window, kChannels[2]), panelRefresh(state, window, kChannels[3])},
         lamp(state, window),
         graph(liveRuns, state, &window),
         optionsDialog(state, &window) {
@@ -101,7 +105,7 @@ struct Application::Parts {
     views.sync.setClickHandler([this](Channel ch) { discharge.onSyncClick(ch, views.sync.value(ch)); });
     timers.tmrCom->setHandler([this] { poll.onTick(); });
     for (Channel ch : kChannels) {
-      const ChannelPanel& panel = window.panel(ch.index());
+      const ChannelPanel& panel = window.panel(ch);
       QObject::connect(panel.cmdStart, &QPushButton::clicked, &window, [this, ch] { discharge.onStartClick(ch); });
       QObject::connect(panel.cmdEnd, &QPushButton::clicked, &window, [this, ch] { discharge.onEndClick(ch); });
       QObject::connect(panel.cmdSetting, &QPushButton::clicked, &window, [this, ch] { dialog.openFor(ch.index()); });
@@ -213,7 +217,7 @@ bool Application::start() {
 
   // CH1 leads the group and has no sync box of its own.
   p.views.sync.setValue(kCh1, 0);
-  p.window.panel(kCh1.index()).chkSync->hide();
+  p.window.panel(kCh1).chkSync->hide();
   state_.Setting[kCh1].Sync = kFalse;
 
   p.settings.fnc_SystemData_Read();

@@ -88,8 +88,8 @@ std::string_view endBannerText(EndReason reason) {
   return " 終止電圧 到達";
 }
 
-ChannelPanel::ChannelPanel(QWidget& window, int channel) {
-  PanelBuilder b(window, channel);
+ChannelPanel::ChannelPanel(QWidget& window, Channel channel) {
+  PanelBuilder b(window, channel.index());
 
   // Frames first, so that the controls lie above their outlines.
   b.frame(1980, 120, 1335, 375);
@@ -99,7 +99,7 @@ ChannelPanel::ChannelPanel(QWidget& window, int channel) {
   chkUse = b.put(new QCheckBox(QStringLiteral("通信開始"), &b.window()), 120, 180, 1095, 255);
   chkUse->setFont(gothicFont(9.75, true));
 
-  const QString title = QStringLiteral("CH") + QString::number(channel + 1);
+  const QString title = QStringLiteral("CH") + QString::number(channel.number());
   lblTitle = b.label("", arialFont(14.25, true), Qt::AlignHCenter, 2040, 120, 1215, 315);
   lblTitle->setText(title);
   lblUseModel = b.value(3360, 240, 855, 255, 9.75);

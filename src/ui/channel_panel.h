@@ -1,6 +1,7 @@
 #pragma once
 #include <string_view>
 
+#include "core/channel.h"
 #include "core/test_options.h"
 
 class QCheckBox;
@@ -14,7 +15,7 @@ namespace kelvora {
 // The controls of one channel's panel, laid out on the main window: CH1 top left,
 // CH2 top right, CH3 bottom left, CH4 bottom right. The window owns the widgets.
 struct ChannelPanel {
-  ChannelPanel(QWidget& window, int channel);
+  ChannelPanel(QWidget& window, Channel channel);
 
   QCheckBox* chkUse;
   QLabel* lblTitle;

@@ -26,6 +26,10 @@ namespace {
 
 const ChartLook kWindowLook{9, 1, true};
 
+// The chart colours its runs by their place; the window's runs stand in channel
+// order, so a channel's colour is the one of its place.
+std::size_t runPlaceOf(Channel ch) { return static_cast<std::size_t>(ch.index()); }
+
 enum Column {
   kState,
   kElapsed,
@@ -132,9 +136,8 @@ void GraphChart::paintEvent(QPaintEvent*) {
   for (Channel ch : kChannels) {
     const results::RunFigures& figures = runs_.figures(ch);
     const bool hasRun = !figures.empty();
-    // The chart colours its runs by their place, the channel's.
     runs.push_back({QString::fromStdString(channelName(ch)), &figures.curve(),
-                    hasRun ? figures.summary().endVoltage : 0, hasRun, static_cast<std::size_t>(ch.index())});
+                    hasRun ? figures.summary().endVoltage : 0, hasRun, runPlaceOf(ch)});
   }
   chart_.paint(painter, QRectF(rect()), runs);
 }
@@ -152,7 +155,7 @@ GraphWindow::GraphWindow(const results::LiveRuns& runs, const State& state, QWid
   table_->horizontalHeaderItem(kResistance)->setToolTip(QString::fromUtf8(kResistanceTip));
   for (Channel ch : kChannels) {
     auto* name = new QTableWidgetItem(QString::fromStdString(channelName(ch)));
-    name->setForeground(runColour(static_cast<std::size_t>(ch.index())));
+    name->setForeground(runColour(runPlaceOf(ch)));
     table_->setVerticalHeaderItem(ch.index(), name);
   }
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -178,7 +181,7 @@ GraphWindow::GraphWindow(const results::LiveRuns& runs, const State& state, QWid
   for (Channel ch : kChannels) {
     pastNames_[ch] = new QLabel(QString::fromStdString(channelName(ch)), pastBox_);
     QPalette palette = pastNames_[ch]->palette();
-    palette.setColor(QPalette::WindowText, runColour(static_cast<std::size_t>(ch.index())));
+    palette.setColor(QPalette::WindowText, runColour(runPlaceOf(ch)));
     pastNames_[ch]->setPalette(palette);
     pastFigures_[ch] = new QLabel(pastBox_);
     past->addWidget(pastNames_[ch], ch.index(), 1);

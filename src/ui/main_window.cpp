@@ -36,8 +36,9 @@ QLabel* counter(QWidget& window, QColor colour, int left) {
 }
 }  // namespace
 
-std::array<ChannelPanel, kChannelCount> MainWindow::makePanels(QWidget& window) {
-  return {ChannelPanel(window, 0), ChannelPanel(window, 1), ChannelPanel(window, 2), ChannelPanel(window, 3)};
+PerChannel<ChannelPanel> MainWindow::makePanels(QWidget& window) {
+  return {ChannelPanel(window, kChannels[0]), ChannelPanel(window, kChannels[1]), ChannelPanel(window, kChannels[2]),
+          ChannelPanel(window, kChannels[3])};
 }
 
 MainWindow::MainWindow()

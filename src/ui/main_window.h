@@ -27,7 +27,7 @@ class MainWindow : public QWidget {
  public:
   MainWindow();
 
-  ChannelPanel& panel(int channel) { return panels_.at(static_cast<std::size_t>(channel)); }
+  ChannelPanel& panel(Channel channel) { return panels_[channel]; }
   // The controls of a running test, which no box may hide: every panel's 開始
   // and 終了.
   std::vector<QWidget*> runControls() const;
@@ -59,11 +59,11 @@ class MainWindow : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  static std::array<ChannelPanel, kChannelCount> makePanels(QWidget& window);
+  static PerChannel<ChannelPanel> makePanels(QWidget& window);
 
   QMenuBar* menuBar_;
   QWidget* client_;
-  std::array<ChannelPanel, kChannelCount> panels_;
+  PerChannel<ChannelPanel> panels_;
   std::function<void()> onClose_;
 };
 

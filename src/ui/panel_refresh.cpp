@@ -19,10 +19,10 @@ std::string_view entryOrBlank(const Table& table, long index) {
 }
 }  // namespace
 
-PanelRefresh::PanelRefresh(State& state, ChannelPanel& panel, int channel)
+PanelRefresh::PanelRefresh(State& state, ChannelPanel& panel, Channel channel)
     : state_(state),
       panel_(panel),
-      ch_(Channel{channel}),
+      ch_(channel),
       face_(colour::face()),
       greyText_(colour::greyText()),
       buttonText_(colour::buttonText()),

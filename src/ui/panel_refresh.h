@@ -16,7 +16,7 @@ namespace kelvora {
 // the channel's AlarmCode.
 class PanelRefresh {
  public:
-  PanelRefresh(State& state, ChannelPanel& panel, int channel);
+  PanelRefresh(State& state, ChannelPanel& panel, Channel channel);
 
   void onTimer();
   void subChannel_Display();

@@ -15,7 +15,7 @@ namespace {
 template <typename T, typename Member>
 PerChannel<T*> fromPanels(MainWindow& window, Member member) {
   PerChannel<T*> out;
-  for (Channel ch : kChannels) out[ch] = window.panel(ch.index()).*member;
+  for (Channel ch : kChannels) out[ch] = window.panel(ch).*member;
   return out;
 }
 }  // namespace

@@ -81,7 +81,7 @@ TEST_F(BoxesInSight, TheSampleFileErrorOfARunningTestHidesNoStartOrEndButton) {
   ASSERT_TRUE(app.start());
   app.state().Setting[Channel{0}].EndVolt = 0;  // the test runs on without a load
   platform.time.runFor(100);
-  ChannelPanel& ch1 = app.window().panel(0);
+  ChannelPanel& ch1 = app.window().panel(Channel{0});
   ch1.txtFileName->setText(QStringLiteral("running"));
   answerWhenAsked(QStringLiteral("''CH1 の試験を開始しますか？ ''"), QStringLiteral("はい"));
   ch1.cmdStart->click();

@@ -30,7 +30,7 @@ class CommunicationRestore : public ::testing::Test {
       windowShownDuringQuestion = windowShownDuringQuestion || app.window().isVisible();
     };
   }
-  bool ticked(int ch) { return app.window().panel(ch).chkUse->isChecked(); }
+  bool ticked(int ch) { return app.window().panel(Channel{ch}).chkUse->isChecked(); }
 
   test::ProgramFolder folder;
   test::VirtualPlatform platform;
@@ -59,7 +59,7 @@ TEST_F(CommunicationRestore, AnsweredYesAsksOnceAndBothChannelsPoll) {
   platform.time.runFor(250 * 8 + 100);
   EXPECT_EQ(app.state().Run[Channel{1}].AlarmCode, 1);
   EXPECT_EQ(app.state().Run[Channel{3}].AlarmCode, 1);
-  EXPECT_EQ(app.window().panel(3).lblAlarm->text(), QStringLiteral("COM Err 1"));
+  EXPECT_EQ(app.window().panel(Channel{3}).lblAlarm->text(), QStringLiteral("COM Err 1"));
   EXPECT_EQ(app.state().Run[Channel{2}].AlarmCode, 0);
 }
 
@@ -82,7 +82,7 @@ TEST_F(CommunicationRestore, AnsweredNoAsksForEachChannelAndSavesThemOff) {
 TEST_F(CommunicationRestore, SettingsButtonOpensTheDialogWhoseBoxesItOwns) {
   platform.prompter.answer(true);
   ASSERT_TRUE(app.start());
-  app.window().panel(2).cmdSetting->click();
+  app.window().panel(Channel{2}).cmdSetting->click();
   auto* dialog = app.window().findChild<SettingsDialog*>();
   ASSERT_NE(dialog, nullptr);
   EXPECT_TRUE(dialog->isOpen());
@@ -94,7 +94,7 @@ TEST_F(CommunicationRestore, SettingsButtonOpensTheDialogWhoseBoxesItOwns) {
 TEST_F(CommunicationRestore, ClosingWithTheDialogOpenWritesOnlyAppliedValues) {
   platform.prompter.answer(true);
   ASSERT_TRUE(app.start());
-  app.window().panel(0).cmdSetting->click();
+  app.window().panel(Channel{0}).cmdSetting->click();
   auto* dialog = app.window().findChild<SettingsDialog*>();
   ASSERT_NE(dialog, nullptr);
   auto* endVolt = dialog->findChild<QLineEdit*>(QStringLiteral("txtEndVolt"));

@@ -61,10 +61,10 @@ TEST_F(EndToEnd, GroupTestRunsToTheEndVoltageAndTheLoadsGoOff) {
       [&] { return isTrue(state.Status[Channel{0}].PCControl) && isTrue(state.Status[Channel{1}].PCControl); }));
   EXPECT_GT(state.Status[Channel{0}].pvVolt, 11.0);
 
-  app.window().panel(0).txtFileName->setText(QStringLiteral("e2e-ch1"));
-  app.window().panel(1).txtFileName->setText(QStringLiteral("e2e-ch2"));
-  ASSERT_TRUE(app.window().panel(0).cmdStart->isEnabled());
-  app.window().panel(0).cmdStart->click();
+  app.window().panel(Channel{0}).txtFileName->setText(QStringLiteral("e2e-ch1"));
+  app.window().panel(Channel{1}).txtFileName->setText(QStringLiteral("e2e-ch2"));
+  ASSERT_TRUE(app.window().panel(Channel{0}).cmdStart->isEnabled());
+  app.window().panel(Channel{0}).cmdStart->click();
   EXPECT_TRUE(isTrue(state.Run[Channel{0}].Testing));
   EXPECT_TRUE(isTrue(state.Run[Channel{1}].Testing));
 

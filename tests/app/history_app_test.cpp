@@ -64,13 +64,13 @@ class HistoryBench : public ::testing::Test {
 
   void startTest(const std::string& name) {
     platform.prompter.answer(true);
-    app->window().panel(0).txtFileName->setText(QString::fromStdString(name));
-    app->window().panel(0).cmdStart->click();
+    app->window().panel(Channel{0}).txtFileName->setText(QString::fromStdString(name));
+    app->window().panel(Channel{0}).cmdStart->click();
     ASSERT_TRUE(isTrue(app->state().Run[kCh1].Testing));
   }
   void endTest() {
     platform.prompter.answer(true);
-    app->window().panel(0).cmdEnd->click();
+    app->window().panel(Channel{0}).cmdEnd->click();
     ASSERT_FALSE(isTrue(app->state().Run[kCh1].Testing));
   }
   std::vector<std::string> traffic() const {

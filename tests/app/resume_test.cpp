@@ -63,8 +63,8 @@ class Resume : public ::testing::Test {
     platform.reset();
   }
   void startTest(int ch, const char* name) {
-    app->window().panel(ch).txtFileName->setText(QString::fromUtf8(name));
-    app->window().panel(ch).cmdStart->click();
+    app->window().panel(Channel{ch}).txtFileName->setText(QString::fromUtf8(name));
+    app->window().panel(Channel{ch}).cmdStart->click();
   }
   const ChannelRun& run(int ch) { return app->state().Run[Channel{ch}]; }
   std::vector<std::string> lines(const std::string& file) { return test::cp932FileLines(folder / file); }
@@ -93,7 +93,7 @@ TEST_F(Resume, EachTestGoesOnIntoItsOwnFileAndACellBelowItsEndVoltageEnds) {
   launch(kFirstStart, false, {true, true, true, true, true});  // communication, CH1, CH2, CH3, CH4
   platform->time.runFor(1000);
   // CH2's name box is read when CH1 offers it its start.
-  app->window().panel(1).txtFileName->setText(QStringLiteral("group2"));
+  app->window().panel(Channel{1}).txtFileName->setText(QStringLiteral("group2"));
   startTest(0, "group1");
   startTest(2, "single3");
   startTest(3, "single4");
@@ -136,7 +136,7 @@ TEST_F(Resume, EachTestGoesOnIntoItsOwnFileAndACellBelowItsEndVoltageEnds) {
   EXPECT_TRUE(isTrue(run(3).EndReached));
   EXPECT_FALSE(platform->loads.load(3).loadOn);
   EXPECT_GT(lines("single4.csv").size(), linesBefore[3]);
-  EXPECT_EQ(app->window().panel(0).lblTime->toolTip().toStdString(), run(0).ResumedText);
+  EXPECT_EQ(app->window().panel(Channel{0}).lblTime->toolTip().toStdString(), run(0).ResumedText);
   platform->time.runFor(2000);
   EXPECT_EQ(RunJournal(folder.path()).read().entries.size(), 3u);  // CH4's off push was taken
 

@@ -35,7 +35,7 @@ TEST_F(StartUp, FirstRunWithoutSettingsAsksNothingAndCloseWritesTheZeros) {
   ASSERT_TRUE(app.start());
   EXPECT_TRUE(platform.prompter.boxes.empty());
   EXPECT_EQ(app.state().Comm.ComPort, 1);
-  EXPECT_FALSE(app.window().panel(0).chkUse->isChecked());
+  EXPECT_FALSE(app.window().panel(Channel{0}).chkUse->isChecked());
   app.requestClose();
   EXPECT_EQ(folder.read("dsetSystem.ini"), test::kFirstRunSettings);
   EXPECT_TRUE(platform.prompter.boxes.empty());
@@ -44,8 +44,8 @@ TEST_F(StartUp, FirstRunWithoutSettingsAsksNothingAndCloseWritesTheZeros) {
 TEST_F(StartUp, ShowsTheWindowWithCh1SyncBoxHidden) {
   ASSERT_TRUE(app.start());
   EXPECT_TRUE(app.window().isVisible());
-  EXPECT_TRUE(app.window().panel(0).chkSync->isHidden());
-  EXPECT_FALSE(app.window().panel(1).chkSync->isHidden());
+  EXPECT_TRUE(app.window().panel(Channel{0}).chkSync->isHidden());
+  EXPECT_FALSE(app.window().panel(Channel{1}).chkSync->isHidden());
 }
 
 TEST_F(StartUp, DisplayTimersRedrawFromTheirFirstPeriod) {
@@ -53,7 +53,7 @@ TEST_F(StartUp, DisplayTimersRedrawFromTheirFirstPeriod) {
   EXPECT_TRUE(app.window().shpComStatus->isLit());
   platform.time.runFor(100);
   EXPECT_FALSE(app.window().shpComStatus->isLit());
-  EXPECT_FALSE(app.window().panel(2).cmdStart->isEnabled());
+  EXPECT_FALSE(app.window().panel(Channel{2}).cmdStart->isEnabled());
 }
 
 TEST_F(StartUp, SecondCopyEndsWithoutTouchingAnything) {
@@ -92,16 +92,16 @@ TEST_F(StartUp, Ch1SyncFromTheFileStaysTrueBehindItsHiddenBox) {
   folder.write("dsetSystem.ini", settingsLine("1", {kF, kF, kF, kF}, {kT, kF, kT, kF}));
   ASSERT_TRUE(app.start());
   EXPECT_TRUE(isTrue(app.state().Setting[Channel{0}].Sync));
-  EXPECT_TRUE(app.window().panel(0).chkSync->isChecked());
-  EXPECT_TRUE(app.window().panel(0).chkSync->isHidden());
-  EXPECT_TRUE(app.window().panel(2).chkSync->isChecked());
-  EXPECT_FALSE(app.window().panel(1).chkSync->isChecked());
+  EXPECT_TRUE(app.window().panel(Channel{0}).chkSync->isChecked());
+  EXPECT_TRUE(app.window().panel(Channel{0}).chkSync->isHidden());
+  EXPECT_TRUE(app.window().panel(Channel{2}).chkSync->isChecked());
+  EXPECT_FALSE(app.window().panel(Channel{1}).chkSync->isChecked());
 }
 
 TEST_F(StartUp, CloseWritesTheSettingsAsTheyStandThen) {
   folder.write("dsetSystem.ini", settingsLine("4", {kF, kF, kF, kF}, {kF, kF, kF, kF}));
   ASSERT_TRUE(app.start());
-  app.window().panel(3).chkSync->click();
+  app.window().panel(Channel{3}).chkSync->click();
   EXPECT_TRUE(isTrue(app.state().Setting[Channel{3}].Sync));
   app.state().Comm.ComTime = 500;  // as an applied dialog would
   app.requestClose();
@@ -116,7 +116,7 @@ TEST_F(StartUp, ClosingWhileATestRunsLeavesItRunningAndWritesNothingMore) {
   ASSERT_TRUE(app.start());
   app.state().Setting[Channel{0}].EndVolt = 0;  // as an applied dialog would: the test runs on
   platform.time.runFor(100);
-  ChannelPanel& ch1 = app.window().panel(0);
+  ChannelPanel& ch1 = app.window().panel(Channel{0});
   ch1.txtFileName->setText(QStringLiteral("running"));
   ASSERT_TRUE(ch1.cmdStart->isEnabled());
   ch1.cmdStart->click();

@@ -42,7 +42,7 @@ TEST_F(TestOptionsApp, OpensFromTheViewMenuAndFromTheSettingsDialogsButton) {
   dialog().close();
 
   // With the settings dialog open, both open on the channel it shows.
-  app.window().panel(2).cmdSetting->click();
+  app.window().panel(Channel{2}).cmdSetting->click();
   ASSERT_NE(settings(), nullptr);
   ASSERT_TRUE(settings()->isOpen());
   app.window().actTestOptions->trigger();

@@ -135,13 +135,13 @@ class TestOptionsRunning : public ::testing::Test {
   }
   void startTest(int ch, const std::string& name) {
     platform->prompter.answer(true);
-    app->window().panel(ch).txtFileName->setText(QString::fromStdString(name));
-    app->window().panel(ch).cmdStart->click();
+    app->window().panel(Channel{ch}).txtFileName->setText(QString::fromStdString(name));
+    app->window().panel(Channel{ch}).cmdStart->click();
     ASSERT_TRUE(isTrue(run(ch).Testing)) << name;
   }
   void endByHand(int ch) {
     platform->prompter.answer(true);
-    app->window().panel(ch).cmdEnd->click();
+    app->window().panel(Channel{ch}).cmdEnd->click();
   }
   State& state() { return app->state(); }
   ChannelRun& run(int ch) { return state().Run[Channel{ch}]; }

@@ -117,8 +117,8 @@ class UnattendedBench : public ::testing::Test {
                      });
   }
   void startTest(int ch, const char* fileName) {
-    app.window().panel(ch).txtFileName->setText(QString::fromUtf8(fileName));
-    app.window().panel(ch).cmdStart->click();
+    app.window().panel(Channel{ch}).txtFileName->setText(QString::fromUtf8(fileName));
+    app.window().panel(Channel{ch}).cmdStart->click();
     ASSERT_TRUE(isTrue(app.state().Run[Channel{ch}].Testing)) << "CH" << ch + 1;
   }
 
@@ -226,7 +226,7 @@ TEST_F(QuestionDuringAWait, OpensAndTheBenchGoesOnWhileItIsOpen) {
   QTimer poster;
   QObject::connect(&poster, &QTimer::timeout, [&] {
     if (posted || !isTrue(state.PortBusy)) return;
-    test::postClick(*app.window().panel(0).cmdEnd);
+    test::postClick(*app.window().panel(Channel{0}).cmdEnd);
     posted = true;
   });
   poster.start(1);

@@ -33,10 +33,10 @@ double meanGrey(QWidget& widget) {
 
 class ButtonLook : public ::testing::Test {
  protected:
-  static constexpr int kCh = 1;
+  static constexpr Channel kCh{1};
   ButtonLook() {
     state.Tables.fill();
-    state.Setting[Channel{kCh}].UseCom = kTrue;  // communication on: the buttons follow the test
+    state.Setting[kCh].UseCom = kTrue;  // communication on: the buttons follow the test
     window.show();
   }
   ChannelPanel& panel() { return window.panel(kCh); }
@@ -47,14 +47,14 @@ class ButtonLook : public ::testing::Test {
 };
 
 TEST_F(ButtonLook, ARunningTestsStartButtonIsPaintedRed) {
-  state.Run[Channel{kCh}].Testing = kTrue;
+  state.Run[kCh].Testing = kTrue;
   refresh.onTimer();
   ASSERT_FALSE(panel().cmdStart->isEnabled());  // a running test's start button is disabled
   EXPECT_GT(shareOf(*panel().cmdStart, colour::kRed), 0.6);
   const QImage image = panel().cmdStart->grab().toImage();
   EXPECT_EQ(image.pixelColor(6, image.height() / 2), colour::kRed);
 
-  state.Run[Channel{kCh}].Testing = kFalse;
+  state.Run[kCh].Testing = kFalse;
   refresh.onTimer();
   EXPECT_EQ(shareOf(*panel().cmdStart, colour::kRed), 0);
   EXPECT_EQ(shareOf(*panel().cmdEnd, colour::kRed), 0);

@@ -103,7 +103,7 @@ struct FramedText {
 class FramedTextTest : public ::testing::TestWithParam<FramedText> {};
 
 QLabel* labelWithText(MainWindow& window, const char* text) {
-  for (QLabel* label : window.panel(0).lblTitle->parentWidget()->findChildren<QLabel*>())
+  for (QLabel* label : window.panel(Channel{0}).lblTitle->parentWidget()->findChildren<QLabel*>())
     if (label->text() == QString::fromUtf8(text)) return label;
   return nullptr;
 }

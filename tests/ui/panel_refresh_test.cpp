@@ -18,14 +18,14 @@ QColor background(const QWidget* w, QPalette::ColorRole role) { return w->palett
 
 class PanelRefreshTest : public ::testing::Test {
  protected:
-  static constexpr int kCh = 2;
+  static constexpr Channel kCh{2};
   PanelRefreshTest() {
     state.Tables.fill();
-    state.Setting[Channel{kCh}].UseCom = kTrue;
+    state.Setting[kCh].UseCom = kTrue;
   }
   ChannelPanel& panel() { return window.panel(kCh); }
-  DeviceStatus& status() { return state.Status[Channel{kCh}]; }
-  ChannelRun& run() { return state.Run[Channel{kCh}]; }
+  DeviceStatus& status() { return state.Status[kCh]; }
+  ChannelRun& run() { return state.Run[kCh]; }
 
   State state;
   MainWindow window;
@@ -33,7 +33,7 @@ class PanelRefreshTest : public ::testing::Test {
 };
 
 TEST_F(PanelRefreshTest, ChannelNotYetAnsweredShowsZeros) {
-  state.Setting[Channel{kCh}].EndVolt = 10.5;
+  state.Setting[kCh].EndVolt = 10.5;
   refresh.onTimer();
   const ChannelPanel& p = panel();
   EXPECT_EQ(textOf(p.lblUseModel), "3710A");
@@ -52,7 +52,7 @@ TEST_F(PanelRefreshTest, ChannelNotYetAnsweredShowsZeros) {
 }
 
 TEST_F(PanelRefreshTest, FullPanelShowsWhatTheLoadReports) {
-  state.Setting[Channel{kCh}].UseModel = 1;
+  state.Setting[kCh].UseModel = 1;
   status() = DeviceStatus{};
   status().pvVolt = 12.3455;
   status().pvAmp = 2.0005;
@@ -107,7 +107,7 @@ TEST_F(PanelRefreshTest, ValuesOutsideTheTablesShowDashAndKeepTheSetpoint) {
   refresh.onTimer();
   status().TestMode = 9;
   status().TestData = 7;
-  state.Setting[Channel{kCh}].UseModel = -3;
+  state.Setting[kCh].UseModel = -3;
   refresh.onTimer();
   EXPECT_EQ(textOf(panel().lblTestMode), "-");
   EXPECT_EQ(textOf(panel().lblTestSymbol), "-");
@@ -172,7 +172,7 @@ TEST_F(PanelRefreshTest, BlankPanelShowsDashesButKeepsTheAlarmCode) {
   refresh.onTimer();
   ASSERT_FALSE(panel().lblTestFinish->isHidden());
 
-  state.Setting[Channel{kCh}].UseCom = kFalse;
+  state.Setting[kCh].UseCom = kFalse;
   refresh.onTimer();
   const ChannelPanel& p = panel();
   for (const QLabel* field : {p.lblControl, p.lblUseModel, p.lblTestMode, p.lblTestData, p.lblTestSymbol, p.lblpvVolt,
@@ -248,8 +248,8 @@ class TestButtons : public PanelRefreshTest, public ::testing::WithParamInterfac
 
 TEST_P(TestButtons, FollowCommunicationSyncAndTesting) {
   const ButtonCase& c = GetParam();
-  state.Setting[Channel{kCh}].UseCom = c.useCom;
-  state.Setting[Channel{kCh}].Sync = c.sync;
+  state.Setting[kCh].UseCom = c.useCom;
+  state.Setting[kCh].Sync = c.sync;
   run().Testing = c.testing;
   refresh.onTimer();
   const ChannelPanel& p = panel();

@@ -33,11 +33,11 @@ TEST_F(MainWindowLayout, HasTheFixedClientSizeAndCaption) {
 }
 
 TEST_F(MainWindowLayout, PlacesPanelsInTheirQuadrants) {
-  EXPECT_EQ(window.panel(0).chkUse->geometry(), QRect(8, 12, 73, 17));
-  EXPECT_EQ(window.panel(1).txtFileName->geometry(), QRect((1320 + 5400) / 15, 40, 209, 21));
-  EXPECT_EQ(window.panel(2).lblAlarm->geometry(), QRect(232, (2700 + 4260) / 15, 109, 21));
-  EXPECT_EQ(window.panel(3).cmdStart->geometry(), QRect(468, 536, 81, 25));
-  EXPECT_EQ(window.panel(3).lblTestFinish->geometry(), QRect(644, 536, 59, 23));
+  EXPECT_EQ(window.panel(Channel{0}).chkUse->geometry(), QRect(8, 12, 73, 17));
+  EXPECT_EQ(window.panel(Channel{1}).txtFileName->geometry(), QRect((1320 + 5400) / 15, 40, 209, 21));
+  EXPECT_EQ(window.panel(Channel{2}).lblAlarm->geometry(), QRect(232, (2700 + 4260) / 15, 109, 21));
+  EXPECT_EQ(window.panel(Channel{3}).cmdStart->geometry(), QRect(468, 536, 81, 25));
+  EXPECT_EQ(window.panel(Channel{3}).lblTestFinish->geometry(), QRect(644, 536, 59, 23));
 }
 
 TEST_F(MainWindowLayout, PlacesTheControlsBelowTheQuadrants) {
@@ -57,7 +57,7 @@ TEST_F(MainWindowLayout, EveryControlBelowTheLowerEdgeIsHiddenAndTheRestShown) {
     below += unseen;
     // The end banners show only once a test ended on its end voltage.
     bool banner = false;
-    for (int ch = 0; ch < kChannelCount; ++ch) banner = banner || w == window.panel(ch).lblTestFinish;
+    for (Channel ch : kChannels) banner = banner || w == window.panel(ch).lblTestFinish;
     if (banner) continue;
     EXPECT_EQ(w->isHidden(), unseen) << w->metaObject()->className() << " at " << w->y();
   }
@@ -65,7 +65,7 @@ TEST_F(MainWindowLayout, EveryControlBelowTheLowerEdgeIsHiddenAndTheRestShown) {
 }
 
 TEST_F(MainWindowLayout, StartsWithTheInitialTexts) {
-  const ChannelPanel& p = window.panel(2);
+  const ChannelPanel& p = window.panel(Channel{2});
   EXPECT_EQ(p.lblTitle->text(), QStringLiteral("CH3"));
   EXPECT_EQ(p.chkUse->text(), QStringLiteral("通信開始"));
   EXPECT_EQ(p.chkSync->text(), QStringLiteral("連動"));

@@ -31,17 +31,17 @@ TEST_F(WindowViewsTest, ChangingABoxFromCodeRunsItsClickHandlingOnce) {
   views.use.setValue(Channel{3}, 1);
   views.use.setValue(Channel{1}, 0);
   EXPECT_EQ(clicks, (std::vector<std::pair<int, int>>{{1, 1}, {3, 1}, {1, 0}}));
-  EXPECT_FALSE(window.panel(1).chkUse->isChecked());
-  EXPECT_TRUE(window.panel(3).chkUse->isChecked());
+  EXPECT_FALSE(window.panel(Channel{1}).chkUse->isChecked());
+  EXPECT_TRUE(window.panel(Channel{3}).chkUse->isChecked());
 }
 
 TEST_F(WindowViewsTest, OperatorClickRunsTheSameHandling) {
   views.use.setClickHandler([&](Channel ch) { clicks.emplace_back(ch.index(), views.use.value(ch)); });
   views.sync.setClickHandler([&](Channel ch) { clicks.emplace_back(10 + ch.index(), views.sync.value(ch)); });
   window.show();
-  QTest::mouseClick(window.panel(2).chkUse, Qt::LeftButton);
-  QTest::mouseClick(window.panel(1).chkSync, Qt::LeftButton);
-  QTest::mouseClick(window.panel(1).chkSync, Qt::LeftButton);
+  QTest::mouseClick(window.panel(Channel{2}).chkUse, Qt::LeftButton);
+  QTest::mouseClick(window.panel(Channel{1}).chkSync, Qt::LeftButton);
+  QTest::mouseClick(window.panel(Channel{1}).chkSync, Qt::LeftButton);
   EXPECT_EQ(clicks, (std::vector<std::pair<int, int>>{{2, 1}, {11, 1}, {11, 0}}));
 }
 
@@ -55,7 +55,7 @@ TEST_F(WindowViewsTest, HandlerMayUntickItsOwnBox) {
   views.use.setValue(Channel{0}, 1);
   EXPECT_EQ(clicks, (std::vector<std::pair<int, int>>{{0, 1}, {0, 0}}));
   EXPECT_EQ(views.use.value(Channel{0}), 0);
-  EXPECT_FALSE(window.panel(0).chkUse->isChecked());
+  EXPECT_FALSE(window.panel(Channel{0}).chkUse->isChecked());
 }
 
 TEST_F(WindowViewsTest, GrayedCheckBoxRunsTheHandlingAndClicksLeaveIt) {
@@ -64,8 +64,8 @@ TEST_F(WindowViewsTest, GrayedCheckBoxRunsTheHandlingAndClicksLeaveIt) {
   EXPECT_EQ(views.use.value(Channel{2}), 2);
   views.use.setValue(Channel{2}, 0);
   window.show();
-  QTest::mouseClick(window.panel(2).chkUse, Qt::LeftButton);
-  QTest::mouseClick(window.panel(2).chkUse, Qt::LeftButton);
+  QTest::mouseClick(window.panel(Channel{2}).chkUse, Qt::LeftButton);
+  QTest::mouseClick(window.panel(Channel{2}).chkUse, Qt::LeftButton);
   EXPECT_EQ(clicks, (std::vector<std::pair<int, int>>{{2, 2}, {2, 0}, {2, 1}, {2, 0}}));
 }
 
@@ -90,11 +90,11 @@ TEST_F(WindowViewsTest, TrafficListPutsTheNewestEntryOnTop) {
 }
 
 TEST_F(WindowViewsTest, FileNameBoxesAndSecondMarkersReachTheirControls) {
-  window.panel(3).txtFileName->setText(QStringLiteral("電池 01"));
+  window.panel(Channel{3}).txtFileName->setText(QStringLiteral("電池 01"));
   EXPECT_EQ(views.fileNames.text(Channel{3}), "電池 01");
   views.fileNames.setEnabled(Channel{3}, false);
-  EXPECT_FALSE(window.panel(3).txtFileName->isEnabled());
-  EXPECT_TRUE(window.panel(2).txtFileName->isEnabled());
+  EXPECT_FALSE(window.panel(Channel{3}).txtFileName->isEnabled());
+  EXPECT_TRUE(window.panel(Channel{2}).txtFileName->isEnabled());
 
   EXPECT_EQ(views.seconds.text(Channel{1}), "0");
   views.seconds.setText(Channel{1}, "59");

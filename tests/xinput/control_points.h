@@ -15,7 +15,7 @@ class ControlPoints {
  public:
   explicit ControlPoints(ScreenRect programWindow);
 
-  // The window the controls are taken from: layout().panel(2).chkUse, say.
+  // The window the controls are taken from: layout().panel(Channel{2}).chkUse, say.
   MainWindow& layout() { return layout_; }
   // A point of one of layout()'s controls on the screen, at the given shares of
   // its width and height from its top left corner.

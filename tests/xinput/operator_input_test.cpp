@@ -34,13 +34,13 @@ TEST_P(OperatorInput, EveryActionTakesEffectWhilePolling) {
   ScreenRect place{};
   ASSERT_TRUE(mainWindowUp(x, window, place));
   ControlPoints points(place);
-  const ChannelPanel& ch1 = points.layout().panel(0);
+  const ChannelPanel& ch1 = points.layout().panel(Channel{0});
 
   // Once polling has gone round (CH4's load is the last of CH1, CH2, CH4), CH3's
   // 通信開始 makes it join the rotation: frames start to reach its load, address 2.
   ASSERT_TRUE(rig.loads().command("events on"));
   ASSERT_TRUE(rig.loads().takeLine("frame 3 ")) << "the program does not poll";
-  x.click(points.centre(*points.layout().panel(2).chkUse));
+  x.click(points.centre(*points.layout().panel(Channel{2}).chkUse));
   EXPECT_TRUE(rig.loads().takeLine("frame 2 ")) << "the click on CH3's 通信開始 took no effect";
   ASSERT_TRUE(rig.loads().command("events off"));
 

@@ -109,7 +109,7 @@ void runToEndVoltage(const Launch& launch, const fs::path& folder, Outcome& outc
   const std::optional<ScreenRect> place = x.placeOf(*window);
   ASSERT_TRUE(place);
   ControlPoints points(*place);
-  const ChannelPanel& ch1 = points.layout().panel(0);
+  const ChannelPanel& ch1 = points.layout().panel(Channel{0});
   // 開始 switches the load on only once it is known to be under PC control: a
   // request after a reply shows the reply stored.
   ASSERT_TRUE(loads.command("events on"));

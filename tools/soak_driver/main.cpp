@@ -92,8 +92,8 @@ int main(int argc, char** argv) {
   QTimer::singleShot(kStartTestsMs, &window, [&] {
     atStart = Usage{};
     for (Channel ch : kChannels) {
-      window.panel(ch.index()).txtFileName->setText(QString::fromStdString("soak-ch" + whole(ch.number())));
-      window.panel(ch.index()).cmdStart->click();
+      window.panel(ch).txtFileName->setText(QString::fromStdString("soak-ch" + whole(ch.number())));
+      window.panel(ch).cmdStart->click();
       firstSecond[ch] = kelvora::soak::lastSampleEpochSecond(state, ch, QDateTime::currentSecsSinceEpoch());
     }
   });
@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
     PerChannel<std::int64_t> lastSecond;
     for (Channel ch : kChannels) {
       ranThrough[ch] = kelvora::isTrue(state.Run[ch].Testing);
-      window.panel(ch.index()).cmdEnd->click();
+      window.panel(ch).cmdEnd->click();
       lastSecond[ch] = kelvora::soak::lastSampleEpochSecond(state, ch, QDateTime::currentSecsSinceEpoch());
     }
 

@@ -58,8 +58,8 @@ int main(int argc, char** argv) {
   kelvora::MainWindow& window = app.window();
 
   QTimer::singleShot(kStartTestsMs, &window, [&window] {
-    for (int ch = 0; ch < kelvora::kChannelCount; ++ch) {
-      const std::string name = "demo-ch" + kelvora::formatNumber(std::int64_t{ch + 1}, kelvora::Pattern::Whole);
+    for (kelvora::Channel ch : kelvora::kChannels) {
+      const std::string name = "demo-ch" + kelvora::formatNumber(std::int64_t{ch.number()}, kelvora::Pattern::Whole);
       window.panel(ch).txtFileName->setText(QString::fromStdString(name));
       window.panel(ch).cmdStart->click();
     }
