@@ -95,9 +95,9 @@ struct Application::Parts {
     QObject::connect(window.actGraph, &QAction::triggered, &graph, [this] { graph.open(); });
     // 試験条件 opens on the channel the settings dialog shows, else on CH1.
     QObject::connect(window.actTestOptions, &QAction::triggered, &optionsDialog,
-                     [this, &state] { optionsDialog.openFor(dialog.isOpen() ? state.DialogChannel : 0); });
+                     [this, &state] { optionsDialog.openFor(dialog.isOpen() ? Channel{state.DialogChannel} : kCh1); });
     QObject::connect(&dialog.testOptionsButton(), &QPushButton::clicked, &optionsDialog,
-                     [this, &state] { optionsDialog.openFor(state.DialogChannel); });
+                     [this, &state] { optionsDialog.openFor(Channel{state.DialogChannel}); });
     // Kept at once, not only at the close: a test taken up again after a crash
     // runs with the options it was started with.
     optionsDialog.setApplied([this] { optionsFile.save(); });
@@ -108,7 +108,7 @@ struct Application::Parts {
       const ChannelPanel& panel = window.panel(ch);
       QObject::connect(panel.cmdStart, &QPushButton::clicked, &window, [this, ch] { discharge.onStartClick(ch); });
       QObject::connect(panel.cmdEnd, &QPushButton::clicked, &window, [this, ch] { discharge.onEndClick(ch); });
-      QObject::connect(panel.cmdSetting, &QPushButton::clicked, &window, [this, ch] { dialog.openFor(ch.index()); });
+      QObject::connect(panel.cmdSetting, &QPushButton::clicked, &window, [this, ch] { dialog.openFor(ch); });
     }
   }
 

@@ -124,9 +124,9 @@ void SettingsDialog::connectHandlers() {
 
 SettingsDialog::~SettingsDialog() { delete focusOut_; }
 
-void SettingsDialog::openFor(int channel) {
-  if (open_ || channel < 0 || channel >= kChannelCount) return;
-  state_.DialogChannel = static_cast<std::int16_t>(channel);
+void SettingsDialog::openFor(Channel channel) {
+  if (open_) return;
+  state_.DialogChannel = static_cast<std::int16_t>(channel.index());
   open_ = true;
   load();
   centreOnOwner();

@@ -30,7 +30,7 @@ class SettingsDialog : public QWidget {
 
   // The click of channel `channel`'s "設定" button (0..3): loads the dialog for
   // that channel and shows it. Does nothing while the dialog is open.
-  void openFor(int channel);
+  void openFor(Channel channel);
   bool isOpen() const { return open_; }
   // The end of the program: closes the dialog and writes nothing.
   void closeWithoutApplying();

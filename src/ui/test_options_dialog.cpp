@@ -53,15 +53,14 @@ void TestOptionsDialog::connectHandlers() {
   connect(&refreshTimer_, &QTimer::timeout, this, [this] { refresh(); });
 }
 
-void TestOptionsDialog::openFor(int channel) {
-  if (channel < 0 || channel >= kChannelCount) return;
+void TestOptionsDialog::openFor(Channel channel) {
   if (isVisible()) {
     keepTyped();
   } else {
     for (Channel ch : kChannels) typed_[ch] = testOptionTexts(state_.Options[ch]);
     form_.lblMessage->clear();
   }
-  showChannel(Channel{channel});
+  showChannel(channel);
   if (!placed_ && parentWidget() != nullptr) {
     const QWidget* owner = parentWidget();
     layout()->activate();

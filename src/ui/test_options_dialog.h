@@ -24,7 +24,7 @@ class TestOptionsDialog : public QWidget {
   // Shows the dialog on `channel` (0..3): the first time beside its owner, later
   // where it was. While it is open only the channel changes, and nothing typed
   // is lost.
-  void openFor(int channel);
+  void openFor(Channel channel);
   // The end of the program: closes the dialog and writes nothing.
   void closeWithoutApplying() { close(); }
 

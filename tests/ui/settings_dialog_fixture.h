@@ -41,7 +41,7 @@ class SettingsDialogTest : public ::testing::Test {
   ChannelRun& run(int ch) { return state.Run[Channel{ch}]; }
 
   void open(int ch = 0) {
-    dialog.openFor(ch);
+    dialog.openFor(Channel{ch});
     ASSERT_TRUE(dialog.isOpen());
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
   }

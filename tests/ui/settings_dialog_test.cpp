@@ -1,8 +1,10 @@
 #include <ostream>
+#include <type_traits>
 
 #include "settings_dialog_fixture.h"
 #include "support/box_check_rows.h"
 #include "support/case_names.h"
+#include "ui/test_options_dialog.h"
 
 namespace kelvora::test {
 namespace {
@@ -105,7 +107,7 @@ TEST_F(SettingsDialogTest, OpeningFromCh3ShowsCh3) {
 TEST_F(SettingsDialogTest, SettingsButtonsDoNothingWhileOpen) {
   open(0);
   typeAndLeave("txtMaxAmp", "7");
-  dialog.openFor(1);
+  dialog.openFor(Channel{1});
   EXPECT_EQ(state.DialogChannel, 0);
   EXPECT_EQ(dialog.windowTitle(), "CH1 設定画面");
   EXPECT_EQ(text("txtMaxAmp"), "7.000");
@@ -115,12 +117,10 @@ TEST_F(SettingsDialogTest, SettingsButtonsDoNothingWhileOpen) {
   EXPECT_EQ(state.DialogChannel, 1);
 }
 
-TEST_F(SettingsDialogTest, AChannelOutsideTheFourIsIgnored) {
-  dialog.openFor(4);
-  dialog.openFor(-1);
-  EXPECT_FALSE(dialog.isOpen());
-  EXPECT_EQ(state.DialogChannel, 0);
-}
+// A channel outside the four cannot be asked for: the dialogs open on a
+// Channel, which no bare number passes for.
+static_assert(!std::is_invocable_v<decltype(&SettingsDialog::openFor), SettingsDialog&, int>);
+static_assert(!std::is_invocable_v<decltype(&TestOptionsDialog::openFor), TestOptionsDialog&, int>);
 
 TEST_F(SettingsDialogTest, EveryOpeningStartsFromTheRecordsAndTheDesignSelections) {
   setting(0).UseModel = 0;

@@ -43,7 +43,7 @@ class TestOptionsDialogTest : public ::testing::Test {
   }
 
   void open(int ch = 0) {
-    dialog.openFor(ch);
+    dialog.openFor(Channel{ch});
     ASSERT_TRUE(dialog.isVisible());
   }
   template <typename W>
@@ -99,7 +99,7 @@ TEST_F(TestOptionsDialogTest, OpensModelessOnTheChannelWithItsStoredOptions) {
 
   // Opened again from elsewhere, it only changes the channel.
   type("txtEndEnergy", QStringLiteral("40"));
-  dialog.openFor(3);
+  dialog.openFor(Channel{3});
   EXPECT_EQ(dialog.shownChannel(), 3);
   choose(1);
   EXPECT_EQ(text("txtEndEnergy"), "40");
