@@ -5,15 +5,42 @@ kelvora_mingw=x86_64-w64-mingw32
 # The MinGW runtime DLLs (posix threads) that the Qt DLLs and the programs use.
 kelvora_mingw_dlls=(/usr/lib/gcc/$kelvora_mingw/12-posix /usr/$kelvora_mingw/lib)
 
+# kelvora_third_party_folder: prints the folder of the third-party sources that Qt
+# for Windows is built from: KELVORA_THIRD_PARTY when set, else shared/third-party
+# beside the checkout, else beside the checkout this one was cloned from (a fresh
+# clone in a scratch folder). Fails when none of them is there.
+kelvora_third_party_folder() {
+  local origin candidates=()
+  if [ -n "${KELVORA_THIRD_PARTY:-}" ]; then
+    candidates=("$KELVORA_THIRD_PARTY")
+  else
+    candidates=(../shared/third-party)
+    origin=$(git config --get remote.origin.url 2>/dev/null || true)
+    [ -n "$origin" ] && [ -d "$origin" ] && candidates+=("$origin/../shared/third-party")
+  fi
+  local folder
+  for folder in "${candidates[@]}"; do
+    if [ -f "$folder/README.md" ]; then
+      realpath "$folder"
+      return 0
+    fi
+  done
+  return 1
+}
+
 # kelvora_build_windows_whole DIR TARGET...: builds Qt for Windows when its cache is
-# out of date (scripts/build-qt-windows, the third-party folder ../shared/third-party
-# or KELVORA_THIRD_PARTY), then configures DIR as the whole program's Windows build
-# with that Qt and builds the targets. Sets kelvora_qt to the Qt folder.
+# out of date (scripts/build-qt-windows, from kelvora_third_party_folder), then
+# configures DIR as the whole program's Windows build with that Qt and builds the
+# targets. Sets kelvora_qt to the Qt folder.
 kelvora_build_windows_whole() {
-  local dir=$1
+  local dir=$1 third_party
   shift
   kelvora_qt=${KELVORA_QT_WINDOWS:-/var/cache/kelvora/qt-6.4.2-mingw}
-  KELVORA_QT_WINDOWS=$kelvora_qt scripts/build-qt-windows "${KELVORA_THIRD_PARTY:-../shared/third-party}"
+  third_party=$(kelvora_third_party_folder) || {
+    echo "No third-party sources for Qt for Windows: set KELVORA_THIRD_PARTY or put them in ../shared/third-party" >&2
+    return 1
+  }
+  KELVORA_QT_WINDOWS=$kelvora_qt scripts/build-qt-windows "$third_party"
   kelvora_configure "$dir" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
     -DKELVORA_QT_WINDOWS="$kelvora_qt" -DCMAKE_BUILD_TYPE=Release
   cmake --build "$dir" --parallel "${KELVORA_JOBS:-$(nproc)}" --target "$@"
