@@ -11,8 +11,6 @@ namespace kelvora {
 
 namespace {
 
-constexpr std::size_t kPastShown = 3;
-
 std::string two(int n) { return formatNumber(std::int64_t{n}, Pattern::Digits2); }
 
 std::string stampOf(const TimeRecord& t) {
@@ -98,7 +96,7 @@ void HistoryRecorder::askPast(Channel channel, const history::TestRow& row) {
     if (store == nullptr) return;
     const history::CellTests tests = store->cellTests(cell);
     std::vector<PastCapacity> past;
-    for (auto it = tests.tests.rbegin(); it != tests.tests.rend() && past.size() < kPastShown; ++it) {
+    for (auto it = tests.tests.rbegin(); it != tests.tests.rend() && past.size() < kPastCapacitiesShown; ++it) {
       if (it->filePath == file || it->state != history::TestState::Complete) continue;
       const double percent = it->ratedAh > 0 ? it->capacityAh / it->ratedAh * 100 : -1;
       past.push_back({it->started.substr(0, 10), it->capacityAh, percent});

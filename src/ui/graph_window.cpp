@@ -232,7 +232,7 @@ std::optional<QRect> GraphWindow::place() const {
 }
 
 void GraphWindow::setPastCapacities(Channel ch, std::string cell, std::vector<PastCapacity> latestFirst) {
-  if (latestFirst.size() > kPastShown) latestFirst.resize(kPastShown);
+  if (latestFirst.size() > kPastCapacitiesShown) latestFirst.resize(kPastCapacitiesShown);
   const bool shown = !latestFirst.empty();
   pastFigures_[ch]->setText(shown ? pastFiguresText(latestFirst) : QString());
   const QString tip = shown ? pastFiguresTip(cell, latestFirst) : QString();

@@ -64,15 +64,13 @@ class GraphWindow : public QWidget {
   QTableWidget& table() { return *table_; }
 
   // The cell under test on the channel and its earlier tests, the latest first:
-  // the channel's line below the table shows the first kPastShown of them, its
+  // the channel's line below the table shows the first kPastCapacitiesShown of them, its
   // tooltip the cell and their dates. An empty list takes the line away.
   void setPastCapacities(Channel ch, std::string cell, std::vector<PastCapacity> latestFirst);
   // The lines below the table: all of them, hidden while no channel has earlier
   // tests, and each channel's figures ("2.61 (95%) · 2.66 (97%) · 2.70").
   QWidget& pastCapacities() { return *pastBox_; }
   QLabel& pastCapacityLabel(Channel ch) { return *pastFigures_[ch]; }
-
-  static constexpr std::size_t kPastShown = 3;
 
   static constexpr int kRefreshMs = 1000;
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 
 namespace kelvora {
@@ -11,5 +12,8 @@ struct PastCapacity {
   double capacityAh = 0;
   double ratedPercent = -1;
 };
+
+// How many earlier tests of a cell the graph window shows.
+inline constexpr std::size_t kPastCapacitiesShown = 3;
 
 }  // namespace kelvora
