@@ -89,6 +89,8 @@ struct Application::Parts {
     wireHistory(state, platform.clock(), folder);
     // The PC stays awake while a test runs or its load-off is awaited; a lock
     // that cannot be had is said once in the traffic list, and the tests go on.
+    keeper.setLastSampleOf(lastSampleLine);
+    keeper.setNotice([this](const std::string& text) { views.traffic.insertAtTop(text); });
     keeper.setRunningChanged([this](bool running) {
       if (const auto problem = sleepGuard->setHeld(running)) views.traffic.insertAtTop(*problem);
     });
@@ -117,10 +119,10 @@ struct Application::Parts {
   // with options leaves its result in kelvora-results.txt when it ends.
   void wireTestOptions(State& state, const Clock& clock, const std::filesystem::path& folder) {
     poll.setReadingStored([this](Channel ch) { options.onReadingStored(ch); });
-    options.setResumeFigures([this, &state, &clock, folder](Channel ch) {
+    options.setResumeFigures([this, &state, folder](Channel ch) {
       if (!state.Options[ch].any()) return RunMeter::SoFar{};
       const std::string& name = state.Run[ch].FileName;
-      return replaySampleFile(liveRuns, ch, folder / pathFromUtf8(name + ".csv"), name, clock.localNow());
+      return replaySampleFile(liveRuns, ch, folder / pathFromUtf8(name + ".csv"), name);
     });
     options.setTestTold([this, &state, &clock, folder](Channel ch, TestEvent event) {
       if (event == TestEvent::Ended && state.Options[ch].any()) {
@@ -270,6 +272,24 @@ void Application::requestClose() {
 }
 
 void Application::closeNow() {
+  if (pulseWait_) return;  // the close already waits, a bounded moment
+  if (parts_ && !closing_ && parts_->options.givePulsesUp()) {
+    constexpr std::int32_t kLookMs = 50;
+    pulseWaitSinceMs_ = platform_.clock().steadyMs();
+    pulseWait_ = platform_.makeTimer();
+    pulseWait_->setInterval(kLookMs);
+    pulseWait_->setHandler([this] {
+      if (parts_->options.pulsesGivingUp() && platform_.clock().steadyMs() - pulseWaitSinceMs_ < kPulseGiveUpMs) return;
+      pulseWait_->setEnabled(false);
+      closeNowAfterPulses();
+    });
+    pulseWait_->setEnabled(true);
+    return;
+  }
+  closeNowAfterPulses();
+}
+
+void Application::closeNowAfterPulses() {
   requestClose();
   if (closing_) exitOnce();
 }

@@ -5,6 +5,7 @@
 
 #include "app/platform_services.h"
 #include "core/state.h"
+#include "core/timer.h"
 
 namespace kelvora {
 
@@ -35,8 +36,11 @@ class Application {
   void requestClose();
   // The close of the close signals: the same close handling, after which the
   // program ends at once, also while an error box still waits for its OK (a
-  // signal comes when nobody may be there to answer it).
+  // signal comes when nobody may be there to answer it). A load in the middle of
+  // a resistance pulse is first sent its test's own current, and the close waits
+  // on the event loop for that push's read-back, at most kPulseGiveUpMs.
   void closeNow();
+  static constexpr std::int32_t kPulseGiveUpMs = 1000;
 
   State& state() { return state_; }
   MainWindow& window();
@@ -53,12 +57,15 @@ class Application {
   void startDisplayTimers();
   void closeHandling();
   void exitOnce();
+  void closeNowAfterPulses();
 
   PlatformServices& platform_;
   std::filesystem::path folder_;
   State state_;
   std::unique_ptr<Parts> parts_;  // made by start() once this copy runs alone
   std::function<void()> onExit_;
+  std::unique_ptr<Timer> pulseWait_;  // runs while the close waits for the pulses' push-back
+  std::int64_t pulseWaitSinceMs_ = 0;
   bool closing_ = false;
   bool exited_ = false;
 };

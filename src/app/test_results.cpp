@@ -1,42 +1,54 @@
 #include "app/test_results.h"
 
+#include <algorithm>
+#include <climits>
 #include <fstream>
 
 #include "core/cell_grade.h"
 #include "files/sample_file_name.h"
 #include "files/sample_resume.h"
-#include "results/civil_time.h"
 #include "results/line_reader.h"
 #include "results/sample_line.h"
 
 namespace kelvora {
 
-RunMeter::SoFar replaySampleFile(results::LiveRuns& runs, Channel channel, const std::filesystem::path& file,
-                                 const std::string& fileName, const TimeRecord& now) {
-  runs.sampleFileStarted(channel, fileName);
-  RunMeter::SoFar soFar;
+namespace {
+
+// Calls `each` with every whole data line of a sample file that parses.
+template <typename Each>
+void forEachSample(const std::filesystem::path& file, Each each) {
   std::ifstream in(file, std::ios::binary);
   results::LineReader reader(in);
   results::LineReader::Line line;
-  if (!reader.next(line)) return soFar;  // the header
-  const std::int64_t nowSec =
-      results::secondsSinceEpoch({now.year, now.month, now.day, now.hour, now.minute, now.second});
+  if (!reader.next(line)) return;  // the header
   results::Sample sample;
   std::string why;
   // The data lines are ASCII, the same in CP932 as in UTF-8.
   while (reader.next(line)) {
     if (!line.ended || line.tooLong) continue;
-    runs.sampleLineWritten(channel, line.text);
-    if (!results::parseSampleLine(line.text, sample, why)) continue;
-    soFar.hasLast = true;
-    soFar.lastAmps = sample.amps;
-    soFar.lastVolts = sample.volts;
-    soFar.lastAgoMs = (nowSec - sample.time) * 1000 + now.millisecond;
+    each(line.text, results::parseSampleLine(line.text, sample, why) ? &sample : nullptr);
   }
+}
+
+}  // namespace
+
+RunMeter::SoFar replaySampleFile(results::LiveRuns& runs, Channel channel, const std::filesystem::path& file,
+                                 const std::string& fileName) {
+  runs.sampleFileStarted(channel, fileName);
+  forEachSample(file, [&](std::string_view text, const results::Sample*) { runs.sampleLineWritten(channel, text); });
+  runs.programAway(channel);
   const results::RunSummary summary = runs.figures(channel).summary();
-  soFar.ampHours = summary.capacityAh;
-  soFar.wattHours = summary.energyWh;
-  return soFar;
+  return {summary.capacityAh, summary.energyWh};
+}
+
+std::optional<SampleFilePoint> lastSampleLine(const std::filesystem::path& file) {
+  std::optional<SampleFilePoint> last;
+  forEachSample(file, [&](std::string_view, const results::Sample* sample) {
+    if (sample)
+      last = SampleFilePoint{std::string(sample->date) + " " + std::string(sample->clock),
+                             static_cast<std::int32_t>(std::min<std::int64_t>(sample->elapsed, INT32_MAX))};
+  });
+  return last;
 }
 
 std::optional<TestResult> endedTestResult(const State& state, Channel channel, const results::LiveRuns& runs,
@@ -58,6 +70,7 @@ std::optional<TestResult> endedTestResult(const State& state, Channel channel, c
   r.resistanceLimitMilliohm = options.ResistanceLimitMilliohm;
   r.resistance = state.Resistance[channel];
   r.grade = gradeOf(options, r.capacityAh, r.resistance);
+  for (const results::TimeGap& gap : summary.away) r.away.push_back({gap.from, gap.seconds});
   return r;
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/clock.h"
 #include "core/state.h"
+#include "discharge/run_keeper.h"
 #include "discharge/run_meter.h"
 #include "files/run_results.h"
 #include "results/live_runs.h"
@@ -15,10 +16,14 @@ inline constexpr const char* kResultsSaveError = "Error : fncRunResults_Save";
 
 // Gives `runs` the data lines a channel's sample file holds already, as though
 // they had been written now, so that a test taken up again goes on from the
-// figures of its whole file; its meter starts from them, and from the reading
-// of the file's last line, `now` being local time.
+// figures of its whole file; its meter starts from them. The time until its
+// next line is the program's time away, which counts nothing.
 RunMeter::SoFar replaySampleFile(results::LiveRuns& runs, Channel channel, const std::filesystem::path& file,
-                                 const std::string& fileName, const TimeRecord& now);
+                                 const std::string& fileName);
+
+// Where a sample file stands: its last readable data line's date, time and
+// elapsed column; nothing without one.
+std::optional<SampleFilePoint> lastSampleLine(const std::filesystem::path& file);
 
 // What the results file keeps of a channel's ended test: its figures as the
 // sample file reads (`runs`), its 試験条件's criteria, its pulses and its grade.

@@ -5,6 +5,7 @@
 #include "core/clock_helpers.h"
 #include "core/numbers.h"
 #include "core/requests.h"
+#include "discharge/elapsed_format.h"
 #include "files/sample_file_name.h"
 #include "files/sample_resume.h"
 
@@ -36,6 +37,16 @@ std::string twoDigits(int v) { return formatNumber(std::int64_t{v}, Pattern::Dig
 std::string localStamp(const TimeRecord& t) {
   return formatNumber(std::int64_t{t.year}, Pattern::Whole) + "/" + twoDigits(t.month) + "/" + twoDigits(t.day) + " " +
          twoDigits(t.hour) + ":" + twoDigits(t.minute) + ":" + twoDigits(t.second);
+}
+
+std::string clockBackText(Channel ch, const std::string& since, const std::string& now, std::int32_t elapsedSec) {
+  return channelName(ch) + " :PCの時計が前回の記録 (" + since + ") より前に戻っています (現在 " + now +
+         ")。試験は経過時間 " + fncElapsed_Format(elapsedSec) + " から続けます。";
+}
+
+std::string silentLoadText(Channel ch, std::int16_t address) {
+  return channelName(ch) + " :再開した試験の負荷 (アドレス " + formatNumber(std::int64_t{address}, Pattern::Whole) +
+         ") が10秒応答しません。試験は続けます。負荷のアドレスと接続を確かめてください。";
 }
 
 // "2026/12/24 16:00:05", from a journal's first-line stamp "2026/12/24,16:00:05".
@@ -94,7 +105,6 @@ bool RunKeeper::prepareChannels() {
 void RunKeeper::resumeTests() {
   // The journal's tests not yet taken up are no tests that ended.
   resuming_ = true;
-  const std::int64_t now = epochMs(clock_.utcNow());
   for (std::optional<JournalEntry>& slot : entries_) {
     if (!slot) continue;
     JournalEntry& e = *slot;
@@ -102,19 +112,37 @@ void RunKeeper::resumeTests() {
       if (e.pcControl) requestControlPush(state_, e.channel, false);
       continue;
     }
-    const ResumeFile file = prepareSampleFileForResume(folder_ / pathFromUtf8(e.file), e.startStamp);
+    const std::filesystem::path path = folder_ / pathFromUtf8(e.file);
+    const ResumeFile file = prepareSampleFileForResume(path, e.startStamp);
     if (file != ResumeFile::Ready) {
       refuse(e, whyNot(file));
       continue;
     }
     ChannelRun& run = state_.Run[e.channel];
-    const auto elapsed = static_cast<std::int32_t>(std::max<std::int64_t>(0, (now - e.startUtcMs) / 1000));
+    const std::int32_t elapsed = resumedElapsed(e, path);
     const std::string baseName = e.file.substr(0, e.file.size() - kCsv.size());
     run.ResumedText = "再開 " + localStamp(clock_.localNow()) + " (試験開始 " + stampText(e.startStamp) + ")";
     control_.subTest_Resume(e.channel, baseName, elapsed, e.pcControl);
+    awaitingAnswer_[e.channel] = clock_.steadyMs();
   }
   resuming_ = false;
   save();
+}
+
+// The test clock goes on from the file's last line, never from the start time:
+// a clock moved while the program was away (forward or back) adds nothing and
+// takes nothing. One that went back is told, since the lines' dates go back.
+std::int32_t RunKeeper::resumedElapsed(const JournalEntry& e, const std::filesystem::path& file) {
+  const std::optional<SampleFilePoint> last = lastSampleOf_ ? lastSampleOf_(file) : std::nullopt;
+  const std::int32_t elapsed = last ? std::max(0, last->elapsedSec) : 0;
+  const std::string since = last ? last->stamp : stampText(e.startStamp);
+  const std::string now = localStamp(clock_.localNow());
+  if (now < since || epochMs(clock_.utcNow()) < e.startUtcMs) {
+    const std::string text = clockBackText(e.channel, since, now, elapsed);
+    prompter_.reportError(text, kAppTitle);
+    if (notice_) notice_(text);
+  }
+  return elapsed;
 }
 
 void RunKeeper::refuse(const JournalEntry& e, const std::string& why) {
@@ -167,8 +195,10 @@ void RunKeeper::onTestsChanged() {
   save();
 }
 
-// An ending test leaves the journal once its load-off push has been taken.
+// An ending test leaves the journal once its load-off push has been taken; a
+// resumed test whose load has not answered within kAnswerMs is told once.
 void RunKeeper::onWatch() {
+  watchSilentLoads();
   bool changed = false;
   for (Channel ch : kChannels) {
     std::optional<JournalEntry>& slot = entries_[ch];
@@ -178,7 +208,34 @@ void RunKeeper::onWatch() {
     slot.reset();
     changed = true;
   }
-  if (changed) save();
+  if (changed) {
+    save();
+  } else {
+    updateWatch();
+  }
+}
+
+void RunKeeper::watchSilentLoads() {
+  for (Channel ch : kChannels) {
+    std::optional<std::int64_t>& since = awaitingAnswer_[ch];
+    if (!since) continue;
+    const ChannelRun& run = state_.Run[ch];
+    if (!isTrue(run.Testing) || state_.Status[ch].Commits != run.CommitsAtStart) {
+      since.reset();
+    } else if (clock_.steadyMs() - *since >= kAnswerMs) {
+      since.reset();
+      prompter_.reportError(silentLoadText(ch, state_.Setting[ch].Address), kAppTitle);
+    }
+  }
+}
+
+void RunKeeper::updateWatch() {
+  bool needed = false;
+  for (Channel ch : kChannels) {
+    const std::optional<JournalEntry>& slot = entries_[ch];
+    needed = needed || awaitingAnswer_[ch] || (slot && slot->phase == JournalEntry::Phase::Ending);
+  }
+  watch_.setEnabled(needed);
 }
 
 bool RunKeeper::anyTestRunning() const {
@@ -189,13 +246,9 @@ bool RunKeeper::anyTestRunning() const {
 
 void RunKeeper::save() {
   std::vector<JournalEntry> entries;
-  bool ending = false;
-  for (const auto& slot : entries_) {
-    if (!slot) continue;
-    entries.push_back(*slot);
-    ending = ending || slot->phase == JournalEntry::Phase::Ending;
-  }
-  watch_.setEnabled(ending);
+  for (const auto& slot : entries_)
+    if (slot) entries.push_back(*slot);
+  updateWatch();
   if (!journal_.write(entries)) prompter_.reportError(kJournalSaveError, kAppTitle);
   if (runningChanged_) runningChanged_(!entries.empty());
 }

@@ -16,6 +16,13 @@ namespace kelvora {
 
 inline constexpr const char* kJournalSaveError = "Error : fncRunJournal_Save";
 
+// Where a test's sample file stands: its last data line's local date and time
+// ("YYYY/MM/DD hh:mm:ss") and its elapsed column.
+struct SampleFilePoint {
+  std::string stamp;
+  std::int32_t elapsedSec = 0;
+};
+
 // Keeps the run journal true, so that a program that went away (a crash, a kill,
 // the end of a session) picks its tests up again when it comes back. The journal
 // is written when a test starts or ends and when an ended test's load-off push
@@ -25,6 +32,9 @@ inline constexpr const char* kJournalSaveError = "Error : fncRunJournal_Save";
 class RunKeeper {
  public:
   // watch: a timer of the keeper's own, running while a load-off is awaited.
+  // How long a resumed test's load may stay silent before the operator is told.
+  static constexpr std::int64_t kAnswerMs = 10'000;
+
   RunKeeper(State& state, const Clock& clock, Prompter& prompter, std::filesystem::path programFolder,
             DischargeControl& control, Timer& watch);
   ~RunKeeper();
@@ -48,11 +58,22 @@ class RunKeeper {
   bool anyTestRunning() const;
   // Told after every journal write whether any test runs (or ends) then.
   void setRunningChanged(std::function<void(bool)> changed) { runningChanged_ = std::move(changed); }
+  // Asked, before a test is taken up again, where its sample file stands; nothing
+  // for a file without a data line. The test's clock counts on from there: the
+  // time the program was away is no time it saw the load.
+  void setLastSampleOf(std::function<std::optional<SampleFilePoint>(const std::filesystem::path&)> lastSample) {
+    lastSampleOf_ = std::move(lastSample);
+  }
+  // Told a line for the traffic list (a clock that went back while the program was away).
+  void setNotice(std::function<void(const std::string&)> notice) { notice_ = std::move(notice); }
 
  private:
   std::optional<JournalEntry> entryForNewTest(Channel channel) const;
   void refuse(const JournalEntry& entry, const std::string& why);
+  std::int32_t resumedElapsed(const JournalEntry& entry, const std::filesystem::path& file);
   void onWatch();
+  void watchSilentLoads();
+  void updateWatch();
   void save();
 
   State& state_;
@@ -63,8 +84,12 @@ class RunKeeper {
   DischargeControl& control_;
   Timer& watch_;
   PerChannel<std::optional<JournalEntry>> entries_;
+  // Steady time each resumed test was taken up, until its load first answers.
+  PerChannel<std::optional<std::int64_t>> awaitingAnswer_;
   bool resuming_ = false;
   std::function<void(bool)> runningChanged_;
+  std::function<std::optional<SampleFilePoint>(const std::filesystem::path&)> lastSampleOf_;
+  std::function<void(const std::string&)> notice_;
 };
 
 }  // namespace kelvora

@@ -2,9 +2,10 @@
 
 namespace kelvora {
 
-void RunMeter::start(Channel ch, const SoFar& soFar, std::int64_t nowMs) {
-  figures_[ch] = Figures{soFar.ampHours * 3600.0, soFar.wattHours * 3600.0, soFar.hasLast,
-                         nowMs - soFar.lastAgoMs, soFar.lastAmps,           soFar.lastVolts * soFar.lastAmps};
+void RunMeter::start(Channel ch, const SoFar& soFar) {
+  figures_[ch] = Figures{};
+  figures_[ch].ampSeconds = soFar.ampHours * 3600.0;
+  figures_[ch].wattSeconds = soFar.wattHours * 3600.0;
 }
 
 void RunMeter::onReadingStored(Channel ch, std::int64_t nowMs) {

@@ -12,25 +12,20 @@ namespace kelvora {
 // communication error. The 試験条件 ends and the pulses' percent marks go by it.
 class RunMeter {
  public:
-  // What the sample file of a test taken up again holds so far: its figures and
-  // the reading of its last line, written lastAgoMs before the test was taken up.
-  // The file's next line bridges the time between with a trapezoid; so does the
-  // meter, from that line to its first reading.
+  // What the sample file of a test taken up again holds so far. The time the
+  // program was away is no time it saw a reading: the meter counts on from its
+  // first reading after, bridging nothing.
   struct SoFar {
     double ampHours = 0;
     double wattHours = 0;
-    bool hasLast = false;
-    std::int64_t lastAgoMs = 0;
-    double lastAmps = 0;
-    double lastVolts = 0;
   };
 
   explicit RunMeter(const State& state) : state_(state) {}
 
   // A new test: nothing drawn yet.
   void start(Channel ch) { figures_[ch] = Figures{}; }
-  // A test taken up again at steady time nowMs goes on from its file.
-  void start(Channel ch, const SoFar& soFar, std::int64_t nowMs);
+  // A test taken up again goes on from its file.
+  void start(Channel ch, const SoFar& soFar);
   // A reading was stored for the channel at steady time nowMs.
   void onReadingStored(Channel ch, std::int64_t nowMs);
 

@@ -39,7 +39,7 @@ void TestOptionsRun::onTestEvent(Channel ch, TestEvent event) {
       pulse.testBegan(false);
       break;
     case TestEvent::Resumed:
-      meter_.start(ch, resumeFigures_ ? resumeFigures_(ch) : RunMeter::SoFar{}, clock_.steadyMs());
+      meter_.start(ch, resumeFigures_ ? resumeFigures_(ch) : RunMeter::SoFar{});
       pulse.testBegan(true);
       break;
     case TestEvent::Ended:
@@ -67,6 +67,24 @@ void TestOptionsRun::onClockStep(Channel ch) {
   const TestOptions& o = state_.Options[ch];
   if (o.EndTimeSec > 0 && state_.Run[ch].ElapsedSec >= o.EndTimeSec) return end(ch, EndReason::Time);
   pulses_[ch].onClockStep();
+}
+
+bool TestOptionsRun::givePulsesUp() {
+  bool any = false;
+  for (Channel ch : kChannels) {
+    const PulseState& pulse = state_.Pulse[ch];
+    givingUp_[ch] = pulse.Active || pulse.Override;
+    if (!givingUp_[ch]) continue;
+    pulses_[ch].testEnded();
+    any = true;
+  }
+  return any;
+}
+
+bool TestOptionsRun::pulsesGivingUp() const {
+  for (Channel ch : kChannels)
+    if (givingUp_[ch] && !isFalse(state_.Run[ch].SettingPending)) return true;
+  return false;
 }
 
 // As the end voltage ends a test: the cause is set first, so that whoever is

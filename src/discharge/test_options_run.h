@@ -37,6 +37,12 @@ class TestOptionsRun {
 
   const RunMeter& meter() const { return meter_; }
 
+  // The program closes: every pulse under way is given up and its load sent the
+  // test's own current. True when any was, so the close waits for its read-back.
+  bool givePulsesUp();
+  // Whether a push of givePulsesUp still awaits its read-back's verdict.
+  bool pulsesGivingUp() const;
+
  private:
   void onTestEvent(Channel ch, TestEvent event);
   void onClockStep(Channel ch);
@@ -50,6 +56,7 @@ class TestOptionsRun {
   PerChannel<ResistancePulse> pulses_;
   std::function<RunMeter::SoFar(Channel)> resumeFigures_;
   std::function<void(Channel, TestEvent)> told_;
+  PerChannel<bool> givingUp_{};
 };
 
 }  // namespace kelvora

@@ -1,5 +1,7 @@
 #include "files/run_results.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <system_error>
 
 #include "core/numbers.h"
@@ -49,6 +51,35 @@ std::string_view gradeName(Grade grade) {
 
 std::string whole(std::int64_t n) { return formatNumber(n, Pattern::Whole); }
 
+// "2026/12/22 18:01:00 259205;2026/12/25 18:01:05 -3600": each stretch's start and length.
+constexpr char kStretchSeparator = ';';
+constexpr std::size_t kAwayStampSize = 19;
+
+std::string awayText(const std::vector<AwayStretch>& away) {
+  std::string text;
+  for (const AwayStretch& a : away) {
+    if (!text.empty()) text += kStretchSeparator;
+    text += a.from + ' ' + whole(a.seconds);
+  }
+  return text;
+}
+
+std::optional<std::vector<AwayStretch>> parseAway(std::string_view text) {
+  std::vector<AwayStretch> away;
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find(kStretchSeparator), text.size());
+    const std::string_view one = text.substr(0, end);
+    if (one.size() < kAwayStampSize + 2 || one[kAwayStampSize] != ' ') return std::nullopt;
+    const std::string_view length = one.substr(kAwayStampSize + 1);
+    const bool negative = length.starts_with('-');
+    const auto seconds = wholeIn(negative ? length.substr(1) : length, 0, INT64_MAX);
+    if (!seconds) return std::nullopt;
+    away.push_back({std::string(one.substr(0, kAwayStampSize)), negative ? -*seconds : *seconds});
+    text.remove_prefix(std::min(end + 1, text.size()));
+  }
+  return away;
+}
+
 }  // namespace
 
 std::string resultLine(const TestResult& r) {
@@ -66,12 +97,13 @@ std::string resultLine(const TestResult& r) {
   line += "\tirlast=" + formatRoundTrip(r.resistance.last);
   line += "\tirsum=" + formatRoundTrip(r.resistance.sum);
   line += "\tgrade=" + std::string(gradeName(r.grade));
+  if (!r.away.empty()) line += "\taway=" + awayText(r.away);
   return line;
 }
 
 std::optional<TestResult> parseResultLine(std::string_view line) {
   const auto fields = tabbedFields(line);
-  if (!fields || fields->size() != 14) return std::nullopt;
+  if (!fields || fields->size() != 14 + (fields->contains("away") ? 1 : 0)) return std::nullopt;
   const auto get = [&](std::string_view key) -> std::string_view {
     const auto it = fields->find(key);
     return it == fields->end() ? std::string_view() : it->second;
@@ -117,6 +149,11 @@ std::optional<TestResult> parseResultLine(std::string_view line) {
   r.resistance.first = *first;
   r.resistance.last = *last;
   r.resistance.sum = *sum;
+  if (fields->contains("away")) {
+    auto away = parseAway(get("away"));
+    if (!away || away->empty()) return std::nullopt;
+    r.away = std::move(*away);
+  }
   return r;
 }
 

@@ -17,6 +17,16 @@ inline constexpr const char* kRunResultsName = "kelvora-results.txt";
 // The results file keeps this many tests, the latest ones.
 inline constexpr std::size_t kRunResultsKept = 500;
 
+// A stretch of a test's file over which the program was away (it went away and
+// took the test up again): no reading, nothing counted. `from` is the date and
+// time of the line before it ("YYYY/MM/DD hh:mm:ss"); `seconds` its length by
+// the clock, negative for a clock set back meanwhile.
+struct AwayStretch {
+  std::string from;
+  std::int64_t seconds = 0;
+  bool operator==(const AwayStretch&) const = default;
+};
+
 // How a test with 試験条件 ended, as the program measured it: what the
 // certificate and the comparison page show beside the sample file's own figures.
 struct TestResult {
@@ -31,6 +41,7 @@ struct TestResult {
   double resistanceLimitMilliohm = 0;
   ResistanceFigures resistance;
   Grade grade = Grade::None;
+  std::vector<AwayStretch> away;  // none for a test the program saw throughout
 
   bool operator==(const TestResult&) const = default;
 };

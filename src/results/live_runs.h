@@ -17,6 +17,9 @@ class LiveRuns : public SampleSink {
  public:
   void sampleFileStarted(Channel channel, const std::string& fileName) override;
   void sampleLineWritten(Channel channel, std::string_view line) override;
+  // The channel's test is taken up again after the program was away: the time
+  // to its next line holds no reading and counts nothing.
+  void programAway(Channel channel) { runs_[channel].figures.awayBeforeNext(); }
 
   const RunFigures& figures(Channel channel) const { return runs_[channel].figures; }
   const std::string& fileName(Channel channel) const { return runs_[channel].fileName; }

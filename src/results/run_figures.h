@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "results/curve_envelope.h"
 #include "results/run_summary.h"
@@ -22,6 +23,9 @@ class RunFigures {
   // since the line before was measured.
   bool addLine(std::string_view line, Interval& interval, std::string& why);
   void clear();
+  // The program was away before the next line (see SummaryBuilder).
+  void awayBeforeNext() { builder_.awayBeforeNext(); }
+  void setAwayAfter(std::vector<std::string> stamps) { builder_.setAwayAfter(std::move(stamps)); }
 
   bool empty() const { return builder_.empty(); }
   RunSummary summary() const { return builder_.finish(); }

@@ -22,6 +22,10 @@ std::string durationText(std::int64_t seconds) {
          ':' + formatNumber(seconds % 60, Pattern::Digits2);
 }
 
+std::string signedDurationText(std::int64_t seconds) {
+  return seconds < 0 ? "-" + durationText(-seconds) : durationText(seconds);
+}
+
 Interval SummaryBuilder::add(const Sample& sample) {
   Interval interval = Interval::First;
   const bool drew = drewCurrent(sample);
@@ -33,10 +37,19 @@ Interval SummaryBuilder::add(const Sample& sample) {
   } else {
     std::int64_t seconds = sample.time - previous_.time;
     interval = Interval::Clock;
-    if (seconds < 0) {
+    if (const auto noted = std::find(awayAfter_.begin(), awayAfter_.end(), lastStamp_); noted != awayAfter_.end()) {
+      awayAfter_.erase(noted);
+      awayNext_ = true;
+    }
+    if (awayNext_) {
+      interval = Interval::Away;
+    } else if (seconds < 0) {
+      interval = sample.elapsed >= previous_.elapsed ? Interval::ElapsedColumn : Interval::NotCounted;
       seconds = sample.elapsed - previous_.elapsed;
-      interval = seconds >= 0 ? Interval::ElapsedColumn : Interval::NotCounted;
-      seconds = std::max<std::int64_t>(seconds, 0);
+    }
+    if (interval == Interval::Away || interval == Interval::NotCounted) {
+      summary_.away.push_back({lastStamp_, stamp_, sample.time - previous_.time});
+      seconds = 0;
     }
     const double dt = static_cast<double>(seconds);
     const double charge = (previous_.amps + sample.amps) / 2 * dt;
@@ -48,8 +61,9 @@ Interval SummaryBuilder::add(const Sample& sample) {
     wattSeconds_ += (previous_.volts * previous_.amps + sample.volts * sample.amps) / 2 * dt;
     summary_.durationSec = saturatingAdd(summary_.durationSec, seconds);
     summary_.minVolts = std::min(summary_.minVolts, sample.volts);
-    if (interval != Interval::NotCounted) gaps_.add(seconds, lastStamp_, stamp_);
+    if (interval == Interval::Clock || interval == Interval::ElapsedColumn) gaps_.add(seconds, lastStamp_, stamp_);
   }
+  awayNext_ = false;
   const bool belowEnd = sample.volts < sample.endVolts;
   if (sample.alarm != 0) {
     AlarmSeen& seen = summary_.alarms[sample.alarm];

@@ -44,11 +44,17 @@ struct RunSummary {
   std::int64_t samplePeriodSec = 0;  // the shortest interval between lines; 0 for one line
   std::vector<TimeGap> gaps;         // intervals longer than ten sample periods, counted all the same
   bool moreGaps = false;             // more gaps than listed
+  // Where the program was away (a test taken up again after it went away): the
+  // length by the clock, which may be negative when it was set back; no reading
+  // was taken, so these count nothing.
+  std::vector<TimeGap> away;
   std::uint64_t lines = 0;           // usable lines
 };
 
 // Hours, minutes and seconds as the test clock shows them: "1:02:05", "100:00:00".
 std::string durationText(std::int64_t seconds);
+// The same with a minus before a length that runs back: "-24:00:00".
+std::string signedDurationText(std::int64_t seconds);
 
 // How the time between a line and the one before it was measured.
 enum class Interval {
@@ -56,7 +62,9 @@ enum class Interval {
   Clock,          // the date and time columns
   ElapsedColumn,  // the wall clock went back (set back by hand, a time zone change):
                   // the elapsed column's difference is taken instead
-  NotCounted,     // both went back: the interval is left out
+  NotCounted,     // both went back (a program taken up again with its clock set
+                  // back, or lines out of time order): the interval counts nothing
+  Away,           // the program was away: the interval counts nothing
 };
 
 // Integrates current and power over the lines in the order given, with trapezoids
@@ -65,6 +73,11 @@ enum class Interval {
 class SummaryBuilder {
  public:
   Interval add(const Sample& sample);
+  // The program was away before the next line: the interval to it counts nothing.
+  void awayBeforeNext() { awayNext_ = true; }
+  // The lines after which the program was away, by their date and time
+  // ("YYYY/MM/DD hh:mm:ss"), as the results file notes them.
+  void setAwayAfter(std::vector<std::string> stamps) { awayAfter_ = std::move(stamps); }
   bool empty() const { return summary_.lines == 0; }
   // The time counted so far from the first line: the x of the last line on a plot.
   std::int64_t countedSeconds() const { return summary_.durationSec; }
@@ -86,6 +99,8 @@ class SummaryBuilder {
   std::string lastStamp_;
   std::string stamp_;  // the line being added; swapped with lastStamp_ after it
   GapFinder gaps_;
+  bool awayNext_ = false;
+  std::vector<std::string> awayAfter_;
   bool lastCleanBelowEnd_ = false;  // the last line without an alarm was below its end voltage
   bool belowEndWithAlarm_ = false;
   bool belowEndWithoutAlarm_ = false;

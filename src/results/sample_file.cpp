@@ -4,8 +4,10 @@
 #include <fstream>
 
 #include "core/numbers.h"
+#include "files/run_results.h"
 #include "files/sample_file_name.h"
 #include "files/sample_format.h"
+#include "files/sample_resume.h"
 #include "files/text_encoding.h"
 #include "results/line_reader.h"
 #include "results/problem_log.h"
@@ -49,6 +51,19 @@ std::string firstTwoColumns(std::string_view text) {
   return std::string(text.substr(0, first == std::string_view::npos ? first : text.find(',', first + 1)));
 }
 
+// The lines of the file after which the program was away, as its test's line in
+// the results file beside it notes them; none without one.
+std::vector<std::string> awayNoted(const fs::path& file) {
+  std::vector<std::string> stamps;
+  const std::optional<std::string> first = firstLineStamp(file);
+  if (!first) return stamps;
+  const std::u8string name = file.filename().u8string();
+  const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  if (const auto result = RunResults(folder).find(std::string(name.begin(), name.end()), *first))
+    for (const AwayStretch& away : result->away) stamps.push_back(away.from);
+  return stamps;
+}
+
 }  // namespace
 
 FileReport readSampleFile(const std::string& path, bool keepCurve, std::ostream& err) {
@@ -79,9 +94,21 @@ FileReport readSampleFile(const std::string& path, bool keepCurve, std::ostream&
   }
 
   RunFigures figures(keepCurve);
+  figures.setAwayAfter(awayNoted(file));
   std::uint64_t dataLines = 0;
   Interval interval = Interval::First;
   std::string why;
+  // A line whose date, time and elapsed time all go back is a program taken up
+  // again with its clock set back, when the lines after it run on in order;
+  // lines that keep going back are out of time order.
+  std::uint64_t backAtLine = 0;
+  const auto noteBack = [&] {
+    if (backAtLine != 0)
+      log.line(backAtLine,
+               "date, time and elapsed time go back: the program was taken up again with its clock set back; "
+               "the interval counts nothing");
+    backAtLine = 0;
+  };
   while (reader.next(line)) {
     if (++dataLines == 1) report.firstStamp = firstTwoColumns(line.text);
     if (line.tooLong) {
@@ -91,12 +118,15 @@ FileReport readSampleFile(const std::string& path, bool keepCurve, std::ostream&
     } else if (isHeader(line.text)) {
       why = "a second sample header: the lines of another test follow (were two files joined?); the line is left out";
     } else if (figures.addLine(line.text, interval, why)) {
-      if (interval == Interval::NotCounted) {
-        log.lastLine(line.number,
+      if (interval == Interval::NotCounted && backAtLine != 0) {
+        log.lastLine(backAtLine,
                      "date, time and elapsed time go back: the lines are not in time order, so the file is not summed");
-        report.timeBackAtLine = line.number;
+        report.timeBackAtLine = backAtLine;
+        backAtLine = 0;
         break;
       }
+      noteBack();
+      if (interval == Interval::NotCounted) backAtLine = line.number;
       if (interval == Interval::ElapsedColumn)
         log.line(line.number, "date and time go back; the interval is taken from the elapsed column");
       continue;
@@ -104,6 +134,7 @@ FileReport readSampleFile(const std::string& path, bool keepCurve, std::ostream&
     log.line(line.number, why);
     ++report.skippedLines;
   }
+  noteBack();
   log.finish();
   if (report.timeBackAtLine != 0) return report;
   if (reader.failed()) log.file("read error; the figures cover only the lines before it");

@@ -37,9 +37,12 @@ struct FileReport {
 // be read is reported on err with its line number and skipped; the integration
 // bridges it from the line before to the line after. A second header (two files
 // joined) is such a line, with its own message. A line whose date, time and
-// elapsed time all go back ends the reading: the file is refused with that line
-// named. Memory stays bounded by one line and, with keepCurve, by the curve
-// envelope.
+// elapsed time all go back is a program taken up again with its clock set back
+// when the next line runs on: the interval counts nothing and is named in the
+// summary's away. Two such lines in a row end the reading: the lines are out of
+// time order, and the file is refused with the first named. The stretches the
+// results file beside it notes as the program's time away count nothing either.
+// Memory stays bounded by one line and, with keepCurve, by the curve envelope.
 FileReport readSampleFile(const std::string& path, bool keepCurve, std::ostream& err);
 
 }  // namespace kelvora::results

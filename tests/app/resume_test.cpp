@@ -129,7 +129,9 @@ TEST_F(Resume, EachTestGoesOnIntoItsOwnFileAndACellBelowItsEndVoltageEnds) {
     EXPECT_NE(run(i).ResumedText.find("再開"), std::string::npos) << f;
     ++i;
   }
-  EXPECT_GE(run(0).ElapsedSec, elapsedBefore + kRestartAfterMs / 1000);
+  // The test clock goes on from where it stood: the minute away is no test time.
+  EXPECT_GE(run(0).ElapsedSec, elapsedBefore + 3);
+  EXPECT_LE(run(0).ElapsedSec, elapsedBefore + 6);
   EXPECT_TRUE(isTrue(app->state().Setting[Channel{1}].Sync));
   // CH4 ended on its end voltage, its load off, its last line written.
   EXPECT_FALSE(isTrue(run(3).Testing));

@@ -3,6 +3,7 @@
 // that is run before every frame its load takes, so its drawn charge is the
 // truth the program's figures are held against.
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@
 #include "files/test_options_file.h"
 #include "program_folder.h"
 #include "results/sample_file.h"
+#include "support/case_names.h"
 #include "support/file_bytes.h"
 #include "support/file_size_limit.h"
 #include "support/text_lines.h"
@@ -425,8 +427,8 @@ TEST_F(TestOptionsRunning, WithoutOptionsATestPushesAndWritesNothingMore) {
 
 // The program goes away, the load left at a pulse's current, and comes back a
 // minute later: the load gets the test's own current back at once, the pulse
-// measured before still counts, and the capacity end still lands on its target
-// as the file reads it, the minute away bridged as the file bridges it.
+// measured before still counts, and the capacity end lands on the charge the
+// cell gave, as the file reads it: the minute away counts nothing.
 TEST_F(TestOptionsRunning, ATestTakenUpAgainGetsItsSetpointBackAndEndsOnItsCharge) {
   launch(1);
   options(0) = pulsesEvery(0);
@@ -450,6 +452,99 @@ TEST_F(TestOptionsRunning, ATestTakenUpAgainGetsItsSetpointBackAndEndsOnItsCharg
   // The pulse before it went away still counts, as its file keeps it.
   EXPECT_EQ(state().Resistance[kCh1].count, 1);
   EXPECT_NEAR(state().Resistance[kCh1].mean(), before.mean(), 0.005);
+}
+
+bool anyBoxWith(const test::ScriptedPrompter& prompter, const std::string& part) {
+  for (const auto& box : prompter.boxes)
+    if (box.text.find(part) != std::string::npos) return true;
+  return false;
+}
+
+// The program goes away ten minutes into a test with a time end of an hour and
+// comes back a moment later, the PC's clock moved meanwhile by clockMovedMs (the
+// load drew nothing meanwhile: the test's battery runs only while frames come).
+struct AwayCase {
+  const char* name;
+  std::int64_t clockMovedMs;
+  friend std::ostream& operator<<(std::ostream& os, const AwayCase& c) { return os << c.name; }
+};
+
+class TimeAway : public TestOptionsRunning, public ::testing::WithParamInterface<AwayCase> {};
+
+// Neither the charge nor the test clock counts the time away: the test goes on
+// from where it stood and ends after an hour of seen time, with the charge the
+// cell gave; the stretch away is named in the results line and the file's
+// figures. A clock that went back is told in a box and the traffic list.
+TEST_P(TimeAway, ARestartCountsNeitherChargeNorTimeForTheTimeAway) {
+  const AwayCase& c = GetParam();
+  launch(1);
+  options(0).EndCapacityAh = 5;
+  options(0).EndTimeSec = 3600;
+  startTest(0, "away");
+  platform->time.runFor(10 * 60 * 1000);
+  const std::int32_t elapsedBefore = run(0).ElapsedSec;
+  kill();
+  comeBack(c.clockMovedMs);
+
+  ASSERT_TRUE(isTrue(run(0).Testing));
+  EXPECT_GE(run(0).ElapsedSec, elapsedBefore - 1);
+  EXPECT_LE(run(0).ElapsedSec, elapsedBefore + 2);
+  EXPECT_NEAR(meter().ampHours(kCh1), drawnAh(0), 0.001);
+  const bool setBack = c.clockMovedMs < 0;
+  EXPECT_EQ(anyBoxWith(platform->prompter, "時計が前回の記録"), setBack);
+  bool listed = false;
+  QListWidget& traffic = *app->window().lstComData;
+  for (int row = 0; row < traffic.count(); ++row)
+    listed = listed || traffic.item(row)->text().contains(QStringLiteral("時計が前回の記録"));
+  EXPECT_EQ(listed, setBack);
+
+  platform->time.runFor(49 * 60 * 1000);
+  EXPECT_TRUE(isTrue(run(0).Testing));
+  platform->time.runFor(2 * 60 * 1000);
+  ASSERT_FALSE(isTrue(run(0).Testing));
+  EXPECT_EQ(run(0).EndCause, EndReason::Time);
+  EXPECT_NEAR(meter().ampHours(kCh1), drawnAh(0), 0.001);
+  const std::vector<TestResult> results = RunResults(folder.path()).read();
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_NEAR(results[0].capacityAh, drawnAh(0), 0.001);
+  ASSERT_EQ(results[0].away.size(), 1u);
+  EXPECT_NEAR(static_cast<double>(results[0].away[0].seconds), static_cast<double>(c.clockMovedMs) / 1000, 3);
+  const results::RunSummary summary = fileSummary("away.csv");
+  EXPECT_NEAR(summary.capacityAh, drawnAh(0), 0.001);
+  ASSERT_EQ(summary.away.size(), 1u);
+  EXPECT_EQ(summary.away[0].from, results[0].away[0].from);
+  EXPECT_GE(summary.elapsedSec, 3600);
+  EXPECT_LE(summary.elapsedSec, 3602);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TimeAway,
+                         ::testing::Values(AwayCase{"three days ahead", 3LL * 86'400'000},
+                                           AwayCase{"114 s away", 114'000}, AwayCase{"a day back", -86'400'000}),
+                         test::RowName());
+
+// A resumed test whose load does not answer (it answers at another address
+// now): after ten seconds a box names the channel and its address, once, and
+// the test goes on with its communication alarm.
+TEST_F(TestOptionsRunning, AResumedTestWhoseLoadIsSilentIsNamedWithItsAddress) {
+  launch(1);
+  startTest(0, "silent");
+  platform->time.runFor(60'000);
+  kill();
+  keptLoads[0].faults.silent = true;
+  comeBack(5000);
+  platform->time.runFor(8000);
+  EXPECT_FALSE(anyBoxWith(platform->prompter, "応答しません"));
+  platform->time.runFor(3000);
+  std::vector<std::string> named;
+  for (const auto& box : platform->prompter.boxes)
+    if (box.text.find("応答しません") != std::string::npos) named.push_back(box.text);
+  ASSERT_EQ(named.size(), 1u);
+  EXPECT_TRUE(named[0].starts_with("CH1 ")) << named[0];
+  EXPECT_NE(named[0].find("アドレス 0"), std::string::npos) << named[0];
+  platform->time.runFor(30'000);
+  EXPECT_TRUE(isTrue(run(0).Testing));
+  EXPECT_NE(run(0).ComError, 0);
+  EXPECT_EQ(platform->prompter.boxes.size(), 1u);
 }
 
 // A disk too full for the results file: its box, the test ends as always and

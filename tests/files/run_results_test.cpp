@@ -45,6 +45,19 @@ TEST(RunResultsText, EveryFieldComesBackAsItWasWritten) {
   EXPECT_EQ(*back, results);
 }
 
+// The time away of a test taken up again: each stretch, one of a clock set back
+// too, comes back; a test seen throughout writes no such field.
+TEST(RunResultsText, TheTimeAwayComesBackAndIsWrittenOnlyWhenThereIsSome) {
+  EXPECT_EQ(resultLine(result(0)).find("away"), std::string::npos);
+  TestResult away = result(1);
+  away.away = {{"2026/12/24 16:10:00", 259'205}, {"2026/12/27 16:20:00", -86'400}};
+  const std::string line = resultLine(away);
+  EXPECT_TRUE(line.ends_with("\taway=2026/12/24 16:10:00 259205;2026/12/27 16:20:00 -86400")) << line;
+  EXPECT_EQ(parseResultLine(line), std::optional<TestResult>(away));
+  for (const char* damaged : {"\taway=", "\taway=2026/12/24 16:10:00", "\taway=2026/12/24 16:10:00 x"})
+    EXPECT_FALSE(parseResultLine(resultLine(result(1)) + damaged)) << damaged;
+}
+
 TEST(RunResultsText, ADamagedLineIsLeftOutAndCountedTheOthersStay) {
   std::string text = resultsText({result(0), result(1)});
   text.insert(text.find('\n') + 1, "file=x.csv\tchannel=9\n");

@@ -312,6 +312,51 @@ TEST_F(SampleFileRead, AClockSetBackTakesTheIntervalFromTheElapsedColumn) {
   EXPECT_EQ(err.str(), path("run.csv") + ":3: date and time go back; the interval is taken from the elapsed column\n");
 }
 
+// A program taken up again with its clock set back a day wrote on from the test
+// clock's start: both clocks go back once and then run on. The interval counts
+// nothing and is named as time away; the file is read, not refused.
+TEST_F(SampleFileRead, AClockSetBackAcrossARestartIsTimeAwayNotARefusal) {
+  std::ostringstream err;
+  const FileReport report =
+      readSampleFile(writeSampleFile("run.csv", {dataLine("2024/05/02", "10:00:00", "0", "12.000", "2.000"),
+                                                 dataLine("2024/05/02", "10:00:30", "0:00:30", "12.000", "2.000"),
+                                                 dataLine("2024/05/01", "10:00:01", "0:00:01", "12.000", "2.000"),
+                                                 dataLine("2024/05/01", "10:00:31", "0:00:31", "12.000", "2.000")}),
+                     false, err);
+  ASSERT_TRUE(report.summary) << err.str();
+  EXPECT_EQ(report.timeBackAtLine, 0u);
+  EXPECT_EQ(report.summary->durationSec, 60);
+  EXPECT_NEAR(report.summary->capacityAh, 2.0 * 60 / 3600, 1e-12);
+  EXPECT_EQ(report.summary->away,
+            (std::vector<TimeGap>{{"2024/05/02 10:00:30", "2024/05/01 10:00:01", -86'400 + 1 - 30}}));
+  EXPECT_TRUE(report.summary->gaps.empty());
+  EXPECT_EQ(err.str(), path("run.csv") +
+                           ":4: date, time and elapsed time go back: the program was taken up again with its clock "
+                           "set back; the interval counts nothing\n");
+}
+
+// The results file notes where the program was away (three days, its clock
+// right): that stretch counts no charge, though the lines cannot tell it from
+// a gap the load drew across.
+TEST_F(SampleFileRead, TheTimeAwayTheResultsFileNotesCountsNothing) {
+  const std::vector<std::string> lines = {dataLine("2024/05/01", "10:00:00", "0", "12.000", "1.000"),
+                                          dataLine("2024/05/01", "10:00:10", "0:00:10", "12.000", "1.000"),
+                                          dataLine("2024/05/04", "10:00:11", "0:00:11", "12.000", "1.000"),
+                                          dataLine("2024/05/04", "10:00:21", "0:00:21", "12.000", "1.000")};
+  TestResult result = testResult("run");
+  result.away = {{"2024/05/01 10:00:10", 3 * 86'400 + 1}};
+  noteResults({result});
+  std::ostringstream err;
+  const FileReport report = readSampleFile(writeSampleFile("run.csv", lines), false, err);
+  ASSERT_TRUE(report.summary) << err.str();
+  EXPECT_NEAR(report.summary->capacityAh, 20.0 / 3600, 1e-12);
+  EXPECT_EQ(report.summary->durationSec, 20);
+  EXPECT_EQ(report.summary->away,
+            (std::vector<TimeGap>{{"2024/05/01 10:00:10", "2024/05/04 10:00:11", 3 * 86'400 + 1}}));
+  EXPECT_TRUE(report.summary->gaps.empty());
+  EXPECT_EQ(err.str(), "");
+}
+
 // Lines whose date, time and elapsed time all go back are out of time order: the
 // file is refused at that line, which is named however many problems came before.
 TEST_F(SampleFileRead, TimeGoingBackInEveryClockRefusesTheFileAtThatLine) {

@@ -317,6 +317,16 @@ QStringList gapEntries(const RunSummary& s) {
   return entries;
 }
 
+// The entries of the row of the program's time away: where each stretch starts
+// and how long it is by the clock (a clock set back meanwhile runs back).
+QStringList awayEntries(const RunSummary& s) {
+  QStringList entries;
+  for (const results::TimeGap& away : s.away)
+    entries << QStringLiteral("%1 から %2").arg(stamp(away.from), text(results::signedDurationText(away.seconds)));
+  entries << QStringLiteral("（プログラム停止中。積分に含まない）");
+  return entries;
+}
+
 // One file's page.
 void drawFilePage(QPainter& p, Pages& pages, const DrawnFile& f, std::size_t index) {
   const RunSummary& s = f.summary;
@@ -341,9 +351,10 @@ void drawFilePage(QPainter& p, Pages& pages, const DrawnFile& f, std::size_t ind
     fields.emplace_back(QStringLiteral("判定"), gradeEntries(f.grading, s.capacityAh));
   }
   if (f.past) fields.emplace_back(QStringLiteral("これまでの試験"), pastEntries(*f.past));
-  fields.insert(fields.end(), {{QStringLiteral("アラーム"), alarmEntries(s)},
-                               {QStringLiteral("記録の途切れ"), gapEntries(s)},
-                               {QStringLiteral("データ行"), {QStringLiteral("%1 行").arg(s.lines)}}});
+  fields.insert(fields.end(),
+                {{QStringLiteral("アラーム"), alarmEntries(s)}, {QStringLiteral("記録の途切れ"), gapEntries(s)}});
+  if (!s.away.empty()) fields.emplace_back(QStringLiteral("停止中"), awayEntries(s));
+  fields.emplace_back(QStringLiteral("データ行"), QStringList{QStringLiteral("%1 行").arg(s.lines)});
   p.setFont(gothicFont(10, false));
   const double lineHeight = QFontMetricsF(p.font(), p.device()).height() * 1.55;
   const double labelWidth = pages.page().width() * 0.22;

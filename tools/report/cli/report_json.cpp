@@ -55,6 +55,12 @@ std::string gapObject(const results::TimeGap& gap) {
          ", \"duration\": " + jsonString(results::durationText(gap.seconds)) + "}";
 }
 
+std::string awayObject(const results::TimeGap& away) {
+  return "{\"from\": " + isoTime(away.from) + ", \"to\": " + isoTime(away.to) +
+         ", \"seconds\": " + formatNumber(away.seconds, Pattern::Whole) +
+         ", \"duration\": " + jsonString(results::signedDurationText(away.seconds)) + "}";
+}
+
 std::string pulseObject(const results::ResistancePulse& p) {
   return "{\"time\": " + isoTime(p.date + " " + p.clock) + ", \"elapsed\": " + jsonString(p.elapsed) +
          ", \"current1_a\": " + fixed3(p.amps1) + ", \"voltage1_v\": " + fixed3(p.volts1) +
@@ -124,6 +130,8 @@ Fields fieldsOf(const results::FileReport& report) {
                                   {"lines_read", whole(s.lines)},
                                   {"lines_skipped", whole(report.skippedLines)},
                               });
+  // Only a test taken up again after the program went away has any.
+  if (!s.away.empty()) fields.emplace_back("away", arrayOf(s.away, awayObject));
   addGrading(fields, report.grading, s.capacityAh);
   return fields;
 }

@@ -79,6 +79,13 @@ void writeTextReport(std::ostream& out, const results::FileReport& report) {
   }
   if (s.moreGaps) row(out, "", "more gaps not listed");
   if (!s.gaps.empty()) row(out, "", gapNote(s));
+  label = "away";
+  for (const results::TimeGap& away : s.away) {
+    row(out, label,
+        results::signedDurationText(away.seconds) + " from " + away.from + " to " + away.to +
+            ", the program was away: counted nothing");
+    label = "";
+  }
   row(out, "lines", count(s.lines) + " read, " + count(report.skippedLines) + " skipped");
 }
 
