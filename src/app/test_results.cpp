@@ -35,7 +35,9 @@ void forEachSample(const std::filesystem::path& file, Each each) {
 RunMeter::SoFar replaySampleFile(results::LiveRuns& runs, Channel channel, const std::filesystem::path& file,
                                  const std::string& fileName) {
   runs.sampleFileStarted(channel, fileName);
+  runs.replaying(channel, true);
   forEachSample(file, [&](std::string_view text, const results::Sample*) { runs.sampleLineWritten(channel, text); });
+  runs.replaying(channel, false);
   runs.programAway(channel);
   const results::RunSummary summary = runs.figures(channel).summary();
   return {summary.capacityAh, summary.energyWh};

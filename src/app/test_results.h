@@ -17,7 +17,8 @@ inline constexpr const char* kResultsSaveError = "Error : fncRunResults_Save";
 // Gives `runs` the data lines a channel's sample file holds already, as though
 // they had been written now, so that a test taken up again goes on from the
 // figures of its whole file; its meter starts from them. The time until its
-// next line is the program's time away, which counts nothing.
+// next line is the program's time away, which counts nothing, as do the earlier
+// stretches away the file shows (its test clock did not see them).
 RunMeter::SoFar replaySampleFile(results::LiveRuns& runs, Channel channel, const std::filesystem::path& file,
                                  const std::string& fileName);
 

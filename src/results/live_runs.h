@@ -20,6 +20,9 @@ class LiveRuns : public SampleSink {
   // The channel's test is taken up again after the program was away: the time
   // to its next line holds no reading and counts nothing.
   void programAway(Channel channel) { runs_[channel].figures.awayBeforeNext(); }
+  // The lines of a file taken up again go by: the stretches its test clock did
+  // not see are the program's earlier time away (SummaryBuilder::setUnseenIsAway).
+  void replaying(Channel channel, bool on) { runs_[channel].figures.setUnseenIsAway(on); }
 
   const RunFigures& figures(Channel channel) const { return runs_[channel].figures; }
   const std::string& fileName(Channel channel) const { return runs_[channel].fileName; }

@@ -26,6 +26,7 @@ class RunFigures {
   // The program was away before the next line (see SummaryBuilder).
   void awayBeforeNext() { builder_.awayBeforeNext(); }
   void setAwayAfter(std::vector<std::string> stamps) { builder_.setAwayAfter(std::move(stamps)); }
+  void setUnseenIsAway(bool on) { builder_.setUnseenIsAway(on); }
 
   bool empty() const { return builder_.empty(); }
   RunSummary summary() const { return builder_.finish(); }

@@ -1,6 +1,7 @@
 #include "results/run_summary.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 
 #include "core/numbers.h"
@@ -41,7 +42,7 @@ Interval SummaryBuilder::add(const Sample& sample) {
       awayAfter_.erase(noted);
       awayNext_ = true;
     }
-    if (awayNext_) {
+    if (awayNext_ || (unseenIsAway_ && std::abs(seconds - (sample.elapsed - previous_.elapsed)) > kUnseenSec)) {
       interval = Interval::Away;
     } else if (seconds < 0) {
       interval = sample.elapsed >= previous_.elapsed ? Interval::ElapsedColumn : Interval::NotCounted;

@@ -78,6 +78,14 @@ class SummaryBuilder {
   // The lines after which the program was away, by their date and time
   // ("YYYY/MM/DD hh:mm:ss"), as the results file notes them.
   void setAwayAfter(std::vector<std::string> stamps) { awayAfter_ = std::move(stamps); }
+  // While on, an interval whose clock ran more than kUnseenSec longer (or
+  // shorter: set back) than its elapsed column is time away: the test clock did
+  // not see it. A program taking
+  // its own file up again knows its earlier stretches away so, before its
+  // results line notes them; a reader of someone's file cannot tell them from a
+  // gap the load drew across, which counts.
+  void setUnseenIsAway(bool on) { unseenIsAway_ = on; }
+  static constexpr std::int64_t kUnseenSec = 10;
   bool empty() const { return summary_.lines == 0; }
   // The time counted so far from the first line: the x of the last line on a plot.
   std::int64_t countedSeconds() const { return summary_.durationSec; }
@@ -100,6 +108,7 @@ class SummaryBuilder {
   std::string stamp_;  // the line being added; swapped with lastStamp_ after it
   GapFinder gaps_;
   bool awayNext_ = false;
+  bool unseenIsAway_ = false;
   std::vector<std::string> awayAfter_;
   bool lastCleanBelowEnd_ = false;  // the last line without an alarm was below its end voltage
   bool belowEndWithAlarm_ = false;

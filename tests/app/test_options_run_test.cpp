@@ -462,7 +462,8 @@ bool anyBoxWith(const test::ScriptedPrompter& prompter, const std::string& part)
 
 // The program goes away ten minutes into a test with a time end of an hour and
 // comes back a moment later, the PC's clock moved meanwhile by clockMovedMs (the
-// load drew nothing meanwhile: the test's battery runs only while frames come).
+// load drew nothing meanwhile: the test's battery runs only while frames come);
+// ten minutes on, the same again.
 struct AwayCase {
   const char* name;
   std::int64_t clockMovedMs;
@@ -497,8 +498,12 @@ TEST_P(TimeAway, ARestartCountsNeitherChargeNorTimeForTheTimeAway) {
   for (int row = 0; row < traffic.count(); ++row)
     listed = listed || traffic.item(row)->text().contains(QStringLiteral("時計が前回の記録"));
   EXPECT_EQ(listed, setBack);
+  platform->time.runFor(10 * 60 * 1000);
+  kill();
+  comeBack(c.clockMovedMs);
+  EXPECT_NEAR(meter().ampHours(kCh1), drawnAh(0), 0.001);
 
-  platform->time.runFor(49 * 60 * 1000);
+  platform->time.runFor(39 * 60 * 1000);
   EXPECT_TRUE(isTrue(run(0).Testing));
   platform->time.runFor(2 * 60 * 1000);
   ASSERT_FALSE(isTrue(run(0).Testing));
@@ -507,12 +512,14 @@ TEST_P(TimeAway, ARestartCountsNeitherChargeNorTimeForTheTimeAway) {
   const std::vector<TestResult> results = RunResults(folder.path()).read();
   ASSERT_EQ(results.size(), 1u);
   EXPECT_NEAR(results[0].capacityAh, drawnAh(0), 0.001);
-  ASSERT_EQ(results[0].away.size(), 1u);
-  EXPECT_NEAR(static_cast<double>(results[0].away[0].seconds), static_cast<double>(c.clockMovedMs) / 1000, 3);
+  ASSERT_EQ(results[0].away.size(), 2u);
   const results::RunSummary summary = fileSummary("away.csv");
   EXPECT_NEAR(summary.capacityAh, drawnAh(0), 0.001);
-  ASSERT_EQ(summary.away.size(), 1u);
-  EXPECT_EQ(summary.away[0].from, results[0].away[0].from);
+  ASSERT_EQ(summary.away.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_NEAR(static_cast<double>(results[0].away[i].seconds), static_cast<double>(c.clockMovedMs) / 1000, 3);
+    EXPECT_EQ(summary.away[i].from, results[0].away[i].from);
+  }
   EXPECT_GE(summary.elapsedSec, 3600);
   EXPECT_LE(summary.elapsedSec, 3602);
 }

@@ -183,6 +183,23 @@ TEST_F(RunReport, AFileWhoseTimeRunsBackwardsFailsAndIsNotDrawn) {
   EXPECT_EQ(draw.plot.files.size(), 1u);
 }
 
+// The same test, taken up again with the PC's clock set back a day, its test
+// clock counted again from its start: read, its stretch away named with its
+// length, and drawn.
+TEST_F(RunReport, AFileWhoseClockWentBackAtARestartIsReadWithTheStretchAwayNamed) {
+  const std::string back =
+      writeSampleFile("restart.csv", {dataLine("2024/05/02", "10:00:00", "0", "12.000", "2.000"),
+                                      dataLine("2024/05/02", "10:00:30", "0:00:30", "12.000", "2.000"),
+                                      dataLine("2024/05/01", "10:00:01", "0:00:01", "12.000", "2.000"),
+                                      dataLine("2024/05/01", "10:00:31", "0:00:31", "12.000", "2.000")});
+  EXPECT_EQ(run({back, "--plot", path("out.png")}), kExitOk) << err.str();
+  EXPECT_NE(out.str().find("  away          -24:00:29 from 2024/05/02 10:00:30 to 2024/05/01 10:00:01, the program "
+                           "was away: counted nothing\n"),
+            std::string::npos)
+      << out.str();
+  EXPECT_EQ(draw.plot.files.size(), 1u);
+}
+
 // A certificate stands for every file asked for: one that could not be read
 // keeps it from being written, with the file named; the plot still shows the rest.
 TEST_F(RunReport, TheCertificateIsNotWrittenWithoutEveryFile) {
