@@ -134,7 +134,7 @@ void RunKeeper::resumeTests() {
 // takes nothing. One that went back is told, since the lines' dates go back.
 std::int32_t RunKeeper::resumedElapsed(const JournalEntry& e, const std::filesystem::path& file) {
   const std::optional<SampleFilePoint> last = lastSampleOf_ ? lastSampleOf_(file) : std::nullopt;
-  const std::int32_t elapsed = last ? std::max(0, last->elapsedSec) : 0;
+  const std::int32_t elapsed = last ? last->elapsedSec : 0;
   const std::string since = last ? last->stamp : stampText(e.startStamp);
   const std::string now = localStamp(clock_.localNow());
   if (now < since || epochMs(clock_.utcNow()) < e.startUtcMs) {
