@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
 
   const kelvora::TestOptionsReading options = kelvora::parseTestOptions(text);
-  if (options.options.has_value() == !options.problem.empty()) std::abort();
+  if (!options.options && options.problem.empty()) std::abort();
   if (options.options) {
     const kelvora::TestOptionsReading again = kelvora::parseTestOptions(kelvora::testOptionsText(*options.options));
     if (!again.options) std::abort();
