@@ -22,11 +22,13 @@ constexpr std::string_view kFirstLine = "Kelvora run journal 2";
 constexpr std::size_t kMaxJournalBytes = 64 * 1024;
 // The date and time columns of a data line: "YYYY/MM/DD,hh:mm:ss".
 constexpr std::size_t kStampSize = 19;
-// The keys of the first version, and those the second added besides the options'.
+// The keys of the first version, and the groups the second added besides the
+// options'. An entry leaves out a group it does not know, whole.
 constexpr std::array<std::string_view, 11> kFirstKeys{"channel", "address",  "file", "start", "firstline", "endvolt",
                                                       "mode",    "setpoint", "pc",   "group", "phase"};
-constexpr std::array<std::string_view, 6> kAddedKeys{"maxamp", "maxpower", "control", "ah", "wh", "written"};
-constexpr std::size_t kFieldsV2 = kFirstKeys.size() + kAddedKeys.size() + kTestOptionKeys;
+constexpr std::array<std::string_view, 3> kLimitKeys{"maxamp", "maxpower", "control"};
+constexpr std::array<std::string_view, 2> kMeterKeys{"ah", "wh"};
+constexpr std::string_view kWrittenKey = "written";
 
 bool isOneOf(std::string_view key, const auto& keys) { return std::find(keys.begin(), keys.end(), key) != keys.end(); }
 
@@ -44,15 +46,17 @@ std::string entryLine(const JournalEntry& e) {
   line += "\tpc=" + flagText(e.pcControl);
   line += "\tgroup=" + std::string(e.followsCh1 ? "CH1" : "-");
   line += "\tphase=" + std::string(e.phase == JournalEntry::Phase::Ending ? "ending" : "running");
-  const JournalEntry::Limits limits = e.limits.value_or(JournalEntry::Limits{});
-  line += "\tmaxamp=" + formatRoundTrip(limits.maxAmp);
-  line += "\tmaxpower=" + formatRoundTrip(limits.maxPower);
-  line += "\tcontrol=" + std::string(limits.controlPC ? "pc" : "local");
-  line += testOptionFields(e.options.value_or(TestOptions{}));
-  const JournalEntry::Meter meter = e.meter.value_or(JournalEntry::Meter{});
-  line += "\tah=" + formatRoundTrip(meter.ampHours);
-  line += "\twh=" + formatRoundTrip(meter.wattHours);
-  line += "\twritten=" + formatNumber(e.lastWriteUtcMs.value_or(0), Pattern::Whole);
+  if (e.limits) {
+    line += "\tmaxamp=" + formatRoundTrip(e.limits->maxAmp);
+    line += "\tmaxpower=" + formatRoundTrip(e.limits->maxPower);
+    line += "\tcontrol=" + std::string(e.limits->controlPC ? "pc" : "local");
+  }
+  if (e.options) line += testOptionFields(*e.options);
+  if (e.meter) {
+    line += "\tah=" + formatRoundTrip(e.meter->ampHours);
+    line += "\twh=" + formatRoundTrip(e.meter->wattHours);
+  }
+  if (e.lastWriteUtcMs) line += "\twritten=" + formatNumber(*e.lastWriteUtcMs, Pattern::Whole);
   return line;
 }
 
@@ -64,35 +68,61 @@ std::optional<bool> flag(std::string_view text) {
 
 using Fields = std::map<std::string_view, std::string_view>;
 
-// The fields the second version added; nothing when one is missing or out of range.
-bool parseSecondVersion(const Fields& fields, JournalEntry& e) {
+// How many of the keys a line holds.
+std::size_t present(const Fields& fields, const auto& keys) {
+  return static_cast<std::size_t>(
+      std::count_if(keys.begin(), keys.end(), [&](std::string_view k) { return fields.contains(k); }));
+}
+
+// The groups the second version added, each there whole or not at all; false
+// for a group in part, a value out of range or a key of no group.
+bool parseAddedGroups(const Fields& fields, JournalEntry& e) {
   const auto get = [&](std::string_view key) -> std::string_view {
     const auto it = fields.find(key);
     return it == fields.end() ? std::string_view() : it->second;
   };
-  const auto maxAmp = decimalField(get("maxamp"));
-  const auto maxPower = decimalField(get("maxpower"));
-  const std::string_view control = get("control");
-  const auto ah = decimalField(get("ah"));
-  const auto wh = decimalField(get("wh"));
-  const auto written = wholeIn(get("written"), 0, INT64_MAX);
-  if (!maxAmp || !maxPower || (control != "pc" && control != "local") || !ah || !wh || !written) return false;
-  // Every other key is one of the test's options, each there once (the count).
-  TestOptions options;
-  for (const auto& [key, value] : fields) {
-    if (isOneOf(key, kFirstKeys) || isOneOf(key, kAddedKeys)) continue;
-    if (readTestOptionField(key, value, options)) return false;
+  const std::size_t limits = present(fields, kLimitKeys);
+  const std::size_t meter = present(fields, kMeterKeys);
+  const bool written = fields.contains(kWrittenKey);
+  if (limits == kLimitKeys.size()) {
+    const auto maxAmp = decimalField(get("maxamp"));
+    const auto maxPower = decimalField(get("maxpower"));
+    const std::string_view control = get("control");
+    if (!maxAmp || !maxPower || (control != "pc" && control != "local")) return false;
+    e.limits = JournalEntry::Limits{*maxAmp, *maxPower, control == "pc"};
+  } else if (limits != 0) {
+    return false;
   }
-  e.limits = JournalEntry::Limits{*maxAmp, *maxPower, control == "pc"};
-  e.options = options;
-  e.meter = JournalEntry::Meter{*ah, *wh};
-  e.lastWriteUtcMs = *written;
+  if (meter == kMeterKeys.size()) {
+    const auto ah = decimalField(get("ah"));
+    const auto wh = decimalField(get("wh"));
+    if (!ah || !wh) return false;
+    e.meter = JournalEntry::Meter{*ah, *wh};
+  } else if (meter != 0) {
+    return false;
+  }
+  if (written) {
+    const auto ms = wholeIn(get(kWrittenKey), 0, INT64_MAX);
+    if (!ms) return false;
+    e.lastWriteUtcMs = *ms;
+  }
+  // Every other key is one of the test's options, each there once (the map), all of them or none.
+  const std::size_t options = fields.size() - kFirstKeys.size() - limits - meter - (written ? 1 : 0);
+  if (options == 0) return true;
+  if (options != kTestOptionKeys) return false;
+  TestOptions taken;
+  for (const auto& [key, value] : fields) {
+    if (isOneOf(key, kFirstKeys) || isOneOf(key, kLimitKeys) || isOneOf(key, kMeterKeys) || key == kWrittenKey)
+      continue;
+    if (readTestOptionField(key, value, taken)) return false;
+  }
+  e.options = taken;
   return true;
 }
 
-std::optional<JournalEntry> parseEntry(std::string_view line, bool secondVersion) {
+std::optional<JournalEntry> parseEntry(std::string_view line) {
   const auto fields = tabbedFields(line);
-  if (!fields || fields->size() != (secondVersion ? kFieldsV2 : kFirstKeys.size())) return std::nullopt;
+  if (!fields || present(*fields, kFirstKeys) != kFirstKeys.size()) return std::nullopt;
   const auto get = [&](std::string_view key) -> std::optional<std::string_view> {
     const auto it = fields->find(key);
     if (it == fields->end()) return std::nullopt;
@@ -125,7 +155,7 @@ std::optional<JournalEntry> parseEntry(std::string_view line, bool secondVersion
   e.pcControl = *pc;
   e.followsCh1 = *group == "CH1";
   e.phase = *phase == "ending" ? JournalEntry::Phase::Ending : JournalEntry::Phase::Running;
-  if (secondVersion && !parseSecondVersion(*fields, e)) return std::nullopt;
+  if (!parseAddedGroups(*fields, e)) return std::nullopt;
   return e;
 }
 
@@ -146,11 +176,12 @@ bool JournalReading::damaged() const {
 }
 
 std::optional<JournalReading> parseJournal(std::string_view text) {
-  bool secondVersion = false;
-  if (text.starts_with(std::string(kFirstLine) + '\n')) {
-    secondVersion = true;
+  const auto firstLine = [&](std::string_view first) {
+    return text.starts_with(first) && text.substr(first.size()).starts_with('\n');
+  };
+  if (firstLine(kFirstLine)) {
     text.remove_prefix(kFirstLine.size() + 1);
-  } else if (text.starts_with(std::string(kFirstLineV1) + '\n')) {
+  } else if (firstLine(kFirstLineV1)) {
     text.remove_prefix(kFirstLineV1.size() + 1);
   } else {
     return std::nullopt;
@@ -162,7 +193,7 @@ std::optional<JournalReading> parseJournal(std::string_view text) {
     const std::string_view line = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     // A last line without its line end was cut short: its figures may be too.
-    const auto entry = end == std::string_view::npos ? std::nullopt : parseEntry(line, secondVersion);
+    const auto entry = end == std::string_view::npos ? std::nullopt : parseEntry(line);
     const std::optional<Channel> ch = entry ? std::optional<Channel>(entry->channel) : channelField(line);
     if (!ch) {
       ++reading.unnamedLines;

@@ -43,7 +43,8 @@ struct JournalEntry {
   bool followsCh1 = false;      // started and ended with CH1
   Phase phase = Phase::Running;
   // From the journal's second version on; a journal of the first leaves them
-  // unknown, and its test goes on with what the program read at start-up.
+  // unknown (and the text leaves out what is unknown), and its test goes on
+  // with what the program read at start-up.
   std::optional<Limits> limits;
   std::optional<TestOptions> options;  // the test's 試験条件 as they were at its start
   std::optional<Meter> meter;

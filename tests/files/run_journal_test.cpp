@@ -137,8 +137,19 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedCase{"OptionOutOfRange", "rated=3.1", "rated=-3.1", kCh3Only, kCh1Only},
                       DamagedCase{"UnknownKey", "\tah=", "\tcolour=red\tah=", kCh3Only, kCh1Only},
                       DamagedCase{"MeterNoNumber", "\twh=", "\twh=x", kCh3Only, kCh1Only},
-                      DamagedCase{"LimitMissing", "\tmaxpower=0.3", "", kCh3Only, kCh1Only}),
+                      DamagedCase{"LimitMissing", "\tmaxpower=0.3", "", kCh3Only, kCh1Only},
+                      DamagedCase{"OptionMissing", "\tpulsemin=0", "", kCh3Only, kCh1Only}),
     RowName());
+
+// What an entry does not know it leaves out, and it comes back unknown.
+TEST(RunJournalText, WhatAnEntryDoesNotKnowStaysUnknown) {
+  JournalEntry e = entry(1);
+  e.limits.reset();
+  e.options.reset();
+  const auto back = parseJournal(journalText({e}));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->entries, std::vector<JournalEntry>{e});
+}
 
 TEST(RunJournalText, AForeignFirstLineIsNoJournal) {
   for (const std::string first : {"dsetSystem", "Kelvora run journal 3", "Kelvora run journal 2x"}) {
