@@ -1,11 +1,12 @@
 // Reads arbitrary bytes as the program's own record files: the 試験条件 file,
-// the results file and the history's settings. No reading may fail hard, and
-// whatever the first two take must come back unchanged through what a save writes.
+// the run journal, the results file and the history's settings. No reading may fail hard, and
+// whatever the 試験条件 and results files take must come back unchanged through what a save writes.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "files/run_journal.h"
 #include "files/run_results.h"
 #include "files/test_options_file.h"
 #include "history/history_config.h"
@@ -21,6 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (kelvora::Channel ch : kelvora::kChannels) {
       if (!((*again.options)[ch] == (*options.options)[ch])) std::abort();
     }
+  }
+
+  if (const auto journal = kelvora::parseJournal(text)) {
+    const auto again = kelvora::parseJournal(kelvora::journalText(journal->entries));
+    if (!again || again->entries.size() != journal->entries.size() || again->damaged()) std::abort();
   }
 
   std::size_t damaged = 0;
