@@ -264,6 +264,22 @@ TEST_F(Resume, ATestGoesOnWithTheSettingsItsLoadTookAndTheOptionsItStartedWith) 
   EXPECT_FALSE(platform->loads.load(0).loadOn);
 }
 
+// A test from a journal of the first version takes its 試験条件 from their file:
+// another channel's damaged line there leaves it its capacity end.
+TEST_F(Resume, AnOlderJournalsTestKeepsItsOptionsWhenAnotherChannelsLineIsDamaged) {
+  folder.write("dsetSystem.ini", settingsLine(false));
+  std::string text = journalText({seedTest(0, "partial1.csv")});
+  text.replace(0, text.find('\n'), "Kelvora run journal 1");
+  folder.write(kRunJournalName, text);
+  folder.write(kTestOptionsName, "Kelvora test options 1\nchannel=1\tendah=0.002\nchannel=2\tendah=x\n");
+  launch(kFirstStart + kRestartAfterMs, true);
+  platform->time.runFor(15'000);
+  EXPECT_TRUE(boxSays("CH2 の試験条件はなしで始めます"));
+  EXPECT_FALSE(isTrue(run(0).Testing));
+  EXPECT_EQ(run(0).EndCause, EndReason::Capacity);
+  EXPECT_FALSE(platform->loads.load(0).loadOn);
+}
+
 // A damaged line costs its own test only: the others are taken up; a load its
 // test left on under PC control is switched off, one under Local control is
 // left as it is, and the box names both channels.
