@@ -87,10 +87,13 @@ struct Application::Parts {
     samples.setSink(&liveRuns);
     wireTestOptions(state, platform.clock(), folder);
     wireHistory(state, platform.clock(), folder);
-    // The PC stays awake while a test runs or its load-off is awaited; a lock
-    // that cannot be had is said once in the traffic list, and the tests go on.
     keeper.setLastSampleOf(lastSampleLine);
     keeper.setNotice([this](const std::string& text) { views.traffic.insertAtTop(text); });
+    // The journal follows what each load took and what its test has drawn.
+    poll.setSettingsTaken([this](Channel ch) { keeper.onSettingsTaken(ch); });
+    keeper.setMeter(options.meter());
+    // The PC stays awake while a test runs or its load-off is awaited; a lock
+    // that cannot be had is said once in the traffic list, and the tests go on.
     keeper.setRunningChanged([this](bool running) {
       if (const auto problem = sleepGuard->setHeld(running)) views.traffic.insertAtTop(*problem);
     });

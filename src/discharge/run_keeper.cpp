@@ -1,6 +1,9 @@
 #include "discharge/run_keeper.h"
 
+#include <algorithm>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "core/clock_helpers.h"
 #include "core/numbers.h"
@@ -19,6 +22,38 @@ std::string journalUnreadableText(const std::filesystem::path& path) {
   const std::u8string name = path.filename().u8string();
   return "試験記録 " + std::string(name.begin(), name.end()) + " を読めません。試験は再開されません。(" +
          std::string(name.begin(), name.end()) + ".unreadable として残しました)";
+}
+
+std::string fileText(const std::filesystem::path& path) {
+  const std::u8string name = path.filename().u8string();
+  return std::string(name.begin(), name.end());
+}
+
+// "CH2 と CH4"
+std::string channelList(const PerChannel<bool>& named) {
+  std::string names;
+  for (Channel ch : kChannels)
+    if (named[ch]) names += (names.empty() ? "" : " と ") + channelName(ch);
+  return names;
+}
+
+std::string journalDamagedText(const std::filesystem::path& path, const RunJournal::ReadResult& read) {
+  const std::string name = fileText(path);
+  std::string text = "試験記録 " + name + " の一部を読めません。";
+  const std::string channels = channelList(read.unreadChannels);
+  if (!channels.empty())
+    text += channels + " の試験は再開されません。その負荷が PC 制御で出力オンなら、出力をオフにします。";
+  if (read.unnamedLines > 0)
+    text += "チャンネルの読めない行が " + formatNumber(std::int64_t{read.unnamedLines}, Pattern::Whole) +
+            " 行あり、その試験は再開されません。";
+  return text + "ほかの試験は再開します。(" + name + ".unreadable として残しました)";
+}
+
+JournalEntry::Limits limitsOf(const ChannelSetting& s) { return {s.MaxAmp, s.MaxPower, isTrue(s.ControlPC)}; }
+
+bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+  std::error_code ec;
+  return a == b || std::filesystem::equivalent(a, b, ec);
 }
 
 std::string whyNot(ResumeFile file) {
@@ -89,8 +124,8 @@ bool RunKeeper::prepareChannels() {
     prompter_.reportError(journalUnreadableText(journal_.path()), kAppTitle);
     return false;
   }
+  if (read.damaged()) takeDamaged(read);
   for (const JournalEntry& e : read.entries) {
-    entries_[e.channel] = e;
     ChannelSetting& s = state_.Setting[e.channel];
     s.UseCom = kTrue;
     s.Address = static_cast<std::int16_t>(e.address);
@@ -98,13 +133,39 @@ bool RunKeeper::prepareChannels() {
     s.TestMode = static_cast<std::int16_t>(e.mode);
     s.TestData = e.setpoint;
     if (e.channel != kCh1) s.Sync = toFlag(e.followsCh1);
+    if (e.limits) {
+      s.MaxAmp = e.limits->maxAmp;
+      s.MaxPower = e.limits->maxPower;
+      s.ControlPC = toFlag(e.limits->controlPC);
+    }
+    // The test goes on with its own 試験条件, whatever the file says now.
+    if (e.options) state_.Options[e.channel] = *e.options;
+    JournalEntry& kept = entries_[e.channel].emplace(e);
+    // A journal of the first version: the test goes on as the program read it.
+    if (!kept.limits) kept.limits = limitsOf(s);
+    if (!kept.options) kept.options = state_.Options[e.channel];
   }
-  return !read.entries.empty();
+  return !read.entries.empty() || std::find(unread_.begin(), unread_.end(), true) != unread_.end();
+}
+
+// The lines that could be read are taken up; the damaged journal is kept aside
+// for a look. A channel of a line that could not be read is watched, so that
+// a load its test left on under PC control is switched off.
+void RunKeeper::takeDamaged(const RunJournal::ReadResult& read) {
+  std::error_code ec;
+  std::filesystem::path aside = journal_.path();
+  aside += ".unreadable";
+  std::filesystem::copy_file(journal_.path(), aside, std::filesystem::copy_options::overwrite_existing, ec);
+  prompter_.reportError(journalDamagedText(journal_.path(), read), kAppTitle);
+  unread_ = read.unreadChannels;
+  for (Channel ch : kChannels)
+    if (unread_[ch]) state_.Setting[ch].UseCom = kTrue;
 }
 
 void RunKeeper::resumeTests() {
   // The journal's tests not yet taken up are no tests that ended.
   resuming_ = true;
+  std::vector<std::pair<Channel, std::filesystem::path>> taken;
   for (std::optional<JournalEntry>& slot : entries_) {
     if (!slot) continue;
     JournalEntry& e = *slot;
@@ -113,11 +174,19 @@ void RunKeeper::resumeTests() {
       continue;
     }
     const std::filesystem::path path = folder_ / pathFromUtf8(e.file);
+    // Two tests never write into one file: the first keeps it.
+    const auto other =
+        std::find_if(taken.begin(), taken.end(), [&](const auto& t) { return sameFile(t.second, path); });
+    if (other != taken.end()) {
+      refuse(e, "ファイルを " + channelName(other->first) + " の試験が使っています");
+      continue;
+    }
     const ResumeFile file = prepareSampleFileForResume(path, e.startStamp);
     if (file != ResumeFile::Ready) {
       refuse(e, whyNot(file));
       continue;
     }
+    taken.emplace_back(e.channel, path);
     ChannelRun& run = state_.Run[e.channel];
     const std::int32_t elapsed = resumedElapsed(e, path);
     const std::string baseName = e.file.substr(0, e.file.size() - kCsv.size());
@@ -131,13 +200,15 @@ void RunKeeper::resumeTests() {
 
 // The test clock goes on from the file's last line, never from the start time:
 // a clock moved while the program was away (forward or back) adds nothing and
-// takes nothing. One that went back is told, since the lines' dates go back.
+// takes nothing. One that went back (behind the last line, the start or the
+// journal's last write) is told, since the lines' dates go back.
 std::int32_t RunKeeper::resumedElapsed(const JournalEntry& e, const std::filesystem::path& file) {
   const std::optional<SampleFilePoint> last = lastSampleOf_ ? lastSampleOf_(file) : std::nullopt;
   const std::int32_t elapsed = last ? last->elapsedSec : 0;
   const std::string since = last ? last->stamp : stampText(e.startStamp);
   const std::string now = localStamp(clock_.localNow());
-  if (now < since || epochMs(clock_.utcNow()) < e.startUtcMs) {
+  const std::int64_t nowUtcMs = epochMs(clock_.utcNow());
+  if (now < since || nowUtcMs < e.startUtcMs || nowUtcMs < e.lastWriteUtcMs.value_or(0)) {
     const std::string text = clockBackText(e.channel, since, now, elapsed);
     prompter_.reportError(text, kAppTitle);
     if (notice_) notice_(text);
@@ -169,21 +240,31 @@ std::optional<JournalEntry> RunKeeper::entryForNewTest(Channel channel) const {
   e.file = file;
   e.startUtcMs = epochMs(clock_.utcNow()) - std::int64_t{run.ElapsedSec} * 1000;
   e.startStamp = *stamp;
-  e.endVolt = setting.EndVolt;
   e.mode = setting.TestMode;
-  e.setpoint = setting.TestData;
-  e.pcControl = isTrue(state_.Status[channel].PCControl);
+  takeSettings(e);
   e.followsCh1 = channel != kCh1 && isTrue(setting.Sync) && isTrue(setting.UseCom);
+  e.options = state_.Options[channel];
+  e.meter = JournalEntry::Meter{};
   return e;
+}
+
+void RunKeeper::takeSettings(JournalEntry& e) const {
+  const ChannelSetting& setting = state_.Setting[e.channel];
+  e.endVolt = setting.EndVolt;
+  e.setpoint = setting.TestData;
+  e.limits = limitsOf(setting);
+  e.pcControl = isTrue(state_.Status[e.channel].PCControl);
 }
 
 void RunKeeper::onTestsChanged() {
   if (resuming_) return;
+  PerChannel<bool> fresh;
   for (Channel ch : kChannels) {
     std::optional<JournalEntry>& slot = entries_[ch];
     const bool testing = isTrue(state_.Run[ch].Testing);
     if (testing && (!slot || slot->phase == JournalEntry::Phase::Ending)) {
       slot = entryForNewTest(ch);
+      fresh[ch] = true;
     } else if (!testing && slot && slot->phase == JournalEntry::Phase::Running) {
       if (slot->pcControl) {
         slot->phase = JournalEntry::Phase::Ending;
@@ -192,6 +273,18 @@ void RunKeeper::onTestsChanged() {
       }
     }
   }
+  save(fresh);
+}
+
+// What the load took is what a resumed test must do: written when it changed
+// what the journal holds (a pulse's own pushes change nothing there).
+void RunKeeper::onSettingsTaken(Channel channel) {
+  std::optional<JournalEntry>& slot = entries_[channel];
+  if (!slot || slot->phase != JournalEntry::Phase::Running) return;
+  JournalEntry taken = *slot;
+  takeSettings(taken);
+  if (taken == *slot) return;
+  slot = taken;
   save();
 }
 
@@ -208,10 +301,11 @@ void RunKeeper::onWatch() {
     slot.reset();
     changed = true;
   }
+  switchOffUnread();
   if (changed) {
     save();
   } else {
-    updateWatch();
+    watch_.setEnabled(watchNeeded());
   }
 }
 
@@ -229,13 +323,30 @@ void RunKeeper::watchSilentLoads() {
   }
 }
 
-void RunKeeper::updateWatch() {
-  bool needed = false;
+// The watch runs while a load-off is awaited, a resumed load has not answered
+// yet, or the load of a journal line that could not be read is still unseen.
+bool RunKeeper::watchNeeded() const {
   for (Channel ch : kChannels) {
     const std::optional<JournalEntry>& slot = entries_[ch];
-    needed = needed || awaitingAnswer_[ch] || (slot && slot->phase == JournalEntry::Phase::Ending);
+    if (awaitingAnswer_[ch] || unread_[ch] || (slot && slot->phase == JournalEntry::Phase::Ending)) return true;
   }
-  watch_.setEnabled(needed);
+  return false;
+}
+
+// A channel whose journal line could not be read: its load's first reading
+// tells whether a test left it drawing under PC control; then it is switched
+// off.
+void RunKeeper::switchOffUnread() {
+  for (Channel ch : kChannels) {
+    if (!unread_[ch]) continue;
+    const DeviceStatus& status = state_.Status[ch];
+    if (status.Commits == 0) continue;
+    unread_[ch] = false;
+    if (isTrue(status.PCControl) && isTrue(status.LoadOn)) {
+      state_.Setting[ch].ControlPC = kTrue;
+      requestControlPush(state_, ch, false);
+    }
+  }
 }
 
 bool RunKeeper::anyTestRunning() const {
@@ -244,11 +355,17 @@ bool RunKeeper::anyTestRunning() const {
   return false;
 }
 
-void RunKeeper::save() {
+void RunKeeper::save(const PerChannel<bool>& fresh) {
+  const std::int64_t now = epochMs(clock_.utcNow());
   std::vector<JournalEntry> entries;
-  for (const auto& slot : entries_)
-    if (slot) entries.push_back(*slot);
-  updateWatch();
+  for (Channel ch : kChannels) {
+    std::optional<JournalEntry>& slot = entries_[ch];
+    if (!slot) continue;
+    if (meter_ && !fresh[ch]) slot->meter = JournalEntry::Meter{meter_->ampHours(ch), meter_->wattHours(ch)};
+    slot->lastWriteUtcMs = now;
+    entries.push_back(*slot);
+  }
+  watch_.setEnabled(watchNeeded());
   if (!journal_.write(entries)) prompter_.reportError(kJournalSaveError, kAppTitle);
   if (runningChanged_) runningChanged_(!entries.empty());
 }

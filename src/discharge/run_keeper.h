@@ -10,6 +10,7 @@
 #include "core/state.h"
 #include "core/timer.h"
 #include "discharge/discharge_control.h"
+#include "discharge/run_meter.h"
 #include "files/run_journal.h"
 
 namespace kelvora {
@@ -25,9 +26,11 @@ struct SampleFilePoint {
 
 // Keeps the run journal true, so that a program that went away (a crash, a kill,
 // the end of a session) picks its tests up again when it comes back. The journal
-// is written when a test starts or ends and when an ended test's load-off push
-// has been taken; never on a clock tick. An ended test whose load the PC
-// switched stays in the journal, as ending, until its load reports off, so a
+// is written when a test starts or ends, when its load took a settings push that
+// changed what the test does (setpoint, end voltage, limits, control), and when
+// an ended test's load-off push has been taken; never on a clock tick. Each
+// write notes the run meter's figures and the time. An ended test whose load the
+// PC switched stays in the journal, as ending, until its load reports off, so a
 // restart in between still switches the load off.
 class RunKeeper {
  public:
@@ -41,11 +44,14 @@ class RunKeeper {
   RunKeeper(const RunKeeper&) = delete;
   RunKeeper& operator=(const RunKeeper&) = delete;
 
-  // At start-up, after the settings are read: the journal's tests set their
-  // channels' communication on and their own test settings (end voltage, mode,
-  // setpoint, address, group). True when any was journalled: then nobody is
-  // asked before communication starts, since the operator agreed when the test
-  // began. A damaged journal is reported and switches nothing on.
+  // At start-up, after the settings and the 試験条件 are read: the journal's
+  // tests set their channels' communication on and their own test settings
+  // (end voltage, mode, setpoint, limits, control, address, group) and
+  // options. True when any was journalled: then nobody is asked before
+  // communication starts, since the operator agreed when the test began. A
+  // journal that is no journal at all is reported and switches nothing on; a
+  // line that cannot be read is reported, and its channel's communication goes
+  // on so that its load is switched off if it reports on under PC control.
   bool prepareChannels();
   // Once the channels' switches are restored: resumes each journalled test into
   // its own file, or, when its file cannot take it, tells the operator and
@@ -54,6 +60,10 @@ class RunKeeper {
 
   // The set of running tests changed (DischargeControl tells).
   void onTestsChanged();
+  // The channel's load took a settings push (PollScheduler::setSettingsTaken).
+  void onSettingsTaken(Channel channel);
+  // Where each journal write takes the tests' charge and energy from.
+  void setMeter(const RunMeter& meter) { meter_ = &meter; }
   // Whether any test runs or any load-off is still awaited.
   bool anyTestRunning() const;
   // Told after every journal write whether any test runs (or ends) then.
@@ -69,12 +79,17 @@ class RunKeeper {
 
  private:
   std::optional<JournalEntry> entryForNewTest(Channel channel) const;
+  // What the test does now by its channel's settings, as a push the load took leaves them.
+  void takeSettings(JournalEntry& entry) const;
+  void takeDamaged(const RunJournal::ReadResult& read);
   void refuse(const JournalEntry& entry, const std::string& why);
   std::int32_t resumedElapsed(const JournalEntry& entry, const std::filesystem::path& file);
   void onWatch();
   void watchSilentLoads();
-  void updateWatch();
-  void save();
+  void switchOffUnread();
+  bool watchNeeded() const;
+  // fresh: entries made just now, for tests whose meter has not started yet.
+  void save(const PerChannel<bool>& fresh = {});
 
   State& state_;
   const Clock& clock_;
@@ -86,6 +101,9 @@ class RunKeeper {
   PerChannel<std::optional<JournalEntry>> entries_;
   // Steady time each resumed test was taken up, until its load first answers.
   PerChannel<std::optional<std::int64_t>> awaitingAnswer_;
+  // Channels whose journal line could not be read, their loads not yet seen.
+  PerChannel<bool> unread_;
+  const RunMeter* meter_ = nullptr;
   bool resuming_ = false;
   std::function<void(bool)> runningChanged_;
   std::function<std::optional<SampleFilePoint>(const std::filesystem::path&)> lastSampleOf_;

@@ -1,20 +1,36 @@
 #include "files/run_journal.h"
 
+#include <algorithm>
+#include <array>
+#include <map>
 #include <system_error>
 
 #include "core/numbers.h"
 #include "files/atomic_file.h"
 #include "files/tabbed_fields.h"
+#include "files/test_options_file.h"
 
 namespace kelvora {
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kFirstLine = "Kelvora run journal 1";
+// The first line of each version. The second added the load's limits and
+// control, the test's 試験条件, its meter and the time of the write.
+constexpr std::string_view kFirstLineV1 = "Kelvora run journal 1";
+constexpr std::string_view kFirstLine = "Kelvora run journal 2";
 constexpr std::size_t kMaxJournalBytes = 64 * 1024;
 // The date and time columns of a data line: "YYYY/MM/DD,hh:mm:ss".
 constexpr std::size_t kStampSize = 19;
+// The keys of the first version, and the groups the second added besides the
+// options'. An entry leaves out a group it does not know, whole.
+constexpr std::array<std::string_view, 11> kFirstKeys{"channel", "address",  "file", "start", "firstline", "endvolt",
+                                                      "mode",    "setpoint", "pc",   "group", "phase"};
+constexpr std::array<std::string_view, 3> kLimitKeys{"maxamp", "maxpower", "control"};
+constexpr std::array<std::string_view, 2> kMeterKeys{"ah", "wh"};
+constexpr std::string_view kWrittenKey = "written";
+
+bool isOneOf(std::string_view key, const auto& keys) { return std::find(keys.begin(), keys.end(), key) != keys.end(); }
 
 std::string flagText(bool on) { return on ? "1" : "0"; }
 
@@ -30,6 +46,17 @@ std::string entryLine(const JournalEntry& e) {
   line += "\tpc=" + flagText(e.pcControl);
   line += "\tgroup=" + std::string(e.followsCh1 ? "CH1" : "-");
   line += "\tphase=" + std::string(e.phase == JournalEntry::Phase::Ending ? "ending" : "running");
+  if (e.limits) {
+    line += "\tmaxamp=" + formatRoundTrip(e.limits->maxAmp);
+    line += "\tmaxpower=" + formatRoundTrip(e.limits->maxPower);
+    line += "\tcontrol=" + std::string(e.limits->controlPC ? "pc" : "local");
+  }
+  if (e.options) line += testOptionFields(*e.options);
+  if (e.meter) {
+    line += "\tah=" + formatRoundTrip(e.meter->ampHours);
+    line += "\twh=" + formatRoundTrip(e.meter->wattHours);
+  }
+  if (e.lastWriteUtcMs) line += "\twritten=" + formatNumber(*e.lastWriteUtcMs, Pattern::Whole);
   return line;
 }
 
@@ -39,9 +66,63 @@ std::optional<bool> flag(std::string_view text) {
   return std::nullopt;
 }
 
+using Fields = std::map<std::string_view, std::string_view>;
+
+// How many of the keys a line holds.
+std::size_t present(const Fields& fields, const auto& keys) {
+  return static_cast<std::size_t>(
+      std::count_if(keys.begin(), keys.end(), [&](std::string_view k) { return fields.contains(k); }));
+}
+
+// The groups the second version added, each there whole or not at all; false
+// for a group in part, a value out of range or a key of no group.
+bool parseAddedGroups(const Fields& fields, JournalEntry& e) {
+  const auto get = [&](std::string_view key) -> std::string_view {
+    const auto it = fields.find(key);
+    return it == fields.end() ? std::string_view() : it->second;
+  };
+  const std::size_t limits = present(fields, kLimitKeys);
+  const std::size_t meter = present(fields, kMeterKeys);
+  const bool written = fields.contains(kWrittenKey);
+  if (limits == kLimitKeys.size()) {
+    const auto maxAmp = decimalField(get("maxamp"));
+    const auto maxPower = decimalField(get("maxpower"));
+    const std::string_view control = get("control");
+    if (!maxAmp || !maxPower || (control != "pc" && control != "local")) return false;
+    e.limits = JournalEntry::Limits{*maxAmp, *maxPower, control == "pc"};
+  } else if (limits != 0) {
+    return false;
+  }
+  if (meter == kMeterKeys.size()) {
+    const auto ah = decimalField(get("ah"));
+    const auto wh = decimalField(get("wh"));
+    if (!ah || !wh) return false;
+    e.meter = JournalEntry::Meter{*ah, *wh};
+  } else if (meter != 0) {
+    return false;
+  }
+  if (written) {
+    const auto ms = wholeIn(get(kWrittenKey), 0, INT64_MAX);
+    if (!ms) return false;
+    e.lastWriteUtcMs = *ms;
+  }
+  // Every other key is one of the test's options, each there once (the map), all of them or none.
+  const std::size_t options = fields.size() - kFirstKeys.size() - limits - meter - (written ? 1 : 0);
+  if (options == 0) return true;
+  if (options != kTestOptionKeys) return false;
+  TestOptions taken;
+  for (const auto& [key, value] : fields) {
+    if (isOneOf(key, kFirstKeys) || isOneOf(key, kLimitKeys) || isOneOf(key, kMeterKeys) || key == kWrittenKey)
+      continue;
+    if (readTestOptionField(key, value, taken)) return false;
+  }
+  e.options = taken;
+  return true;
+}
+
 std::optional<JournalEntry> parseEntry(std::string_view line) {
   const auto fields = tabbedFields(line);
-  if (!fields || fields->size() != 11) return std::nullopt;
+  if (!fields || present(*fields, kFirstKeys) != kFirstKeys.size()) return std::nullopt;
   const auto get = [&](std::string_view key) -> std::optional<std::string_view> {
     const auto it = fields->find(key);
     if (it == fields->end()) return std::nullopt;
@@ -74,6 +155,7 @@ std::optional<JournalEntry> parseEntry(std::string_view line) {
   e.pcControl = *pc;
   e.followsCh1 = *group == "CH1";
   e.phase = *phase == "ending" ? JournalEntry::Phase::Ending : JournalEntry::Phase::Running;
+  if (!parseAddedGroups(*fields, e)) return std::nullopt;
   return e;
 }
 
@@ -86,34 +168,63 @@ std::string journalText(const std::vector<JournalEntry>& entries) {
   return text;
 }
 
-std::optional<std::vector<JournalEntry>> parseJournal(std::string_view text) {
-  if (!text.starts_with(kFirstLine) || !text.ends_with('\n')) return std::nullopt;
-  text.remove_prefix(kFirstLine.size());
-  if (!text.starts_with('\n')) return std::nullopt;
-  text.remove_prefix(1);
-  std::vector<JournalEntry> entries;
-  PerChannel<bool> seen;
+bool JournalReading::damaged() const {
+  if (unnamedLines > 0) return true;
+  for (bool lost : unreadChannels)
+    if (lost) return true;
+  return false;
+}
+
+std::optional<JournalReading> parseJournal(std::string_view text) {
+  const auto firstLine = [&](std::string_view first) {
+    return text.starts_with(first) && text.substr(first.size()).starts_with('\n');
+  };
+  if (firstLine(kFirstLine)) {
+    text.remove_prefix(kFirstLine.size() + 1);
+  } else if (firstLine(kFirstLineV1)) {
+    text.remove_prefix(kFirstLineV1.size() + 1);
+  } else {
+    return std::nullopt;
+  }
+  JournalReading reading;
+  PerChannel<std::optional<JournalEntry>> read;
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
-    const auto entry = parseEntry(text.substr(0, end));
-    if (!entry || seen[entry->channel]) return std::nullopt;
-    seen[entry->channel] = true;
-    entries.push_back(*entry);
-    text.remove_prefix(end + 1);
+    const std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    // A last line without its line end was cut short: its figures may be too.
+    const auto entry = end == std::string_view::npos ? std::nullopt : parseEntry(line);
+    const std::optional<Channel> ch = entry ? std::optional<Channel>(entry->channel) : channelField(line);
+    if (!ch) {
+      ++reading.unnamedLines;
+    } else if (!entry || read[*ch] || reading.unreadChannels[*ch]) {
+      // Two lines for one channel: neither can be trusted.
+      reading.unreadChannels[*ch] = true;
+      read[*ch].reset();
+    } else {
+      read[*ch] = entry;
+    }
   }
-  return entries;
+  for (const auto& entry : read)
+    if (entry) reading.entries.push_back(*entry);
+  return reading;
 }
 
 RunJournal::RunJournal(fs::path programFolder) : folder_(std::move(programFolder)) {}
 
 RunJournal::ReadResult RunJournal::read() const {
+  ReadResult result;
   std::error_code ec;
   const fs::file_status status = fs::symlink_status(path(), ec);
-  if (!fs::exists(status)) return {};
+  if (!fs::exists(status)) return result;
   const std::optional<std::string> text = readSmallFile(path(), kMaxJournalBytes);
-  const auto entries = text ? parseJournal(*text) : std::nullopt;
-  if (!entries) return {{}, true};
-  return {*entries, false};
+  const auto reading = text ? parseJournal(*text) : std::nullopt;
+  if (!reading) {
+    result.unreadable = true;
+    return result;
+  }
+  static_cast<JournalReading&>(result) = *reading;
+  return result;
 }
 
 bool RunJournal::write(const std::vector<JournalEntry>& entries) const {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/channel.h"
+#include "core/test_options.h"
 
 namespace kelvora {
 
@@ -16,37 +17,68 @@ inline constexpr const char* kRunJournalName = "kelvora-journal.txt";
 // when the journal was written: what a restarted program needs to pick it up.
 struct JournalEntry {
   enum class Phase { Running, Ending };
+  // The load's limits and control source as its last settings push the load took left them.
+  struct Limits {
+    double maxAmp = 0;    // A
+    double maxPower = 0;  // W
+    bool controlPC = false;
+    bool operator==(const Limits&) const = default;
+  };
+  // What the test's run meter had drawn when the journal was written.
+  struct Meter {
+    double ampHours = 0;
+    double wattHours = 0;
+    bool operator==(const Meter&) const = default;
+  };
 
   Channel channel = kCh1;
   int address = 0;              // the load's address, 0..254
   std::string file;             // the sample file's name in the program folder, with ".csv"
   std::int64_t startUtcMs = 0;  // milliseconds since 1970, UTC
   std::string startStamp;       // the date and time columns of the file's first data line
-  double endVolt = 0;
-  int mode = 0;             // 1 CC, 2 CP, 3 CR
-  double setpoint = 0;      // A or ohm
-  bool pcControl = false;   // the test switched its load from the PC
-  bool followsCh1 = false;  // started and ended with CH1
+  double endVolt = 0;           // as the last settings push the load took
+  int mode = 0;                 // 1 CC, 2 CP, 3 CR
+  double setpoint = 0;          // A or ohm, as the last settings push the load took
+  bool pcControl = false;       // the test switches its load from the PC
+  bool followsCh1 = false;      // started and ended with CH1
   Phase phase = Phase::Running;
+  // From the journal's second version on; a journal of the first leaves them
+  // unknown (and the text leaves out what is unknown), and its test goes on
+  // with what the program read at start-up.
+  std::optional<Limits> limits;
+  std::optional<TestOptions> options;  // the test's 試験条件 as they were at its start
+  std::optional<Meter> meter;
+  std::optional<std::int64_t> lastWriteUtcMs;  // when the journal was written, ms since 1970, UTC
 
   bool operator==(const JournalEntry&) const = default;
 };
 
-// The journal's text: a first line that names it, then one line per entry of
-// tab-separated key=value fields. UTF-8, LF line ends; the program's own file.
+// The journal's text: a first line that names it and its version, then one
+// line per entry of tab-separated key=value fields. UTF-8, LF line ends; the
+// program's own file. Always written in the latest version.
 std::string journalText(const std::vector<JournalEntry>& entries);
-// The entries of a journal's text; nothing for a text that is damaged or no
-// journal (a field missing or out of range, two entries for one channel).
-std::optional<std::vector<JournalEntry>> parseJournal(std::string_view text);
+
+// What a journal's text holds. Each line stands on its own: a damaged one
+// costs only its own test.
+struct JournalReading {
+  std::vector<JournalEntry> entries;  // every line that could be read
+  // Channels named by a line that could not be read (or by two lines), whose
+  // tests cannot be taken up.
+  PerChannel<bool> unreadChannels;
+  int unnamedLines = 0;  // lines that could not be read and name no channel
+  bool damaged() const;
+};
+// Nothing for a text that is no journal (its first line names none of its versions).
+std::optional<JournalReading> parseJournal(std::string_view text);
 
 // The run journal in the program folder.
 class RunJournal {
  public:
   explicit RunJournal(std::filesystem::path programFolder);
 
-  struct ReadResult {
-    std::vector<JournalEntry> entries;
-    bool unreadable = false;  // there, but damaged or no journal
+  struct ReadResult : JournalReading {
+    bool unreadable = false;  // there, but no journal at all (too large, no first line)
+    bool damaged() const { return unreadable || JournalReading::damaged(); }
   };
   // No journal is no entry.
   ReadResult read() const;

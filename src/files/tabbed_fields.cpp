@@ -22,6 +22,23 @@ std::optional<std::map<std::string_view, std::string_view>> tabbedFields(std::st
   return fields;
 }
 
+std::optional<Channel> channelField(std::string_view line) {
+  constexpr std::string_view kKey = "channel=";
+  std::optional<Channel> channel;
+  int named = 0;
+  while (!line.empty()) {
+    const std::size_t tab = line.find('\t');
+    const std::string_view field = line.substr(0, tab);
+    line = tab == std::string_view::npos ? std::string_view() : line.substr(tab + 1);
+    if (!field.starts_with(kKey)) continue;
+    ++named;
+    if (const auto number = wholeIn(field.substr(kKey.size()), 1, kChannelCount))
+      channel = Channel{static_cast<int>(*number - 1)};
+  }
+  if (named != 1) return std::nullopt;
+  return channel;
+}
+
 std::optional<std::int64_t> wholeIn(std::string_view text, std::int64_t low, std::int64_t high) {
   std::int64_t value = 0;
   const char* end = text.data() + text.size();

@@ -10,6 +10,7 @@
 #include "core/test_option_checks.h"
 #include "files/atomic_file.h"
 #include "files/read_only.h"
+#include "files/tabbed_fields.h"
 #include "files/unreadable_copy.h"
 
 namespace kelvora {
@@ -36,7 +37,7 @@ struct Key {
 constexpr OptionRange kFlagRange{0, 1};
 
 // clang-format off
-const std::array<Key, 12> kKeys{{
+const std::array<Key, kTestOptionKeys> kKeys{{
     {"endah", Kind::Decimal, kEndCapacityRange, true,
      [](const TestOptions& o) { return o.EndCapacityAh; }, [](TestOptions& o, double v) { o.EndCapacityAh = v; }},
     {"endwh", Kind::Decimal, kEndEnergyRange, true,
@@ -123,16 +124,26 @@ std::optional<std::string> readLine(std::string_view line, ChannelLine& out) {
       continue;
     }
     const Key* key = keyNamed(name);
-    if (key == nullptr) return "「" + std::string(name) + "」は試験条件の項目ではありません。";
-    bool& keySeen = seen[static_cast<std::size_t>(key - kKeys.data())];
-    if (keySeen) return std::string(name) + " が二度あります。";
-    keySeen = true;
-    double value = 0;
-    if (auto problem = valueProblem(*key, text, value)) return problem;
-    key->set(out.options, value);
+    if (key != nullptr) {
+      bool& keySeen = seen[static_cast<std::size_t>(key - kKeys.data())];
+      if (keySeen) return std::string(name) + " が二度あります。";
+      keySeen = true;
+    }
+    if (auto problem = readTestOptionField(name, text, out.options)) return problem;
   }
   if (!out.channel) return "channel がありません。";
   return std::nullopt;
+}
+
+// "CH2 と CH4 の試験条件はなしで始めます。ほかのチャンネルはファイルのとおりです。"
+std::string lostChannelsText(const PerChannel<bool>& lost) {
+  std::string names;
+  for (Channel ch : kChannels) {
+    if (!lost[ch]) continue;
+    names += (names.empty() ? "" : " と ") + channelName(ch);
+  }
+  if (names.empty()) return "読めない行は飛ばしました。ほかはファイルのとおりです。";
+  return names + " の試験条件はなしで始めます。ほかのチャンネルはファイルのとおりです。";
 }
 
 std::string pathText(const fs::path& path) {
@@ -142,15 +153,28 @@ std::string pathText(const fs::path& path) {
 
 }  // namespace
 
+std::string testOptionFields(const TestOptions& options) {
+  std::string fields;
+  for (const Key& key : kKeys) fields += "\t" + std::string(key.name) + "=" + valueText(key, key.get(options));
+  return fields;
+}
+
+std::optional<std::string> readTestOptionField(std::string_view name, std::string_view text, TestOptions& options) {
+  const Key* key = keyNamed(name);
+  if (key == nullptr) return "「" + std::string(name) + "」は試験条件の項目ではありません。";
+  double value = 0;
+  if (auto problem = valueProblem(*key, text, value)) return problem;
+  key->set(options, value);
+  return std::nullopt;
+}
+
 std::string testOptionsText(const PerChannel<TestOptions>& options) {
   std::string text(kFirstLine);
   text += '\n';
   for (Channel ch : kChannels) {
     const TestOptions& o = options[ch];
     if (o == TestOptions{}) continue;
-    text += "channel=" + whole(ch.number());
-    for (const Key& key : kKeys) text += "\t" + std::string(key.name) + "=" + valueText(key, key.get(o));
-    text += '\n';
+    text += "channel=" + whole(ch.number()) + testOptionFields(o) + '\n';
   }
   return text;
 }
@@ -160,6 +184,10 @@ TestOptionsReading parseTestOptions(std::string_view text) {
   TestOptionsReading reading;
   PerChannel<TestOptions> options;
   PerChannel<bool> given;
+  const auto lineProblem = [&reading](const std::string& problem) {
+    if (!reading.problem.empty()) reading.problem += '\n';
+    reading.problem += problem;
+  };
   int number = 0;
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
@@ -176,14 +204,18 @@ TestOptionsReading parseTestOptions(std::string_view text) {
       continue;
     }
     if (line.empty()) continue;
+    // A line that cannot be read costs its own channel's options, when it still
+    // names one, and no other channel's.
     ChannelLine read;
     if (auto problem = readLine(line, read)) {
-      reading.problem = at + *problem;
-      return reading;
+      lineProblem(at + *problem);
+      if (const auto ch = channelField(line)) reading.lost[*ch] = true;
+      continue;
     }
     if (given[*read.channel]) {
-      reading.problem = at + channelName(*read.channel) + " の行が二度目です。";
-      return reading;
+      lineProblem(at + channelName(*read.channel) + " の行が二度目です。");
+      reading.lost[*read.channel] = true;
+      continue;
     }
     given[*read.channel] = true;
     options[*read.channel] = read.options;
@@ -192,6 +224,8 @@ TestOptionsReading parseTestOptions(std::string_view text) {
     reading.problem = "ファイルが空です。";
     return reading;
   }
+  for (Channel ch : kChannels)
+    if (reading.lost[ch]) options[ch] = TestOptions{};
   reading.options = options;
   return reading;
 }
@@ -208,6 +242,7 @@ void TestOptionsFile::read() {
   foundAtStart_ = true;
 
   std::string problem;
+  std::optional<std::string> lost;  // what a file damaged only in some lines costs
   const std::optional<std::string> bytes = readSmallFile(path(), kTestOptionsMaxBytes);
   if (!bytes) {
     const auto size = fs::is_regular_file(path(), ec) ? fs::file_size(path(), ec) : 0;
@@ -217,17 +252,17 @@ void TestOptionsFile::read() {
             : "ファイルを開けません。";
   } else {
     TestOptionsReading reading = parseTestOptions(*bytes);
-    if (reading.options) {
-      options_ = *reading.options;
-      return;
-    }
+    if (reading.options) options_ = *reading.options;
+    if (reading.problem.empty()) return;
     problem = std::move(reading.problem);
+    if (reading.options) lost = lostChannelsText(reading.lost);
   }
 
   const bool kept = keepUnreadable(path(), clock_.localNow());
   keepBeforeSave_ = !kept;
-  prompter_.reportError("試験条件のファイルを読めませんでした。試験条件はすべてなしで始めます。\n" + pathText(path()) +
-                            "\n" + problem +
+  const std::string outcome = lost ? "試験条件のファイルの一部を読めませんでした。" + *lost
+                                   : "試験条件のファイルを読めませんでした。試験条件はすべてなしで始めます。";
+  prompter_.reportError(outcome + "\n" + pathText(path()) + "\n" + problem +
                             (kept ? "\n元のファイルは名前に .unreadable- と日時を付けて残しました。" : ""),
                         kAppTitle);
 }

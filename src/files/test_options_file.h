@@ -25,16 +25,29 @@ inline constexpr std::size_t kTestOptionsMaxBytes = 16384;
 // pulsepercent). UTF-8, LF line ends.
 std::string testOptionsText(const PerChannel<TestOptions>& options);
 
-// The options of such a text, or what is wrong with it ("3 行目: ..."). A
-// channel without a line, and a key a line leaves out, is off. Blank lines, a
-// CR before a line's LF and a byte order mark are taken as a text editor
-// leaves them; an unknown key, a key or a channel twice and a value out of the
-// dialog's ranges are not.
+// The options of such a text, and what is wrong with it ("3 行目: ...", one
+// line each). A channel without a line, and a key a line leaves out, is off.
+// Blank lines, a CR before a line's LF and a byte order mark are taken as a text
+// editor leaves them. A line with an unknown key, a key or a channel twice or a
+// value out of the dialog's ranges costs only the channel it names (`lost`, its
+// options off, also when the channel has a good line besides); the other lines
+// are taken. A text that is no options file (its first line, nothing at all)
+// gives no options.
 struct TestOptionsReading {
   std::optional<PerChannel<TestOptions>> options;
   std::string problem;
+  PerChannel<bool> lost;
 };
 TestOptionsReading parseTestOptions(std::string_view text);
+
+// The options as one line of the file holds them after its channel, each key
+// after a tab: "\tendah=2.5\tendwh=0...". Other record files keep a test's
+// options with the same keys.
+inline constexpr std::size_t kTestOptionKeys = 12;
+std::string testOptionFields(const TestOptions& options);
+// Takes one such field into `options`; what is wrong with it (an unknown key, a
+// value out of the dialog's range), or nothing.
+std::optional<std::string> readTestOptionField(std::string_view name, std::string_view text, TestOptions& options);
 
 // kelvora-test-options.txt in the program folder, read at start-up and written
 // at the close. Both report their own failures in an error box.
@@ -44,8 +57,9 @@ class TestOptionsFile {
                   std::filesystem::path programFolder);
 
   // Fills the options from the file; all off when there is none. A file that
-  // cannot be read, or holds what no save writes, is reported, moved aside
-  // (keepUnreadable) and leaves every option off.
+  // cannot be read, or holds what no save writes, is reported and moved aside
+  // (keepUnreadable); a line that cannot be read leaves its channel's options
+  // off, the box names the channel, and the other channels keep theirs.
   void read();
   // Replaces the file as one step when a channel has an option set or a file
   // stood there at start-up: someone who never sets an option gets no file. A

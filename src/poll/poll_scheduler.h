@@ -33,6 +33,8 @@ class PollScheduler {
   void consentGiven() { consentGiven_ = true; }
   // Told the channel after every reply stored (see Sequencer::setReadingStored).
   void setReadingStored(Sequencer::ReadingStored stored) { sequencer_.setReadingStored(std::move(stored)); }
+  // Told the channel when its load took a settings push (see Sequencer::setSettingsTaken).
+  void setSettingsTaken(Sequencer::SettingsTaken taken) { sequencer_.setSettingsTaken(std::move(taken)); }
 
  private:
   // The channel this tick serves; none when no channel's communication is on.

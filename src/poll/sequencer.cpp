@@ -115,7 +115,7 @@ void Sequencer::judgeReadBack(const Read& read, std::int16_t code) {
     return;
   }
   accept(read.ch);
-  endPush(read.ch, read.kind, read.noted);
+  if (endPush(read.ch, read.kind, read.noted) && read.kind == Push::Settings && settingsTaken_) settingsTaken_(read.ch);
 }
 
 void Sequencer::stepDone() {
@@ -147,10 +147,11 @@ void Sequencer::accept(Channel ch) {
   subStatus_Store(state_, ch);
 }
 
-void Sequencer::endPush(Channel ch, Push push, std::uint32_t noted) {
-  if (requestCount(ch, push) != noted) return;
+bool Sequencer::endPush(Channel ch, Push push, std::uint32_t noted) {
+  if (requestCount(ch, push) != noted) return false;
   ChannelRun& run = state_.Run[ch];
   (push == Push::Settings ? run.SettingPending : run.ControlPending) = kFalse;
+  return true;
 }
 
 Sequencer::PushStart& Sequencer::pushStart(Channel ch, Push push) {

@@ -22,6 +22,7 @@ class Sequencer {
  public:
   using StepDone = std::function<void()>;
   using ReadingStored = std::function<void(Channel)>;
+  using SettingsTaken = std::function<void(Channel)>;
 
   Sequencer(State& state, DeviceLink& link);
 
@@ -29,6 +30,11 @@ class Sequencer {
   // Told the channel after every reply stored into its DeviceStatus, once the
   // read's push (if any) has been judged, before the step is done.
   void setReadingStored(ReadingStored stored) { readingStored_ = std::move(stored); }
+  // Told the channel when its load took a settings push: the read-back showed
+  // the staged values (any reply, for a Local channel) and no newer request
+  // waits, so the channel's settings are what the load does. Before the
+  // reading's ReadingStored.
+  void setSettingsTaken(SettingsTaken taken) { settingsTaken_ = std::move(taken); }
   // state.Stage must hold ch's values, staged in the same tick. Not
   // called again before the step is done.
   void subCOM_Sequence(Channel ch);
@@ -61,8 +67,9 @@ class Sequencer {
   // Counts one failure; true when the count is now above 3 and `code` was stored.
   bool countFailure(ChannelRun& run, std::int16_t code);
   void accept(Channel ch);
-  // Clears the push's pending flag unless a newer request came in after `noted`.
-  void endPush(Channel ch, Push push, std::uint32_t noted);
+  // Clears the push's pending flag unless a newer request came in after
+  // `noted`; true when it did.
+  bool endPush(Channel ch, Push push, std::uint32_t noted);
   std::uint32_t requestCount(Channel ch, Push push) const;
 
   PushStart& pushStart(Channel ch, Push push);
@@ -71,6 +78,7 @@ class Sequencer {
   DeviceLink& link_;
   StepDone stepDone_;
   ReadingStored readingStored_;
+  SettingsTaken settingsTaken_;
   Read read_;
   PerChannel<std::array<PushStart, 2>> pushStarts_;
 };

@@ -12,7 +12,11 @@
 #include <vector>
 
 #include "app/application.h"
+#include "core/clock_helpers.h"
 #include "files/run_journal.h"
+#include "files/sample_format.h"
+#include "files/test_options_file.h"
+#include "files/text_encoding.h"
 #include "history/cell_name.h"
 #include "history/history_store.h"
 #include "history/sample_row.h"
@@ -22,6 +26,7 @@
 #include "support/text_lines.h"
 #include "ui/channel_panel.h"
 #include "ui/main_window.h"
+#include "ui/settings_dialog.h"
 #include "virtual_platform.h"
 
 namespace kelvora {
@@ -79,6 +84,30 @@ class Resume : public ::testing::Test {
     int n = 0;
     for (const auto& box : platform->prompter.boxes) n += box.question ? 1 : 0;
     return n;
+  }
+
+  // A test as a program that started it leaves it: its file's header and first
+  // line, and its journal entry.
+  JournalEntry seedTest(int ch, const std::string& file) {
+    const std::string stamp = "2026/12/22,09:00:00";
+    folder.write(file,
+                 *cp932Line(sampleHeader()) + *cp932Line(stamp + ",0,12.600,10.500,CC,1.000,1.000,12.60,12.6,ON,0"));
+    JournalEntry e;
+    e.channel = Channel{ch};
+    e.address = ch;
+    e.file = file;
+    e.startUtcMs = kFirstStart;
+    e.startStamp = stamp;
+    e.endVolt = 10.5;
+    e.mode = 1;
+    e.setpoint = 1;
+    e.pcControl = true;
+    return e;
+  }
+  bool boxSays(const std::string& text) {
+    for (const auto& box : platform->prompter.boxes)
+      if (box.text.find(text) != std::string::npos) return true;
+    return false;
   }
 
   test::ProgramFolder folder;
@@ -181,11 +210,133 @@ TEST_F(Resume, ASleepLockThatCannotBeHadIsOneLineAndTheTestRunsOn) {
   EXPECT_EQ(lines, 1);
 }
 
-// A journal that is damaged or no journal switches nothing on and says so; one
+// What the operator changed in 設定 during a test, once its load took it, and
+// the 試験条件 the test started with are what it goes on with after a restart,
+// whatever the options file says by then.
+TEST_F(Resume, ATestGoesOnWithTheSettingsItsLoadTookAndTheOptionsItStartedWith) {
+  folder.write("dsetSystem.ini", settingsLine(true));
+  folder.write(kTestOptionsName, "Kelvora test options 1\nchannel=1\tendah=50\n");
+  launch(kFirstStart, false, {true, true});  // communication, CH1's start
+  platform->time.runFor(1000);
+  startTest(0, "changed1");
+  platform->time.runFor(3000);
+  ASSERT_TRUE(isTrue(run(0).Testing));
+  app->window().panel(Channel{0}).cmdSetting->click();
+  auto* dialog = app->window().findChild<SettingsDialog*>();
+  ASSERT_NE(dialog, nullptr);
+  const auto type = [&](const char* box, const char* text) {
+    auto* edit = dialog->findChild<QLineEdit*>(QString::fromLatin1(box));
+    ASSERT_NE(edit, nullptr) << box;
+    edit->setText(QString::fromLatin1(text));
+  };
+  type("txtTestData", "2");
+  type("txtEndVolt", "12.2");
+  type("txtMaxAmp", "20");
+  platform->prompter.answer(true);
+  dialog->findChild<QPushButton*>(QStringLiteral("cmdChange"))->click();
+  platform->time.runFor(2000);
+  ASSERT_EQ(platform->loads.load(0).ccData, 2000);  // the load took it
+
+  const RunJournal::ReadResult journal = RunJournal(folder.path()).read();
+  ASSERT_EQ(journal.entries.size(), 1u);
+  const JournalEntry& e = journal.entries[0];
+  EXPECT_EQ(e.setpoint, 2);
+  EXPECT_EQ(e.endVolt, 12.2);
+  ASSERT_TRUE(e.limits && e.options && e.meter && e.lastWriteUtcMs);
+  EXPECT_EQ(e.limits->maxAmp, 20);
+  EXPECT_TRUE(e.limits->controlPC);
+  EXPECT_EQ(e.options->EndCapacityAh, 50);
+  EXPECT_GT(e.meter->ampHours, 0);  // what the meter had drawn at the push
+  EXPECT_GT(e.meter->wattHours, e.meter->ampHours * 10);
+  EXPECT_GT(*e.lastWriteUtcMs, kFirstStart + 4000);
+  kill();
+
+  // Meanwhile CH1's options line was damaged; the cell is at 11.3 V, above the
+  // start's 10.5 V but below the 12.2 V set.
+  folder.write(kTestOptionsName, "Kelvora test options 1\nchannel=1\tendah=x\n");
+  launch(kFirstStart + 6'000 + kRestartAfterMs, true);
+  EXPECT_EQ(app->state().Setting[kCh1].TestData, 2);
+  EXPECT_EQ(app->state().Setting[kCh1].EndVolt, 12.2);
+  EXPECT_EQ(app->state().Setting[kCh1].MaxAmp, 20);
+  EXPECT_EQ(app->state().Options[kCh1].EndCapacityAh, 50);
+  platform->loads.load(0).battery.stateOfCharge = 0.5;
+  platform->time.runFor(5000);
+  EXPECT_FALSE(isTrue(run(0).Testing));
+  EXPECT_TRUE(isTrue(run(0).EndReached));
+  EXPECT_FALSE(platform->loads.load(0).loadOn);
+}
+
+// A test from a journal of the first version takes its 試験条件 from their file:
+// another channel's damaged line there leaves it its capacity end.
+TEST_F(Resume, AnOlderJournalsTestKeepsItsOptionsWhenAnotherChannelsLineIsDamaged) {
+  folder.write("dsetSystem.ini", settingsLine(false));
+  std::string text = journalText({seedTest(0, "partial1.csv")});
+  text.replace(0, text.find('\n'), "Kelvora run journal 1");
+  folder.write(kRunJournalName, text);
+  folder.write(kTestOptionsName, "Kelvora test options 1\nchannel=1\tendah=0.002\nchannel=2\tendah=x\n");
+  launch(kFirstStart + kRestartAfterMs, true);
+  platform->time.runFor(15'000);
+  EXPECT_TRUE(boxSays("CH2 の試験条件はなしで始めます"));
+  EXPECT_FALSE(isTrue(run(0).Testing));
+  EXPECT_EQ(run(0).EndCause, EndReason::Capacity);
+  EXPECT_FALSE(platform->loads.load(0).loadOn);
+}
+
+// A damaged line costs its own test only: the others are taken up; a load its
+// test left on under PC control is switched off, one under Local control is
+// left as it is, and the box names both channels.
+TEST_F(Resume, ADamagedJournalLineCostsOnlyItsOwnTest) {
+  folder.write("dsetSystem.ini", settingsLine(false));
+  std::string text = journalText({seedTest(0, "bad1.csv"), seedTest(2, "good3.csv"), seedTest(3, "bad4.csv")});
+  for (const char* line : {"channel=1\t", "channel=4\t"}) {
+    const std::size_t at = text.find("endvolt=10.5", text.find(line));
+    text.replace(at, 12, "endvolt=ten");
+  }
+  folder.write(kRunJournalName, text);
+  launch(kFirstStart + kRestartAfterMs, true);
+  platform->loads.load(3).pcControl = false;  // CH4's load was taken over at its front panel
+  platform->time.runFor(3000);
+
+  EXPECT_EQ(questions(), 0);
+  EXPECT_TRUE(boxSays("CH1 と CH4 の試験は再開されません")) << platform->prompter.texts().front();
+  EXPECT_TRUE(isTrue(run(2).Testing));
+  EXPECT_FALSE(isTrue(run(0).Testing));
+  EXPECT_FALSE(isTrue(run(3).Testing));
+  EXPECT_FALSE(platform->loads.load(0).loadOn);
+  EXPECT_TRUE(platform->loads.load(3).loadOn);
+  EXPECT_EQ(platform->loads.load(3).controlFrames, 0);
+  EXPECT_TRUE(platform->loads.load(1).loadOn);  // no test of its own in the journal
+  EXPECT_GT(lines("good3.csv").size(), 3u);
+  const RunJournal::ReadResult journal = RunJournal(folder.path()).read();
+  EXPECT_FALSE(journal.damaged());
+  ASSERT_EQ(journal.entries.size(), 1u);
+  EXPECT_EQ(journal.entries[0].channel, Channel{2});
+  EXPECT_EQ(folder.read(std::string(kRunJournalName) + ".unreadable"), text);
+}
+
+// Two lines naming one file: the first test goes on into it, the second is
+// refused as a foreign file is, its load switched off.
+TEST_F(Resume, TwoTestsNeverResumeIntoOneFile) {
+  folder.write("dsetSystem.ini", settingsLine(false));
+  ASSERT_TRUE(RunJournal(folder.path()).write({seedTest(0, "shared.csv"), seedTest(1, "shared.csv")}));
+  launch(kFirstStart + kRestartAfterMs, true);
+  platform->time.runFor(3000);
+
+  EXPECT_TRUE(isTrue(run(0).Testing));
+  EXPECT_FALSE(isTrue(run(1).Testing));
+  EXPECT_TRUE(boxSays("CH2 の試験を再開できません: shared.csv (ファイルを CH1 の試験が使っています)"));
+  EXPECT_TRUE(platform->loads.load(0).loadOn);
+  EXPECT_FALSE(platform->loads.load(1).loadOn);
+  const RunJournal::ReadResult journal = RunJournal(folder.path()).read();
+  ASSERT_EQ(journal.entries.size(), 1u);
+  EXPECT_EQ(journal.entries[0].channel, kCh1);
+}
+
+// A journal that is no journal at all switches nothing on and says so; one
 // whose sample file is not the test's switches that load off and says so.
 TEST_F(Resume, JournalOrFileThatCannotBeTrustedIsRefused) {
   folder.write("dsetSystem.ini", settingsLine(false));
-  folder.write(kRunJournalName, "Kelvora run journal 1\nchannel=1\taddress=0\n");
+  folder.write(kRunJournalName, "Kelvora run journal\nchannel=1\taddress=0\n");
   launch(kFirstStart, true);
   platform->time.runFor(2000);
   ASSERT_EQ(platform->prompter.boxes.size(), 1u);

@@ -85,14 +85,17 @@ TEST_F(TestOptionsApp, ACloseWithoutOptionsMakesNoFile) {
   EXPECT_FALSE(folder.read("dsetSystem.ini").empty());
 }
 
+// A bad line costs its own channel's options only: CH2 keeps its capacity end.
 TEST_F(TestOptionsApp, ADamagedFileIsReportedAtStartAndKeptAside) {
-  folder.write(kTestOptionsName, "Kelvora test options 1\nchannel=1\tendah=-3\n");
+  folder.write(kTestOptionsName, "Kelvora test options 1\nchannel=1\tendah=-3\nchannel=2\tendah=2.5\n");
   start();
   ASSERT_EQ(platform.prompter.boxes.size(), 1u);
   EXPECT_TRUE(platform.prompter.boxes[0].error);
-  EXPECT_TRUE(platform.prompter.boxes[0].text.starts_with("試験条件のファイルを読めませんでした。"))
+  EXPECT_TRUE(platform.prompter.boxes[0].text.starts_with(
+      "試験条件のファイルの一部を読めませんでした。CH1 の試験条件はなしで始めます。"))
       << platform.prompter.boxes[0].text;
   EXPECT_EQ(app.state().Options[kCh1], TestOptions{});
+  EXPECT_EQ(app.state().Options[Channel{1}].EndCapacityAh, 2.5);
   const std::vector<std::string> names = test::fileNamesIn(folder.path());
   EXPECT_EQ(
       std::count_if(names.begin(), names.end(),

@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -94,6 +95,13 @@ class KillLoop : public ::testing::Test {
       entries.push_back(e);
     }
     ASSERT_TRUE(RunJournal(folder).write(entries));
+  }
+
+  // What the journal holds, each channel's test by its number.
+  std::vector<int> journalled() {
+    std::vector<int> channels;
+    for (const JournalEntry& e : RunJournal(folder).read().entries) channels.push_back(e.channel.number());
+    return channels;
   }
 
   std::unique_ptr<SpawnedProcess> startProgram() {
@@ -186,6 +194,42 @@ TEST_F(KillLoop, TestsOutliveEveryKillAndEndWithTheirLoadOff) {
   }
   RecordProperty("figures", figures);
   std::printf("kill loop: %s\n", figures.c_str());
+}
+
+// One damaged field in CH2's journal line: the other tests go on, CH2's load,
+// left drawing under PC control, is switched off, and the journal the program
+// writes holds the readable tests only, through a kill and a signal.
+TEST_F(KillLoop, ADamagedJournalLineCostsOnlyItsTestAndItsLoadGoesOff) {
+  std::string text = fileBytes(folder / kRunJournalName);
+  const std::size_t at = text.find("endvolt=10.5", text.find("channel=2\t"));
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, 12, "endvolt=1O.5");
+  writeBytes(folder / kRunJournalName, text);
+  const std::vector<std::size_t> linesBefore{cp932FileLines(folder / kFiles[0]).size(),
+                                             cp932FileLines(folder / kFiles[2]).size()};
+
+  auto program = startProgram();
+  ASSERT_TRUE(pollUntil(kGuardMs, [&] {
+    const std::vector<int> held = journalled();
+    return !loadOn(1) && !held.empty() && std::find(held.begin(), held.end(), 2) == held.end();
+  })) << "CH2's load was not switched off";
+  EXPECT_EQ(fileBytes(folder / (std::string(kRunJournalName) + ".unreadable")), text);
+  program->signal(SIGKILL);
+  ASSERT_TRUE(program->awaitExit(kGuardMs));
+  EXPECT_FALSE(RunJournal(folder).read().damaged());
+
+  program = startProgram();
+  const auto grown = [&](std::size_t by) {
+    return cp932FileLines(folder / kFiles[0]).size() > linesBefore[0] + by &&
+           cp932FileLines(folder / kFiles[2]).size() > linesBefore[1] + by;
+  };
+  ASSERT_TRUE(pollUntil(kGuardMs, [&] { return grown(3); })) << "the readable tests did not go on";
+  EXPECT_FALSE(loadOn(1));
+  for (int address : {0, 2}) EXPECT_TRUE(loadOn(address)) << address;
+  program->signal(SIGTERM);
+  ASSERT_EQ(program->awaitExit(kGuardMs), 0);
+  EXPECT_FALSE(RunJournal(folder).read().damaged());
+  EXPECT_EQ(cp932FileLines(folder / kFiles[1]).size(), 2u);  // CH2's test was not taken up
 }
 
 }  // namespace

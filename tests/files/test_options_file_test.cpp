@@ -85,45 +85,82 @@ TEST(TestOptionsText, KeepsAValueGivenWithMoreDigitsThanFifteen) {
   EXPECT_TRUE(same(*again.options, *given.options)) << text;
 }
 
-struct DamagedText {
+// A text that is no options file at all gives none.
+struct ForeignText {
   const char* name;
   std::string text;
   std::string problem;
-  friend void PrintTo(const DamagedText& c, std::ostream* os) { *os << c.name; }
+  friend void PrintTo(const ForeignText& c, std::ostream* os) { *os << c.name; }
 };
 
-class DamagedOptions : public ::testing::TestWithParam<DamagedText> {};
+class ForeignOptions : public ::testing::TestWithParam<ForeignText> {};
 
-TEST_P(DamagedOptions, SaysWhatIsWrongAndWhere) {
+TEST_P(ForeignOptions, GivesNoOptionsAndSaysWhy) {
   const TestOptionsReading reading = parseTestOptions(GetParam().text);
   EXPECT_FALSE(reading.options);
   EXPECT_EQ(reading.problem, GetParam().problem);
 }
 
+INSTANTIATE_TEST_SUITE_P(Texts, ForeignOptions,
+                         ::testing::Values(ForeignText{"empty", "", "ファイルが空です。"},
+                                           ForeignText{"wrong first line", "Kelvora test options 2\n" + kCh2Line,
+                                                       "1 行目が「Kelvora test options 1」ではありません。"},
+                                           ForeignText{"foreign file", "0,0,0,0,30,30,30,30\r\n",
+                                                       "1 行目が「Kelvora test options 1」ではありません。"}),
+                         RowName());
+
+// A damaged line (each given before CH4's good one) costs only the channel it
+// names; CH4 keeps its options.
+struct DamagedText {
+  const char* name;
+  std::string lines;
+  std::string problem;
+  std::vector<int> lost;
+  friend void PrintTo(const DamagedText& c, std::ostream* os) { *os << c.name; }
+};
+
+class DamagedOptions : public ::testing::TestWithParam<DamagedText> {};
+
+TEST_P(DamagedOptions, CostOnlyTheirChannelAndSayWhatIsWrongAndWhere) {
+  const TestOptionsReading reading = parseTestOptions(kHeader + GetParam().lines + kCh4Line);
+  ASSERT_TRUE(reading.options);
+  EXPECT_EQ(reading.problem, GetParam().problem);
+  std::vector<int> lost;
+  for (Channel ch : kChannels) {
+    if (reading.lost[ch]) lost.push_back(ch.number());
+    if (ch != Channel{3}) EXPECT_EQ((*reading.options)[ch], TestOptions{}) << ch.number();
+  }
+  EXPECT_EQ(lost, GetParam().lost);
+  EXPECT_EQ((*reading.options)[Channel{3}], example()[Channel{3}]);
+}
+
+const std::vector<int> kCh1{1};
+
 INSTANTIATE_TEST_SUITE_P(
     Texts, DamagedOptions,
     ::testing::Values(
-        DamagedText{"empty", "", "ファイルが空です。"},
-        DamagedText{"wrong first line", "Kelvora test options 2\n" + kCh2Line,
-                    "1 行目が「Kelvora test options 1」ではありません。"},
-        DamagedText{"foreign file", "0,0,0,0,30,30,30,30\r\n", "1 行目が「Kelvora test options 1」ではありません。"},
-        DamagedText{"channel twice", kHeader + kCh2Line + kCh2Line, "3 行目: CH2 の行が二度目です。"},
-        DamagedText{"no channel", kHeader + "endah=2\n", "2 行目: channel がありません。"},
-        DamagedText{"channel five", kHeader + "channel=5\n", "2 行目: channel=5 は 1～4 のどれでもありません。"},
-        DamagedText{"key twice", kHeader + "channel=1\tendah=2\tendah=3\n", "2 行目: endah が二度あります。"},
-        DamagedText{"unknown key", kHeader + "channel=1\tendAh=2\n",
-                    "2 行目: 「endAh」は試験条件の項目ではありません。"},
-        DamagedText{"no equals", kHeader + "channel=1\tendah\n", "2 行目: 「endah」に = がありません。"},
-        DamagedText{"not a number", kHeader + "channel=1\tendwh=1e3\n", "2 行目: endwh=1e3 は数値ではありません。"},
-        DamagedText{"capacity out of range", kHeader + "channel=1\tendah=5000\n",
-                    "2 行目: endah=5000 は範囲外です（0 または 0.001～1000）。"},
-        DamagedText{"time fraction", kHeader + "channel=3\tendtime=1.5\n",
-                    "2 行目: endtime=1.5 は範囲外です（0 または 1～3599999 の整数）。"},
-        DamagedText{"pulse time zero", kHeader + "channel=1\tpulsesec=0\n",
-                    "2 行目: pulsesec=0 は範囲外です（0.1～60）。"},
-        DamagedText{"flag two", kHeader + "channel=1\tpulse=2\n", "2 行目: pulse=2 は範囲外です（0～1 の整数）。"},
-        DamagedText{"pulse over the load", kHeader + "channel=1\tpulseamps=31\n",
-                    "2 行目: pulseamps=31 は範囲外です（0 または 0.001～30）。"}),
+        DamagedText{"channel twice", kCh2Line + kCh2Line, "3 行目: CH2 の行が二度目です。", {2}},
+        DamagedText{"no channel", "endah=2\n", "2 行目: channel がありません。", {}},
+        DamagedText{"channel five", "channel=5\n", "2 行目: channel=5 は 1～4 のどれでもありません。", {}},
+        DamagedText{"key twice", "channel=1\tendah=2\tendah=3\n", "2 行目: endah が二度あります。", kCh1},
+        DamagedText{"unknown key", "channel=1\tendAh=2\n", "2 行目: 「endAh」は試験条件の項目ではありません。", kCh1},
+        DamagedText{"no equals", "channel=1\tendah\n", "2 行目: 「endah」に = がありません。", kCh1},
+        DamagedText{"not a number", "channel=1\tendwh=1e3\n", "2 行目: endwh=1e3 は数値ではありません。", kCh1},
+        DamagedText{"capacity out of range", "channel=1\tendah=5000\n",
+                    "2 行目: endah=5000 は範囲外です（0 または 0.001～1000）。", kCh1},
+        DamagedText{"time fraction",
+                    "channel=3\tendtime=1.5\n",
+                    "2 行目: endtime=1.5 は範囲外です（0 または 1～3599999 の整数）。",
+                    {3}},
+        DamagedText{"pulse time zero", "channel=1\tpulsesec=0\n", "2 行目: pulsesec=0 は範囲外です（0.1～60）。", kCh1},
+        DamagedText{"flag two", "channel=1\tpulse=2\n", "2 行目: pulse=2 は範囲外です（0～1 の整数）。", kCh1},
+        DamagedText{"pulse over the load", "channel=1\tpulseamps=31\n",
+                    "2 行目: pulseamps=31 は範囲外です（0 または 0.001～30）。", kCh1},
+        DamagedText{"value before the channel", "endah=x\tchannel=2\n", "2 行目: endah=x は数値ではありません。", {2}},
+        DamagedText{"two lines",
+                    "channel=1\tendah=x\nchannel=2\tpass=0.5\n",
+                    "2 行目: endah=x は数値ではありません。\n3 行目: pass=0.5 は範囲外です（0 または 1～200）。",
+                    {1, 2}}),
     RowName());
 
 class TestOptionsFileTest : public ::testing::Test {
@@ -174,20 +211,22 @@ struct DamagedFile {
   const char* name;
   std::string bytes;
   std::string problem;
+  std::string outcome;  // the box's first line
+  PerChannel<TestOptions> kept;
   friend void PrintTo(const DamagedFile& c, std::ostream* os) { *os << c.name; }
 };
 
 class DamagedOptionsFile : public TestOptionsFileTest, public ::testing::WithParamInterface<DamagedFile> {};
 
-TEST_P(DamagedOptionsFile, IsReportedKeptAsideAndLeavesEveryOptionOff) {
+// The file is kept aside either way; what it costs is told in the box.
+TEST_P(DamagedOptionsFile, IsReportedKeptAsideAndCostsOnlyItsDamagedLines) {
   write(GetParam().bytes);
   optionsFile.read();
-  EXPECT_TRUE(same(options, {}));
+  EXPECT_TRUE(same(options, GetParam().kept));
   ASSERT_EQ(prompter.boxes.size(), 1u);
   EXPECT_EQ(prompter.boxes[0].caption, kAppTitle);
   EXPECT_TRUE(prompter.boxes[0].error);
-  EXPECT_EQ(prompter.boxes[0].text, "試験条件のファイルを読めませんでした。試験条件はすべてなしで始めます。\n" +
-                                        file().string() + "\n" + GetParam().problem +
+  EXPECT_EQ(prompter.boxes[0].text, GetParam().outcome + "\n" + file().string() + "\n" + GetParam().problem +
                                         "\n元のファイルは名前に .unreadable- と日時を付けて残しました。");
   const std::string kept = std::string(kTestOptionsName) + ".unreadable-20261222-180000";
   EXPECT_EQ(fileNamesIn(folder), std::vector<std::string>{kept});
@@ -201,15 +240,39 @@ TEST_P(DamagedOptionsFile, IsReportedKeptAsideAndLeavesEveryOptionOff) {
   EXPECT_EQ(fileBytes(folder / kept), GetParam().bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, DamagedOptionsFile,
-                         ::testing::Values(DamagedFile{"damaged line", kHeader + "channel=1\tendah=x\n",
-                                                       "2 行目: endah=x は数値ではありません。"},
-                                           DamagedFile{"value out of range",
-                                                       kHeader + kCh2Line + "channel=3\tpass=250\n",
-                                                       "3 行目: pass=250 は範囲外です（0 または 1～200）。"},
-                                           DamagedFile{"too big", kHeader + std::string(kTestOptionsMaxBytes, '\n'),
-                                                       "ファイルが大きすぎます（16384 バイトまで）。"}),
-                         RowName());
+const std::string kAllOff = "試験条件のファイルを読めませんでした。試験条件はすべてなしで始めます。";
+
+PerChannel<TestOptions> ch2Only() {
+  PerChannel<TestOptions> o;
+  o[Channel{1}] = example()[Channel{1}];
+  return o;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DamagedOptionsFile,
+    ::testing::Values(
+        DamagedFile{"damaged line",
+                    kHeader + "channel=1\tendah=x\n",
+                    "2 行目: endah=x は数値ではありません。",
+                    "試験条件のファイルの一部を読めませんでした。CH1 の試験条件はなしで始めます。"
+                    "ほかのチャンネルはファイルのとおりです。",
+                    {}},
+        DamagedFile{"value out of range", kHeader + kCh2Line + "channel=3\tpass=250\n",
+                    "3 行目: pass=250 は範囲外です（0 または 1～200）。",
+                    "試験条件のファイルの一部を読めませんでした。CH3 の試験条件はなしで始めます。"
+                    "ほかのチャンネルはファイルのとおりです。",
+                    ch2Only()},
+        DamagedFile{
+            "line of no channel", kHeader + kCh2Line + "chanel=3\tpass=50\n",
+            "3 行目: 「chanel」は試験条件の項目ではありません。",
+            "試験条件のファイルの一部を読めませんでした。読めない行は飛ばしました。ほかはファイルのとおりです。",
+            ch2Only()},
+        DamagedFile{"too big",
+                    kHeader + std::string(kTestOptionsMaxBytes, '\n'),
+                    "ファイルが大きすぎます（16384 バイトまで）。",
+                    kAllOff,
+                    {}}),
+    RowName());
 
 TEST_F(TestOptionsFileTest, AFileJustSmallEnoughIsRead) {
   const std::string bytes = kHeader + kCh2Line;

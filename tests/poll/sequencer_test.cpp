@@ -62,10 +62,13 @@ TEST_P(ReadBackTest, PcPushMustMatchWhileLocalPushIsTakenAsItComes) {
   loadOf(0).faults.ignoreSettings = true;
   loadOf(0).faults.misreport = loadsim::Misreport::LoadOn;
   loadOf(0).battery.fullVolt = 11.5;
+  int taken = 0;
+  poll.setSettingsTaken([&](Channel ch) { taken += ch == Channel{0} ? 1 : 100; });
   c.settingsPush ? requestSettingPush(state, Channel{0}) : requestControlPush(state, Channel{0}, true);
   ticks(c.settingsPush ? 3 : 2);
   const Flag pending = c.settingsPush ? run(0).SettingPending : run(0).ControlPending;
   EXPECT_EQ(pending, c.accepted ? kFalse : kTrue);
+  EXPECT_EQ(taken, c.accepted && c.settingsPush ? 1 : 0);  // a settings push the load took is told once
   EXPECT_EQ(run(0).RetryCount, c.accepted ? 0 : 1);
   EXPECT_EQ(state.Status[Channel{0}].pvVolt, c.accepted ? 11.5 : 0.0);
   EXPECT_EQ(state.SeqStep, kStepStart);
@@ -134,7 +137,10 @@ TEST_F(SequencerTest, FailingPollsSetTheCodeFromTheFourthAndOneGoodReplyClearsIt
   }
 }
 
+// A push given up is no push the load took.
 TEST_F(SequencerTest, PushIsGivenUpWhenTimedOutReadsBringTheCountAboveThree) {
+  int taken = 0;
+  poll.setSettingsTaken([&](Channel) { ++taken; });
   struct Case {
     int failedPollsBefore;
     int attempts;  // read-backs until the push is given up
@@ -157,6 +163,7 @@ TEST_F(SequencerTest, PushIsGivenUpWhenTimedOutReadsBringTheCountAboveThree) {
     ticks(1);
     EXPECT_EQ(takeFrames(), (Frames{{0, kStatus}}));  // back to plain polls
   }
+  EXPECT_EQ(taken, 0);
 }
 
 TEST_F(SequencerTest, LeftOverStepTwoAtTheStartOfAControlPushSendsNothingThatTick) {
@@ -250,7 +257,10 @@ TEST_F(SequencerTest, RetryCountStopsAtTheTopOfItsRangeAndPollingGoesOn) {
 
 // A request made while the read-back of an earlier push waits for its reply is
 // not cleared by that read-back; everything else the read-back does still happens.
+// Told as taken only once the load took the newer values too.
 TEST_F(SequencerTest, SettingsAppliedDuringTheReadBackStayPending) {
+  std::vector<double> taken;
+  poll.setSettingsTaken([&](Channel ch) { taken.push_back(state.Status[ch].MaxAmp); });
   requestSettingPush(state, Channel{0});
   ticks(2);
   duringNextRead = [this] {
@@ -261,9 +271,11 @@ TEST_F(SequencerTest, SettingsAppliedDuringTheReadBackStayPending) {
   EXPECT_EQ(run(0).SettingPending, kTrue);
   EXPECT_EQ(run(0).RetryCount, 0);
   EXPECT_EQ(state.Status[Channel{0}].MaxAmp, 30.0);  // the reply was still committed
+  EXPECT_TRUE(taken.empty());
   ticks(3);
   EXPECT_EQ(loadOf(0).maxAmp, 12000);
   EXPECT_EQ(run(0).SettingPending, kFalse);
+  EXPECT_EQ(taken, std::vector<double>{12.0});
 }
 
 TEST_F(SequencerTest, TestEndedDuringTheReadBackOfItsStartSwitchesTheLoadOffAfterwards) {
@@ -307,6 +319,8 @@ TEST_P(LocalPushTest, SettingsAppliedBeforeTheReadBackStillReachTheLoad) {
   const LocalPushCase& c = GetParam();
   setting(0).ControlPC = kFalse;
   state.SeqStep = c.entryStep;
+  std::vector<double> taken;
+  poll.setSettingsTaken([&](Channel ch) { taken.push_back(state.Status[ch].MaxAmp); });
   requestSettingPush(state, Channel{0});
   ticks(static_cast<int>(c.framesBeforeApply.size()));
   EXPECT_EQ(takeFrames(), c.framesBeforeApply);
@@ -315,9 +329,11 @@ TEST_P(LocalPushTest, SettingsAppliedBeforeTheReadBackStillReachTheLoad) {
   ticks(1);  // read-back
   EXPECT_EQ(loadOf(0).maxAmp, 30000);
   EXPECT_EQ(run(0).SettingPending, kTrue);
+  EXPECT_TRUE(taken.empty());
   ticks(3);
   EXPECT_EQ(loadOf(0).maxAmp, 12000);
   EXPECT_EQ(run(0).SettingPending, kFalse);
+  EXPECT_EQ(taken, std::vector<double>{12.0});
 }
 
 INSTANTIATE_TEST_SUITE_P(
