@@ -1,5 +1,6 @@
 #include "discharge/discharge_control.h"
 
+#include <optional>
 #include <span>
 #include <string>
 
@@ -78,7 +79,12 @@ void DischargeControl::subTest_Start(Channel channel) {
   run.ElapsedText = "0";
   run.FileMade = kFalse;
   run.CommitsAtStart = state_.Status[channel].Commits;
-  samples_.subSample_Save(channel);
+  // The load goes on only once the test's file and its header stand: a test
+  // whose samples have nowhere to go does not start.
+  if (const std::optional<std::string> refusal = samples_.startFile(channel)) {
+    prompter_.reportError(*refusal, kAppTitle);
+    return;
+  }
   fileNames_.setEnabled(channel, false);
   if (isTrue(state_.Status[channel].PCControl)) requestControlPush(state_, channel, true);
   // Set last, so the clock does not count or sample the test before its first line.
