@@ -58,11 +58,16 @@ std::string quoted(std::string_view part) { return "「" + std::string(part) + "
 // The bytes of the UTF-8 character that starts `text`; 0 when it starts none.
 std::size_t utf8Length(std::string_view text) {
   const auto lead = static_cast<unsigned char>(text[0]);
-  std::size_t length = 0;
-  if (lead < 0x80) length = 1;
-  else if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-  else if (lead >= 0xE0 && lead <= 0xEF) length = 3;
-  else if (lead >= 0xF0 && lead <= 0xF4) length = 4;
+  std::size_t length = 0;  // a continuation byte or one no UTF-8 has
+  if (lead < 0x80) {
+    length = 1;
+  } else if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+  }
   if (length == 0 || length > text.size()) return 0;
   for (std::size_t i = 1; i < length; ++i)
     if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return 0;
@@ -72,8 +77,8 @@ std::size_t utf8Length(std::string_view text) {
 std::optional<std::string> characterRefusal(std::string_view name) {
   for (std::size_t at = 0; at < name.size();) {
     const std::size_t length = utf8Length(name.substr(at));
-    if (length == 0) return "UTF-8 として読めないバイト (0x" + formatHexByte(static_cast<std::uint8_t>(name[at])) +
-                            ") があります。";
+    if (length == 0)
+      return "UTF-8 として読めないバイト (0x" + formatHexByte(static_cast<std::uint8_t>(name[at])) + ") があります。";
     const std::string_view character = name.substr(at, length);
     if (isControl(character[0]))
       return "制御文字 (0x" + formatHexByte(static_cast<std::uint8_t>(character[0])) + ") は使えません。";

@@ -7,10 +7,10 @@
 #include <filesystem>
 
 #include "app/application.h"
+#include "files/sample_file_name.h"
 #include "poll/poll_scheduler.h"
 #include "program_folder.h"
 #include "settings_line.h"
-#include "files/sample_file_name.h"
 #include "support/file_bytes.h"
 #include "support/open_boxes.h"
 #include "ui/main_window.h"

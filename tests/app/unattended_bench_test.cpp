@@ -23,8 +23,8 @@
 #include "core/numbers.h"
 #include "files/sample_file_name.h"
 #include "program_folder.h"
-#include "support/loadsim_process.h"
 #include "support/file_bytes.h"
+#include "support/loadsim_process.h"
 #include "support/posted_input.h"
 #include "support/text_lines.h"
 #include "ui/main_window.h"
@@ -184,9 +184,8 @@ TEST_F(SampleBoxLeftOpen, StopsNeitherTheOtherChannelNorItsEndAndStaysOneBox) {
   startTest(0, "blocked");
   test::removeReadOnlyFile(folder.path() / "blocked.csv");
   std::filesystem::create_directory(folder.path() / "blocked.csv");
-  const QString sampleError =
-      kSampleError + QStringLiteral("\nCH1 : ") +
-      QString::fromStdString(utf8FromPath(folder.path() / "blocked.csv") + "\nIs a directory");
+  const QString sampleError = kSampleError + QStringLiteral("\nCH1 : ") +
+                              QString::fromStdString(utf8FromPath(folder.path() / "blocked.csv") + "\nIs a directory");
   ASSERT_TRUE(waitFor([&] { return boxesWithText(sampleError) == 1; }));
 
   ASSERT_TRUE(waitFor([&] { return isTrue(state.Run[Channel{1}].EndReached); }));

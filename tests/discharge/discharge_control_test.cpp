@@ -300,7 +300,7 @@ TEST_F(TestFlows, EndLineBoxLeavesTheEndedTestStillWhileItStaysOpen) {
   rig.readyChannel(Channel{0}, "run");
   rig.clock.start();
   rig.control.subTest_Start(Channel{0});
-  rig.time.runFor(2800);  // 10:00:08.050, a second not sampled yet
+  rig.time.runFor(2800);                           // 10:00:08.050, a second not sampled yet
   rig.state.Run[Channel{0}].FileName = "sub/run";  // refused: the line's error box opens
   rig.control.subTest_End(Channel{0});
   const Texts boxes = rig.prompter.texts();

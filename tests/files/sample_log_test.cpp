@@ -249,7 +249,9 @@ TEST_P(UnsafeNameTest, IsRefusedWithTheErrorBoxAndNothingIsMadeAnywhere) {
   const std::vector<std::string> boxes = errorBoxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].rfind(kError + "\nCH1 : ", 0), 0u) << boxes[0];
-  EXPECT_EQ(std::count(boxes[0].begin(), boxes[0].end(), '\n'), 2 + std::count(GetParam().fileName.begin(), GetParam().fileName.end(), '\n')) << boxes[0];
+  EXPECT_EQ(std::count(boxes[0].begin(), boxes[0].end(), '\n'),
+            2 + std::count(GetParam().fileName.begin(), GetParam().fileName.end(), '\n'))
+      << boxes[0];
   EXPECT_FALSE(boxes[0].ends_with('\n')) << boxes[0];
   EXPECT_EQ(fileNamesIn(folder), std::vector<std::string>{"program"});
   EXPECT_TRUE(fileNamesIn(program).empty());
@@ -321,10 +323,11 @@ TEST_F(SampleLogTest, DataLineThatFailsIsLostWholeAndTheNextGoesToTheSameFile) {
 // shows the second the gate let it through, so the next second's line does not
 // show the same time.
 TEST_F(SampleLogTest, TheFirstLineShowsTheSecondItsGateTookEvenWhenMakingTheFileTakesLong) {
-  SampleLog slow(state, time, prompter, folder, [&](const fs::path& path, std::string_view line, std::error_code& cause) {
-    if (line == kHeaderUtf8) time.runFor(600);
-    return appendLineWithCause(path, line, cause);
-  });
+  SampleLog slow(state, time, prompter, folder,
+                 [&](const fs::path& path, std::string_view line, std::error_code& cause) {
+                   if (line == kHeaderUtf8) time.runFor(600);
+                   return appendLineWithCause(path, line, cause);
+                 });
   time.runFor(700);
   slow.subSample_Save(Channel{0});
   time.runFor(500);
@@ -345,14 +348,15 @@ class UnprotectedLine : public SampleLogTest, public ::testing::WithParamInterfa
 
 TEST_P(UnprotectedLine, CountsAsWrittenTheTestKeepsItsFileAndTheBoxSaysSo) {
   int appends = 0;
-  SampleLog unprotected(state, time, prompter, folder, [&](const fs::path& path, std::string_view line, std::error_code& cause) {
-    const bool leftWritable = !GetParam().headerOnly || appends == 0;
-    ++appends;
-    const std::int16_t written = appendLineWithCause(path, line, cause);
-    if (written != kLineAppended || !leftWritable) return written;
-    cause = std::make_error_code(std::errc::operation_not_permitted);
-    return kLineUnprotected;
-  });
+  SampleLog unprotected(state, time, prompter, folder,
+                        [&](const fs::path& path, std::string_view line, std::error_code& cause) {
+                          const bool leftWritable = !GetParam().headerOnly || appends == 0;
+                          ++appends;
+                          const std::int16_t written = appendLineWithCause(path, line, cause);
+                          if (written != kLineAppended || !leftWritable) return written;
+                          cause = std::make_error_code(std::errc::operation_not_permitted);
+                          return kLineUnprotected;
+                        });
   for (int second = 0; second < 3; ++second) {
     unprotected.subSample_Save(Channel{0});
     time.runFor(1000);
@@ -363,7 +367,8 @@ TEST_P(UnprotectedLine, CountsAsWrittenTheTestKeepsItsFileAndTheBoxSaysSo) {
   EXPECT_TRUE(isTrue(state.Run[Channel{0}].FileMade));
   const std::string bytes = csv("run");
   EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 4);
-  EXPECT_EQ(errorBoxes(), std::vector<std::string>{errorFor("run", "読み取り専用にできません（Operation not permitted）")});
+  EXPECT_EQ(errorBoxes(),
+            std::vector<std::string>{errorFor("run", "読み取り専用にできません（Operation not permitted）")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Protection, UnprotectedLine,
@@ -404,7 +409,8 @@ TEST_F(SampleLogTest, StartInTheSecondOfTheLastLineMakesTheFileAndLeavesTheLineT
 
 TEST_F(SampleLogTest, StartWithARefusedNameMakesNothingAndSaysWhy) {
   state.Run[Channel{0}].FileName = "cell:4/x";
-  EXPECT_EQ(log.startFile(Channel{0}), "CH1 : ファイル名「cell:4/x」では試験を開始できません。\n文字「:」は使えません。");
+  EXPECT_EQ(log.startFile(Channel{0}),
+            "CH1 : ファイル名「cell:4/x」では試験を開始できません。\n文字「:」は使えません。");
   EXPECT_TRUE(fileNamesIn(folder).empty());
   EXPECT_TRUE(isFalse(state.Run[Channel{0}].FileMade));
   EXPECT_NE(state.Run[Channel{0}].LastSaveSec, 9 * 3600);  // a start in this second still writes its line

@@ -126,10 +126,11 @@ TEST_P(UnwritableFolderTest, EverySampleLandsOrShowsItsBoxAndTheTestsGoOn) {
     EXPECT_EQ(lost > 0, c.stopsAppends);
     // One box per text, left open all along; the lost samples after the first
     // only count in it.
-    std::vector<std::string> texts{"CH2 : ファイル「" + utf8FromPath(folder / "late.csv") +
-                                       "」を作れないため、試験を開始できません。\n" + c.cause,
-                                   kSaveError};
-    const std::string csvError = std::string(kCsvError) + "\nCH1 : " + utf8FromPath(folder / "steady.csv") + "\n" + c.cause;
+    std::vector<std::string> texts{
+        "CH2 : ファイル「" + utf8FromPath(folder / "late.csv") + "」を作れないため、試験を開始できません。\n" + c.cause,
+        kSaveError};
+    const std::string csvError =
+        std::string(kCsvError) + "\nCH1 : " + utf8FromPath(folder / "steady.csv") + "\n" + c.cause;
     if (c.stopsAppends) texts.push_back(csvError);
     EXPECT_EQ(rig.prompter.texts(), texts);
     if (c.stopsAppends) EXPECT_EQ(static_cast<std::size_t>(rig.prompter.laterFailures(csvError)), lost - 1);

@@ -50,9 +50,7 @@ bool loadAnswered(LoadSimProcess& loads) {
 // or change its mode), as long as the object lives.
 class ImmutableFile {
  public:
-  explicit ImmutableFile(const std::filesystem::path& path) : fd_(::open(path.c_str(), O_RDONLY)) {
-    set(true);
-  }
+  explicit ImmutableFile(const std::filesystem::path& path) : fd_(::open(path.c_str(), O_RDONLY)) { set(true); }
   ~ImmutableFile() {
     set(false);
     if (fd_ >= 0) ::close(fd_);
