@@ -72,6 +72,7 @@ void DischargeControl::onSyncClick(Channel channel, int boxValue) {
 
 void DischargeControl::subTest_Start(Channel channel) {
   ChannelRun& run = state_.Run[channel];
+  const ChannelRun before = run;
   run.EndReached = kFalse;
   run.EndCause = EndReason::None;
   run.ResumedText.clear();
@@ -80,8 +81,10 @@ void DischargeControl::subTest_Start(Channel channel) {
   run.FileMade = kFalse;
   run.CommitsAtStart = state_.Status[channel].Commits;
   // The load goes on only once the test's file and its header stand: a test
-  // whose samples have nowhere to go does not start.
+  // whose samples have nowhere to go does not start, and the channel shows what
+  // it showed before.
   if (const std::optional<std::string> refusal = samples_.startFile(channel)) {
+    run = before;
     prompter_.reportError(*refusal, kAppTitle);
     return;
   }

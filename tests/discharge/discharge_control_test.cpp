@@ -132,8 +132,16 @@ TEST_F(TestFlows, ANameOfSpacesIsNotEmpty) {
 TEST_F(TestFlows, StartWhoseFileCannotBeMadeStartsNothingForThatChannel) {
   group({1, 2});
   rig.names.texts[Channel{1}] = "cell:4/x";
+  // The panel of a refused start shows the last test as it ended.
+  ChannelRun& ch2 = rig.state.Run[Channel{1}];
+  ch2.ElapsedSec = 3600;
+  ch2.ElapsedText = "1:00:00";
+  ch2.EndReached = kTrue;
   rig.prompter.answers({true, true, true});
   rig.control.onStartClick(Channel{0});
+  EXPECT_EQ(ch2.ElapsedSec, 3600);
+  EXPECT_EQ(ch2.ElapsedText, "1:00:00");
+  EXPECT_EQ(ch2.EndReached, kTrue);
 
   const std::string refusal = "CH2 : ファイル名「cell:4/x」では試験を開始できません。\n文字「:」は使えません。";
   EXPECT_EQ(rig.prompter.texts(), (Texts{kStart1, kStart2, refusal, kStart3}));
