@@ -13,7 +13,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::error_code lastError() { return {static_cast<int>(GetLastError()), std::system_category()}; }
+// The system's error as the C library names it where it has a name: its text
+// is then plain English, where the system's own would be in the ANSI code page.
+std::error_code lastError() {
+  const std::error_code system(static_cast<int>(GetLastError()), std::system_category());
+  const std::error_condition generic = system.default_error_condition();
+  if (generic.category() == std::generic_category()) return {generic.value(), std::generic_category()};
+  return system;
+}
 
 bool setReadOnlyAttribute(const fs::path& path, bool readOnly, std::error_code& cause) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
