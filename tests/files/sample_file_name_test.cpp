@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(Names, FileNameRefusal, ::testing::ValuesIn(kRefusals),
 TEST(FileNameRefusalInADeepFolder, SaysHowLongANameMayBeThere) {
 #ifdef _WIN32
   const std::filesystem::path folder = L"C:\\" + std::wstring(200, L'd');  // 203 of the path's 259
-  const std::string limit = "名前が長すぎます（45 文字まで）。";           // 259 - 203 - 1 - 11
+  const std::string limit = "名前が長すぎます（44 文字まで）。";           // 259 - 203 - 1 - 11
 #else
   const std::filesystem::path folder = "/" + std::string(4000, 'd');  // 4001 of the path's 4095
   const std::string limit = "名前が長すぎます（82 バイトまで）。";    // 4095 - 4001 - 1 - 11
