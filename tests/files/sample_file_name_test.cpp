@@ -134,7 +134,12 @@ class FileNameRefusal : public ::testing::TestWithParam<RefusalCase> {};
 
 // Every build refuses what either system cannot take as a file of the program folder.
 TEST_P(FileNameRefusal, NamesTheCharacterOrTheRule) {
-  EXPECT_EQ(fileNameRefusal(GetParam().fileName, "/lab/kelvora"), GetParam().refusal);
+#ifdef _WIN32
+  const std::filesystem::path folder = "C:\\";  // the longest name fills MAX_PATH but for one
+#else
+  const std::filesystem::path folder = "/lab/kelvora";
+#endif
+  EXPECT_EQ(fileNameRefusal(GetParam().fileName, folder), GetParam().refusal);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, FileNameRefusal, ::testing::ValuesIn(kRefusals), test::RowName());
