@@ -304,8 +304,10 @@ void Application::exitOnce() {
 }
 
 // The timers stop first, so that nothing is polled or logged after the close
-// request, also while a box about a failed save waits for its OK; the program
-// ends once every error box is closed.
+// request, also while a box about a failed save waits for its OK. The error
+// boxes of the running program go with it, so none of them holds the close up;
+// only a failure of the close's own saves is shown, and the program ends once
+// that box is closed (a close signal ends it at once).
 void Application::closeHandling() {
   if (closing_) return;
   closing_ = true;
@@ -313,6 +315,7 @@ void Application::closeHandling() {
   for (Timer* timer : {t.tmrCom.get(), t.tmrgState.get(), t.tmrSecond.get()}) timer->setEnabled(false);
   for (auto& timer : t.tmrState) timer->setEnabled(false);
   for (auto& timer : t.tmrDelay) timer->setEnabled(false);
+  parts_->prompter->closeErrors();
   parts_->settings.fnc_SystemData_Save();
   parts_->optionsFile.save();
   // A place that cannot be kept only means the window opens beside the main

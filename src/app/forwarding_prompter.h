@@ -25,6 +25,9 @@ class ForwardingPrompter : public Prompter {
       done();
     }
   }
+  void closeErrors() override {
+    if (target_ != nullptr) target_->closeErrors();
+  }
 
  private:
   Prompter* target_ = nullptr;

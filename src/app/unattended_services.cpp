@@ -9,6 +9,7 @@ class YesPrompter : public Prompter {
   void showMessage(const std::string&, const std::string&) override {}
   void reportError(const std::string&, const std::string&) override {}
   void whenErrorsClosed(std::function<void()> done) override { done(); }
+  void closeErrors() override {}
 };
 
 class NoSleepGuard : public SleepGuard {

@@ -17,14 +17,17 @@ class Prompter {
   virtual bool askYesNo(const std::string& text, const std::string& caption) = 0;
   // Modal box with an OK button and no icon; returns once it is closed.
   virtual void showMessage(const std::string& text, const std::string& caption) = 0;
-  // An error box that never blocks its caller: it opens for the owner window
-  // and the call returns at once, so the clock and the polling go on while it is
-  // open. While a box with the same text is open, a report only counts one more
-  // failure (shown in the box) instead of opening another box; once closed, the
-  // next report opens it again.
+  // An error box that never blocks its caller nor the operator: it opens beside
+  // the owner window, modeless, and the call returns at once, so the clock, the
+  // polling and every button of the window go on while it is open. While a box
+  // with the same text is open, a report only counts one more failure (shown in
+  // the box) instead of opening another box; once closed, the next report opens
+  // it again.
   virtual void reportError(const std::string& text, const std::string& caption) = 0;
   // Runs `done` once no error box of this prompter is open: at once when none is.
   virtual void whenErrorsClosed(std::function<void()> done) = 0;
+  // Closes every open error box, as its OK would.
+  virtual void closeErrors() = 0;
 };
 
 }  // namespace kelvora

@@ -1,5 +1,6 @@
 #include "discharge/discharge_control.h"
 
+#include <optional>
 #include <span>
 #include <string>
 
@@ -71,6 +72,7 @@ void DischargeControl::onSyncClick(Channel channel, int boxValue) {
 
 void DischargeControl::subTest_Start(Channel channel) {
   ChannelRun& run = state_.Run[channel];
+  const ChannelRun before = run;
   run.EndReached = kFalse;
   run.EndCause = EndReason::None;
   run.ResumedText.clear();
@@ -78,7 +80,14 @@ void DischargeControl::subTest_Start(Channel channel) {
   run.ElapsedText = "0";
   run.FileMade = kFalse;
   run.CommitsAtStart = state_.Status[channel].Commits;
-  samples_.subSample_Save(channel);
+  // The load goes on only once the test's file and its header stand: a test
+  // whose samples have nowhere to go does not start, and the channel shows what
+  // it showed before.
+  if (const std::optional<std::string> refusal = samples_.startFile(channel)) {
+    run = before;
+    prompter_.reportError(*refusal, kAppTitle);
+    return;
+  }
   fileNames_.setEnabled(channel, false);
   if (isTrue(state_.Status[channel].PCControl)) requestControlPush(state_, channel, true);
   // Set last, so the clock does not count or sample the test before its first line.

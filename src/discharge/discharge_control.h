@@ -28,7 +28,9 @@ class DischargeControl {
   // chkSync: 1 ticked, 0 unticked, 2 grayed (leaves Sync as it is).
   void onSyncClick(Channel channel, int boxValue);
 
-  // Start and end without questions.
+  // Start and end without questions. A start whose file cannot be made (its
+  // name refused, or the system's failure) starts nothing and says why in an
+  // error box.
   void subTest_Start(Channel channel);
   void subTest_End(Channel channel);
   // Takes a test up again that was running when the program went away: its

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string_view>
+#include <system_error>
 
 namespace kelvora {
 
@@ -19,6 +20,9 @@ namespace kelvora {
 inline constexpr std::int16_t kLineAppended = 0;
 inline constexpr std::int16_t kLineFailed = -1;
 inline constexpr std::int16_t kLineUnprotected = 1;
+// fncFile_LineAppend that also gives the system's reason of a failure, or of a
+// file left unprotected, in `cause`.
+std::int16_t appendLineWithCause(const std::filesystem::path& fullPath, std::string_view line, std::error_code& cause);
 std::int16_t fncFile_LineAppend(const std::filesystem::path& fullPath, std::string_view line);
 
 }  // namespace kelvora

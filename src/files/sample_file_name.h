@@ -1,5 +1,7 @@
 #pragma once
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace kelvora {
@@ -20,11 +22,23 @@ bool isPlainFileName(std::string_view utf8Name);
 // which would write to the device instead of a file.
 bool breaksWindowsNameRules(std::string_view utf8Name);
 
+// Why a base name cannot name a test's files in `folder` on Windows or on Linux,
+// as one sentence for the operator; nothing when it can. The rules, checked in
+// this order: "." and ".."; each character (\ / : * ? " < > |, control
+// characters, and characters without a CP932 form, named as they stand); a
+// trailing dot or blank; a reserved device name (breaksWindowsNameRules);
+// the longest name the program makes of it (the _999 counter and "_IR.csv")
+// longer than a file name may be (255 bytes of UTF-8) or, with the folder,
+// longer than a path of this system.
+std::optional<std::string> fileNameRefusal(std::string_view utf8Name, const std::filesystem::path& folder);
+
 // The file system path of a UTF-8 name or path: file names are UTF-8 on POSIX,
 // and the Windows build turns them into its wide (UTF-16) names, never into the
 // ANSI code page, so every name the program takes reaches the disk unchanged.
 // Text that is no UTF-8 gives an empty path on Windows (no file can have that
 // name); POSIX takes its bytes as they stand.
 std::filesystem::path pathFromUtf8(std::string_view utf8);
+// A path as UTF-8 text, for the operator's eyes.
+std::string utf8FromPath(const std::filesystem::path& path);
 
 }  // namespace kelvora

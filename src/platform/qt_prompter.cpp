@@ -65,8 +65,16 @@ void QtPrompter::reportError(const std::string& text, const std::string& caption
   box->setAttribute(Qt::WA_DeleteOnClose);
   errors_[text] = OpenError{box, 0};
   QObject::connect(box, &QDialog::finished, box, [this, text] { errorClosed(text); });
-  // open() makes the box window-modal and returns without a nested event loop.
-  box->open();
+  // Modeless: the window's buttons and its close box stay the operator's.
+  box->setWindowModality(Qt::NonModal);
+  box->show();
+}
+
+void QtPrompter::closeErrors() {
+  std::vector<QPointer<QMessageBox>> open;
+  for (const auto& [text, error] : errors_) open.push_back(error.box);
+  for (const QPointer<QMessageBox>& box : open)
+    if (box) box->close();
 }
 
 void QtPrompter::whenErrorsClosed(std::function<void()> done) {

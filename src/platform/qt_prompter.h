@@ -13,7 +13,7 @@ namespace kelvora {
 // Message boxes owned by one window: questions with the question icon and the
 // buttons "はい" (the default) and "いいえ"; messages with "OK" and no icon.
 // Questions and messages are modal and return after the answer; error reports
-// open a window-modal box and return at once. Timers keep running while any box
+// open a modeless box and return at once. Timers keep running while any box
 // is open. Every box opens beside the owner, above the other windows, where it
 // hides none of `keepVisible` and no other open box (PlacedBox).
 class QtPrompter : public Prompter {
@@ -27,6 +27,7 @@ class QtPrompter : public Prompter {
   void showMessage(const std::string& text, const std::string& caption) override;
   void reportError(const std::string& text, const std::string& caption) override;
   void whenErrorsClosed(std::function<void()> done) override;
+  void closeErrors() override;
 
  private:
   // One open error box and the reports it stands for beyond the first.

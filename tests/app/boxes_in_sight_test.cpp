@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "app/application.h"
+#include "files/sample_file_name.h"
 #include "poll/poll_scheduler.h"
 #include "program_folder.h"
 #include "settings_line.h"
@@ -92,7 +93,8 @@ TEST_F(BoxesInSight, TheSampleFileErrorOfARunningTestHidesNoStartOrEndButton) {
   std::filesystem::create_directory(folder / "running.csv");
   platform.time.runFor(2000);
 
-  const QMessageBox* box = test::openBox(QStringLiteral("Error : fncCSV_SampleData_Save"));
+  const QMessageBox* box = test::openBox(QString::fromStdString(
+      "Error : fncCSV_SampleData_Save\nCH1 : " + utf8FromPath(folder / "running.csv") + "\nIs a directory"));
   ASSERT_NE(box, nullptr);
   expectClearOfTheRunControls(*box);
 }

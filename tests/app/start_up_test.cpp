@@ -215,5 +215,17 @@ TEST_F(StartUp, CloseWithAFailedSaveEndsOnlyOnceTheBoxIsClosed) {
   EXPECT_EQ(exits, 1);
 }
 
+// The running program's error boxes go with it: the close box ends the program
+// with one open (here the folder's own, from the start), settings saved.
+TEST_F(StartUp, CloseBoxEndsTheProgramWithTheRunningProgramsErrorBoxOpen) {
+  platform.claim = InstanceClaim::FolderNotWritable;
+  ASSERT_TRUE(app.start());
+  ASSERT_EQ(platform.prompter.boxes.size(), 1u);
+  app.requestClose();
+  EXPECT_EQ(exits, 1);
+  EXPECT_EQ(folder.read("dsetSystem.ini"), test::kFirstRunSettings);
+  EXPECT_EQ(platform.prompter.boxes.size(), 1u);
+}
+
 }  // namespace
 }  // namespace kelvora

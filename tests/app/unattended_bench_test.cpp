@@ -21,7 +21,9 @@
 #include "app/application.h"
 #include "app/qt_platform_services.h"
 #include "core/numbers.h"
+#include "files/sample_file_name.h"
 #include "program_folder.h"
+#include "support/file_bytes.h"
 #include "support/loadsim_process.h"
 #include "support/posted_input.h"
 #include "support/text_lines.h"
@@ -171,21 +173,25 @@ class SampleBoxLeftOpen : public UnattendedBench {
   SampleBoxLeftOpen() : UnattendedBench({"--load", "1," + kLasting, "--load", "2," + kCrossing}) {}
 };
 
-// CH1's file name is refused, so its sample box opens at its first line and is left
-// open. CH2, started before, goes on with a line every second, is polled, crosses
+// CH1's file is replaced by a folder, so its sample box opens at its next line and
+// is left open. CH2, started before, goes on with a line every second, is polled, crosses
 // its end voltage and has its load switched off; CH1's failed samples of 30 s make
 // that one box, not thirty.
 TEST_F(SampleBoxLeftOpen, StopsNeitherTheOtherChannelNorItsEndAndStaysOneBox) {
   startProgram();
   State& state = app.state();
   startTest(1, "steady2");
-  startTest(0, "sub/refused");
-  ASSERT_EQ(boxesWithText(kSampleError), 1);
+  startTest(0, "blocked");
+  test::removeReadOnlyFile(folder.path() / "blocked.csv");
+  std::filesystem::create_directory(folder.path() / "blocked.csv");
+  const QString sampleError = kSampleError + QStringLiteral("\nCH1 : ") +
+                              QString::fromStdString(utf8FromPath(folder.path() / "blocked.csv") + "\nIs a directory");
+  ASSERT_TRUE(waitFor([&] { return boxesWithText(sampleError) == 1; }));
 
   ASSERT_TRUE(waitFor([&] { return isTrue(state.Run[Channel{1}].EndReached); }));
   ASSERT_TRUE(waitFor([&] { return isFalse(state.Status[Channel{1}].LoadOn); }));
   EXPECT_FALSE(loadOnInEmulator(2));
-  EXPECT_EQ(boxesWithText(kSampleError), 1);
+  EXPECT_EQ(boxesWithText(sampleError), 1);
   expectALinePerSecondWithFreshReadings("steady2");
   const auto rows = csvRows("steady2");
   double last = 0;
@@ -193,14 +199,15 @@ TEST_F(SampleBoxLeftOpen, StopsNeitherTheOtherChannelNorItsEndAndStaysOneBox) {
   EXPECT_LT(last, 11.0);
 
   ASSERT_TRUE(waitFor([&] { return state.Run[Channel{0}].ElapsedSec >= 30; }));
-  EXPECT_EQ(boxesWithText(kSampleError), 1);
-  QMessageBox* box = openBox([](const QMessageBox& b) { return b.text() == kSampleError; });
+  EXPECT_EQ(boxesWithText(sampleError), 1);
+  QMessageBox* box = openBox([&](const QMessageBox& b) { return b.text() == sampleError; });
   ASSERT_NE(box, nullptr);
-  // The box counts the samples lost after its own: one a second.
+  // The box counts the samples lost after its own: one a second after the start
+  // line, which reached the file before it was replaced.
   const QStringList words = box->informativeText().split(QLatin1Char(' '));
   ASSERT_GE(words.size(), 2) << box->informativeText().toStdString();
   const int later = words[1].toInt();
-  EXPECT_GE(later, state.Run[Channel{0}].ElapsedSec - 1) << box->informativeText().toStdString();
+  EXPECT_GE(later, state.Run[Channel{0}].ElapsedSec - 2) << box->informativeText().toStdString();
   EXPECT_LE(later, state.Run[Channel{0}].ElapsedSec + 1) << box->informativeText().toStdString();
   EXPECT_TRUE(isTrue(state.Run[Channel{0}].Testing));
   clickButton(*box, QStringLiteral("OK"));

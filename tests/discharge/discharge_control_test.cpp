@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "core/numbers.h"
+#include "files/sample_file_name.h"
 #include "support/case_names.h"
 #include "support/discharge_rig.h"
+#include "support/file_bytes.h"
+#include "support/text_lines.h"
 
 namespace kelvora::test {
 namespace {
@@ -111,14 +115,56 @@ TEST_F(TestFlows, GroupStartGoesOnPastAFollowerWithoutNameOrConsent) {
   EXPECT_EQ(rig.state.Run[Channel{2}].FileName, "ch3");  // copied before its question
 }
 
+// Not empty, so the start is asked; its trailing blank then refuses the name.
 TEST_F(TestFlows, ANameOfSpacesIsNotEmpty) {
   rig.readyChannel(Channel{1}, "   ");
   rig.prompter.answer(true);
   rig.control.onStartClick(Channel{1});
 
-  EXPECT_EQ(rig.prompter.texts(), (Texts{kStart2}));
-  EXPECT_EQ(rig.state.Run[Channel{1}].Testing, kTrue);
+  EXPECT_EQ(rig.prompter.texts(),
+            (Texts{kStart2, "CH2 : ファイル名「   」では試験を開始できません。\n末尾の空白は使えません。"}));
+  EXPECT_EQ(rig.state.Run[Channel{1}].Testing, kFalse);
   EXPECT_EQ(rig.state.Run[Channel{1}].FileName, "   ");
+}
+
+// A start refused for its file switches nothing on: no load-on request, the
+// name box stays open for a better name, and the group's other starts go on.
+TEST_F(TestFlows, StartWhoseFileCannotBeMadeStartsNothingForThatChannel) {
+  group({1, 2});
+  rig.names.texts[Channel{1}] = "cell:4/x";
+  // The panel of a refused start shows the last test as it ended.
+  ChannelRun& ch2 = rig.state.Run[Channel{1}];
+  ch2.ElapsedSec = 3600;
+  ch2.ElapsedText = "1:00:00";
+  ch2.EndReached = kTrue;
+  rig.prompter.answers({true, true, true});
+  rig.control.onStartClick(Channel{0});
+  EXPECT_EQ(ch2.ElapsedSec, 3600);
+  EXPECT_EQ(ch2.ElapsedText, "1:00:00");
+  EXPECT_EQ(ch2.EndReached, kTrue);
+
+  const std::string refusal = "CH2 : ファイル名「cell:4/x」では試験を開始できません。\n文字「:」は使えません。";
+  EXPECT_EQ(rig.prompter.texts(), (Texts{kStart1, kStart2, refusal, kStart3}));
+  EXPECT_TRUE(rig.prompter.errorOpen(refusal));
+  EXPECT_EQ(testing(), (Flags{kTrue, kFalse, kTrue, kFalse}));
+  EXPECT_EQ(rig.state.Run[Channel{1}].ControlPending, kFalse);
+  EXPECT_EQ(rig.state.Run[Channel{0}].ControlPending, kTrue);
+  EXPECT_TRUE(rig.names.enabled[Channel{1}]);
+  EXPECT_FALSE(rig.names.enabled[Channel{2}]);
+  EXPECT_EQ(test::fileNamesIn(rig.folder), (Texts{"ch3.csv", "lead.csv"}));
+
+  // A file that cannot be made: the box says why.
+  rig.names.texts[Channel{1}] = "ch2";
+  test::writeBytes(rig.folder / "ch2.csv", "");
+  for (std::int64_t n = 1; n <= 999; ++n)
+    test::writeBytes(rig.folder / ("ch2_" + formatNumber(n, Pattern::Digits3) + ".csv"), "");
+  rig.prompter.answer(true);
+  rig.control.onStartClick(Channel{1});
+  EXPECT_EQ(rig.prompter.texts().back(),
+            "CH2 : ファイル「" + utf8FromPath(rig.folder / "ch2.csv") +
+                "」を作れないため、試験を開始できません。\n「ch2」から「ch2_999」までの名前がすべて使われています。");
+  EXPECT_EQ(rig.state.Run[Channel{1}].Testing, kFalse);
+  EXPECT_EQ(rig.state.Run[Channel{1}].ControlPending, kFalse);
 }
 
 TEST_F(TestFlows, StartedFollowersRunWhileLaterQuestionsAreOpen) {
@@ -240,10 +286,12 @@ TEST_F(TestFlows, StartInTheSecondOfThePreviousLastLineWritesNoStartLine) {
   rig.control.onEndClick(Channel{0});    // the last line at 10:00:06
   rig.control.onStartClick(Channel{0});  // the same second: the gate holds the start line back
 
+  // The file and its header stand before the load is asked on; the line waits.
   EXPECT_EQ(rig.state.Run[Channel{0}].Testing, kTrue);
-  EXPECT_EQ(rig.state.Run[Channel{0}].FileMade, kFalse);
-  EXPECT_FALSE(std::filesystem::exists(rig.folder / "run_001.csv"));
-  EXPECT_EQ(rig.csvColumn(Channel{0}, 1), (Texts{"10:00:05", "10:00:06"}));
+  EXPECT_EQ(rig.state.Run[Channel{0}].FileMade, kTrue);
+  EXPECT_EQ(rig.state.Run[Channel{0}].FileName, "run_001");
+  EXPECT_EQ(rig.csvLines(Channel{0}).size(), 1u);
+  EXPECT_EQ(test::cp932FileLines(rig.folder / "run.csv").size(), 3u);
 
   rig.clock.start();
   rig.time.runFor(1000);  // ticks at 10:00:06.750 and 10:00:07.250
@@ -254,51 +302,26 @@ TEST_F(TestFlows, StartInTheSecondOfThePreviousLastLineWritesNoStartLine) {
   EXPECT_EQ(rig.csvColumn(Channel{0}, 1), (Texts{"10:00:07"}));
 }
 
-// The error box of a refused start or end line never blocks: the start or end
-// goes through at once, and the clock goes on with the box open, counting a
-// started test and leaving an ended one alone.
-struct LineBoxCase {
-  const char* name;
-  bool starting;
-};
-void PrintTo(const LineBoxCase& c, std::ostream* os) { *os << c.name; }
-
-class ClockDuringLineBox : public TestFlows, public ::testing::WithParamInterface<LineBoxCase> {};
-
-TEST_P(ClockDuringLineBox, GoesOnForTheRunningTestOnlyWhileTheBoxStaysOpen) {
-  const LineBoxCase& c = GetParam();
+// The error box of a refused end line never blocks: the end goes through at
+// once, and the clock leaves the ended test alone with the box open.
+TEST_F(TestFlows, EndLineBoxLeavesTheEndedTestStillWhileItStaysOpen) {
   rig.readyChannel(Channel{0}, "run");
-  rig.state.Run[Channel{0}].FileName = "run";
   rig.clock.start();
-  if (!c.starting) {
-    rig.control.subTest_Start(Channel{0});
-    rig.time.runFor(2800);  // 10:00:08.050, a second not sampled yet
-  }
-  const std::string error = "Error : fncCSV_SampleData_Save";
+  rig.control.subTest_Start(Channel{0});
+  rig.time.runFor(2800);                           // 10:00:08.050, a second not sampled yet
   rig.state.Run[Channel{0}].FileName = "sub/run";  // refused: the line's error box opens
-  if (c.starting) {
-    rig.control.subTest_Start(Channel{0});
-  } else {
-    rig.control.subTest_End(Channel{0});
-  }
-  ASSERT_EQ(rig.prompter.texts(), (Texts{error}));
-  EXPECT_EQ(rig.state.Run[Channel{0}].Testing, toFlag(c.starting));
+  rig.control.subTest_End(Channel{0});
+  const Texts boxes = rig.prompter.texts();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].rfind("Error : fncCSV_SampleData_Save\nCH1 : ", 0), 0u) << boxes[0];
+  EXPECT_EQ(rig.state.Run[Channel{0}].Testing, kFalse);
 
   const std::int32_t countBefore = rig.state.Run[Channel{0}].ElapsedSec;
   rig.time.runFor(3000);
-  EXPECT_TRUE(rig.prompter.errorOpen(error));
-  if (c.starting) {
-    EXPECT_GE(rig.state.Run[Channel{0}].ElapsedSec, countBefore + 3);
-  } else {
-    EXPECT_EQ(rig.state.Run[Channel{0}].ElapsedSec, countBefore);
-  }
-  EXPECT_EQ(rig.prompter.texts(), (Texts{error}));  // later samples only count
+  EXPECT_TRUE(rig.prompter.errorOpen(boxes[0]));
+  EXPECT_EQ(rig.state.Run[Channel{0}].ElapsedSec, countBefore);
+  EXPECT_EQ(rig.prompter.texts(), boxes);
 }
-
-INSTANTIATE_TEST_SUITE_P(StartAndEnd, ClockDuringLineBox,
-                         ::testing::Values(LineBoxCase{"StartSetsTestingLast", true},
-                                           LineBoxCase{"EndClearsTestingFirst", false}),
-                         test::RowName());
 
 struct SyncCase {
   const char* name;

@@ -45,6 +45,10 @@ class SampleLogTest : public ::testing::Test {
     return out;
   }
   void touch(const std::string& name) { test::writeBytes(folder / name, ""); }
+  // The error box of CH1's file: the procedure, the channel and the file, the cause.
+  std::string errorFor(const std::string& baseName, const std::string& cause) const {
+    return kError + "\nCH1 : " + utf8FromPath(folder / pathFromUtf8(baseName + ".csv")) + "\n" + cause;
+  }
 
   fs::path folder = test::freshTestFolder("files");
   test::VirtualTime time;
@@ -182,14 +186,15 @@ TEST_F(SampleLogTest, AllThousandNamesTakenReportsEverySampleInOneBoxAndWritesNo
   log.subSample_Save(Channel{0});
   time.runFor(1000);
   log.subSample_Save(Channel{0});
-  EXPECT_EQ(errorBoxes(), std::vector<std::string>{kError});
-  EXPECT_EQ(prompter.laterFailures(kError), 1);
+  const std::string error = errorFor("run", "「run」から「run_999」までの名前がすべて使われています。");
+  EXPECT_EQ(errorBoxes(), std::vector<std::string>{error});
+  EXPECT_EQ(prompter.laterFailures(error), 1);
 
   // Once the operator closed it, the next failure opens the box again.
   prompter.closeErrors();
   time.runFor(1000);
   log.subSample_Save(Channel{0});
-  EXPECT_EQ(errorBoxes(), (std::vector<std::string>{kError, kError}));
+  EXPECT_EQ(errorBoxes(), (std::vector<std::string>{error, error}));
   EXPECT_EQ(fileNamesIn(folder).size(), 1000u);
   EXPECT_EQ(fileBytes(folder / "run_999.csv"), "");
   EXPECT_EQ(state.Run[Channel{0}].FileName, "run");
@@ -240,7 +245,14 @@ TEST_P(UnsafeNameTest, IsRefusedWithTheErrorBoxAndNothingIsMadeAnywhere) {
 
   inner.subSample_Save(Channel{0});
 
-  EXPECT_EQ(errorBoxes(), std::vector<std::string>{kError});
+  // The box names the channel and the file as asked for, and why it is none.
+  const std::vector<std::string> boxes = errorBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].rfind(kError + "\nCH1 : ", 0), 0u) << boxes[0];
+  EXPECT_EQ(std::count(boxes[0].begin(), boxes[0].end(), '\n'),
+            2 + std::count(GetParam().fileName.begin(), GetParam().fileName.end(), '\n'))
+      << boxes[0];
+  EXPECT_FALSE(boxes[0].ends_with('\n')) << boxes[0];
   EXPECT_EQ(fileNamesIn(folder), std::vector<std::string>{"program"});
   EXPECT_TRUE(fileNamesIn(program).empty());
   EXPECT_FALSE(fs::exists(folder / "x.csv"));
@@ -270,7 +282,7 @@ TEST_F(SampleLogTest, HeaderThatCannotBeWrittenLeavesNoFileAndTheNextSampleMakes
     test::FileSizeLimit full(0);
     log.subSample_Save(Channel{0});
   }
-  EXPECT_EQ(errorBoxes(), std::vector<std::string>{kError});
+  EXPECT_EQ(errorBoxes(), std::vector<std::string>{errorFor("run_001", "File too large")});
   EXPECT_EQ(state.Run[Channel{0}].FileName, "run_001");
   EXPECT_TRUE(isFalse(state.Run[Channel{0}].FileMade));
   EXPECT_EQ(fileNamesIn(folder), std::vector<std::string>{"run.csv"});
@@ -293,7 +305,7 @@ TEST_F(SampleLogTest, DataLineThatFailsIsLostWholeAndTheNextGoesToTheSameFile) {
     test::FileSizeLimit almostFull(first.size() + 8);
     log.subSample_Save(Channel{0});
   }
-  EXPECT_EQ(errorBoxes(), std::vector<std::string>{kError});
+  EXPECT_EQ(errorBoxes(), std::vector<std::string>{errorFor("run", "File too large")});
   EXPECT_EQ(csv("run"), first);
   EXPECT_TRUE(isTrue(state.Run[Channel{0}].FileMade));
 
@@ -311,10 +323,11 @@ TEST_F(SampleLogTest, DataLineThatFailsIsLostWholeAndTheNextGoesToTheSameFile) {
 // shows the second the gate let it through, so the next second's line does not
 // show the same time.
 TEST_F(SampleLogTest, TheFirstLineShowsTheSecondItsGateTookEvenWhenMakingTheFileTakesLong) {
-  SampleLog slow(state, time, prompter, folder, [&](const fs::path& path, std::string_view line) {
-    if (line == kHeaderUtf8) time.runFor(600);
-    return fncFile_LineAppend(path, line);
-  });
+  SampleLog slow(state, time, prompter, folder,
+                 [&](const fs::path& path, std::string_view line, std::error_code& cause) {
+                   if (line == kHeaderUtf8) time.runFor(600);
+                   return appendLineWithCause(path, line, cause);
+                 });
   time.runFor(700);
   slow.subSample_Save(Channel{0});
   time.runFor(500);
@@ -335,12 +348,15 @@ class UnprotectedLine : public SampleLogTest, public ::testing::WithParamInterfa
 
 TEST_P(UnprotectedLine, CountsAsWrittenTheTestKeepsItsFileAndTheBoxSaysSo) {
   int appends = 0;
-  SampleLog unprotected(state, time, prompter, folder, [&](const fs::path& path, std::string_view line) {
-    const bool leftWritable = !GetParam().headerOnly || appends == 0;
-    ++appends;
-    const std::int16_t written = fncFile_LineAppend(path, line);
-    return written == kLineAppended && leftWritable ? kLineUnprotected : written;
-  });
+  SampleLog unprotected(state, time, prompter, folder,
+                        [&](const fs::path& path, std::string_view line, std::error_code& cause) {
+                          const bool leftWritable = !GetParam().headerOnly || appends == 0;
+                          ++appends;
+                          const std::int16_t written = appendLineWithCause(path, line, cause);
+                          if (written != kLineAppended || !leftWritable) return written;
+                          cause = std::make_error_code(std::errc::operation_not_permitted);
+                          return kLineUnprotected;
+                        });
   for (int second = 0; second < 3; ++second) {
     unprotected.subSample_Save(Channel{0});
     time.runFor(1000);
@@ -351,7 +367,8 @@ TEST_P(UnprotectedLine, CountsAsWrittenTheTestKeepsItsFileAndTheBoxSaysSo) {
   EXPECT_TRUE(isTrue(state.Run[Channel{0}].FileMade));
   const std::string bytes = csv("run");
   EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 4);
-  EXPECT_EQ(errorBoxes(), std::vector<std::string>{kError});
+  EXPECT_EQ(errorBoxes(),
+            std::vector<std::string>{errorFor("run", "読み取り専用にできません（Operation not permitted）")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Protection, UnprotectedLine,
@@ -364,8 +381,57 @@ TEST_F(SampleLogTest, FileReplacedByAFolderDuringTheTestGivesTheErrorAndTheTestG
   fs::create_directory(folder / "run.csv");
   time.runFor(1000);
   log.subSample_Save(Channel{0});
-  EXPECT_EQ(errorBoxes(), std::vector<std::string>{kError});
+  EXPECT_EQ(errorBoxes(), std::vector<std::string>{errorFor("run", "Is a directory")});
   EXPECT_TRUE(isTrue(state.Run[Channel{0}].FileMade));
+}
+
+// A starting test gets its file and header before anything else, or the reason
+// why it cannot start; the data lines stay as the sample gate lets them through.
+TEST_F(SampleLogTest, StartMakesTheFileAndItsFirstLineAsTheFirstSampleWould) {
+  EXPECT_EQ(log.startFile(Channel{0}), std::nullopt);
+  EXPECT_EQ(csv("run"), header() + "2026/12/22,18:00:00,,0.000,0.000,-,,0.000,0.00,0.0,OFF,0\r\n");
+  EXPECT_TRUE(isTrue(state.Run[Channel{0}].FileMade));
+  EXPECT_EQ(state.Run[Channel{0}].LastSaveSec, 9 * 3600);
+  EXPECT_TRUE(prompter.boxes.empty());
+}
+
+// The previous test's last line took this second: the file and its header stand
+// at once, the first data line comes with the next second, as it always did.
+TEST_F(SampleLogTest, StartInTheSecondOfTheLastLineMakesTheFileAndLeavesTheLineToTheNextSecond) {
+  state.Run[Channel{0}].LastSaveSec = 9 * 3600;
+  EXPECT_EQ(log.startFile(Channel{0}), std::nullopt);
+  EXPECT_EQ(csv("run"), header());
+  time.runFor(1000);
+  log.subSample_Save(Channel{0});
+  EXPECT_EQ(csv("run"), header() + "2026/12/22,18:00:01,,0.000,0.000,-,,0.000,0.00,0.0,OFF,0\r\n");
+  EXPECT_EQ(fileNamesIn(folder), std::vector<std::string>{"run.csv"});
+}
+
+TEST_F(SampleLogTest, StartWithARefusedNameMakesNothingAndSaysWhy) {
+  state.Run[Channel{0}].FileName = "cell:4/x";
+  EXPECT_EQ(log.startFile(Channel{0}),
+            "CH1 : ファイル名「cell:4/x」では試験を開始できません。\n文字「:」は使えません。");
+  EXPECT_TRUE(fileNamesIn(folder).empty());
+  EXPECT_TRUE(isFalse(state.Run[Channel{0}].FileMade));
+  EXPECT_NE(state.Run[Channel{0}].LastSaveSec, 9 * 3600);  // a start in this second still writes its line
+  EXPECT_TRUE(prompter.boxes.empty());
+}
+
+TEST_F(SampleLogTest, StartWhoseHeaderCannotBeWrittenLeavesNoFileAndGivesTheSystemsCause) {
+#ifdef _WIN32
+  GTEST_SKIP() << test::kNoFileSizeLimit;
+#else
+  std::optional<std::string> refusal;
+  {
+    test::FileSizeLimit full(0);
+    refusal = log.startFile(Channel{0});
+  }
+  EXPECT_EQ(refusal, "CH1 : ファイル「" + utf8FromPath(folder / "run.csv") +
+                         "」を作れないため、試験を開始できません。\nFile too large");
+  EXPECT_TRUE(fileNamesIn(folder).empty());
+  EXPECT_TRUE(isFalse(state.Run[Channel{0}].FileMade));
+  EXPECT_TRUE(prompter.boxes.empty());
+#endif
 }
 
 }  // namespace

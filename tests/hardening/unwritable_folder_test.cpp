@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "files/sample_file_name.h"
 #include "files/system_data.h"
 #include "support/case_names.h"
 #include "support/child_process.h"
@@ -35,6 +36,8 @@ struct Blockage {
   std::function<std::function<void()>(const fs::path& folder)> block;
   // Whether appends to a file that already exists fail as well.
   bool stopsAppends;
+  // The system's cause of a file that cannot be made.
+  const char* cause;
   friend void PrintTo(const Blockage& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -61,9 +64,10 @@ class UnwritableFolderTest : public ::testing::TestWithParam<Blockage> {
   SystemData settings{rig.state, rig.prompter, rig.time, rig.folder};
 };
 
-// CH1 runs before and through the blockage, CH2 is started inside it. Every
-// second of each test has its line or is counted in the error box; the tests go
-// on, and once the folder takes writes again every line lands.
+// CH1 runs before and through the blockage; CH2 is refused inside it, since its
+// file cannot be made, and starts once the folder takes writes again. Every
+// second of each test has its line or is counted in the error box; CH1 goes on,
+// and once the folder takes writes again every line lands.
 TEST_P(UnwritableFolderTest, EverySampleLandsOrShowsItsBoxAndTheTestsGoOn) {
   const Blockage& c = GetParam();
   const fs::path folder = rig.folder;
@@ -71,6 +75,8 @@ TEST_P(UnwritableFolderTest, EverySampleLandsOrShowsItsBoxAndTheTestsGoOn) {
     ASSERT_TRUE(test::becomeUnprivilegedOwnerOf(folder));
     rig.readyChannel(Channel{0}, "steady");
     rig.readyChannel(Channel{1}, "late");
+    rig.state.Run[Channel{0}].FileName = "steady";
+    rig.state.Run[Channel{1}].FileName = "late";
     settings.fnc_SystemData_Save();
     const std::string savedSettings = test::fileBytes(folder / "dsetSystem.ini");
 
@@ -82,19 +88,21 @@ TEST_P(UnwritableFolderTest, EverySampleLandsOrShowsItsBoxAndTheTestsGoOn) {
     std::function<void()> lift = c.block(folder);
     const int blocked = secondNow(rig);
     rig.control.subTest_Start(Channel{1});
+    EXPECT_EQ(rig.state.Run[Channel{1}].Testing, kFalse);
+    EXPECT_EQ(rig.state.Run[Channel{1}].ControlPending, kFalse);
     rig.state.Comm.ComTime = 250;
     settings.fnc_SystemData_Save();
     EXPECT_EQ(test::fileBytes(folder / "dsetSystem.ini"), savedSettings);
     rig.time.runFor(3000);
     lift();
     const int lifted = secondNow(rig);
+    rig.control.subTest_Start(Channel{1});
 
     rig.time.runFor(3000);
     EXPECT_EQ(rig.state.Run[Channel{0}].Testing, kTrue);
     EXPECT_EQ(rig.state.Run[Channel{1}].Testing, kTrue);
     const int end = secondNow(rig);
-    // The clock counted CH2's seconds all through the blockage.
-    EXPECT_GE(rig.state.Run[Channel{1}].ElapsedSec, end - blocked);
+    EXPECT_GE(rig.state.Run[Channel{1}].ElapsedSec, end - lifted);
     rig.control.subTest_End(Channel{0});
     rig.control.subTest_End(Channel{1});
     settings.fnc_SystemData_Save();
@@ -102,7 +110,7 @@ TEST_P(UnwritableFolderTest, EverySampleLandsOrShowsItsBoxAndTheTestsGoOn) {
 
     std::size_t lost = 0;
     for (int ch : {0, 1}) {
-      const int start = ch == 0 ? ch1Start : blocked;
+      const int start = ch == 0 ? ch1Start : lifted;
       std::vector<int> landed = lineSeconds(Channel{ch});
       EXPECT_TRUE(std::is_sorted(landed.begin(), landed.end()));
       const std::set<int> once(landed.begin(), landed.end());
@@ -115,11 +123,17 @@ TEST_P(UnwritableFolderTest, EverySampleLandsOrShowsItsBoxAndTheTestsGoOn) {
       }
       EXPECT_EQ(landed.back(), end) << "CH" << ch + 1;
     }
-    EXPECT_GT(lost, 0u);
+    EXPECT_EQ(lost > 0, c.stopsAppends);
     // One box per text, left open all along; the lost samples after the first
     // only count in it.
-    EXPECT_EQ(rig.prompter.texts(), (std::vector<std::string>{kCsvError, kSaveError}));
-    EXPECT_EQ(static_cast<std::size_t>(rig.prompter.laterFailures(kCsvError)), lost - 1);
+    std::vector<std::string> texts{
+        "CH2 : ファイル「" + utf8FromPath(folder / "late.csv") + "」を作れないため、試験を開始できません。\n" + c.cause,
+        kSaveError};
+    const std::string csvError =
+        std::string(kCsvError) + "\nCH1 : " + utf8FromPath(folder / "steady.csv") + "\n" + c.cause;
+    if (c.stopsAppends) texts.push_back(csvError);
+    EXPECT_EQ(rig.prompter.texts(), texts);
+    if (c.stopsAppends) EXPECT_EQ(static_cast<std::size_t>(rig.prompter.laterFailures(csvError)), lost - 1);
   };
   EXPECT_TRUE(test::passesInChild(scenario));
 }
@@ -138,13 +152,13 @@ INSTANTIATE_TEST_SUITE_P(Blockages, UnwritableFolderTest,
                                           fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add);
                                         });
                                       },
-                                      false},
+                                      false, "Permission denied"},
                              Blockage{"Full",
                                       [](const fs::path&) {
                                         auto full = std::make_shared<test::FileSizeLimit>(50);
                                         return std::function<void()>([full]() mutable { full.reset(); });
                                       },
-                                      true}),
+                                      true, "File too large"}),
                          test::RowName());
 
 }  // namespace

@@ -104,15 +104,17 @@ TEST_F(QtPrompterTest, MessageHasOnlyOkAndNoIcon) {
 
 using test::openBoxesWithText;
 
-// The error boxes open with the call still returning at once, one per text.
-TEST_F(QtPrompterTest, ErrorReportReturnsAtOnceWithAWindowModalBoxThatCountsRepeats) {
+// The error boxes open with the call still returning at once, one per text, and
+// leave the owner window to the operator.
+TEST_F(QtPrompterTest, ErrorReportReturnsAtOnceWithAModelessBoxThatCountsRepeats) {
   owner_.show();
   const QString text = QStringLiteral("Error : fncCSV_SampleData_Save");
   prompter_.reportError(text.toStdString(), kAppTitle);
   std::vector<QMessageBox*> boxes = openBoxesWithText(text);
   ASSERT_EQ(boxes.size(), 1u);
   QMessageBox& box = *boxes[0];
-  EXPECT_EQ(box.windowModality(), Qt::WindowModal);
+  EXPECT_EQ(box.windowModality(), Qt::NonModal);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   EXPECT_EQ(box.parentWidget(), &owner_);
   EXPECT_EQ(box.windowTitle(), QStringLiteral("Kelvora"));
   EXPECT_EQ(box.icon(), QMessageBox::NoIcon);
@@ -170,6 +172,25 @@ TEST_F(QtPrompterTest, WhoWaitsForTheBoxesWaitsForEveryOneOfThem) {
     QTest::mouseClick(boxes[0]->buttons()[0], Qt::LeftButton);
   }
   EXPECT_EQ(released, 1);
+}
+
+// The close puts the running program's boxes away: each closes as its OK would,
+// and who waits for them is released.
+TEST_F(QtPrompterTest, ClosingTheErrorsClosesEveryBoxAndReleasesWhoWaits) {
+  owner_.show();
+  const QString first = QStringLiteral("Error : fncCSV_SampleData_Save");
+  const QString second = QStringLiteral("Error : fnc_SystemData_Save");
+  prompter_.reportError(first.toStdString(), kAppTitle);
+  prompter_.reportError(second.toStdString(), kAppTitle);
+  int released = 0;
+  prompter_.whenErrorsClosed([&] { ++released; });
+  prompter_.closeErrors();
+  EXPECT_EQ(released, 1);
+  EXPECT_TRUE(openBoxesWithText(first).empty());
+  EXPECT_TRUE(openBoxesWithText(second).empty());
+  prompter_.closeErrors();  // none open: nothing to do
+  prompter_.reportError(first.toStdString(), kAppTitle);
+  EXPECT_EQ(openBoxesWithText(first).size(), 1u);
 }
 
 TEST_F(QtPrompterTest, OwnerDestroyedWhileTheBoxIsOpenIsNoConsent) {

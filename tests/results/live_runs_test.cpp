@@ -104,8 +104,10 @@ TEST_F(LiveRunsTest, ASampleThatCouldNotBeWrittenIsNotShown) {
 TEST_F(LiveRunsTest, ALineThatReachedTheFileIsShownEvenWhenItStayedWritable) {
   // The line is written but the file keeps its write permission: the box says
   // so, and the line is in the file the report reads, so it is shown too.
-  SampleLog unprotected{state, time, prompter, folder, [](const std::filesystem::path& path, std::string_view line) {
-                          return fncFile_LineAppend(path, line) == kLineAppended ? kLineUnprotected : kLineFailed;
+  SampleLog unprotected{state, time, prompter, folder,
+                        [](const std::filesystem::path& path, std::string_view line, std::error_code& cause) {
+                          return appendLineWithCause(path, line, cause) == kLineAppended ? kLineUnprotected
+                                                                                         : kLineFailed;
                         }};
   unprotected.setSink(&live);
   state.Run[Channel{0}].FileName = "open";

@@ -42,13 +42,14 @@ class LoadSimProcess {
 
   // Takes the first line not taken yet that begins with prefix, waiting for it.
   std::optional<std::string> takeLine(const std::string& prefix);
+  // The same for the first line that `wanted` takes.
+  std::optional<std::string> takeLineWhere(const std::function<bool(const std::string&)>& wanted);
 
   // Stops the emulator (SIGTERM, SIGKILL after the hang guard) and reaps it.
   // Returns its exit status, or -1 when it did not exit normally.
   int stop();
 
  private:
-  std::optional<std::string> takeLineWhere(const std::function<bool(const std::string&)>& wanted);
   bool readMore(int timeoutMs);
 
   std::string linkPath_;

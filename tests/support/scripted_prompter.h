@@ -34,7 +34,7 @@ class ScriptedPrompter : public Prompter {
   void whenErrorsClosed(std::function<void()> done) override;
 
   // The operator closes every open error box.
-  void closeErrors();
+  void closeErrors() override;
   bool errorOpen(const std::string& text) const { return openErrors_.count(text) != 0; }
   // Reports of a text while its box was open, since it opened.
   int laterFailures(const std::string& text) const;

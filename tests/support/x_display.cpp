@@ -198,11 +198,21 @@ bool XInput::pressKey(const char* keysymName) {
 }
 
 bool XInput::type(std::string_view text) {
+  const KeyCode shift = XKeysymToKeycode(display_, XK_Shift_L);
   for (const char c : text) {
     // A printable ASCII character is its own keysym.
     const auto sym = static_cast<KeySym>(static_cast<unsigned char>(c));
     const KeyCode code = XKeysymToKeycode(display_, sym);
-    if (code == 0 || XkbKeycodeToKeysym(display_, code, 0, 0) != sym || !tapKeycode(code)) return false;
+    if (code == 0) return false;
+    if (XkbKeycodeToKeysym(display_, code, 0, 0) == sym) {
+      tapKeycode(code);
+      continue;
+    }
+    if (shift == 0 || XkbKeycodeToKeysym(display_, code, 0, 1) != sym) return false;
+    XTestFakeKeyEvent(display_, shift, True, CurrentTime);
+    tapKeycode(code);
+    XTestFakeKeyEvent(display_, shift, False, CurrentTime);
+    XSync(display_, False);
   }
   return true;
 }

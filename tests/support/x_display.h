@@ -83,8 +83,9 @@ class XInput {
   void click(ScreenPoint point);
   // One key by its keysym name ("Return", "Escape"), down and up.
   bool pressKey(const char* keysymName);
-  // Types each character on its key, unshifted; false for a character that no
-  // key gives without a modifier (capitals, most punctuation).
+  // Types each character on its key, with Shift held for a character the key
+  // gives shifted (":", "*"); false for a character that no key gives unshifted
+  // or shifted.
   bool type(std::string_view text);
   // The close box: WM_DELETE_WINDOW in a WM_PROTOCOLS message, as a window
   // manager sends it to a top-level window.

@@ -43,6 +43,7 @@ class SoakPrompter : public kelvora::Prompter {
   }
   void reportError(const std::string& text, const std::string& caption) override { showMessage(text, caption); }
   void whenErrorsClosed(std::function<void()> done) override { done(); }
+  void closeErrors() override {}
 
  private:
   std::int64_t& messages_;
