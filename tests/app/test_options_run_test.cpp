@@ -252,7 +252,6 @@ TEST_F(TestOptionsRunning, APulseLeavesEveryOtherChannelItsTurn) {
 
   platform->time.runFor(15'000);
   platform->loads.load(1).battery.stateOfCharge = 0.15;  // 10.34 V at 1 A
-  const std::int64_t emptyAt = platform->time.steadyMs();
   // Read within its share, below for a clock step and a confirmation second.
   ASSERT_TRUE(platform->time.runUntilTrue([&] { return !isTrue(run(1).Testing); },
                                           kShareMs + DischargeClock::kTickMs + DischargeClock::kConfirmMs));
@@ -279,7 +278,7 @@ TEST_F(TestOptionsRunning, APulseLeavesEveryOtherChannelItsTurn) {
     polls.push_back(pulseTo);
     for (std::size_t i = 1; i < polls.size(); ++i)
       EXPECT_LE(polls[i] - polls[i - 1], kShareMs + pushTimeWithin(polls[i - 1], polls[i]))
-          << "CH" << address + 1 << " unread from " << polls[i - 1] - pulseFrom << " ms into the pulse";
+          << channelName(Channel{address}) << " unread from " << polls[i - 1] - pulseFrom << " ms into the pulse";
   }
   EXPECT_EQ(state().Resistance[kCh1].count, 1);
   EXPECT_NEAR(state().Resistance[kCh1].mean(), kCellOhm * 1000, 0.5);
