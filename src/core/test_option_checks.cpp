@@ -15,6 +15,7 @@ constexpr double kBitsPerByte = 10;
 constexpr double kTurnaroundMs = 10;
 constexpr double kSlowestBaud = 4800;
 constexpr int kPollsPerPulse = 2;
+constexpr int kTicksPerSharedPoll = 2;
 
 class Checker {
  public:
@@ -174,11 +175,11 @@ std::optional<std::int64_t> readDuration(std::string_view text) {
   return parts[0] * 3600 + parts[1] * 60 + parts[2];
 }
 
-double pulsePollMs(std::int32_t comTimeMs, std::string_view baud) {
+double pulsePollMs(std::int32_t comTimeMs, std::string_view baud, bool shared) {
   double bitsPerSecond = 0;
   if (!parseDecimal(baud, bitsPerSecond) || bitsPerSecond <= 0) bitsPerSecond = kSlowestBaud;
   const double lineMs = kStatusBytes * kBitsPerByte * 1000 / bitsPerSecond + kTurnaroundMs;
-  return std::max(static_cast<double>(comTimeMs), lineMs);
+  return std::max(static_cast<double>(comTimeMs), lineMs) * (shared ? kTicksPerSharedPoll : 1);
 }
 
 double shortestPulseSec(double pollMs) {
@@ -195,10 +196,12 @@ std::string pulsePollNote(double pollMs) {
 PulseContext pulseContext(const State& state, Channel channel) {
   const ChannelSetting& s = state.Setting[channel];
   const std::string* baud = tableEntry(state.Tables.BaudRate, state.Comm.BaudIndex);
+  const bool shared = std::any_of(kChannels.begin(), kChannels.end(),
+                                  [&](Channel c) { return c != channel && isTrue(state.Setting[c].UseCom); });
   return {.ccMode = s.TestMode == kModeCC,
           .setpointAmps = s.TestData,
           .maxAmps = s.MaxAmp,
-          .pollMs = pulsePollMs(state.Comm.ComTime, baud != nullptr ? *baud : std::string())};
+          .pollMs = pulsePollMs(state.Comm.ComTime, baud != nullptr ? *baud : std::string(), shared)};
 }
 
 OptionCheck checkTestOptions(const TestOptionTexts& t, const TestOptions& previous, const PulseContext& pulse) {

@@ -91,14 +91,18 @@ OptionCheck checkTestOptions(const TestOptionTexts& texts, const TestOptions& pr
 // The boxes' texts of stored options: off as an empty box, the time as h:mm:ss.
 TestOptionTexts testOptionTexts(const TestOptions& options);
 
-// The context of a channel as the state holds it now.
+// The context of a channel as the state holds it now: its poll is shared when
+// another channel's communication is on.
 PulseContext pulseContext(const State& state, Channel channel);
 
-// How often a pulsing channel is read: its polls come first, so once a poll
-// tick (ComTime), or once a status transaction (26 bytes out and 26 back, 10
-// bits a byte, at `baud`, and about 10 ms of turnaround) where that takes
-// longer. A baud rate that is no number counts as the slowest, 4800.
-double pulsePollMs(std::int32_t comTimeMs, std::string_view baud);
+// How often a pulsing channel is read. A poll tick takes ComTime, or a status
+// transaction (26 bytes out and 26 back, 10 bits a byte, at `baud`, and about
+// 10 ms of turnaround) where that takes longer; a baud rate that is no number
+// counts as the slowest, 4800. The pulse's ticks alternate with the other
+// channels': it is read every second tick while another channel's communication
+// is on (`shared`), every tick when it is alone; pulses of several channels at
+// the same time share the pulse's ticks.
+double pulsePollMs(std::int32_t comTimeMs, std::string_view baud, bool shared);
 // The shortest pulse: two polls, in tenths of a second rounded up.
 double shortestPulseSec(double pollMs);
 // The dialog's note on it: "パルス中はこのチャンネルを約 250 ms ごとに測ります。\n

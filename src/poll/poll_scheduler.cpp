@@ -69,25 +69,46 @@ void PollScheduler::onStepDone() {
 }
 
 std::optional<Channel> PollScheduler::chooseChannel() {
-  const auto first = [this](auto wanted) -> std::optional<Channel> {
-    for (Channel ch : kChannels) {
-      if (!isTrue(state_.Setting[ch].UseCom) || !wanted(ch)) continue;
-      state_.ComChannel = static_cast<std::int16_t>(ch.index());
-      return ch;
-    }
-    return std::nullopt;
-  };
-  if (const auto ch = first(
-          [this](Channel c) { return isTrue(state_.Run[c].ControlPending) || isTrue(state_.Run[c].SettingPending); }))
+  for (Channel ch : kChannels) {
+    const ChannelRun& run = state_.Run[ch];
+    if (!isTrue(state_.Setting[ch].UseCom) || !(isTrue(run.ControlPending) || isTrue(run.SettingPending))) continue;
+    state_.ComChannel = static_cast<std::int16_t>(ch.index());
     return ch;
-  // A pulse's readings come as fast as the line allows, so its levels are short.
-  if (const auto ch = first([this](Channel c) { return state_.Pulse[c].Active; })) return ch;
-  std::int16_t& cursor = state_.ComChannel;
+  }
+  const auto pulsing = [this](Channel c) { return isTrue(state_.Setting[c].UseCom) && state_.Pulse[c].Active; };
+  if (std::none_of(kChannels.begin(), kChannels.end(), pulsing)) {
+    // The rotation goes on where the pulses found it.
+    if (rotation_) state_.ComChannel = *std::exchange(rotation_, std::nullopt);
+    return nextInTurn(state_.ComChannel, [](Channel) { return true; });
+  }
+  // While pulses run, a pulsing channel's turn and the rotation's next channel
+  // take the ticks in turn, so a pulse gets every second reading and no other
+  // channel waits for it.
+  if (!rotation_) {
+    rotation_ = state_.ComChannel;
+    pulseTurn_ = true;
+  }
+  std::optional<Channel> ch;
+  if (!std::exchange(pulseTurn_, !pulseTurn_)) {
+    ch = nextInTurn(*rotation_, [&](Channel c) { return !pulsing(c); });
+    if (ch) *rotation_ = static_cast<std::int16_t>(ch->index() + 1);
+  }
+  // Every channel that is on pulses: the pulses share all the ticks.
+  if (!ch) {
+    ch = nextInTurn(pulseCursor_, pulsing);
+    pulseCursor_ = static_cast<std::int16_t>(ch->index() + 1);
+  }
+  state_.ComChannel = static_cast<std::int16_t>(ch->index());
+  return ch;
+}
+
+template <typename Wanted>
+std::optional<Channel> PollScheduler::nextInTurn(std::int16_t& cursor, Wanted wanted) const {
   if (cursor < 0 || cursor >= kChannelCount) cursor = 0;
   // At most one full turn: a tick with every channel off serves nothing.
   for (int turn = 0; turn < kChannelCount; ++turn) {
     const Channel ch{cursor};
-    if (!isFalse(state_.Setting[ch].UseCom)) return ch;
+    if (!isFalse(state_.Setting[ch].UseCom) && wanted(ch)) return ch;
     cursor = static_cast<std::int16_t>((cursor + 1) % kChannelCount);
   }
   return std::nullopt;

@@ -201,7 +201,8 @@ TestOptionsForm buildTestOptionsForm(QWidget* dialog) {
   f.lblPulseNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   const QFontMetrics fm(f.lblPulseNote->font(), f.lblPulseNote);
   const QMargins margins = f.lblPulseNote->contentsMargins();
-  f.lblPulseNote->setMinimumSize(fm.size(0, QString::fromStdString(pulsePollNote(kComTimeLimit)))
+  const double slowestPoll = pulsePollMs(static_cast<std::int32_t>(kComTimeLimit), {}, true);
+  f.lblPulseNote->setMinimumSize(fm.size(0, QString::fromStdString(pulsePollNote(slowestPoll)))
                                      .expandedTo(fm.size(0, QString::fromUtf8(kCcOnlyNote)))
                                      .grownBy(margins));
   root->addWidget(f.fraPulse);

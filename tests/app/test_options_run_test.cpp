@@ -19,6 +19,7 @@
 #include "core/clock_helpers.h"
 #include "core/load_tables.h"
 #include "core/numbers.h"
+#include "discharge/discharge_clock.h"
 #include "discharge/test_options_run.h"
 #include "files/resistance_format.h"
 #include "files/run_results.h"
@@ -40,12 +41,13 @@ constexpr double kCellOhm = 0.05;
 constexpr double kTestAmps = 1.0;
 
 // Four 3710A channels at addresses 0 to 3 under PC control, CC 1 A, end voltage
-// 10.5 V, 9600 baud, 1 s samples, 100 ms polls; communication on for the first
-// `channels`, nobody following CH1.
-std::string settingsLine(int channels) {
+// 10.5 V, 9600 baud, 1 s samples, polls every `comTimeMs`; communication on for
+// the first `channels`, nobody following CH1.
+std::string settingsLine(int channels, int comTimeMs) {
   std::string line =
       "0,0,0,0,30,30,30,30,150,150,150,150,#TRUE#,#TRUE#,#TRUE#,#TRUE#,1,1,1,1,1,1,1,1,"
-      "10.5,10.5,10.5,10.5,1,1,0,1,2,3,1,100";
+      "10.5,10.5,10.5,10.5,1,1,0,1,2,3,1," +
+      formatNumber(std::int64_t{comTimeMs}, Pattern::Whole);
   for (int ch = 0; ch < kChannelCount; ++ch) line += ch < channels ? ",#TRUE#" : ",#FALSE#";
   return line + ",#FALSE#,#FALSE#,#FALSE#,#FALSE#\r\n";
 }
@@ -56,6 +58,7 @@ struct TakenFrame {
   int command = 0;
   bool loadOn = false;
   int ccData = 0;  // mA
+  std::int64_t atMs = 0;  // steady time
 };
 
 double field(const std::string& line, int column) {
@@ -72,8 +75,8 @@ class TestOptionsRunning : public ::testing::Test {
   static constexpr int kStatusFrame = 0x91;
   static constexpr int kControlFrame = 0x92;
 
-  void launch(int channels) {
-    folder.write("dsetSystem.ini", settingsLine(channels));
+  void launch(int channels, int comTimeMs = 100) {
+    folder.write("dsetSystem.ini", settingsLine(channels, comTimeMs));
     platform->prompter.answer(true);  // communication
     for (int address = 0; address < kChannelCount; ++address) {
       test::VirtualLoads::Load& load = platform->loads.load(address);
@@ -116,7 +119,7 @@ class TestOptionsRunning : public ::testing::Test {
       auto reply = answer(frame);
       if (address >= 0 && address < kChannelCount) {
         const test::VirtualLoads::Load& load = platform->loads.load(address);
-        frames.push_back({address, frame[2], load.loadOn, load.ccData});
+        frames.push_back({address, frame[2], load.loadOn, load.ccData, platform->time.steadyMs()});
       }
       return reply;
     });
@@ -226,6 +229,61 @@ TEST_F(TestOptionsRunning, PulsesReadTheCellsResistanceAndAddOnlyTheirOwnCharge)
   EXPECT_EQ(platform->loads.load(0).ccData, 1000);
   EXPECT_FALSE(state().Pulse[kCh1].Active);
   EXPECT_TRUE(isTrue(run(0).Testing) && isTrue(run(1).Testing));
+}
+
+// Four tests polled every 250 ms at 9600 baud, CH1 with a 30 s pulse at its
+// start. While it pulses every other load is still read in turn, every second
+// tick going to the pulse: none waits longer than its share of the ticks (one
+// in six, 1.5 s) and one transaction, beside the ticks of the pushes that go
+// first (the pulse's own two, CH2's load-off). CH2's cell, below its end voltage
+// halfway through the pulse, ends its test while CH1 still pulses; the pulse
+// reads the cell's 50 mΩ.
+TEST_F(TestOptionsRunning, APulseLeavesEveryOtherChannelItsTurn) {
+  constexpr std::int64_t kTickMs = 250;
+  constexpr std::int64_t kTransactionMs = 65;
+  constexpr std::int64_t kShareMs = 6 * kTickMs + kTransactionMs;
+  launch(4, kTickMs);
+  platform->loads.load(0).battery.capacityAh = 1000;  // its voltage does not drift during the pulse
+  options(0) = pulsesEvery(0);
+  options(0).PulseAtStart = true;
+  options(0).PulseSec = 30;
+  for (int ch = 0; ch < kChannelCount; ++ch) startTest(ch, channelName(Channel{ch}));
+  ASSERT_TRUE(platform->time.runUntilTrue([&] { return state().Pulse[kCh1].Active; }, 15'000));
+  const std::size_t mark = frames.size();
+  const std::int64_t pulseFrom = platform->time.steadyMs();
+
+  platform->time.runFor(15'000);
+  platform->loads.load(1).battery.stateOfCharge = 0.15;  // 10.34 V at 1 A
+  // Read within its share, below for a clock step and a confirmation second.
+  ASSERT_TRUE(platform->time.runUntilTrue([&] { return !isTrue(run(1).Testing); },
+                                          kShareMs + DischargeClock::kTickMs + DischargeClock::kConfirmMs));
+  EXPECT_EQ(run(1).EndCause, EndReason::Voltage);
+  EXPECT_TRUE(state().Pulse[kCh1].Active);
+  ASSERT_TRUE(platform->time.runUntilTrue([&] { return !state().Pulse[kCh1].Active; }, 30'000));
+  const std::int64_t pulseTo = platform->time.steadyMs();
+  EXPECT_GE(pulseTo - pulseFrom, 30'000);
+  EXPECT_FALSE(platform->loads.load(1).loadOn);
+
+  // A push's frames (and the read-back after them) take their ticks first.
+  std::vector<std::int64_t> pushTicks;
+  for (std::size_t i = mark; i < frames.size(); ++i)
+    if (frames[i].command != kStatusFrame || (i > 0 && frames[i - 1].command != kStatusFrame))
+      pushTicks.push_back(frames[i].atMs);
+  const auto pushTimeWithin = [&](std::int64_t from, std::int64_t to) {
+    return kTickMs *
+           std::count_if(pushTicks.begin(), pushTicks.end(), [&](std::int64_t at) { return at > from && at < to; });
+  };
+  for (int address = 1; address < kChannelCount; ++address) {
+    std::vector<std::int64_t> polls{pulseFrom};
+    for (const TakenFrame& f : framesOf(address, mark))
+      if (f.command == kStatusFrame) polls.push_back(f.atMs);
+    polls.push_back(pulseTo);
+    for (std::size_t i = 1; i < polls.size(); ++i)
+      EXPECT_LE(polls[i] - polls[i - 1], kShareMs + pushTimeWithin(polls[i - 1], polls[i]))
+          << channelName(Channel{address}) << " unread from " << polls[i - 1] - pulseFrom << " ms into the pulse";
+  }
+  EXPECT_EQ(state().Resistance[kCh1].count, 1);
+  EXPECT_NEAR(state().Resistance[kCh1].mean(), kCellOhm * 1000, 0.5);
 }
 
 // One test on each channel, each ended by another rule: CH1 at 0.5 Ah, CH2 at

@@ -235,7 +235,7 @@ const CheckRow kRows[] = {
      [](TestOptionTexts& t, PulseContext& c) {
        pulsing(t);
        t.pulseSec = "0.1";
-       c.pollMs = pulsePollMs(1, "9600");
+       c.pollMs = pulsePollMs(1, "9600", false);
      },
      kNone, OptionField::PulseSec, "パルス時間は 0.2～60 s で入力してください。"},
     {"pulse over a minute",
@@ -363,6 +363,7 @@ struct PollRow {
   const char* name;
   std::int32_t comTimeMs;
   const char* baud;
+  bool shared;
   double pollMs;
   double shortestSec;
   friend void PrintTo(const PollRow& row, std::ostream* os) { *os << row.name; }
@@ -370,27 +371,31 @@ struct PollRow {
 
 class PulsePoll : public ::testing::TestWithParam<PollRow> {};
 
-TEST_P(PulsePoll, IsTheTickOrTheTransactionWhicheverIsLonger) {
+TEST_P(PulsePoll, IsTheTickOrTheTransactionWhicheverIsLongerTwiceWhenShared) {
   const PollRow& row = GetParam();
-  const double poll = pulsePollMs(row.comTimeMs, row.baud);
+  const double poll = pulsePollMs(row.comTimeMs, row.baud, row.shared);
   EXPECT_NEAR(poll, row.pollMs, 0.01);
   EXPECT_DOUBLE_EQ(shortestPulseSec(poll), row.shortestSec);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, PulsePoll,
-                         ::testing::Values(PollRow{"tick 250 at 9600", 250, "9600", 250, 0.5},
-                                           PollRow{"tick 251", 251, "9600", 251, 0.6},
-                                           PollRow{"transaction at 9600", 1, "9600", 64.17, 0.2},
-                                           PollRow{"transaction at 38400", 1, "38400", 23.54, 0.1},
-                                           PollRow{"transaction at 4800", 100, "4800", 118.33, 0.3},
-                                           PollRow{"baud unknown", 1, "", 118.33, 0.3}),
+                         ::testing::Values(PollRow{"tick 250 at 9600", 250, "9600", false, 250, 0.5},
+                                           PollRow{"tick 251", 251, "9600", false, 251, 0.6},
+                                           PollRow{"transaction at 9600", 1, "9600", false, 64.17, 0.2},
+                                           PollRow{"transaction at 38400", 1, "38400", false, 23.54, 0.1},
+                                           PollRow{"transaction at 4800", 100, "4800", false, 118.33, 0.3},
+                                           PollRow{"baud unknown", 1, "", false, 118.33, 0.3},
+                                           PollRow{"shared tick 250", 250, "9600", true, 500, 1.0},
+                                           PollRow{"shared tick 251", 251, "9600", true, 502, 1.1},
+                                           PollRow{"shared transaction at 9600", 1, "9600", true, 128.33, 0.3},
+                                           PollRow{"shared transaction at 38400", 1, "38400", true, 47.08, 0.1}),
                          test::RowName());
 
 TEST(PulsePoll, TheNoteGivesThePeriodAndTheShortestPulse) {
   EXPECT_EQ(pulsePollNote(250),
             "パルス中はこのチャンネルを約 250 ms ごとに測ります。\n"
             "パルス時間は 2 回分（0.5 s）以上にしてください。");
-  EXPECT_EQ(pulsePollNote(pulsePollMs(1, "9600")),
+  EXPECT_EQ(pulsePollNote(pulsePollMs(1, "9600", false)),
             "パルス中はこのチャンネルを約 65 ms ごとに測ります。\n"
             "パルス時間は 2 回分（0.2 s）以上にしてください。");
 }
@@ -408,6 +413,22 @@ TEST(PulsePoll, TheContextIsTheChannelsSettingsAndTheLine) {
   EXPECT_NEAR(c.pollMs, 64.17, 0.01);
   state.Setting[Channel{2}].TestMode = kModeCC;
   EXPECT_TRUE(pulseContext(state, Channel{2}).ccMode);
+}
+
+// The pulse shares the line with every other channel whose communication is
+// on; its own communication does not count.
+TEST(PulsePoll, TheContextSharesThePollWhileAnotherChannelIsOn) {
+  State state;
+  state.Tables.fill();
+  state.Comm.BaudIndex = 1;  // 9600
+  state.Comm.ComTime = 250;
+  state.Setting[Channel{2}].UseCom = kTrue;
+  EXPECT_EQ(pulseContext(state, Channel{2}).pollMs, 250);
+  state.Setting[Channel{0}].UseCom = kTrue;
+  EXPECT_EQ(pulseContext(state, Channel{2}).pollMs, 500);
+  EXPECT_EQ(pulseContext(state, Channel{0}).pollMs, 500);
+  state.Setting[Channel{2}].UseCom = kFalse;
+  EXPECT_EQ(pulseContext(state, Channel{0}).pollMs, 250);
 }
 
 TEST(Duration, ReadsItsFormsAndWritesHoursMinutesSeconds) {

@@ -47,10 +47,42 @@ TEST_F(PollSchedulerTest, RequestsGoFirstThenTheRotationGoesOnAfterThatChannel) 
   EXPECT_EQ(run(2).SettingPending, kFalse);
 }
 
-// A pulsing channel is polled on every tick, after any pending push and before
-// the rotation, the lowest one whose communication is on first. Every stored reply
-// is told with its channel, a read-back's once its push has been taken.
-TEST_F(PollSchedulerTest, APulsingChannelComesAfterPushesAndBeforeTheRotation) {
+// While pulses run, every second tick serves the next pulsing channel and the
+// others the rotation's next channel that does not pulse; a channel whose
+// communication is off neither pulses nor takes a turn.
+struct PulseTurnCase {
+  std::string name;
+  std::vector<int> on;
+  std::vector<int> pulsing;
+  int ticks;
+  std::vector<int> served;
+  friend void PrintTo(const PulseTurnCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PulseTurnTest : public PollFixture, public ::testing::WithParamInterface<PulseTurnCase> {};
+
+TEST_P(PulseTurnTest, PulsesTakeEverySecondTickAndTheOthersTheRest) {
+  const PulseTurnCase& c = GetParam();
+  for (int ch : c.pulsing) state.Pulse[Channel{ch}].Active = true;
+  prompter.answer(true);
+  for (int ch : c.on) chkUse.setValue(Channel{ch}, 1);
+  ticks(c.ticks);
+  EXPECT_EQ(channelsOf(takeFrames()), c.served);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PulseTurns, PulseTurnTest,
+    ::testing::Values(PulseTurnCase{"OneOfFour", {0, 1, 2, 3}, {0}, 8, {0, 1, 0, 2, 0, 3, 0, 1}},
+                      PulseTurnCase{"OneOfTwo", {0, 2}, {2}, 4, {2, 0, 2, 0}},
+                      PulseTurnCase{"TwoOfFour", {0, 1, 2, 3}, {1, 3}, 8, {1, 0, 3, 2, 1, 0, 3, 2}},
+                      PulseTurnCase{"EveryChannelPulses", {1, 3}, {1, 3}, 4, {1, 3, 1, 3}},
+                      PulseTurnCase{"OneWhoseCommunicationIsOff", {0, 1, 2}, {1, 3}, 6, {1, 0, 1, 2, 1, 0}}),
+    test::RowName());
+
+// Pushes go first, also while a channel pulses; once no pulse runs, the
+// rotation goes on where the pulses found it. Every stored reply is told with
+// its channel, a read-back's once its push has been taken.
+TEST_F(PollSchedulerTest, PushesGoFirstAndTheRotationGoesOnWhereThePulsesFoundIt) {
   std::vector<int> stored;
   std::vector<bool> pendingWhenTold;
   poll.setReadingStored([&](Channel ch) {
@@ -58,27 +90,27 @@ TEST_F(PollSchedulerTest, APulsingChannelComesAfterPushesAndBeforeTheRotation) {
     pendingWhenTold.push_back(!isFalse(state.Run[ch].SettingPending));
   });
   switchOn({0, 1, 2});
-  state.Pulse[Channel{3}].Active = true;  // communication off: not served
-  state.Pulse[Channel{2}].Active = true;
-  state.Pulse[Channel{1}].Active = true;
-  ticks(2);
-  requestSettingPush(state, Channel{2});
-  ticks(4);
-  state.Pulse[Channel{1}].Active = false;
   ticks(1);
+  state.Pulse[Channel{2}].Active = true;
+  ticks(4);
+  requestSettingPush(state, Channel{1});
+  ticks(4);
   state.Pulse[Channel{2}].Active = false;
-  ticks(2);
-  EXPECT_EQ(takeFrames(), (Frames{{1, kStatus},
-                                  {1, kStatus},
-                                  {2, kControl},
-                                  {2, kSetting},
+  ticks(3);
+  EXPECT_EQ(takeFrames(), (Frames{{0, kStatus},
                                   {2, kStatus},
                                   {1, kStatus},
                                   {2, kStatus},
                                   {0, kStatus},
-                                  {1, kStatus}}));
-  EXPECT_EQ(stored, (std::vector<int>{1, 1, 2, 1, 2, 0, 1}));
-  EXPECT_EQ(pendingWhenTold, std::vector<bool>(7, false));
+                                  {1, kControl},
+                                  {1, kSetting},
+                                  {1, kStatus},
+                                  {2, kStatus},
+                                  {1, kStatus},
+                                  {2, kStatus},
+                                  {0, kStatus}}));
+  EXPECT_EQ(stored, (std::vector<int>{0, 2, 1, 2, 0, 1, 2, 1, 2, 0}));
+  EXPECT_EQ(pendingWhenTold, std::vector<bool>(10, false));
 }
 
 TEST_F(PollSchedulerTest, LowerChannelsRequestIsServedFirst) {

@@ -260,6 +260,34 @@ TEST_F(TestOptionsDialogTest, ThePulseGroupSaysThePollPeriodInCcAndIsOffInCr) {
   EXPECT_EQ(state.Options[Channel{2}].EndEnergyWh, 30);
 }
 
+// While another channel's communication is on, a pulse has every second tick:
+// the note says so and the shortest pulse follows, as soon as that channel is
+// switched on and off again.
+TEST_F(TestOptionsDialogTest, ThePulseNoteAndItsShortestPulseFollowTheChannelsPolled) {
+  state.Setting[kCh1].UseCom = kTrue;
+  open(0);
+  const auto note = [&] { return find<QLabel>("lblPulseNote")->text().toStdString(); };
+  EXPECT_EQ(note(),
+            "パルス中はこのチャンネルを約 250 ms ごとに測ります。\nパルス時間は 2 回分（0.5 s）以上にしてください。");
+
+  state.Setting[Channel{3}].UseCom = kTrue;
+  choose(1);
+  choose(0);
+  EXPECT_EQ(note(),
+            "パルス中はこのチャンネルを約 500 ms ごとに測ります。\nパルス時間は 2 回分（1 s）以上にしてください。");
+  find<QCheckBox>("chkPulse")->click();
+  type("txtPulseAmps", QStringLiteral("8"));
+  type("txtPulseSec", QStringLiteral("0.5"));
+  type("txtPulseEveryMin", QStringLiteral("5"));
+  click("cmdApply");
+  EXPECT_EQ(message(), "パルス時間は 1～60 s で入力してください。");
+  EXPECT_FALSE(state.Options[kCh1].PulseOn);
+
+  state.Setting[Channel{3}].UseCom = kFalse;
+  click("cmdApply");
+  EXPECT_EQ(message(), "");
+  EXPECT_EQ(state.Options[kCh1].PulseSec, 0.5);
+}
 TEST_F(TestOptionsDialogTest, OpensBesideItsOwnerNotOverIt) {
   owner.setGeometry(20, 20, 300, 200);
   owner.show();
