@@ -17,6 +17,13 @@ TrafficLogWindow::TrafficLogWindow(QAbstractItemModel& traffic, QWidget* owner)
   setWindowTitle(QStringLiteral("通信ログ"));
   setFont(gothicFont(9, false));
   notices_ = new QListWidget(this);
+  // A long notice (a box's text with a path) wraps to the window's width, read
+  // whole without scrolling; alternate rows tell the notices apart.
+  notices_->setWordWrap(true);
+  notices_->setResizeMode(QListView::Adjust);
+  notices_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  notices_->setAlternatingRowColors(true);
+  notices_->setSelectionMode(QAbstractItemView::NoSelection);
   traffic_ = new QListView(this);
   // As lstComData shows its lines: the same font, rows measured once.
   traffic_->setFont(fixedGothicFont(9));

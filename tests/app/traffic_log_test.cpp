@@ -8,12 +8,15 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/application.h"
 #include "files/run_journal.h"
+#include "files/window_place.h"
 #include "program_folder.h"
 #include "ui/main_window.h"
 #include "ui/traffic_log_window.h"
@@ -137,6 +140,37 @@ TEST_F(TrafficLog, TheWindowShowsTheTrafficListLineForLine) {
   platform.time.runFor(1000);
   app.window().actTrafficLog->trigger();
   EXPECT_EQ(windowTraffic(), mainTraffic());
+}
+
+// The window's place outlives the program as the graph window's does; a
+// program that never opened it leaves no file.
+TEST(TrafficLogPlaceFile, TheWindowOpensWhereItWasInTheLastRunThatOpenedIt) {
+  test::ProgramFolder folder;
+  {
+    test::VirtualPlatform platform;
+    Application app{platform, folder.path()};
+    ASSERT_TRUE(app.start());
+    app.requestClose();
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder / kTrafficLogPlaceName));
+  std::optional<QRect> place;
+  {
+    test::VirtualPlatform platform;
+    Application app{platform, folder.path()};
+    ASSERT_TRUE(app.start());
+    app.window().actTrafficLog->trigger();
+    app.trafficLog().move(60, 70);
+    app.trafficLog().resize(500, 420);
+    place = app.trafficLog().place();
+    app.requestClose();
+  }
+  EXPECT_EQ(folder.read(kTrafficLogPlaceName), "x=60\ty=70\twidth=500\theight=420\n");
+  test::VirtualPlatform platform;
+  Application next{platform, folder.path()};
+  ASSERT_TRUE(next.start());
+  next.window().actTrafficLog->trigger();
+  EXPECT_EQ(next.trafficLog().place(), place);
+  next.requestClose();
 }
 
 }  // namespace
