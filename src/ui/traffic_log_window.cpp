@@ -1,9 +1,9 @@
 #include "ui/traffic_log_window.h"
 
-#include <QItemSelectionModel>
+#include <QAbstractItemModel>
 #include <QLabel>
-#include <QListView>
 #include <QListWidget>
+#include <QStringList>
 #include <QVBoxLayout>
 
 #include "chart/gothic_font.h"
@@ -12,8 +12,18 @@
 
 namespace kelvora {
 
+namespace {
+// The first `count` lines of the traffic list, top down.
+QStringList linesOf(const QAbstractItemModel& model, int count) {
+  QStringList lines;
+  lines.reserve(count);
+  for (int row = 0; row < count; ++row) lines << model.index(row, 0).data().toString();
+  return lines;
+}
+}  // namespace
+
 TrafficLogWindow::TrafficLogWindow(QAbstractItemModel& traffic, QWidget* owner)
-    : QWidget(owner, Qt::Window), trafficModel_(traffic) {
+    : QWidget(owner, Qt::Window), source_(traffic) {
   setWindowTitle(QStringLiteral("通信ログ"));
   setFont(gothicFont(9, false));
   notices_ = new QListWidget(this);
@@ -24,12 +34,11 @@ TrafficLogWindow::TrafficLogWindow(QAbstractItemModel& traffic, QWidget* owner)
   notices_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   notices_->setAlternatingRowColors(true);
   notices_->setSelectionMode(QAbstractItemView::NoSelection);
-  traffic_ = new QListView(this);
+  traffic_ = new QListWidget(this);
   // As lstComData shows its lines: the same font, rows measured once.
   traffic_->setFont(fixedGothicFont(9));
   traffic_->setUniformItemSizes(true);
   traffic_->setItemDelegate(new MeasuredOnceDelegate(traffic_));
-  traffic_->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(new QLabel(QStringLiteral("お知らせ（新しい順）"), this));
@@ -37,26 +46,52 @@ TrafficLogWindow::TrafficLogWindow(QAbstractItemModel& traffic, QWidget* owner)
   layout->addWidget(new QLabel(QStringLiteral("通信データ（新しい順）"), this));
   layout->addWidget(traffic_, 3);
   resize(760, 560);
+
+  timer_.setInterval(kRefreshMs);
+  QObject::connect(&timer_, &QTimer::timeout, this, [this] { refresh(); });
+}
+
+void TrafficLogWindow::refresh() {
+  if (whole_) {
+    traffic_->clear();
+    traffic_->addItems(linesOf(source_, source_.rowCount()));
+  } else if (added_ > 0) {
+    traffic_->insertItems(0, linesOf(source_, added_));
+  }
+  whole_ = false;
+  added_ = 0;
+}
+
+void TrafficLogWindow::watchTraffic(bool watch) {
+  for (QMetaObject::Connection& c : watches_) QObject::disconnect(c);
+  if (!watch) return;
+  // The traffic list takes each line at its top and is otherwise only cleared.
+  watches_ = {QObject::connect(&source_, &QAbstractItemModel::rowsInserted, this,
+                               [this](const QModelIndex&, int first, int last) {
+                                 if (first == 0)
+                                   added_ += last - first + 1;
+                                 else
+                                   whole_ = true;
+                               }),
+              QObject::connect(&source_, &QAbstractItemModel::rowsRemoved, this, [this] { whole_ = true; }),
+              QObject::connect(&source_, &QAbstractItemModel::modelReset, this, [this] { whole_ = true; })};
 }
 
 void TrafficLogWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  showTraffic(&trafficModel_);
+  if (timer_.isActive()) return;
+  watchTraffic(true);
+  whole_ = true;
+  refresh();
+  timer_.start();
 }
 
 void TrafficLogWindow::hideEvent(QHideEvent* event) {
   place_.hidden();
-  showTraffic(nullptr);
+  timer_.stop();
+  watchTraffic(false);
+  traffic_->clear();
   QWidget::hideEvent(event);
-}
-
-void TrafficLogWindow::showTraffic(QAbstractItemModel* model) {
-  if (traffic_->model() == model) return;
-  // Each model given makes the view a selection model of its own; the one it
-  // had is left to its owner.
-  QItemSelectionModel* before = traffic_->selectionModel();
-  traffic_->setModel(model);
-  delete before;
 }
 
 }  // namespace kelvora

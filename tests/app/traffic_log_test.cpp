@@ -3,7 +3,6 @@
 // time, and below them the traffic list's lines as the main window keeps them.
 #include <QAction>
 #include <QLineEdit>
-#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -75,11 +74,12 @@ class TrafficLog : public ::testing::Test {
     for (int row = 0; row < list.count(); ++row) texts.push_back(list.item(row)->text());
     return texts;
   }
+  // The window's traffic lines once it brought them up to date, as its timer does.
   std::vector<QString> windowTraffic() {
+    app.trafficLog().refresh();
     std::vector<QString> texts;
-    const QAbstractItemModel* model = app.trafficLog().traffic().model();
-    if (model == nullptr) return texts;
-    for (int row = 0; row < model->rowCount(); ++row) texts.push_back(model->index(row, 0).data().toString());
+    const QListWidget& list = app.trafficLog().traffic();
+    for (int row = 0; row < list.count(); ++row) texts.push_back(list.item(row)->text());
     return texts;
   }
 
@@ -126,7 +126,7 @@ TEST_F(TrafficLog, NoticesStandNewestFirstWithTheirLocalTime) {
 }
 
 // The window shows the main window's traffic list line for line while it is
-// open, and the hidden window has no part in a frame logged.
+// open, past the list's limit too, and the hidden window holds no copy.
 TEST_F(TrafficLog, TheWindowShowsTheTrafficListLineForLine) {
   platform.time.runFor(1000);
   app.window().actTrafficLog->trigger();
@@ -134,9 +134,11 @@ TEST_F(TrafficLog, TheWindowShowsTheTrafficListLineForLine) {
   ASSERT_GT(mainTraffic().size(), 6u);
   EXPECT_EQ(windowTraffic(), mainTraffic());
   EXPECT_TRUE(mainTraffic().front().startsWith(QStringLiteral("Time\t")));
+  platform.time.runFor(60'000);  // the list starts again after 999 entries
+  EXPECT_EQ(windowTraffic(), mainTraffic());
 
   app.trafficLog().close();
-  EXPECT_EQ(app.trafficLog().traffic().model(), nullptr);
+  EXPECT_EQ(app.trafficLog().traffic().count(), 0);
   platform.time.runFor(1000);
   app.window().actTrafficLog->trigger();
   EXPECT_EQ(windowTraffic(), mainTraffic());

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "ui/traffic_log_window.h"
 #include "ui/window_views.h"
@@ -54,32 +55,51 @@ TEST_F(TrafficLogWindowTest, PastTheLimitTheOldestNoticeGoes) {
   EXPECT_TRUE(list.item(list.count() - 1)->text().endsWith(QStringLiteral(" 1")));
 }
 
-TEST_F(TrafficLogWindowTest, TheTrafficListsOwnLinesOnlyWhileShown) {
-  // As a logged block stands: the blank entry first, the line above it.
-  mainList.insertItem(0, QStringLiteral("\r\n"));
-  mainList.insertItem(0, QStringLiteral("first"));
-  EXPECT_EQ(window.traffic().model(), nullptr);
+// A logged block as DeviceLink puts it at the list's top: blank, line, header.
+void logBlock(QListWidget& list, const QString& line) {
+  for (const QString& entry : {QStringLiteral("\r\n"), line, QStringLiteral("Time\t\tcmd")}) list.insertItem(0, entry);
+}
+
+std::vector<QString> linesOf(const QListWidget& list) {
+  std::vector<QString> lines;
+  for (int row = 0; row < list.count(); ++row) lines.push_back(list.item(row)->text());
+  return lines;
+}
+
+TEST_F(TrafficLogWindowTest, TheTrafficListsLinesWhileShownBroughtUpToDateInOneStep) {
+  logBlock(mainList, QStringLiteral("first"));
+  EXPECT_EQ(window.traffic().count(), 0);
   window.open();
-  ASSERT_EQ(window.traffic().model(), mainList.model());
-  mainList.insertItem(0, QStringLiteral("second"));
-  EXPECT_EQ(window.traffic().model()->index(0, 0).data().toString(), QStringLiteral("second"));
-  EXPECT_EQ(window.traffic().model()->rowCount(), 3);
+  EXPECT_EQ(linesOf(window.traffic()), linesOf(mainList));
+
+  // Lines logged meanwhile go on at the top, all at once.
+  logBlock(mainList, QStringLiteral("second"));
+  logBlock(mainList, QStringLiteral("third"));
+  EXPECT_EQ(window.traffic().count(), 3);
+  window.refresh();
+  EXPECT_EQ(linesOf(window.traffic()), linesOf(mainList));
+  // A list cleared at its limit and logged on: copied again whole.
+  mainList.clear();
+  logBlock(mainList, QStringLiteral("fourth"));
+  window.refresh();
+  EXPECT_EQ(linesOf(window.traffic()), linesOf(mainList));
+
   // The blank entry is one blank row, and no row is higher than a line.
   QCoreApplication::processEvents();
   const QFontMetrics metrics(window.traffic().font());
-  for (int row = 0; row < 3; ++row)
-    EXPECT_LT(window.traffic().visualRect(window.traffic().model()->index(row, 0)).height(), 2 * metrics.height())
-        << row;
+  for (int row = 0; row < window.traffic().count(); ++row)
+    EXPECT_LT(window.traffic().visualItemRect(window.traffic().item(row)).height(), 2 * metrics.height()) << row;
   const auto* delegate = qobject_cast<const QStyledItemDelegate*>(window.traffic().itemDelegate());
   ASSERT_TRUE(delegate);
   EXPECT_EQ(delegate->displayText(QStringLiteral("\r\n"), QLocale()).trimmed(), QString());  // not an elided "…"
 
+  // Hidden, it holds no copy; opened again, it is up to date at once.
   const QRect frame = window.frameGeometry();
   window.close();
-  EXPECT_EQ(window.traffic().model(), nullptr);
-  mainList.clear();
+  EXPECT_EQ(window.traffic().count(), 0);
+  logBlock(mainList, QStringLiteral("fifth"));
   window.open();
-  EXPECT_EQ(window.traffic().model()->rowCount(), 0);
+  EXPECT_EQ(linesOf(window.traffic()), linesOf(mainList));
   EXPECT_EQ(window.frameGeometry(), frame);  // where it was closed
 }
 
