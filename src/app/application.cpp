@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include <QAction>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSysInfo>
 #include <array>
@@ -9,6 +10,7 @@
 
 #include "app/forwarding_prompter.h"
 #include "app/history_recorder.h"
+#include "app/noticing_prompter.h"
 #include "app/test_results.h"
 #include "app/window_timers.h"
 #include "device/transactions.h"
@@ -33,6 +35,7 @@
 #include "ui/panel_refresh.h"
 #include "ui/settings_dialog.h"
 #include "ui/test_options_dialog.h"
+#include "ui/traffic_log_window.h"
 #include "ui/window_views.h"
 
 namespace kelvora {
@@ -62,7 +65,10 @@ struct Application::Parts {
   Parts(PlatformServices& platform, State& state, const std::filesystem::path& folder)
       : window(),
         views(window),
-        prompter(platform.makePrompter(window, window.runControls())),
+        trafficLog(*window.lstComData->model(), &window),
+        notices(trafficLog.notices()),
+        prompter(std::make_unique<NoticingPrompter>(platform.makePrompter(window, window.runControls()),
+                                                    platform.clock(), notices)),
         timers(platform),
         settings(state, *prompter, platform.clock(), folder),
         optionsFile(state.Options, *prompter, platform.clock(), folder),
@@ -93,11 +99,12 @@ struct Application::Parts {
     poll.setSettingsTaken([this](Channel ch) { keeper.onSettingsTaken(ch); });
     keeper.setMeter(options.meter());
     // The PC stays awake while a test runs or its load-off is awaited; a lock
-    // that cannot be had is said once in the traffic list, and the tests go on.
-    keeper.setRunningChanged([this](bool running) {
-      if (const auto problem = sleepGuard->setHeld(running)) views.traffic.insertAtTop(*problem);
+    // that cannot be had is one notice, and the tests go on.
+    keeper.setRunningChanged([this, &clock = platform.clock()](bool running) {
+      if (const auto problem = sleepGuard->setHeld(running)) notices.addNotice(clock.localNow(), *problem);
     });
     QObject::connect(window.actGraph, &QAction::triggered, &graph, [this] { graph.open(); });
+    QObject::connect(window.actTrafficLog, &QAction::triggered, &trafficLog, [this] { trafficLog.open(); });
     // 試験条件 opens on the channel the settings dialog shows, else on CH1.
     QObject::connect(window.actTestOptions, &QAction::triggered, &optionsDialog,
                      [this, &state] { optionsDialog.openFor(dialog.isOpen() ? Channel{state.DialogChannel} : kCh1); });
@@ -140,8 +147,8 @@ struct Application::Parts {
 
   // The history: every test's row in the database of kelvora-history.txt, or
   // in kelvora-history.sqlite beside the samples. The writer's thread tells
-  // of a failure in the traffic list and of a cell's earlier capacities in the
-  // graph window, each through the event loop.
+  // of a failure and the recovery in the notices and of a cell's earlier
+  // capacities in the graph window, each through the event loop.
   void wireHistory(const State& state, const Clock& clock, const std::filesystem::path& folder) {
     const history::HistorySettingsReading reading = history::readHistorySettings(folder);
     if (!reading.settings) {
@@ -158,9 +165,9 @@ struct Application::Parts {
     const std::string bench = settings.bench.empty() ? std::string(host.constData(), host.size()) : settings.bench;
     historyWriter = std::make_unique<history::HistoryWriter>(
         [target = settings.target] { return std::make_unique<history::QtSqlConnection>(target); },
-        [this](const std::string& text) {
+        [this, &clock](const std::string& text) {
           QMetaObject::invokeMethod(
-              &window, [this, text] { views.traffic.insertAtTop(text); }, Qt::QueuedConnection);
+              &window, [this, &clock, text] { notices.addNotice(clock.localNow(), text); }, Qt::QueuedConnection);
         });
     recorder = std::make_unique<HistoryRecorder>(state, clock, folder, bench, *historyWriter, liveRuns);
     recorder->setPastTold([this](Channel ch, const std::string& cell, const std::vector<PastCapacity>& past) {
@@ -172,6 +179,8 @@ struct Application::Parts {
 
   MainWindow window;
   WindowViews views;
+  TrafficLogWindow trafficLog;
+  NoticeList notices;
   std::unique_ptr<Prompter> prompter;
   WindowTimers timers;
   SystemData settings;
@@ -207,6 +216,7 @@ Application::~Application() = default;
 MainWindow& Application::window() { return parts_->window; }
 GraphWindow& Application::graph() { return parts_->graph; }
 TestOptionsDialog& Application::testOptionsDialog() { return parts_->optionsDialog; }
+TrafficLogWindow& Application::trafficLog() { return parts_->trafficLog; }
 const TestOptionsRun& Application::testOptionsRun() const { return parts_->options; }
 
 bool Application::start() {
@@ -230,6 +240,8 @@ bool Application::start() {
   // The graph window opens where it was in the last run.
   if (const auto place = readWindowPlace(folder_ / kGraphPlaceName))
     p.graph.setPlace(QRect(place->x, place->y, place->width, place->height));
+  if (const auto place = readWindowPlace(folder_ / kTrafficLogPlaceName))
+    p.trafficLog.setPlace(QRect(place->x, place->y, place->width, place->height));
   // Tests that were running when the program went away: their channels start
   // communication without the question, answered when the test began.
   if (p.keeper.prepareChannels()) p.poll.consentGiven();
@@ -322,6 +334,8 @@ void Application::closeHandling() {
   // window next time: nothing to report.
   if (const auto place = parts_->graph.place())
     writeWindowPlace(folder_ / kGraphPlaceName, {place->x(), place->y(), place->width(), place->height()});
+  if (const auto place = parts_->trafficLog.place())
+    writeWindowPlace(folder_ / kTrafficLogPlaceName, {place->x(), place->y(), place->width(), place->height()});
   parts_->dialog.closeWithoutApplying();
   parts_->optionsDialog.closeWithoutApplying();
   parts_->prompter->whenErrorsClosed([this] { exitOnce(); });

@@ -13,6 +13,7 @@ class GraphWindow;
 class MainWindow;
 class TestOptionsDialog;
 class TestOptionsRun;
+class TrafficLogWindow;
 
 // The program: its state, the main window and every part that works on them,
 // wired as the window's load (start) and close handling describe.
@@ -48,6 +49,9 @@ class Application {
   GraphWindow& graph();
   // The 試験条件 dialog (表示 > 試験条件, the settings dialog's 試験条件...).
   TestOptionsDialog& testOptionsDialog();
+  // The 通信ログ window (表示 > 通信ログ): the notices and the traffic list; hidden
+  // until opened.
+  TrafficLogWindow& trafficLog();
   // The 試験条件 at run time: the run meters, the further ends, the pulses.
   const TestOptionsRun& testOptionsRun() const;
 

@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "core/numbers.h"
+
 namespace kelvora {
 
 std::int32_t fncTimer_MilliSec(State& state, const Clock& clock) {
@@ -23,6 +25,12 @@ std::int64_t epochMs(const TimeRecord& utc) {
   const std::int64_t seconds =
       day.time_since_epoch().count() * 86400LL + utc.hour * 3600LL + utc.minute * 60LL + utc.second;
   return seconds * 1000 + utc.millisecond;
+}
+
+std::string localTimeText(const TimeRecord& local) {
+  const auto two = [](int n) { return formatNumber(std::int64_t{n}, Pattern::Digits2); };
+  return formatNumber(std::int64_t{local.year}, Pattern::Whole) + "/" + two(local.month) + "/" + two(local.day) + " " +
+         two(local.hour) + ":" + two(local.minute) + ":" + two(local.second);
 }
 
 }  // namespace kelvora

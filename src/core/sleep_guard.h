@@ -10,8 +10,8 @@ class SleepGuard {
  public:
   virtual ~SleepGuard() = default;
   // Holds (true) or releases (false) the lock; calling it again with the same
-  // value changes nothing. Returns a one-line message (Japanese, for the traffic
-  // list) when the lock could not be taken, once per failed attempt; nothing
+  // value changes nothing. Returns a one-line message (Japanese, for the
+  // notices) when the lock could not be taken, once per failed attempt; nothing
   // when it was taken or released.
   virtual std::optional<std::string> setHeld(bool held) = 0;
 };

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "core/channel.h"
+#include "core/clock.h"
 
 namespace kelvora {
 
@@ -14,6 +15,15 @@ class TrafficListView {
   virtual int count() const = 0;
   virtual void clear() = 0;
   virtual void insertAtTop(const std::string& entry) = 0;
+};
+
+// The operator notices: what the program has to tell the operator beside the
+// traffic (a sleep lock that could not be had, the history away and back, an
+// error box's text), newest at the top, each with the local time it came at.
+class NoticeListView {
+ public:
+  virtual ~NoticeListView() = default;
+  virtual void addNotice(const TimeRecord& localTime, const std::string& text) = 0;
 };
 
 // One array of check boxes (chkUse or chkSync). Values: 0 unticked, 1 ticked,

@@ -6,9 +6,11 @@
 
 namespace kelvora {
 
-// The graph window's place, kept from one run to the next in a file of its own
-// in the program folder (dsetSystem.ini keeps only its own values).
+// The places of the graph window and the 通信ログ window, kept from one run to
+// the next each in a file of its own in the program folder (dsetSystem.ini keeps
+// only its own values).
 inline constexpr const char* kGraphPlaceName = "kelvora-graph.txt";
+inline constexpr const char* kTrafficLogPlaceName = "kelvora-traffic-log.txt";
 
 // Where a window was on the desktop: its frame's top left and its size, in pixels.
 struct WindowPlace {

@@ -51,7 +51,7 @@ SqlValue valueOf(const QVariant& v) {
 }
 
 // The engine's words on one line: a server's message comes in several, and
-// the traffic list shows one entry per line.
+// a notice is one line.
 std::string errorText(const QSqlError& e) {
   QString text = e.databaseText().simplified();
   if (text.isEmpty()) text = e.driverText().simplified();

@@ -1,11 +1,9 @@
 #include "ui/graph_window.h"
 
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
-#include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -19,7 +17,6 @@
 #include "core/cell_grade.h"
 #include "core/numbers.h"
 #include "results/figure_text.h"
-#include "ui/window_beside.h"
 
 namespace kelvora {
 namespace {
@@ -203,34 +200,6 @@ GraphWindow::GraphWindow(const results::LiveRuns& runs, const State& state, QWid
   fillTable();
 }
 
-void GraphWindow::open() {
-  const QWidget* owner = parentWidget();
-  if (!isVisible() && (place_ || owner)) {
-    // The frame the window manager adds: the owner's, known also before this
-    // window was ever shown.
-    const QSize frame = owner ? owner->frameGeometry().size() - owner->geometry().size() : QSize(0, 0);
-    QRect framed;
-    if (place_) {
-      const QScreen* screen = QGuiApplication::screenAt(place_->center());
-      if (!screen) screen = owner ? owner->screen() : this->screen();
-      framed = intoScreen(QRect(place_->topLeft(), place_->size() + frame), screen->availableGeometry());
-    } else {
-      framed = besideOwner(size() + frame, minimumSizeHint().expandedTo(minimumSize()) + frame, owner->frameGeometry(),
-                           owner->screen()->availableGeometry());
-    }
-    move(framed.topLeft());
-    resize(framed.size() - frame);
-  }
-  show();
-  raise();
-  activateWindow();
-}
-
-std::optional<QRect> GraphWindow::place() const {
-  if (isVisible()) return QRect(pos(), size());
-  return place_;
-}
-
 void GraphWindow::setPastCapacities(Channel ch, std::string cell, std::vector<PastCapacity> latestFirst) {
   if (latestFirst.size() > kPastCapacitiesShown) latestFirst.resize(kPastCapacitiesShown);
   const bool shown = !latestFirst.empty();
@@ -286,7 +255,7 @@ void GraphWindow::showEvent(QShowEvent* event) {
 }
 
 void GraphWindow::hideEvent(QHideEvent* event) {
-  place_ = QRect(pos(), size());
+  place_.hidden();
   timer_.stop();
   QWidget::hideEvent(event);
 }

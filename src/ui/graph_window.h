@@ -13,6 +13,7 @@
 #include "chart/curve_chart.h"
 #include "core/state.h"
 #include "results/live_runs.h"
+#include "ui/kept_place.h"
 #include "ui/past_capacities.h"
 
 class QLabel;
@@ -45,15 +46,13 @@ class GraphWindow : public QWidget {
  public:
   GraphWindow(const results::LiveRuns& runs, const State& state, QWidget* owner);
 
-  // Shows the window, raised and active. Opened before (or given a place), it
-  // opens where it was, at that size; the first time beside its owner
-  // (besideOwner). Either way inside the free area of a screen.
-  void open();
-  // Where the window is, or was when last closed: its frame's top left and its
-  // size; nothing before it was first opened or given a place.
-  std::optional<QRect> place() const;
+  // Shows the window, raised and active, where KeptPlace puts it.
+  void open() { place_.open(); }
+  // Where the window is, or was when last closed; nothing before it was first
+  // opened or given a place.
+  std::optional<QRect> place() const { return place_.place(); }
   // Where the next open puts it: a place kept from an earlier run.
-  void setPlace(const QRect& place) { place_ = place; }
+  void setPlace(const QRect& place) { place_.setPlace(place); }
 
   // Redraws the chart and the table when the runs changed since the last time.
   void refresh();
@@ -89,7 +88,7 @@ class GraphWindow : public QWidget {
   PerChannel<QLabel*> pastNames_{};
   PerChannel<QLabel*> pastFigures_{};
   QTimer timer_;
-  std::optional<QRect> place_;
+  KeptPlace place_{*this};
   std::uint64_t shownChanges_ = 0;
   bool drawnOnce_ = false;
   int redraws_ = 0;

@@ -59,6 +59,7 @@ MainWindow::MainWindow()
   actGraph->setShortcutContext(Qt::WindowShortcut);
   addAction(actGraph);  // the shortcut works with the menu closed
   actTestOptions = view->addAction(QStringLiteral("試験条件"));
+  actTrafficLog = view->addAction(QStringLiteral("通信ログ"));
 
   const QSize clientSize = twipsRect(0, 0, kClientWidthTwips, kClientHeightTwips, this).size();
   const int menuHeight = menuBar_->sizeHint().height();

@@ -21,8 +21,8 @@ class CircleShape;
 // them, the communication lamp, the counters, the second markers and the traffic
 // list. It has a fixed size; the part from 8820 twips down lies below its lower
 // edge and is not seen: its controls are hidden, so nothing is laid out or drawn
-// for them, but work all the same. A menu bar (表示 > グラフ, 試験条件) sits above the
-// client area, so every control keeps its twips position within it.
+// for them, but work all the same. A menu bar (表示 > グラフ, 試験条件, 通信ログ) sits
+// above the client area, so every control keeps its twips position within it.
 class MainWindow : public QWidget {
  public:
   MainWindow();
@@ -41,6 +41,8 @@ class MainWindow : public QWidget {
   QAction* actGraph;
   // 表示 > 試験条件: opens the 試験条件 dialog.
   QAction* actTestOptions;
+  // 表示 > 通信ログ: opens the window with the notices and the traffic list.
+  QAction* actTrafficLog;
 
   // The area below the menu bar that holds every control.
   QWidget& client() { return *client_; }

@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "core/clock_helpers.h"
 #include "ui/main_window.h"
 
 namespace kelvora {
@@ -23,6 +24,14 @@ PerChannel<T*> fromPanels(MainWindow& window, Member member) {
 int TrafficList::count() const { return list_.count(); }
 void TrafficList::clear() { list_.clear(); }
 void TrafficList::insertAtTop(const std::string& entry) { list_.insertItem(0, QString::fromStdString(entry)); }
+
+void NoticeList::addNotice(const TimeRecord& localTime, const std::string& text) {
+  std::string line = localTimeText(localTime) + "  " + text;
+  for (char& c : line)
+    if (c == '\n' || c == '\r') c = ' ';
+  list_.insertItem(0, QString::fromStdString(line));
+  while (list_.count() > kNoticeLimit) delete list_.takeItem(list_.count() - 1);
+}
 
 CheckBoxArray::CheckBoxArray(PerChannel<QAbstractButton*> boxes) : boxes_(boxes) {
   for (Channel ch : kChannels) {

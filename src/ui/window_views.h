@@ -25,6 +25,20 @@ class TrafficList : public TrafficListView {
   QListWidget& list_;
 };
 
+// The notice list of the 通信ログ window: a row "2026/12/24 16:00:05  text" a
+// notice, newest at the top, the text's line breaks made blanks so that a row is
+// one line; past kNoticeLimit rows the oldest goes.
+class NoticeList : public NoticeListView {
+ public:
+  explicit NoticeList(QListWidget& list) : list_(list) {}
+  void addNotice(const TimeRecord& localTime, const std::string& text) override;
+
+  static constexpr int kNoticeLimit = 500;
+
+ private:
+  QListWidget& list_;
+};
+
 // The four boxes of chkUse (check boxes) or chkSync (toggle buttons). The click
 // handling runs on every change of a box, by the operator's click or from code,
 // and may run again inside itself when it changes its own box.

@@ -25,6 +25,7 @@
 #include "support/text_lines.h"
 #include "ui/graph_window.h"
 #include "ui/main_window.h"
+#include "ui/traffic_log_window.h"
 #include "virtual_platform.h"
 
 namespace kelvora {
@@ -43,7 +44,7 @@ const std::string kSettings =
     "10.5,10.5,10.5,10.5,1,1,0,1,2,3,1,100,#TRUE#,#FALSE#,#FALSE#,#FALSE#,#FALSE#,#FALSE#,#FALSE#,#FALSE#\r\n";
 
 // The program on CH1's settings with a history, its tests started and ended
-// from the window and its traffic list read back.
+// from the window and its notices read back.
 class HistoryBench : public ::testing::Test {
  protected:
   // historySettings is the program folder's kelvora-history.txt; none when empty.
@@ -73,21 +74,21 @@ class HistoryBench : public ::testing::Test {
     app->window().panel(Channel{0}).cmdEnd->click();
     ASSERT_FALSE(isTrue(app->state().Run[kCh1].Testing));
   }
-  std::vector<std::string> traffic() const {
+  std::vector<std::string> notices() const {
     QCoreApplication::processEvents();
     std::vector<std::string> texts;
-    const QListWidget& list = *app->window().lstComData;
+    const QListWidget& list = app->trafficLog().notices();
     for (int i = 0; i < list.count(); ++i) texts.push_back(list.item(i)->text().toStdString());
     return texts;
   }
-  bool trafficHolds(const std::string& part) const {
-    for (const std::string& text : traffic())
+  bool noticesHold(const std::string& part) const {
+    for (const std::string& text : notices())
       if (text.find(part) != std::string::npos) return true;
     return false;
   }
-  int trafficCount(const std::string& part) const {
+  int noticeCount(const std::string& part) const {
     int count = 0;
-    for (const std::string& text : traffic()) count += text.find(part) != std::string::npos;
+    for (const std::string& text : notices()) count += text.find(part) != std::string::npos;
     return count;
   }
 
@@ -114,7 +115,7 @@ class HistoryInTheProgram : public HistoryBench, public ::testing::WithParamInte
     return test::utf8Of(std::filesystem::absolute(folder / name).lexically_normal());
   }
   // The row of a sample file once it is in the state wanted, looked at with a
-  // connection of the test's own; the writer's thread and the traffic list's
+  // connection of the test's own; the writer's thread and the notices'
   // queued entries go on meanwhile.
   std::optional<TestRow> rowOnceIn(const std::string& name, TestState state) {
     return test::pollUntil(kHangGuardMs, [&]() -> std::optional<TestRow> {
@@ -145,7 +146,7 @@ TEST_P(HistoryInTheProgram, ATestGoesOnWhileItsDatabaseIsAwayAndNothingIsLost) {
   platform.time.runFor(30'000);
   endTest();
   // The end's row waits; the program said so once, and the test's file is whole.
-  ASSERT_TRUE(test::pollUntil(kHangGuardMs, [&] { return trafficHolds("試験は続きます"); })) << traffic().front();
+  ASSERT_TRUE(test::pollUntil(kHangGuardMs, [&] { return noticesHold("試験は続きます"); })) << notices().front();
   const std::size_t lines = test::cp932FileLines(folder / "cell5.csv").size();
   EXPECT_GE(lines, linesBefore + 30);
 
@@ -161,8 +162,8 @@ TEST_P(HistoryInTheProgram, ATestGoesOnWhileItsDatabaseIsAwayAndNothingIsLost) {
   EXPECT_EQ(done->started, running->started);
   EXPECT_GT(done->capacityAh, 0);
   EXPECT_TRUE(rowOnceIn("cell6.csv", TestState::Running));
-  ASSERT_TRUE(test::pollUntil(kHangGuardMs, [&] { return trafficHolds("再開しました"); }));
-  EXPECT_EQ(trafficCount("試験は続きます"), 1);
+  ASSERT_TRUE(test::pollUntil(kHangGuardMs, [&] { return noticesHold("再開しました"); }));
+  EXPECT_EQ(noticeCount("試験は続きます"), 1);
 
   // The same cell again: the graph window shows what it gave the last time.
   endTest();

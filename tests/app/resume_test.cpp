@@ -27,6 +27,7 @@
 #include "ui/channel_panel.h"
 #include "ui/main_window.h"
 #include "ui/settings_dialog.h"
+#include "ui/traffic_log_window.h"
 #include "virtual_platform.h"
 
 namespace kelvora {
@@ -194,9 +195,8 @@ TEST_F(Resume, EachTestGoesOnIntoItsOwnFileAndACellBelowItsEndVoltageEnds) {
   EXPECT_EQ(ended->lineCount, static_cast<std::int64_t>(lines("single4.csv").size()));
 }
 
-// A machine without logind (a container): one line in the traffic list, and the
-// test runs on.
-TEST_F(Resume, ASleepLockThatCannotBeHadIsOneLineAndTheTestRunsOn) {
+// A machine without logind (a container): one notice, and the test runs on.
+TEST_F(Resume, ASleepLockThatCannotBeHadIsOneNoticeAndTheTestRunsOn) {
   folder.write("dsetSystem.ini", settingsLine(true));
   launch(kFirstStart, false, {true, true});
   platform->sleepGuard.refusal = "スリープ防止を取得できません";
@@ -205,8 +205,9 @@ TEST_F(Resume, ASleepLockThatCannotBeHadIsOneLineAndTheTestRunsOn) {
   platform->time.runFor(3000);
   EXPECT_TRUE(isTrue(run(2).Testing));
   int lines = 0;
-  QListWidget& traffic = *app->window().lstComData;
-  for (int row = 0; row < traffic.count(); ++row) lines += traffic.item(row)->text() == "スリープ防止を取得できません";
+  QListWidget& notices = app->trafficLog().notices();
+  for (int row = 0; row < notices.count(); ++row)
+    lines += notices.item(row)->text().endsWith("  スリープ防止を取得できません");
   EXPECT_EQ(lines, 1);
 }
 

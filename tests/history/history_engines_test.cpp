@@ -153,7 +153,7 @@ TEST_P(HistoryEngine, TheSchemaIsMadeOnceAndALaterVersionIsLeftAlone) {
   EXPECT_NE(problem->find("新しい版"), std::string::npos) << *problem;
 }
 
-// The writer's reports, as the traffic list would show them.
+// The writer's reports, as the notices would show them.
 class Reports {
  public:
   HistoryWriter::Report sink() {

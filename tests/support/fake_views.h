@@ -21,6 +21,19 @@ class FakeTrafficList : public TrafficListView {
   std::function<void(const std::string&)> onEntry;
 };
 
+// The notices as the domain posted them, newest first.
+class FakeNoticeList : public NoticeListView {
+ public:
+  struct Notice {
+    TimeRecord localTime;
+    std::string text;
+  };
+  void addNotice(const TimeRecord& localTime, const std::string& text) override {
+    notices.push_front({localTime, text});
+  }
+  std::deque<Notice> notices;
+};
+
 // Check boxes whose change from code runs onClick, as a real box does.
 class FakeCheckBoxes : public CheckBoxArrayView {
  public:
