@@ -20,7 +20,7 @@ TEST_P(BoxLeft, IsLimitedAndRewrittenInItsPattern) {
   setting(0).MaxAmp = c.maxAmp;
   for (int ch = 0; ch < kChannelCount; ++ch) setting(ch).Address = c.addresses[static_cast<std::size_t>(ch)];
   open(0);
-  typeAndLeave(QString::fromLatin1(c.box), QString::fromLatin1(c.typed));
+  typeAndLeave(QString::fromLatin1(c.box), QString::fromUtf8(c.typed));
   EXPECT_EQ(text(QString::fromLatin1(c.box)).toStdString(), c.shown);
   EXPECT_TRUE(prompter.boxes.empty());
 }
