@@ -44,7 +44,8 @@ class DischargeControl {
   void setTestEvent(std::function<void(Channel, TestEvent)> event) { testEvent_ = std::move(event); }
 
  private:
-  // Copies a non-empty name box into FileName and asks the start question;
+  // Copies a non-empty name box into FileName and asks the start question, and
+  // for an end voltage of 0 then whether to start a test that no voltage ends;
   // an empty box gets its message instead. True when the operator said yes.
   bool confirmStart(Channel channel);
   bool askEnd(Channel channel);
