@@ -116,6 +116,8 @@ void DischargeControl::subTest_Resume(Channel channel, const std::string& baseNa
   run.ElapsedSec = elapsedSec;
   run.ElapsedText = fncElapsed_Format(elapsedSec);
   run.CommitsAtStart = state_.Status[channel].Commits;
+  // The box shows the file the test goes on into, greyed as a running test's.
+  fileNames_.setText(channel, baseName);
   fileNames_.setEnabled(channel, false);
   if (pcControl) requestControlPush(state_, channel, true);
   run.Testing = kTrue;
