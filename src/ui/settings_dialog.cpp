@@ -38,7 +38,8 @@ void setTextOf(QLabel* label, const std::string& text) { label->setText(QString:
 // Why a common setting is greyed: its tooltip while it is, none while it is not.
 constexpr const char* kGreyedWhileCommunicating =
     "通信中のチャンネルがあるため変更できません。\n"
-    "変更するには、すべてのチャンネルの「通信開始」を切ってから設定画面を開き直してください。";
+    "変更するには、すべてのチャンネルの「通信開始」を切ってから、\n"
+    "設定画面を開き直してください。";
 constexpr const char* kGreyedWhileTesting =
     "試験中のチャンネルがあるため変更できません。\n"
     "すべての試験が終わってから設定画面を開き直してください。";

@@ -24,7 +24,8 @@ using test::kT;
 const QString kCommunicationQuestion = QString::fromUtf8(kStartCommunicationQuestion);
 const QString kZeroEndQuestion = QString::fromUtf8(
     "''CH1 の作動終止電圧が 0 V です。\n"
-    "電圧では試験が終わりません。終了ボタンか試験条件の終了条件（容量・電力量・時間）でだけ終わります。\n"
+    "この試験は電圧では終わらず、\n"
+    "終了ボタンか試験条件（容量・電力量・時間）の終了でだけ終わります。\n"
     "このまま開始しますか？ ''");
 
 class BoxesInSight : public ::testing::Test {
