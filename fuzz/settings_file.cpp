@@ -19,6 +19,7 @@
 namespace {
 struct SilentPrompter : kelvora::Prompter {
   bool askYesNo(const std::string&, const std::string&) override { return false; }
+  bool askYesNoDefaultNo(const std::string&, const std::string&) override { return false; }
   void showMessage(const std::string&, const std::string&) override {}
   void reportError(const std::string&, const std::string&) override { ++errors; }
   void whenErrorsClosed(std::function<void()> done) override { done(); }

@@ -12,6 +12,9 @@ class ForwardingPrompter : public Prompter {
   bool askYesNo(const std::string& text, const std::string& caption) override {
     return target_ != nullptr && target_->askYesNo(text, caption);
   }
+  bool askYesNoDefaultNo(const std::string& text, const std::string& caption) override {
+    return target_ != nullptr && target_->askYesNoDefaultNo(text, caption);
+  }
   void showMessage(const std::string& text, const std::string& caption) override {
     if (target_ != nullptr) target_->showMessage(text, caption);
   }

@@ -20,6 +20,9 @@ class NoticingPrompter : public Prompter {
   bool askYesNo(const std::string& text, const std::string& caption) override {
     return boxes_->askYesNo(text, caption);
   }
+  bool askYesNoDefaultNo(const std::string& text, const std::string& caption) override {
+    return boxes_->askYesNoDefaultNo(text, caption);
+  }
   void showMessage(const std::string& text, const std::string& caption) override { boxes_->showMessage(text, caption); }
   void reportError(const std::string& text, const std::string& caption) override {
     boxes_->reportError(text, caption);

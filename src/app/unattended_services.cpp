@@ -6,6 +6,7 @@ namespace {
 class YesPrompter : public Prompter {
  public:
   bool askYesNo(const std::string&, const std::string&) override { return true; }
+  bool askYesNoDefaultNo(const std::string&, const std::string&) override { return true; }
   void showMessage(const std::string&, const std::string&) override {}
   void reportError(const std::string&, const std::string&) override {}
   void whenErrorsClosed(std::function<void()> done) override { done(); }

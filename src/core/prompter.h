@@ -15,6 +15,10 @@ class Prompter {
   // Modal yes/no box with the question icon; true only for "yes". Returns only
   // after the operator answered; timers keep running while it is open.
   virtual bool askYesNo(const std::string& text, const std::string& caption) = 0;
+  // The same question with "いいえ" as the default button, so that Return, or a
+  // key struck while the box comes up, declines: for a question whose warning
+  // the operator is to read before consenting.
+  virtual bool askYesNoDefaultNo(const std::string& text, const std::string& caption) = 0;
   // Modal box with an OK button and no icon; returns once it is closed.
   virtual void showMessage(const std::string& text, const std::string& caption) = 0;
   // An error box that never blocks its caller nor the operator: it opens beside

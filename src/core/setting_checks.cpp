@@ -1,5 +1,6 @@
 #include "core/setting_checks.h"
 
+#include "core/full_width.h"
 #include "core/numbers.h"
 #include "core/setting_readings.h"
 
@@ -42,7 +43,8 @@ std::string comPortChecked(std::string_view text) {
 }
 
 std::string addressMadeUnique(const PerChannel<std::string>& texts, Channel box) {
-  std::string text = texts[box];
+  // A full-width "５" is the same address text as the "5" of another box.
+  std::string text = plainNumberForms(texts[box]);
   auto takenByAnother = [&] {
     for (Channel other : kChannels)
       if (other != box && texts[other] == text) return true;

@@ -33,7 +33,7 @@ std::string comPortChecked(std::string_view text);  // "#0", 1..16
 // The address uniqueness rule for box `box`, run before addressChecked: while
 // its text equals, as text, the text of another box, it is raised by one (and
 // written as plain text), and a raise reaching 254 or more becomes "0". Returns
-// box `box`'s new text.
+// box `box`'s new text, its full-width forms made plain (plainNumberForms).
 std::string addressMadeUnique(const PerChannel<std::string>& texts, Channel box);
 
 }  // namespace kelvora

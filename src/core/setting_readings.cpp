@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include "core/full_width.h"
 #include "core/numbers.h"
 
 namespace kelvora {
@@ -70,7 +71,7 @@ long long leadingPower(const std::string& number) {
 }  // namespace
 
 double readLenient(std::string_view text) {
-  const std::string number = numberPrefix(text);
+  const std::string number = numberPrefix(plainNumberForms(text));
   if (number.empty()) return 0;
   const bool negative = number[0] == '-';
   const std::size_t start = (number[0] == '+' || negative) ? 1 : 0;

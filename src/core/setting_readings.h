@@ -11,7 +11,8 @@ namespace kelvora {
 // optional exponent are taken, up to the first character that cannot continue
 // the number. Text that does not begin with a number reads 0 ("abc" -> 0,
 // "12.5V" -> 12.5, "1 5" -> 15). A magnitude beyond the double range reads as
-// the largest finite double of its sign, so every result is finite.
+// the largest finite double of its sign, so every result is finite. The text is
+// read as plainNumberForms gives it: "１１．５" reads 11.5, as "11.5" does.
 double readLenient(std::string_view text);
 
 // A text that is a plain decimal number as a whole ("12.346", "-3"); any other

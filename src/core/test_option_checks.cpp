@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/full_width.h"
 #include "core/load_tables.h"
 #include "core/numbers.h"
 #include "core/state.h"
@@ -102,15 +103,6 @@ void checkPulses(const TestOptionTexts& t, const PulseContext& pulse, TestOption
   }
 }
 
-// A full-width form (U+FF01 to U+FF5E, three bytes EF BC xx or EF BD xx) as its
-// ASCII character, or 0 for any other.
-char plainOfFullWidth(unsigned char lead, unsigned char mid, unsigned char last) {
-  if (lead != 0xEF) return 0;
-  if (mid == 0xBC && last >= 0x81 && last <= 0xBF) return static_cast<char>(last - 0x81 + 0x21);
-  if (mid == 0xBD && last >= 0x80 && last <= 0x9E) return static_cast<char>(last - 0x80 + 0x60);
-  return 0;
-}
-
 std::string twoDigits(std::int64_t n) { return formatNumber(n, Pattern::Digits2); }
 
 std::optional<std::int64_t> wholePart(std::string_view text, std::size_t maxDigits) {
@@ -127,25 +119,8 @@ std::optional<std::int64_t> wholePart(std::string_view text, std::size_t maxDigi
 
 std::string plainInput(std::string_view text) {
   std::string plain;
-  plain.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
-    if (i + 2 < text.size()) {
-      const auto mid = static_cast<unsigned char>(text[i + 1]);
-      const auto last = static_cast<unsigned char>(text[i + 2]);
-      if (c == 0xE3 && mid == 0x80 && last == 0x80) {  // the ideographic space
-        i += 2;
-        continue;
-      }
-      if (const char ascii = plainOfFullWidth(c, mid, last)) {
-        plain += ascii;
-        i += 2;
-        continue;
-      }
-    }
-    plain += static_cast<char>(c);
-  }
+  for (const char c : plainNumberForms(text))
+    if (c != ' ' && c != '\t' && c != '\n' && c != '\r') plain += c;
   return plain;
 }
 

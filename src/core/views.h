@@ -41,6 +41,7 @@ class FileNameBoxView {
  public:
   virtual ~FileNameBoxView() = default;
   virtual std::string text(Channel channel) const = 0;
+  virtual void setText(Channel channel, const std::string& text) = 0;
   virtual void setEnabled(Channel channel, bool enabled) = 0;
 };
 

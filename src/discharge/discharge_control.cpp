@@ -13,6 +13,14 @@ namespace {
 // CH2 to CH4: the channels that may follow CH1.
 std::span<const Channel> followers() { return std::span(kChannels).subspan(1); }
 
+std::string zeroEndVoltQuestion(Channel channel) {
+  return "''" + channelName(channel) +
+         " の作動終止電圧が 0 V です。\n"
+         "この試験は電圧では終わらず、\n"
+         "終了ボタンか試験条件（容量・電力量・時間）の終了でだけ終わります。\n"
+         "このまま開始しますか？ ''";
+}
+
 }  // namespace
 
 DischargeControl::DischargeControl(State& state, Prompter& prompter, FileNameBoxView& fileNames, SampleLog& samples)
@@ -30,7 +38,12 @@ bool DischargeControl::confirmStart(Channel channel) {
     return false;
   }
   state_.Run[channel].FileName = name;
-  return prompter_.askYesNo("''" + channelName(channel) + " の試験を開始しますか？ ''", kQuestionCaption);
+  if (!prompter_.askYesNo("''" + channelName(channel) + " の試験を開始しますか？ ''", kQuestionCaption)) return false;
+  // No reading falls below an end voltage of 0: the test would run the cell flat
+  // under its load. Asked after the start question, as the last word before the
+  // start, with いいえ as the default, so a second Return starts nothing.
+  if (state_.Setting[channel].EndVolt > 0) return true;
+  return prompter_.askYesNoDefaultNo(zeroEndVoltQuestion(channel), kQuestionCaption);
 }
 
 bool DischargeControl::askEnd(Channel channel) {
@@ -113,6 +126,8 @@ void DischargeControl::subTest_Resume(Channel channel, const std::string& baseNa
   run.ElapsedSec = elapsedSec;
   run.ElapsedText = fncElapsed_Format(elapsedSec);
   run.CommitsAtStart = state_.Status[channel].Commits;
+  // The box shows the file the test goes on into, greyed as a running test's.
+  fileNames_.setText(channel, baseName);
   fileNames_.setEnabled(channel, false);
   if (pcControl) requestControlPush(state_, channel, true);
   run.Testing = kTrue;

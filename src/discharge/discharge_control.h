@@ -35,8 +35,9 @@ class DischargeControl {
   void subTest_End(Channel channel);
   // Takes a test up again that was running when the program went away: its
   // file (base name, made already) goes on, its clock counts from elapsedSec, the
-  // end-voltage watch waits for the load's next reading, and a load the test
-  // switched from the PC is asked to stay on.
+  // end-voltage watch waits for the load's next reading, a load the test
+  // switched from the PC is asked to stay on, and the file name box shows the
+  // base name.
   void subTest_Resume(Channel channel, const std::string& baseName, std::int32_t elapsedSec, bool pcControl);
 
   // Told after every start, end and resume: the set of running tests changed.
@@ -46,7 +47,8 @@ class DischargeControl {
   void setTestEvent(std::function<void(Channel, TestEvent)> event) { testEvent_ = std::move(event); }
 
  private:
-  // Copies a non-empty name box into FileName and asks the start question;
+  // Copies a non-empty name box into FileName and asks the start question, and
+  // for an end voltage of 0 then whether to start a test that no voltage ends;
   // an empty box gets its message instead. True when the operator said yes.
   bool confirmStart(Channel channel);
   bool askEnd(Channel channel);

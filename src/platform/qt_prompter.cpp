@@ -33,11 +33,17 @@ QtPrompter::~QtPrompter() {
   for (auto& [text, open] : errors_) delete open.box;
 }
 
-bool QtPrompter::askYesNo(const std::string& text, const std::string& caption) {
+bool QtPrompter::askYesNo(const std::string& text, const std::string& caption) { return ask(text, caption, true); }
+
+bool QtPrompter::askYesNoDefaultNo(const std::string& text, const std::string& caption) {
+  return ask(text, caption, false);
+}
+
+bool QtPrompter::ask(const std::string& text, const std::string& caption, bool yesIsDefault) {
   QPointer<QMessageBox> box = makeBox(QMessageBox::Question, text, caption);
   QPushButton* yes = box->addButton(QStringLiteral("はい"), QMessageBox::YesRole);
   QPushButton* no = box->addButton(QStringLiteral("いいえ"), QMessageBox::NoRole);
-  box->setDefaultButton(yes);
+  box->setDefaultButton(yesIsDefault ? yes : no);
   box->setEscapeButton(no);
   box->exec();
   if (!box) return false;

@@ -11,7 +11,7 @@
 namespace kelvora {
 
 // Message boxes owned by one window: questions with the question icon and the
-// buttons "はい" (the default) and "いいえ"; messages with "OK" and no icon.
+// buttons "はい" (the default, or "いいえ" where asked so) and "いいえ"; messages with "OK" and no icon.
 // Questions and messages are modal and return after the answer; error reports
 // open a modeless box and return at once. Timers keep running while any box
 // is open. Every box opens beside the owner, above the other windows, where it
@@ -24,6 +24,7 @@ class QtPrompter : public Prompter {
   QtPrompter& operator=(const QtPrompter&) = delete;
 
   bool askYesNo(const std::string& text, const std::string& caption) override;
+  bool askYesNoDefaultNo(const std::string& text, const std::string& caption) override;
   void showMessage(const std::string& text, const std::string& caption) override;
   void reportError(const std::string& text, const std::string& caption) override;
   void whenErrorsClosed(std::function<void()> done) override;
@@ -35,6 +36,7 @@ class QtPrompter : public Prompter {
     QPointer<QMessageBox> box;
     int laterFailures = 0;
   };
+  bool ask(const std::string& text, const std::string& caption, bool yesIsDefault);
   QPointer<QMessageBox> makeBox(QMessageBox::Icon icon, const std::string& text, const std::string& caption) const;
   void errorClosed(const std::string& text);
   bool anyErrorOpen() const;

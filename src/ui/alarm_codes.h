@@ -12,9 +12,10 @@ std::int16_t alarmCodeOf(const DeviceStatus& status, std::int16_t comError);
 
 struct AlarmLook {
   const char* caption;
-  bool red;  // red background, otherwise the face colour
+  bool red;         // red background, otherwise the face colour
+  const char* tip;  // the field's tooltip: what a communication error means and what to check; "" for none
 };
-// Caption and colour of the alarm field for a code; "-" on face for unknown codes.
+// Caption, colour and tooltip of the alarm field for a code; "-" on face for unknown codes.
 AlarmLook alarmLookOf(std::int16_t code);
 
 }  // namespace kelvora

@@ -114,9 +114,14 @@ void PanelRefresh::subLoadState_Display(std::int16_t loadState) {
 void PanelRefresh::subAlarm_Display(Flag show) {
   const std::int16_t code = alarmCodeOf(state_.Status[ch_], state_.Run[ch_].ComError);
   state_.Run[ch_].AlarmCode = code;
-  const AlarmLook look = isFalse(show) ? AlarmLook{"-", false} : alarmLookOf(code);
+  const AlarmLook look = isFalse(show) ? AlarmLook{"-", false, ""} : alarmLookOf(code);
   alarm_.setText(look.caption);
   alarmFace_.set(look.red ? colour::kRed : face_);
+  // The tips are fixed texts: the same pointer is the same tip.
+  if (look.tip != alarmTipShown_) {
+    alarmTipShown_ = look.tip;
+    panel_.lblAlarm->setToolTip(QString::fromUtf8(look.tip));
+  }
 }
 
 void PanelRefresh::subTestButton_State(Flag enable, Flag testing) {

@@ -39,7 +39,8 @@ class PanelRefresh {
   ShownLabel pvVolt_, endVolt_, pvAmp_, pvWat_, pvOhm_;
   ShownLabel loadState_, alarm_, time_, finish_;
   ShownColour loadStateFace_, alarmFace_, startFace_, endFace_, syncText_;
-  std::string resumedShown_;  // the elapsed time's tooltip
+  std::string resumedShown_;        // the elapsed time's tooltip
+  const char* alarmTipShown_ = "";  // the alarm field's tooltip
 };
 
 }  // namespace kelvora

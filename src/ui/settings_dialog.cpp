@@ -35,6 +35,20 @@ std::string textOf(const QLineEdit* box) { return box->text().toStdString(); }
 void setTextOf(QLineEdit* box, const std::string& text) { box->setText(QString::fromStdString(text)); }
 void setTextOf(QLabel* label, const std::string& text) { label->setText(QString::fromStdString(text)); }
 
+// Why a common setting is greyed: its tooltip while it is, none while it is not.
+constexpr const char* kGreyedWhileCommunicating =
+    "通信中のチャンネルがあるため変更できません。\n"
+    "変更するには、すべてのチャンネルの「通信開始」を切ってから、\n"
+    "設定画面を開き直してください。";
+constexpr const char* kGreyedWhileTesting =
+    "試験中のチャンネルがあるため変更できません。\n"
+    "すべての試験が終わってから設定画面を開き直してください。";
+
+void enableOrSayWhy(QWidget* control, bool enabled, const std::string& why) {
+  control->setEnabled(enabled);
+  control->setToolTip(enabled ? QString() : QString::fromStdString(why));
+}
+
 // The list position of a stored index, or -1 (no selection) when the list has no
 // entry for it.
 int listPosition(long stored, const QComboBox* list) {
@@ -307,14 +321,15 @@ void SettingsDialog::subControl_Enable() {
 }
 
 void SettingsDialog::subCommControl_Enable() {
-  for (Channel ch : kChannels) comm_.txtAddress[ch]->setEnabled(!isTrue(state_.Run[ch].Testing));
+  for (Channel ch : kChannels)
+    enableOrSayWhy(comm_.txtAddress[ch], !isTrue(state_.Run[ch].Testing),
+                   channelName(ch) + " は試験中のため変更できません。試験が終わってから設定画面を開き直してください。");
   const bool commOff = std::none_of(state_.Setting.begin(), state_.Setting.end(),
                                     [](const ChannelSetting& s) { return isTrue(s.UseCom); });
-  comm_.txtComPort->setEnabled(commOff);
-  comm_.cboBaudRate->setEnabled(commOff);
-  comm_.txtComTime->setEnabled(commOff);
+  for (QWidget* control : std::initializer_list<QWidget*>{comm_.txtComPort, comm_.cboBaudRate, comm_.txtComTime})
+    enableOrSayWhy(control, commOff, kGreyedWhileCommunicating);
   // The apply takes the sample period only while no channel tests.
-  comm_.txtSampleTime->setEnabled(!anyChannelTesting(state_));
+  enableOrSayWhy(comm_.txtSampleTime, !anyChannelTesting(state_), kGreyedWhileTesting);
 }
 
 void SettingsDialog::switchPage(int position) {

@@ -76,6 +76,10 @@ void CheckBoxArray::setValue(Channel channel, int value) {
 
 std::string FileNameBoxes::text(Channel channel) const { return boxes_[channel]->text().toStdString(); }
 
+void FileNameBoxes::setText(Channel channel, const std::string& text) {
+  boxes_[channel]->setText(QString::fromStdString(text));
+}
+
 void FileNameBoxes::setEnabled(Channel channel, bool enabled) { boxes_[channel]->setEnabled(enabled); }
 
 std::string SecondMarkers::text(Channel channel) const { return labels_[channel]->text().toStdString(); }

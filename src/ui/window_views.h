@@ -63,6 +63,7 @@ class FileNameBoxes : public FileNameBoxView {
  public:
   explicit FileNameBoxes(PerChannel<QLineEdit*> boxes) : boxes_(boxes) {}
   std::string text(Channel channel) const override;
+  void setText(Channel channel, const std::string& text) override;
   void setEnabled(Channel channel, bool enabled) override;
 
  private:

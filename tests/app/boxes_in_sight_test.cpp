@@ -23,6 +23,11 @@ using test::kF;
 using test::kT;
 
 const QString kCommunicationQuestion = QString::fromUtf8(kStartCommunicationQuestion);
+const QString kZeroEndQuestion = QString::fromUtf8(
+    "''CH1 の作動終止電圧が 0 V です。\n"
+    "この試験は電圧では終わらず、\n"
+    "終了ボタンか試験条件（容量・電力量・時間）の終了でだけ終わります。\n"
+    "このまま開始しますか？ ''");
 
 class BoxesInSight : public ::testing::Test {
  protected:
@@ -84,7 +89,14 @@ TEST_F(BoxesInSight, TheSampleFileErrorOfARunningTestHidesNoStartOrEndButton) {
   platform.time.runFor(100);
   ChannelPanel& ch1 = app.window().panel(Channel{0});
   ch1.txtFileName->setText(QStringLiteral("running"));
-  answerWhenAsked(QStringLiteral("''CH1 の試験を開始しますか？ ''"), QStringLiteral("はい"));
+  test::whenOpen(QStringLiteral("''CH1 の試験を開始しますか？ ''"), [](QMessageBox& start) {
+    // An end voltage of 0 asks once more, with いいえ as the default.
+    test::whenOpen(kZeroEndQuestion, [](QMessageBox& zeroEnd) {
+      EXPECT_EQ(zeroEnd.defaultButton()->text(), QStringLiteral("いいえ"));
+      test::clickButton(zeroEnd, QStringLiteral("はい"));
+    });
+    test::clickButton(start, QStringLiteral("はい"));
+  });
   ch1.cmdStart->click();
   ASSERT_TRUE(isTrue(app.state().Run[Channel{0}].Testing));
   platform.time.runFor(3000);

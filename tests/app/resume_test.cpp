@@ -195,6 +195,28 @@ TEST_F(Resume, EachTestGoesOnIntoItsOwnFileAndACellBelowItsEndVoltageEnds) {
   EXPECT_EQ(ended->lineCount, static_cast<std::int64_t>(lines("single4.csv").size()));
 }
 
+// A test taken up again shows the name of the file it goes on into, greyed as a
+// running test's box is.
+TEST_F(Resume, ATestTakenUpAgainShowsItsFileNameGreyed) {
+  folder.write("dsetSystem.ini", settingsLine(true));
+  folder.write("cell3.csv", "");             // taken: the test writes cell3_001.csv
+  launch(kFirstStart, false, {true, true});  // communication, CH3
+  platform->time.runFor(1000);
+  startTest(2, "cell3");
+  platform->time.runFor(3000);
+  ASSERT_TRUE(isTrue(run(2).Testing));
+  kill();
+
+  launch(kFirstStart + 4000 + kRestartAfterMs, true);
+  platform->time.runFor(2000);
+  ASSERT_TRUE(isTrue(run(2).Testing));
+  for (Channel ch : kChannels) {
+    const QLineEdit& box = *app->window().panel(ch).txtFileName;
+    EXPECT_EQ(box.text(), ch == Channel{2} ? "cell3_001" : "") << ch.number();
+    EXPECT_EQ(box.isEnabled(), ch != Channel{2}) << ch.number();
+  }
+}
+
 // A machine without logind (a container): one notice, and the test runs on.
 TEST_F(Resume, ASleepLockThatCannotBeHadIsOneNoticeAndTheTestRunsOn) {
   folder.write("dsetSystem.ini", settingsLine(true));

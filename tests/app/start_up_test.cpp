@@ -112,7 +112,8 @@ TEST_F(StartUp, CloseWritesTheSettingsAsTheyStandThen) {
 
 TEST_F(StartUp, ClosingWhileATestRunsLeavesItRunningAndWritesNothingMore) {
   folder.write("dsetSystem.ini", settingsLine("1", {kT, kF, kF, kF}, {kF, kF, kF, kF}));
-  platform.prompter.answers({true, true});  // communication, then the test start
+  // Communication, the test start, and its start with an end voltage of 0.
+  platform.prompter.answers({true, true, true});
   ASSERT_TRUE(app.start());
   app.state().Setting[Channel{0}].EndVolt = 0;  // as an applied dialog would: the test runs on
   platform.time.runFor(100);

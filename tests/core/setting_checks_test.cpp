@@ -62,7 +62,9 @@ INSTANTIATE_TEST_SUITE_P(Boxes, AddressUniqueness,
                                            UniqueCase{"AboveTheRangeWithoutTwin", {"254", "300", "0", "0"}, 1, "300"},
                                            UniqueCase{"FractionWithoutTwin", {"2", "2.5", "0", "0"}, 1, "2.5"},
                                            UniqueCase{"RaiseTo253ThenWraps", {"252", "252", "253", "0"}, 1, "1"},
-                                           UniqueCase{"FractionRaisedByOne", {"4", "4.5", "0", "4.5"}, 1, "5.5"}),
+                                           UniqueCase{"FractionRaisedByOne", {"4", "4.5", "0", "4.5"}, 1, "5.5"},
+                                           UniqueCase{"FullWidthTwin", {"5", "５", "0", "0"}, 1, "6"},
+                                           UniqueCase{"FullWidthWithoutTwin", {"5", "　７", "0", "0"}, 1, " 7"}),
                          test::RowName());
 
 TEST(AddressUniqueness, ANumberARaiseCannotChangeEndsTheRule) {

@@ -33,7 +33,19 @@ INSTANTIATE_TEST_SUITE_P(
                       LenientCase{"NegativeExponent", "2E-2", 0.02}, LenientCase{"ExponentWithoutDigits", "2e", 2},
                       LenientCase{"ExponentSignWithoutDigits", "2e+", 2}, LenientCase{"LeadingZero", "07", 7},
                       LenientCase{"Comma", "1,5", 1}, LenientCase{"CarriageReturnFirst", "\r5", 0},
-                      LenientCase{"Underflow", "1e-400", 0}, LenientCase{"DeepUnderflow", "0.0000000001e-320", 0}),
+                      LenientCase{"Underflow", "1e-400", 0}, LenientCase{"DeepUnderflow", "0.0000000001e-320", 0},
+                      // Typed with a Japanese input method in full-width mode: read as the plain forms.
+                      LenientCase{"FullWidth", "１１．５", 11.5}, LenientCase{"FullWidthMixed", "１1.５", 11.5},
+                      LenientCase{"FullWidthBlanks", "\u3000１\u3000５ ", 15},
+                      LenientCase{"FullWidthSign", "\u3000－３．５", -3.5}, LenientCase{"FullWidthPlus", "＋４", 4},
+                      LenientCase{"FullWidthExponent", "２ｅ３", 2000},
+                      LenientCase{"FullWidthNegativeExponent", "２Ｅ－２", 0.02},
+                      LenientCase{"FullWidthUnitAfter", "１２．５Ｖ", 12.5},
+                      LenientCase{"FullWidthLetters", "ａｂｃ", 0}, LenientCase{"FullWidthCommaStops", "１，５", 1},
+                      // Only the full-width forms are made plain: an ideographic full stop is no
+                      // decimal point, a circled digit no digit, a cut-off form no character.
+                      LenientCase{"IdeographicFullStop", "１１。５", 11}, LenientCase{"CircledDigit", "①", 0},
+                      LenientCase{"CutOffForm", "\xEF\xBC", 0}),
     test::RowName());
 
 TEST(LenientReading, AMagnitudeBeyondTheDoubleRangeStaysFinite) {

@@ -27,6 +27,11 @@ const std::string kNoName2 = "CH2 :ファイル名を入力してください。
 
 class TestFlows : public ::testing::Test {
  protected:
+  // Every channel ends on a voltage, as a test is normally set up; an end
+  // voltage of 0 adds a question of its own.
+  TestFlows() {
+    for (Channel c : kChannels) rig.state.Setting[c].EndVolt = 10.5;
+  }
   Flags testing() const {
     Flags out{};
     for (Channel c : kChannels) out[c.index()] = rig.state.Run[c].Testing;
@@ -228,6 +233,87 @@ TEST_F(TestFlows, StartResetsTheRunAndWritesTheFirstLineWithElapsedZero) {
   EXPECT_EQ(run.Testing, kFalse);
   EXPECT_TRUE(rig.names.enabled[Channel{0}]);
 }
+
+// A start whose end voltage is 0, which no reading falls below: after its start
+// question, a question that names the channel and says what alone ends the
+// test, with いいえ as its default; いいえ starts nothing.
+struct ZeroEndCase {
+  const char* name;
+  int clicked;                     // the channel whose 開始 is clicked
+  std::vector<int> zeroEnd;        // channels with end voltage 0
+  std::vector<int> followers;      // channels following CH1
+  std::vector<bool> answers;       // in the order of the questions
+  std::vector<std::string> asked;  // "start n" or "zero n", in order
+  Flags started;
+};
+
+class ZeroEndVoltage : public TestFlows, public ::testing::WithParamInterface<ZeroEndCase> {};
+
+TEST_P(ZeroEndVoltage, AsksAfterTheStartQuestionWithNoAsItsDefault) {
+  const ZeroEndCase& c = GetParam();
+  rig.readyChannel(Channel{c.clicked}, "lead");
+  for (int k : c.followers) {
+    rig.readyChannel(Channel{k}, "ch" + std::to_string(k + 1));
+    rig.follow(Channel{k});
+  }
+  for (int k : c.zeroEnd) rig.state.Setting[Channel{k}].EndVolt = 0;
+  for (bool yes : c.answers) rig.prompter.answer(yes);
+  // Nothing of the channel has started while its question is open.
+  rig.prompter.whileOpen = [&](const ScriptedPrompter::Box& box) {
+    const Channel asked{box.text[4] - '1'};  // "''CHn ..."
+    EXPECT_FALSE(isTrue(rig.state.Run[asked].Testing)) << box.text;
+    EXPECT_FALSE(isTrue(rig.state.Run[asked].LoadRequest)) << box.text;
+    EXPECT_FALSE(std::filesystem::exists(rig.folder / (rig.names.texts[asked] + ".csv"))) << box.text;
+  };
+  rig.control.onStartClick(Channel{c.clicked});
+
+  std::vector<std::string> asked;
+  for (const ScriptedPrompter::Box& box : rig.prompter.boxes) {
+    ASSERT_TRUE(box.question) << box.text;
+    const std::string ch = box.text.substr(2, 3);
+    const bool zero = box.text.find("作動終止電圧が 0 V") != std::string::npos;
+    asked.push_back((zero ? "zero " : "start ") + ch.substr(2));
+    EXPECT_EQ(box.caption, "確認画面");
+    EXPECT_EQ(box.defaultNo, zero) << box.text;
+    if (!zero) continue;
+    EXPECT_EQ(box.text.rfind("''" + ch + " の", 0), 0u) << box.text;
+    EXPECT_NE(box.text.find("終了ボタン"), std::string::npos) << box.text;
+    EXPECT_NE(box.text.find("試験条件"), std::string::npos) << box.text;
+  }
+  EXPECT_EQ(asked, c.asked);
+  EXPECT_EQ(testing(), c.started);
+  for (Channel ch : kChannels) {
+    const bool on = isTrue(c.started[ch.index()]);
+    EXPECT_EQ(isTrue(rig.state.Run[ch].LoadRequest), on) << ch.number();
+    EXPECT_EQ(rig.names.enabled[ch], !on) << ch.number();
+  }
+  EXPECT_EQ(rig.prompter.unansweredLeft(), 0u);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Starts, ZeroEndVoltage,
+    ::testing::Values(
+        ZeroEndCase{"DeclinedStartsNothing", 2, {2}, {}, {true, false},
+                    {"start 3", "zero 3"}, {kFalse, kFalse, kFalse, kFalse}},
+        ZeroEndCase{"ConfirmedStarts", 2, {2}, {}, {true, true},
+                    {"start 3", "zero 3"}, {kFalse, kFalse, kTrue, kFalse}},
+        ZeroEndCase{"StartDeclinedAsksNoMore", 2, {2}, {}, {false},
+                    {"start 3"}, {kFalse, kFalse, kFalse, kFalse}},
+        ZeroEndCase{"AboveZeroAsksOnlyTheStart", 2, {}, {}, {true},
+                    {"start 3"}, {kFalse, kFalse, kTrue, kFalse}},
+        // CH1's いいえ is a No to its start: no follower is offered.
+        ZeroEndCase{"Ch1DeclinedOffersNoFollower", 0, {0}, {1, 2}, {true, false},
+                    {"start 1", "zero 1"}, {kFalse, kFalse, kFalse, kFalse}},
+        ZeroEndCase{"Ch1ConfirmedOffersTheFollowers", 0, {0}, {1}, {true, true, true},
+                    {"start 1", "zero 1", "start 2"}, {kTrue, kTrue, kFalse, kFalse}},
+        // A follower's いいえ leaves it alone; the group goes on to the next one.
+        ZeroEndCase{"FollowerDeclinedGroupGoesOn", 0, {1}, {1, 2}, {true, true, false, true},
+                    {"start 1", "start 2", "zero 2", "start 3"}, {kTrue, kFalse, kTrue, kFalse}},
+        ZeroEndCase{"EachZeroFollowerAsked", 0, {1, 3}, {1, 3}, {true, true, true, true, false},
+                    {"start 1", "start 2", "zero 2", "start 4", "zero 4"}, {kTrue, kTrue, kFalse, kFalse}}),
+    RowName());
+// clang-format on
 
 // Only a load under PC control is switched by the program.
 class LoadRequests : public TestFlows, public ::testing::WithParamInterface<bool> {};

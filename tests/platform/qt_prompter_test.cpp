@@ -90,6 +90,32 @@ TEST_F(QtPrompterTest, OnlyYesCountsAsConsent) {
   }
 }
 
+// The question asked with いいえ as its default: the same box, and Return
+// declines; only はい consents.
+TEST_F(QtPrompterTest, QuestionWithNoAsDefaultDeclinesOnReturn) {
+  struct Case {
+    const char* what;
+    std::function<void(QMessageBox&)> act;
+    bool consent;
+  };
+  const Case cases[] = {
+      {"enter takes the default", [](QMessageBox& b) { QTest::keyClick(&b, Qt::Key_Return); }, false},
+      {"yes", click(QStringLiteral("はい")), true},
+      {"escape", [](QMessageBox& b) { QTest::keyClick(&b, Qt::Key_Escape); }, false},
+  };
+  for (const Case& c : cases) {
+    SeenBox seen;
+    whenOpen(seen, c.act);
+    EXPECT_EQ(prompter_.askYesNoDefaultNo("''CH1 ...開始しますか？ ''", kQuestionCaption), c.consent) << c.what;
+    ASSERT_TRUE(seen.found) << c.what;
+    EXPECT_EQ(seen.icon, QMessageBox::Question);
+    EXPECT_EQ(seen.caption, QStringLiteral("確認画面"));
+    EXPECT_EQ(seen.buttons, (QStringList{QStringLiteral("はい"), QStringLiteral("いいえ")}));
+    EXPECT_EQ(seen.defaultButton, QStringLiteral("いいえ")) << c.what;
+    EXPECT_EQ(seen.parent, &owner_);
+  }
+}
+
 TEST_F(QtPrompterTest, MessageHasOnlyOkAndNoIcon) {
   SeenBox seen;
   whenOpen(seen, click(QStringLiteral("OK")));

@@ -60,6 +60,20 @@ inline constexpr BoxCheckRow kBoxCheckRows[] = {
     {"AddressHalfToEven", "txtAddress1", "2.5", "2", 1, 1, 30, {2, 9, 3, 4}},
     {"AddressNegativeFraction", "txtAddress1", "-0.4", "0"},
     {"AddressHugeNegative", "txtAddress1", "-1e300", "0"},
+    // Typed in full-width (全角) mode: each box reads the plain forms.
+    {"MaxAmpFullWidth", "txtMaxAmp", "１２．３４５６", "12.346"},
+    {"MaxAmpFullWidthNegative", "txtMaxAmp", "－５", "0.000"},
+    {"MaxPowerFullWidthAbove", "txtMaxPower", "２００", "150.0", 0},
+    {"CcFullWidth", "txtTestData", "２５", "25.000"},
+    {"CrFullWidthMixed", "txtTestData", "１2.５", "12.50", 1, 3},
+    {"EndVoltFullWidth", "txtEndVolt", "１１．５", "11.500"},
+    {"EndVoltFullWidthBlanks", "txtEndVolt", "\u3000１１．５\u3000", "11.500"},
+    {"EndVoltFullWidthExponent", "txtEndVolt", "１．１５Ｅ１", "11.500"},
+    {"SampleTimeFullWidthHalf", "txtSampleTime", "１．５", "2"},
+    {"ComTimeFullWidth", "txtComTime", "２５０", "250"},
+    {"ComPortFullWidthHalfUp", "txtComPort", "３．５", "4"},
+    {"AddressFullWidth", "txtAddress1", "１２", "12"},
+    {"AddressFullWidthRaisedPastOthers", "txtAddress3", "５", "8", 1, 1, 30, {5, 6, 7, 9}},
 };
 
 }  // namespace kelvora::test

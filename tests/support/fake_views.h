@@ -51,6 +51,7 @@ class FakeCheckBoxes : public CheckBoxArrayView {
 class FakeFileNameBoxes : public FileNameBoxView {
  public:
   std::string text(Channel channel) const override { return texts[channel]; }
+  void setText(Channel channel, const std::string& t) override { texts[channel] = t; }
   void setEnabled(Channel channel, bool on) override { enabled[channel] = on; }
   PerChannel<std::string> texts;
   PerChannel<bool> enabled{true, true, true, true};

@@ -3,8 +3,15 @@
 namespace kelvora::test {
 
 bool ScriptedPrompter::askYesNo(const std::string& text, const std::string& caption) {
-  boxes.push_back({true, text, caption});
-  const Box box = boxes.back();
+  return ask({true, text, caption});
+}
+
+bool ScriptedPrompter::askYesNoDefaultNo(const std::string& text, const std::string& caption) {
+  return ask({true, text, caption, false, true});
+}
+
+bool ScriptedPrompter::ask(Box box) {
+  boxes.push_back(box);
   bool yes = false;
   if (!answers_.empty()) {
     yes = answers_.front();

@@ -21,7 +21,8 @@ class ScriptedPrompter : public Prompter {
     bool question;
     std::string text;
     std::string caption;
-    bool error = false;  // opened by reportError, returned at once
+    bool error = false;      // opened by reportError, returned at once
+    bool defaultNo = false;  // a question whose default button is いいえ
   };
 
   // Queues the answers of the next questions; an unscripted question is answered "no".
@@ -29,6 +30,7 @@ class ScriptedPrompter : public Prompter {
   void answers(std::initializer_list<bool> list) { answers_.insert(answers_.end(), list); }
 
   bool askYesNo(const std::string& text, const std::string& caption) override;
+  bool askYesNoDefaultNo(const std::string& text, const std::string& caption) override;
   void showMessage(const std::string& text, const std::string& caption) override;
   void reportError(const std::string& text, const std::string& caption) override;
   void whenErrorsClosed(std::function<void()> done) override;
@@ -46,6 +48,8 @@ class ScriptedPrompter : public Prompter {
   std::size_t unansweredLeft() const { return answers_.size(); }
 
  private:
+  bool ask(Box box);
+
   std::deque<bool> answers_;
   std::map<std::string, int> openErrors_;  // text -> later failures
   std::vector<std::function<void()>> afterErrors_;

@@ -7,8 +7,10 @@
 #include <X11/extensions/XTest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
+#include <vector>
 
 #include "support/poll_until.h"
 
@@ -47,6 +49,31 @@ class IgnoredErrors {
   Display* display_;
   XErrorHandler previous_;
 };
+
+// The code points of UTF-8 text; nothing for text that is no UTF-8.
+std::optional<std::vector<char32_t>> codePoints(std::string_view text) {
+  std::vector<char32_t> out;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || i + static_cast<std::size_t>(length) > text.size()) return std::nullopt;
+    char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
+    for (int k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+      if ((next & 0xC0) != 0x80) return std::nullopt;
+      cp = cp << 6 | (next & 0x3F);
+    }
+    out.push_back(cp);
+    i += static_cast<std::size_t>(length);
+  }
+  return out;
+}
+
+// The keysym of a character: Latin-1 is its own, the rest of Unicode 0x01000000 + code point.
+KeySym keysymOf(char32_t cp) {
+  if ((cp >= 0x20 && cp <= 0x7E) || (cp >= 0xA0 && cp <= 0xFF)) return cp;
+  return 0x01000000 | cp;
+}
 
 SpawnedProcess::Setup xvfbSetup(const std::filesystem::path& errorLog) {
   SpawnedProcess::Setup setup;
@@ -87,6 +114,35 @@ XInput::XInput(const std::string& display) : display_(XOpenDisplay(display.c_str
 
 XInput::~XInput() {
   if (display_ != nullptr) XCloseDisplay(display_);
+}
+
+unsigned XInput::keyFor(unsigned long keysym) {
+  const KeyCode own = XKeysymToKeycode(display_, keysym);
+  if (own != 0 && XkbKeycodeToKeysym(display_, own, 0, 0) == keysym) return own;
+  if (const auto mapped = mappedKeys_.find(keysym); mapped != mappedKeys_.end()) return mapped->second;
+  if (!spareKeys_) {
+    spareKeys_.emplace();
+    int first = 0;
+    int last = 0;
+    XDisplayKeycodes(display_, &first, &last);
+    int perKey = 0;
+    KeySym* map = XGetKeyboardMapping(display_, static_cast<KeyCode>(first), last - first + 1, &perKey);
+    if (map == nullptr) return 0;
+    for (int code = first; code <= last; ++code) {
+      const KeySym* syms = map + (code - first) * perKey;
+      if (std::all_of(syms, syms + perKey, [](KeySym s) { return s == NoSymbol; }))
+        spareKeys_->push_back(static_cast<unsigned>(code));
+    }
+    XFree(map);
+  }
+  if (spareKeys_->empty()) return 0;
+  const unsigned code = spareKeys_->back();
+  spareKeys_->pop_back();
+  KeySym sym = keysym;
+  XChangeKeyboardMapping(display_, static_cast<int>(code), 1, &sym, 1);
+  XSync(display_, False);
+  mappedKeys_.emplace(keysym, code);
+  return code;
 }
 
 std::string XInput::titleOf(XWindowId window) {
@@ -198,22 +254,10 @@ bool XInput::pressKey(const char* keysymName) {
 }
 
 bool XInput::type(std::string_view text) {
-  const KeyCode shift = XKeysymToKeycode(display_, XK_Shift_L);
-  for (const char c : text) {
-    // A printable ASCII character is its own keysym.
-    const auto sym = static_cast<KeySym>(static_cast<unsigned char>(c));
-    const KeyCode code = XKeysymToKeycode(display_, sym);
-    if (code == 0) return false;
-    if (XkbKeycodeToKeysym(display_, code, 0, 0) == sym) {
-      tapKeycode(code);
-      continue;
-    }
-    if (shift == 0 || XkbKeycodeToKeysym(display_, code, 0, 1) != sym) return false;
-    XTestFakeKeyEvent(display_, shift, True, CurrentTime);
-    tapKeycode(code);
-    XTestFakeKeyEvent(display_, shift, False, CurrentTime);
-    XSync(display_, False);
-  }
+  const std::optional<std::vector<char32_t>> characters = codePoints(text);
+  if (!characters) return false;
+  for (const char32_t c : *characters)
+    if (!tapKeycode(keyFor(keysymOf(c)))) return false;
   return true;
 }
 

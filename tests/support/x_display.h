@@ -1,9 +1,11 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/spawned_process.h"
 
@@ -83,9 +85,13 @@ class XInput {
   void click(ScreenPoint point);
   // One key by its keysym name ("Return", "Escape"), down and up.
   bool pressKey(const char* keysymName);
-  // Types each character on its key, with Shift held for a character the key
-  // gives shifted (":", "*"); false for a character that no key gives unshifted
-  // or shifted.
+  // Types each character of the UTF-8 text: on its own key where one gives it
+  // unshifted, any other ("１", "．", a capital) on a spare key (one without
+  // symbols) given that character's keysym, as a keyboard layout or an input
+  // method hands a program a character. A spare key keeps its character for
+  // the connection's life: a program reads the keymap when it gets to the
+  // change, which may be after a later change. False for text that is no
+  // UTF-8 or when the spare keys run out.
   bool type(std::string_view text);
   // The close box: WM_DELETE_WINDOW in a WM_PROTOCOLS message, as a window
   // manager sends it to a top-level window.
@@ -93,10 +99,14 @@ class XInput {
 
  private:
   bool tapKeycode(unsigned keycode);
+  // The key given `keysym`: its own unshifted one, or a spare one mapped to it; 0 for none.
+  unsigned keyFor(unsigned long keysym);
   std::optional<XWindowId> windowTitled(std::string_view title);
   std::string titleOf(XWindowId window);
 
   _XDisplay* display_ = nullptr;
+  std::optional<std::vector<unsigned>> spareKeys_;  // not yet given a character; looked for once
+  std::map<unsigned long, unsigned> mappedKeys_;    // keysym -> the spare key given it
 };
 
 }  // namespace kelvora::test

@@ -132,6 +132,7 @@ struct AlarmCase {
   bool overHeat, overVolt, overPower, wrongVolt;
   std::int16_t code;
   const char* caption;
+  const char* tipSays = "";  // what the field's tooltip says; "" for no tooltip
 };
 
 class AlarmField : public PanelRefreshTest, public ::testing::WithParamInterface<AlarmCase> {};
@@ -148,20 +149,45 @@ TEST_P(AlarmField, ShowsTheHighestRankingAlarm) {
   EXPECT_EQ(textOf(panel().lblAlarm), c.caption);
   const bool known = std::string_view(c.caption) != "-";
   EXPECT_EQ(background(panel().lblAlarm, QPalette::Window), c.code != 0 && known ? colour::kRed : colour::face());
+  const std::string tip = panel().lblAlarm->toolTip().toStdString();
+  if (*c.tipSays == '\0') {
+    EXPECT_EQ(tip, "");
+  } else {
+    EXPECT_EQ(tip.rfind(std::string(c.caption) + ": ", 0), 0u) << tip;
+    EXPECT_NE(tip.find(c.tipSays), std::string::npos) << tip;
+    EXPECT_NE(tip.find("確かめてください"), std::string::npos) << tip;
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, AlarmField,
-                         ::testing::Values(AlarmCase{"None", 0, false, false, false, false, 0, "None"},
-                                           AlarmCase{"ComErr1", 1, false, false, false, false, 1, "COM Err 1"},
-                                           AlarmCase{"ComErr2OverHeat", 2, true, false, false, false, 2, "COM Err 2"},
-                                           AlarmCase{"ComErr3WrongVolt", 3, false, false, false, true, 3, "COM Err 3"},
-                                           AlarmCase{"OverHeatWrongVolt", 0, true, false, false, true, 10, "OverHeat"},
-                                           AlarmCase{"OverVoltAndBelow", 0, false, true, true, true, 11, "OverVolt"},
-                                           AlarmCase{"OverPowerWrongVolt", 0, false, false, true, true, 12,
-                                                     "OverPower"},
-                                           AlarmCase{"WrongVolt", 0, false, false, false, true, 13, "WrongVolt"},
-                                           AlarmCase{"UnknownCode", 7, true, false, false, false, 7, "-"}),
-                         test::RowName());
+INSTANTIATE_TEST_SUITE_P(
+    Codes, AlarmField,
+    ::testing::Values(AlarmCase{"None", 0, false, false, false, false, 0, "None"},
+                      AlarmCase{"ComErr1", 1, false, false, false, false, 1, "COM Err 1", "シリアルポートを使えません"},
+                      AlarmCase{"ComErr2OverHeat", 2, true, false, false, false, 2, "COM Err 2", "応答がありません"},
+                      AlarmCase{"ComErr3WrongVolt", 3, false, false, false, true, 3, "COM Err 3",
+                                "送った設定を読み返すと"},
+                      AlarmCase{"OverHeatWrongVolt", 0, true, false, false, true, 10, "OverHeat"},
+                      AlarmCase{"OverVoltAndBelow", 0, false, true, true, true, 11, "OverVolt"},
+                      AlarmCase{"OverPowerWrongVolt", 0, false, false, true, true, 12, "OverPower"},
+                      AlarmCase{"WrongVolt", 0, false, false, false, true, 13, "WrongVolt"},
+                      AlarmCase{"UnknownCode", 7, true, false, false, false, 7, "-"}),
+    test::RowName());
+
+// The tooltip follows the code shown: cleared by a good reply and on a blank panel.
+TEST_F(PanelRefreshTest, TheAlarmTooltipGoesWithTheCommunicationError) {
+  run().ComError = 2;
+  refresh.onTimer();
+  ASSERT_NE(panel().lblAlarm->toolTip(), "");
+  run().ComError = 0;
+  refresh.onTimer();
+  EXPECT_EQ(panel().lblAlarm->toolTip(), "");
+  run().ComError = 1;
+  refresh.onTimer();
+  ASSERT_NE(panel().lblAlarm->toolTip(), "");
+  state.Setting[kCh].UseCom = kFalse;
+  refresh.onTimer();
+  EXPECT_EQ(panel().lblAlarm->toolTip(), "");
+}
 
 TEST_F(PanelRefreshTest, BlankPanelShowsDashesButKeepsTheAlarmCode) {
   status().pvVolt = 3;

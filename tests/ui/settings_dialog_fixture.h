@@ -1,5 +1,7 @@
 #pragma once
+#include <QApplication>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -8,6 +10,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <tuple>
 
 #include "core/state.h"
@@ -80,7 +83,14 @@ class SettingsDialogTest : public ::testing::Test {
     QTest::mouseClick(b, Qt::LeftButton);
     ASSERT_TRUE(b->hasFocus()) << name.toStdString();
     b->selectAll();
-    QTest::keyClicks(b, typed);
+    if (std::all_of(typed.begin(), typed.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+      QTest::keyClicks(b, typed);
+      return;
+    }
+    // Full-width text comes as an input method hands over what it composed.
+    QInputMethodEvent composed;
+    composed.setCommitString(typed);
+    QApplication::sendEvent(b, &composed);
   }
   void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
   void applyAnswering(bool yes) {

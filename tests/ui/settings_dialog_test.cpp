@@ -1,3 +1,7 @@
+#include <QApplication>
+#include <QHelpEvent>
+#include <QToolTip>
+
 #include <ostream>
 #include <type_traits>
 
@@ -20,7 +24,7 @@ TEST_P(BoxLeft, IsLimitedAndRewrittenInItsPattern) {
   setting(0).MaxAmp = c.maxAmp;
   for (int ch = 0; ch < kChannelCount; ++ch) setting(ch).Address = c.addresses[static_cast<std::size_t>(ch)];
   open(0);
-  typeAndLeave(QString::fromLatin1(c.box), QString::fromLatin1(c.typed));
+  typeAndLeave(QString::fromLatin1(c.box), QString::fromUtf8(c.typed));
   EXPECT_EQ(text(QString::fromLatin1(c.box)).toStdString(), c.shown);
   EXPECT_TRUE(prompter.boxes.empty());
 }
@@ -200,6 +204,40 @@ TEST_F(SettingsDialogTest, TestsAndCommunicationDisableTheCommonBoxesTheyConcern
   EXPECT_FALSE(box("txtSampleTime")->isEnabled());
   // Another channel's test leaves this channel's modes enabled.
   EXPECT_TRUE(option("optTestMode0")->isEnabled());
+}
+
+// A greyed common setting says why in its tooltip, and the tooltip shows on the
+// greyed box itself; an enabled one has none.
+TEST_F(SettingsDialogTest, GreyedCommonSettingsSayWhyTheyAreGreyed) {
+  run(2).Testing = kTrue;
+  setting(3).UseCom = kTrue;
+  open(0);
+  const auto tip = [&](const char* name) { return find<QWidget>(QString::fromLatin1(name))->toolTip().toStdString(); };
+  for (const char* name : {"txtComPort", "cboBaudRate", "txtComTime"}) {
+    EXPECT_NE(tip(name).find("通信中のチャンネルがあるため変更できません"), std::string::npos) << name;
+    EXPECT_NE(tip(name).find("「通信開始」を切って"), std::string::npos) << name;
+  }
+  EXPECT_EQ(tip("txtAddress2").rfind("CH3 は試験中のため変更できません", 0), 0u) << tip("txtAddress2");
+  for (const char* name : {"txtAddress0", "txtAddress1", "txtAddress3", "txtEndVolt"}) EXPECT_EQ(tip(name), "") << name;
+  EXPECT_NE(tip("txtSampleTime").find("試験中のチャンネルがあるため変更できません"), std::string::npos);
+
+  showPageOf(box("txtComPort"));
+  QWidget* greyed = box("txtComPort");
+  QHelpEvent hover(QEvent::ToolTip, greyed->rect().center(), greyed->mapToGlobal(greyed->rect().center()));
+  QApplication::sendEvent(greyed, &hover);
+  EXPECT_TRUE(QToolTip::isVisible());
+  EXPECT_EQ(QToolTip::text(), greyed->toolTip());
+  QToolTip::hideText();
+
+  // Opened again once nothing tests or communicates: enabled, and no tooltip.
+  dialog.closeWithoutApplying();
+  run(2).Testing = kFalse;
+  setting(3).UseCom = kFalse;
+  open(0);
+  for (const char* name : {"txtComPort", "cboBaudRate", "txtComTime", "txtAddress2", "txtSampleTime"}) {
+    EXPECT_TRUE(find<QWidget>(QString::fromLatin1(name))->isEnabled()) << name;
+    EXPECT_EQ(tip(name), "") << name;
+  }
 }
 
 // The apply takes the sample period only while no channel tests.

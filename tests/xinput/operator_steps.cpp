@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <cmath>
 #include <cstdint>
 
 #include "support/poll_until.h"
@@ -21,6 +22,13 @@ std::string csvFiles(const std::filesystem::path& folder) {
 }
 
 }  // namespace
+
+ScreenPoint centreOf(const QWidget& control, const QWidget& layout, ScreenRect shown) {
+  const double scale = static_cast<double>(shown.width) / layout.width();
+  const QPointF inDialog = control.mapTo(&layout, QPointF(control.width() / 2.0, control.height() / 2.0));
+  return {shown.x + static_cast<int>(std::lround(scale * inDialog.x())),
+          shown.y + static_cast<int>(std::lround(scale * inDialog.y()))};
+}
 
 ::testing::AssertionResult answerYes(XInput& x, const std::string& after, int limitMs) {
   const std::optional<XWindowId> box = x.awaitWindow(kQuestionTitle, limitMs);

@@ -16,6 +16,10 @@ inline constexpr const char* kQuestionTitle = "確認画面";
 // What an operator does at the real program's window, through XTEST, each step
 // within a limit that only guards against a hang.
 
+// A control of a dialog on the screen: a dialog built here (`layout`) gives its
+// place in the dialog, the program's dialog (`shown`) the scale.
+ScreenPoint centreOf(const QWidget& control, const QWidget& layout, ScreenRect shown);
+
 // Answers the question box that comes up with Return, its default button はい.
 // Qt gives a new box the keyboard itself, but only once it has seen the box
 // mapped; without a window manager to do it at once, the harness does.

@@ -14,7 +14,7 @@ std::string flag(bool on) { return on ? "#TRUE#" : "#FALSE#"; }
 
 // The 44 values of dsetSystem.ini in file order (see files/settings_values).
 std::string settingsLine(const LineSetup& line, const std::array<bool, 4>& useCom) {
-  std::string text = "0,0,0,0,30,30,30,30,150,150,150,150,#TRUE#,#TRUE#,#TRUE#,#TRUE#,1,1,1,1,1,1,1,1,0,0,0,0,1," +
+  std::string text = "0,0,0,0,30,30,30,30,150,150,150,150,#TRUE#,#TRUE#,#TRUE#,#TRUE#,1,1,1,1,1,1,1,1,1,1,1,1,1," +
                      std::to_string(line.baudIndex) + ",0,1,2,3,1," + std::to_string(line.comTimeMs);
   for (const bool on : useCom) text += "," + flag(on);
   return text + ",#FALSE#,#FALSE#,#FALSE#,#FALSE#\r\n";

@@ -37,9 +37,10 @@ inline const LineCase kSilentLoads{"silent loads", {1, 250, "silent=1"}};
 // The real program binary, copied into a fresh program folder of the running
 // test, on an X server of its own (the xcb platform, no window manager), against
 // four emulated loads at addresses 0 to 3 linked at <folder>/COM1. Its settings:
-// PC control, CC 1 A, end voltage 0 (a test runs until it is ended), a sample a
-// second, the line as given, communication on at start-up where useCom says so,
-// no channel following CH1. Everything it started ends with it.
+// PC control, CC 1 A, end voltage 1 V (below anything an emulated cell comes to:
+// a test runs until it is ended), a sample a second, the line as given,
+// communication on at start-up where useCom says so, no channel following CH1.
+// Everything it started ends with it.
 class ProgramRig {
  public:
   ProgramRig(const LineSetup& line, const std::array<bool, 4>& useCom);

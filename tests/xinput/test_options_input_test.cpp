@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -25,15 +24,6 @@ namespace kelvora::test {
 namespace {
 
 constexpr const char* kOptionsTitle = "試験条件";
-
-// A control of the dialog on the screen: a dialog built here gives its place in
-// the dialog, the program's dialog the scale.
-ScreenPoint centreOf(const QWidget& control, const QWidget& layout, ScreenRect shown) {
-  const double scale = static_cast<double>(shown.width) / layout.width();
-  const QPointF inDialog = control.mapTo(&layout, QPointF(control.width() / 2.0, control.height() / 2.0));
-  return {shown.x + static_cast<int>(std::lround(scale * inDialog.x())),
-          shown.y + static_cast<int>(std::lround(scale * inDialog.y()))};
-}
 
 class TestOptionsInput : public ::testing::TestWithParam<LineCase> {};
 

@@ -37,6 +37,7 @@ class SoakPrompter : public kelvora::Prompter {
  public:
   explicit SoakPrompter(std::int64_t& messages) : messages_(messages) {}
   bool askYesNo(const std::string&, const std::string&) override { return true; }
+  bool askYesNoDefaultNo(const std::string&, const std::string&) override { return true; }
   void showMessage(const std::string& text, const std::string&) override {
     ++messages_;
     std::fputs(("kelvora-soak: message: " + text + "\n").c_str(), stderr);
