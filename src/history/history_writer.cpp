@@ -25,7 +25,7 @@ void HistoryWriter::save(TestRow row, bool fromFile) {
     bool merged = false;
     for (std::size_t i = first; i < queue_.size() && !merged; ++i) {
       Item& waiting = queue_[i];
-      if (!waiting.row || waiting.row->bench != row.bench || waiting.row->filePath != row.filePath) continue;
+      if (!waiting.row || !waiting.row->sameTest(row)) continue;
       waiting.fromFile = fromFile;
       waiting.row = std::move(row);
       merged = true;

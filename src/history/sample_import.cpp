@@ -106,17 +106,17 @@ ImportCounts importSampleFiles(HistoryStore& store, const std::vector<fs::path>&
     row.bench = bench;
     row.filePath = path;
     row.cell = cellNameOf(path);
-    const std::optional<TestRow> existing = store.find(bench, path);
+    if (!completeFromFile(row, *digest, err)) {
+      ++counts.unreadable;
+      continue;
+    }
+    const std::optional<TestRow> existing = store.find(bench, path, row.firstLine);
     if (existing) {
       // What the program knew of the test, or a cell renamed since, stays.
       row.cell = existing->cell;
       row.channel = existing->channel;
       row.address = existing->address;
       row.model = existing->model;
-    }
-    if (!completeFromFile(row, *digest, err)) {
-      ++counts.unreadable;
-      continue;
     }
     known->insert(row.sha256);
     batch.push_back(std::move(row));

@@ -42,6 +42,7 @@ bool completeFromFile(TestRow& row, const FileDigest& digest, std::ostream& err)
   const results::FileReport report = results::readSampleFile(row.filePath, false, err);
   if (!report.summary) return false;
   const results::RunSummary& s = *report.summary;
+  if (row.firstLine.empty()) row.firstLine = report.firstStamp;
   if (row.started.empty()) row.started = historyStamp(s.start);
   row.ended = historyStamp(s.end);
   row.capacityAh = s.capacityAh;

@@ -40,6 +40,8 @@ TestRow runningRow(const std::string& file, const std::string& cell, const std::
   r.address = 5;
   r.model = "3711A";
   r.started = started;
+  r.firstLine =
+      started.substr(0, 4) + "/" + started.substr(5, 2) + "/" + started.substr(8, 2) + "," + started.substr(11);
   return r;
 }
 
@@ -81,15 +83,16 @@ class HistoryEngine : public ::testing::TestWithParam<SqlEngine> {
 TEST_P(HistoryEngine, KeepsATestFromItsStartThroughItsResumptionToItsEnd) {
   const TestRow start = runningRow("/lab/cell7_002.csv", "cell7", "2026-05-01 09:00:00");
   ASSERT_EQ(store_->save(start), std::nullopt);
-  EXPECT_EQ(store_->find("bench-1", "/lab/cell7_002.csv"), start);
+  EXPECT_EQ(store_->find("bench-1", "/lab/cell7_002.csv", start.firstLine), start);
 
   const TestRow done = completed(start, 2.5123456789);
   ASSERT_EQ(store_->save(done), std::nullopt);
-  EXPECT_EQ(store_->find("bench-1", "/lab/cell7_002.csv"), done) << "every figure reads back as it was written";
+  EXPECT_EQ(store_->find("bench-1", "/lab/cell7_002.csv", start.firstLine), done)
+      << "every figure reads back as it was written";
 
   // Taken up again after a restart: the same row runs again, and ends again.
   ASSERT_EQ(store_->save(start), std::nullopt);
-  EXPECT_EQ(store_->find("bench-1", "/lab/cell7_002.csv")->state, TestState::Running);
+  EXPECT_EQ(store_->find("bench-1", "/lab/cell7_002.csv", start.firstLine)->state, TestState::Running);
   const TestRow again = completed(start, 2.75);
   ASSERT_EQ(store_->save(again), std::nullopt);
 
@@ -151,6 +154,62 @@ TEST_P(HistoryEngine, TheSchemaIsMadeOnceAndALaterVersionIsLeftAlone) {
   const std::optional<std::string> problem = thirdStore.prepare();
   ASSERT_TRUE(problem);
   EXPECT_NE(problem->find("新しい版"), std::string::npos) << *problem;
+}
+
+// cell7.csv tested, moved off the bench, and the cell tested again under the
+// same name: two tests, two rows, each found by its first line.
+TEST_P(HistoryEngine, AFileNameUsedAgainMakesANewRow) {
+  const TestRow first = completed(runningRow("/lab/cell7.csv", "cell7", "2026-05-01 09:00:00"), 2.6);
+  ASSERT_EQ(store_->save(first), std::nullopt);
+  const TestRow again = runningRow("/lab/cell7.csv", "cell7", "2026-05-08 09:00:00");
+  ASSERT_EQ(store_->save(again), std::nullopt);
+  const TestRow done = completed(again, 2.4);
+  ASSERT_EQ(store_->save(done), std::nullopt);
+  const CellTests cell = store_->cellTests("cell7");
+  ASSERT_EQ(cell.tests.size(), 2u);
+  EXPECT_EQ(cell.tests[0], first);
+  EXPECT_EQ(cell.tests[1], done);
+  EXPECT_EQ(store_->find("bench-1", "/lab/cell7.csv", first.firstLine), first);
+}
+
+// A database the first version made, with its rows: the program takes it up,
+// each row kept and named by its start, so that a test running across the
+// update goes on in its own row, and a name used again makes a new one.
+TEST_P(HistoryEngine, ADatabaseOfTheFirstVersionIsTakenUpWithItsRows) {
+  for (const char* statement :
+       {"DROP TABLE tests", "DROP TABLE kelvora_schema", "CREATE TABLE kelvora_schema (version INTEGER NOT NULL)",
+        "INSERT INTO kelvora_schema (version) VALUES (1)",
+        "CREATE TABLE tests ("
+        " bench TEXT NOT NULL, file_path TEXT NOT NULL, cell TEXT NOT NULL,"
+        " channel INTEGER, address INTEGER, model TEXT,"
+        " started TEXT, ended TEXT, state TEXT, end_reason TEXT,"
+        " capacity_ah DOUBLE PRECISION, energy_wh DOUBLE PRECISION, mean_amps DOUBLE PRECISION,"
+        " start_volts DOUBLE PRECISION, min_volts DOUBLE PRECISION, end_volts DOUBLE PRECISION,"
+        " ir_first DOUBLE PRECISION, ir_last DOUBLE PRECISION, ir_mean DOUBLE PRECISION, ir_count BIGINT,"
+        " rated_ah DOUBLE PRECISION, grade TEXT, sha256 TEXT, line_count BIGINT,"
+        " PRIMARY KEY (bench, file_path))",
+        "CREATE INDEX tests_by_cell ON tests (cell, started)", "CREATE INDEX tests_by_hash ON tests (sha256)",
+        "INSERT INTO tests VALUES ('bench-1', '/lab/cell7.csv', 'cell7', 2, 5, '3711A', '2026-05-01 09:00:00',"
+        " '2026-05-01 12:00:00', 'complete', '終止電圧到達', 2.6, 9.62, 1.25, 4.18, 2.999, 3.001, 50.125, 52.5,"
+        " 51.0625, 12, 2.6, '合格', 'aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa', 7201)",
+        "INSERT INTO tests (bench, file_path, cell, channel, address, model, started, state, line_count) VALUES"
+        " ('bench-1', '/lab/cell8.csv', 'cell8', 2, 5, '3711A', '2026-05-02 09:00:00', 'running', 0)"})
+    ASSERT_TRUE(db_->run(statement).ok) << statement;
+  EXPECT_EQ(history::schemaVersion(*db_), 1);
+
+  auto update = rig_->connect();
+  HistoryStore updated(*update);
+  ASSERT_EQ(updated.prepare(), std::nullopt);
+  EXPECT_EQ(history::schemaVersion(*db_), history::kSchemaVersion);
+  TestRow kept = completed(runningRow("/lab/cell7.csv", "cell7", "2026-05-01 09:00:00"), 2.6);
+  kept.energyWh = 9.62;
+  EXPECT_EQ(store_->find("bench-1", "/lab/cell7.csv", "2026/05/01,09:00:00"), kept);
+  const TestRow running = runningRow("/lab/cell8.csv", "cell8", "2026-05-02 09:00:00");
+  ASSERT_EQ(store_->find("bench-1", "/lab/cell8.csv", "2026/05/02,09:00:00"), running);
+  ASSERT_EQ(store_->save(completed(running, 2.1)), std::nullopt);
+  EXPECT_EQ(store_->cellTests("cell8").tests, std::vector<TestRow>{completed(running, 2.1)});
+  ASSERT_EQ(store_->save(runningRow("/lab/cell7.csv", "cell7", "2026-05-09 09:00:00")), std::nullopt);
+  EXPECT_EQ(store_->cellTests("cell7").tests.size(), 2u);
 }
 
 // The writer's reports, as the traffic list would show them.
@@ -217,8 +276,8 @@ TEST_P(HistoryEngine, ADatabaseGoneInTheMiddleOfATestHoldsNothingUpAndLosesNothi
   auto check = rig_->connect();
   HistoryStore kept(*check);
   ASSERT_EQ(kept.prepare(), std::nullopt);
-  EXPECT_EQ(kept.find("bench-1", "/lab/cell1.csv"), completed(ch1, 2.5));
-  EXPECT_EQ(kept.find("bench-1", "/lab/cell2.csv"), completed(ch2, 2.25));
+  EXPECT_EQ(kept.find("bench-1", "/lab/cell1.csv", ch1.firstLine), completed(ch1, 2.5));
+  EXPECT_EQ(kept.find("bench-1", "/lab/cell2.csv", ch2.firstLine), completed(ch2, 2.25));
   ASSERT_EQ(reports.texts().size(), 2u);
   EXPECT_EQ(reports.texts().back(), "履歴データベースへの書き込みを再開しました。");
 }
@@ -239,7 +298,7 @@ TEST_P(HistoryEngine, AnEndedTestIsCompletedFromItsSampleFile) {
   row.endReason = "終止電圧到達";
   writer.save(row, true);
   ASSERT_TRUE(writer.waitIdle(kHangGuard));
-  const std::optional<TestRow> kept = store_->find("bench-1", path);
+  const std::optional<TestRow> kept = store_->find("bench-1", path, row.firstLine);
   ASSERT_TRUE(kept);
   EXPECT_EQ(kept->state, TestState::Complete);
   EXPECT_EQ(kept->started, "2026-05-01 10:00:00");

@@ -124,10 +124,11 @@ TEST_F(SampleImport, AFileThatGrewUpdatesItsRowAndKeepsWhatTheProgramKnew) {
   running.address = 7;
   running.model = "3711A";
   running.started = "2024-05-01 10:00:00";
+  running.firstLine = "2024/05/01,10:00:00";
   ASSERT_EQ(store_->save(running), std::nullopt);
 
   expectCounts(import({"lab"}), 0, 1, 0, 0);
-  std::optional<TestRow> row = store_->find(kBench, path);
+  std::optional<TestRow> row = store_->find(kBench, path, "2024/05/01,10:00:00");
   ASSERT_TRUE(row);
   EXPECT_EQ(row->state, TestState::Complete);
   EXPECT_DOUBLE_EQ(row->capacityAh, 2);
@@ -140,7 +141,7 @@ TEST_F(SampleImport, AFileThatGrewUpdatesItsRowAndKeepsWhatTheProgramKnew) {
 
   test("lab/cell1.csv", "2024/05/01", 3);
   expectCounts(import({"lab"}), 0, 1, 0, 0);
-  row = store_->find(kBench, path);
+  row = store_->find(kBench, path, "2024/05/01,10:00:00");
   ASSERT_TRUE(row);
   EXPECT_DOUBLE_EQ(row->capacityAh, 6);
   EXPECT_EQ(row->lineCount, 5);
