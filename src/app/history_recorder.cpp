@@ -6,6 +6,7 @@
 #include "files/sample_resume.h"
 #include "history/cell_name.h"
 #include "history/sample_row.h"
+#include "history/stored_path.h"
 
 namespace kelvora {
 
@@ -16,11 +17,6 @@ std::string two(int n) { return formatNumber(std::int64_t{n}, Pattern::Digits2);
 std::string stampOf(const TimeRecord& t) {
   return formatNumber(std::int64_t{t.year}, Pattern::Whole) + "-" + two(t.month) + "-" + two(t.day) + " " +
          two(t.hour) + ":" + two(t.minute) + ":" + two(t.second);
-}
-
-std::string utf8Of(const std::filesystem::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
 }
 
 }  // namespace
@@ -42,7 +38,9 @@ history::TestRow HistoryRecorder::runningRow(Channel channel, const std::string&
   const std::filesystem::path file = folder_ / pathFromUtf8(fileName + ".csv");
   const std::filesystem::path absolute = std::filesystem::absolute(file, ec);
   // As an import names it, so that both find the same row.
-  row.filePath = utf8Of((ec ? file : absolute).lexically_normal());
+  const history::StoredPath stored = history::storedPathOf((ec ? file : absolute).lexically_normal());
+  row.filePath = stored.text;
+  row.pathBytes = stored.bytes;
   row.cell = history::cellNameOf(fileName);
   row.channel = channel.number();
   row.address = setting.Address;

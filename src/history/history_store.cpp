@@ -12,8 +12,8 @@ constexpr std::string_view kColumns =
     "bench, file_path, first_line, cell, channel, address, model, started, ended, state, end_reason, capacity_ah, "
     "energy_wh,"
     " mean_amps, start_volts, min_volts, end_volts, ir_first, ir_last, ir_mean, ir_count, rated_ah, grade, sha256,"
-    " line_count";
-constexpr std::size_t kColumnCount = 25;
+    " line_count, path_bytes";
+constexpr std::size_t kColumnCount = 26;
 
 SqlValue text(const std::string& s) { return s; }
 SqlValue whole(std::int64_t n) { return n; }
@@ -47,7 +47,8 @@ std::vector<SqlValue> valuesOf(const TestRow& r) {
           figure(r.ratedAh),
           text(r.grade),
           r.sha256.empty() ? SqlValue{} : text(r.sha256),
-          whole(r.lineCount)};
+          whole(r.lineCount),
+          text(r.pathBytes)};
 }
 
 // A row's fields as they came back, or why they do not make a test.
@@ -138,6 +139,7 @@ std::optional<TestRow> rowOf(const SqlRow& row, std::string& problem) {
   r.grade = read.text(22, false);
   r.sha256 = read.text(23, false);
   r.lineCount = read.whole(24, 0);
+  r.pathBytes = read.text(25, true);
   if (!state) read.fail("状態が running でも complete でもありません");
   if (!isStamp(r.started)) read.fail("開始時刻が読めません");
   if (!r.ended.empty() && !isStamp(r.ended)) read.fail("終了時刻が読めません");
@@ -155,7 +157,7 @@ std::string failure(const SqlResult& r) { return "履歴データベースに書
 std::string upsertText() {
   std::string sql = "INSERT INTO tests (" + std::string(kColumns) + ") VALUES (";
   for (std::size_t i = 0; i < kColumnCount; ++i) sql += i == 0 ? "?" : ", ?";
-  sql += ") ON CONFLICT (bench, file_path, first_line) DO UPDATE SET ";
+  sql += ") ON CONFLICT (bench, file_path, path_bytes, first_line) DO UPDATE SET ";
   std::string_view rest = kColumns;
   bool first = true;
   while (!rest.empty()) {
@@ -163,7 +165,7 @@ std::string upsertText() {
     std::string_view name = rest.substr(0, comma);
     rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
     while (name.starts_with(' ')) name.remove_prefix(1);
-    if (name == "bench" || name == "file_path" || name == "first_line") continue;
+    if (name == "bench" || name == "file_path" || name == "path_bytes" || name == "first_line") continue;
     sql += (first ? "" : ", ") + std::string(name) + " = excluded." + std::string(name);
     first = false;
   }
@@ -208,11 +210,12 @@ std::optional<std::set<std::string>> HistoryStore::knownHashes() {
   return hashes;
 }
 
-std::optional<TestRow> HistoryStore::find(std::string_view bench, std::string_view filePath,
-                                          std::string_view firstLine) {
+std::optional<TestRow> HistoryStore::find(std::string_view bench, std::string_view filePath, std::string_view firstLine,
+                                          std::string_view pathBytes) {
   const SqlResult r =
-      db_.run("SELECT " + std::string(kColumns) + " FROM tests WHERE bench = ? AND file_path = ? AND first_line = ?",
-              {std::string(bench), std::string(filePath), std::string(firstLine)});
+      db_.run("SELECT " + std::string(kColumns) +
+                  " FROM tests WHERE bench = ? AND file_path = ? AND path_bytes = ? AND first_line = ?",
+              {std::string(bench), std::string(filePath), std::string(pathBytes), std::string(firstLine)});
   if (!r.ok || r.rows.empty()) return std::nullopt;
   std::string problem;
   return rowOf(r.rows.front(), problem);
@@ -220,9 +223,9 @@ std::optional<TestRow> HistoryStore::find(std::string_view bench, std::string_vi
 
 CellTests HistoryStore::cellTests(std::string_view cell) {
   CellTests out;
-  const SqlResult r =
-      db_.run("SELECT " + std::string(kColumns) + " FROM tests WHERE cell = ? ORDER BY started, file_path, first_line",
-              {std::string(cell)});
+  const SqlResult r = db_.run("SELECT " + std::string(kColumns) +
+                                  " FROM tests WHERE cell = ? ORDER BY started, file_path, path_bytes, first_line",
+                              {std::string(cell)});
   if (!r.ok) {
     out.problem = "履歴データベースが読めません: " + r.error;
     return out;

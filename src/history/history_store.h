@@ -33,7 +33,8 @@ class HistoryStore {
   // The hashes of every completed test; nothing when they cannot be read.
   std::optional<std::set<std::string>> knownHashes();
   // The row of a bench's test in a sample file, if there is one and it reads.
-  std::optional<TestRow> find(std::string_view bench, std::string_view filePath, std::string_view firstLine);
+  std::optional<TestRow> find(std::string_view bench, std::string_view filePath, std::string_view firstLine,
+                              std::string_view pathBytes = {});
   CellTests cellTests(std::string_view cell);
   // Gives every test of `from` the cell name `to`; the count renamed, or nothing on a failure.
   std::optional<std::int64_t> renameCell(std::string_view from, std::string_view to);

@@ -27,6 +27,7 @@ struct TestRow {
   std::string bench;     // the PC's name unless set
   std::string filePath;  // the sample file's absolute path, UTF-8
   std::string firstLine;  // the date and time of the file's first data line, "YYYY/MM/DD,hh:mm:ss"
+  std::string pathBytes;  // a path that is no UTF-8: its own bytes in hexadecimal (history/stored_path)
   std::string cell;      // the file name without its _NNN counter and extension
   int channel = 0;       // 1..4; 0 when not known (an imported file)
   int address = -1;      // the load's address; -1 when not known
@@ -49,7 +50,8 @@ struct TestRow {
 
   bool operator==(const TestRow&) const = default;
   bool sameTest(const TestRow& other) const {
-    return bench == other.bench && filePath == other.filePath && firstLine == other.firstLine;
+    return bench == other.bench && filePath == other.filePath && pathBytes == other.pathBytes &&
+           firstLine == other.firstLine;
   }
 };
 

@@ -8,6 +8,7 @@
 #include "files/resistance_format.h"
 #include "history/cell_name.h"
 #include "history/sample_row.h"
+#include "history/stored_path.h"
 
 namespace kelvora::history {
 
@@ -91,7 +92,8 @@ ImportCounts importSampleFiles(HistoryStore& store, const std::vector<fs::path>&
     return true;
   };
   for (const fs::path& file : files) {
-    const std::string path = utf8Of(file);
+    const StoredPath stored = storedPathOf(file);
+    const std::string& path = stored.text;
     const std::optional<FileDigest> digest = digestOf(file);
     if (!digest) {
       err << path << ": cannot be read\n";
@@ -105,12 +107,13 @@ ImportCounts importSampleFiles(HistoryStore& store, const std::vector<fs::path>&
     TestRow row;
     row.bench = bench;
     row.filePath = path;
+    row.pathBytes = stored.bytes;
     row.cell = cellNameOf(path);
     if (!completeFromFile(row, *digest, err)) {
       ++counts.unreadable;
       continue;
     }
-    const std::optional<TestRow> existing = store.find(bench, path, row.firstLine);
+    const std::optional<TestRow> existing = store.find(bench, path, row.firstLine, row.pathBytes);
     if (existing) {
       // What the program knew of the test, or a cell renamed since, stays.
       row.cell = existing->cell;

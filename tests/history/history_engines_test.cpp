@@ -4,15 +4,18 @@
 
 #include <chrono>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <vector>
 
 #include "../results/sample_files.h"
+#include "files/text_encoding.h"
 #include "history/history_schema.h"
 #include "history/history_store.h"
 #include "history/history_writer.h"
 #include "history/sample_import.h"
 #include "history/sample_row.h"
+#include "history/stored_path.h"
 #include "support/history_engine_rig.h"
 #include "support/scratch_folder.h"
 #include "support/text_lines.h"
@@ -332,6 +335,46 @@ TEST_P(HistoryEngine, AnImportRunTwiceAddsEachFileOnce) {
   EXPECT_EQ(a.tests[0].state, TestState::Complete);
   EXPECT_EQ(a.tests[0].sha256, history::digestOf(samples / "cellA.csv")->sha256);
   EXPECT_EQ(store_->cellTests("cellB").tests.size(), 1u);
+}
+
+// Names made on another system, as a Linux disk shows them: two names that are
+// no UTF-8 and differ in one byte, and a CP932 one. Each is a row of its own,
+// read from its file, and the CP932 one is found by its cell's name.
+TEST_P(HistoryEngine, NamesThatAreNoUtf8StayApartAndCp932NamesAreRead) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows names are UTF-16, never bytes of another code";
+#else
+  using results::test::testClockRun;
+  const std::filesystem::path samples = folder_ / "disk";
+  std::filesystem::create_directories(samples);
+  const std::string cp932Name = *utf8ToCp932("セル1") + ".csv";
+  int seconds = 60;
+  for (const std::string& name : {std::string("a\xff.csv"), std::string("a\xfe.csv"), cp932Name}) {
+    std::vector<std::string> lines = testClockRun(seconds += 10, 2);
+    lines.insert(lines.begin(), sampleHeader());
+    writeBytes(samples / std::filesystem::path(name), cp932FileBytes(lines));
+  }
+  std::ostringstream err;
+  const history::ImportCounts counts = history::importSampleFiles(*store_, {samples}, "bench-1", err);
+  EXPECT_EQ(counts.added, 3) << err.str();
+  EXPECT_EQ(counts.unreadable, 0) << err.str();
+
+  const CellTests cell = store_->cellTests("セル1");
+  ASSERT_EQ(cell.tests.size(), 1u);
+  EXPECT_TRUE(cell.tests[0].filePath.ends_with("/disk/セル1.csv")) << cell.tests[0].filePath;
+  EXPECT_EQ(cell.tests[0].state, TestState::Complete);
+  EXPECT_EQ(cell.tests[0].sha256, history::digestOf(samples / cp932Name)->sha256);
+
+  const CellTests odd = store_->cellTests("a\uFFFD");
+  ASSERT_EQ(odd.tests.size(), 2u) << "one row for each file";
+  EXPECT_NE(odd.tests[0].pathBytes, odd.tests[1].pathBytes);
+  std::set<std::string> names;
+  for (const TestRow& t : odd.tests) {
+    EXPECT_EQ(t.state, TestState::Complete) << t.filePath;
+    names.insert(std::filesystem::path(history::fileText(t)).filename().string());
+  }
+  EXPECT_EQ(names, (std::set<std::string>{"a\xfe.csv", "a\xff.csv"}));
+#endif
 }
 
 std::string engineName(const ::testing::TestParamInfo<SqlEngine>& info) {
