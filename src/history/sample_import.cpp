@@ -1,11 +1,13 @@
 #include "history/sample_import.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <system_error>
 
 #include "core/numbers.h"
 #include "files/resistance_format.h"
+#include "files/run_journal.h"
 #include "history/cell_name.h"
 #include "history/sample_row.h"
 #include "history/stored_path.h"
@@ -37,6 +39,35 @@ bool isSampleName(const fs::path& file) {
 }
 
 std::string whole(std::int64_t n) { return formatNumber(n, Pattern::Whole); }
+
+// The tests that the run journals of the files' folders name as running, each
+// journal read once: by the file's name and its first line, as the journal keeps them.
+class RunningTests {
+ public:
+  bool has(const fs::path& file, const std::string& firstLine) {
+    auto [it, fresh] = byFolder_.try_emplace(file.parent_path());
+    if (fresh) {
+      for (const JournalEntry& e : RunJournal(it->first).read().entries)
+        if (e.phase == JournalEntry::Phase::Running) it->second.insert(e.file + '\n' + e.startStamp);
+    }
+    return it->second.contains(utf8Of(file.filename()) + '\n' + firstLine);
+  }
+
+ private:
+  std::map<fs::path, std::set<std::string>> byFolder_;
+};
+
+// A running test's row as the program makes it at the start: what names it, no figures.
+TestRow runningRow(const TestRow& read) {
+  TestRow row;
+  row.bench = read.bench;
+  row.filePath = read.filePath;
+  row.firstLine = read.firstLine;
+  row.pathBytes = read.pathBytes;
+  row.cell = read.cell;
+  row.started = read.started;
+  return row;
+}
 
 }  // namespace
 
@@ -76,6 +107,7 @@ ImportCounts importSampleFiles(HistoryStore& store, const std::vector<fs::path>&
     counts.problem = "履歴データベースが読めません（取り込み済みのファイルの一覧）。";
     return counts;
   }
+  RunningTests running;
   std::vector<TestRow> batch;
   std::int64_t batchAdded = 0;
   std::int64_t batchUpdated = 0;
@@ -114,6 +146,12 @@ ImportCounts importSampleFiles(HistoryStore& store, const std::vector<fs::path>&
       continue;
     }
     const std::optional<TestRow> existing = store.find(bench, path, row.firstLine, row.pathBytes);
+    if (running.has(file, row.firstLine)) {
+      ++counts.running;
+      if (!existing) batch.push_back(runningRow(row));
+      if (batch.size() >= batchSize && !flush()) return counts;
+      continue;
+    }
     if (existing) {
       // What the program knew of the test, or a cell renamed since, stays.
       row.cell = existing->cell;
@@ -132,7 +170,7 @@ ImportCounts importSampleFiles(HistoryStore& store, const std::vector<fs::path>&
 
 std::string importSummary(const ImportCounts& c) {
   return "取り込み: 追加 " + whole(c.added) + ", 更新 " + whole(c.updated) + ", 既知 " + whole(c.known) +
-         ", 読めない " + whole(c.unreadable);
+         ", 読めない " + whole(c.unreadable) + (c.running > 0 ? ", 実行中 " + whole(c.running) : "");
 }
 
 }  // namespace kelvora::history

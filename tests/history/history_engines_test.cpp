@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "../results/sample_files.h"
+#include "files/run_journal.h"
+#include "files/sample_resume.h"
 #include "files/text_encoding.h"
 #include "history/history_schema.h"
 #include "history/history_store.h"
@@ -335,6 +337,61 @@ TEST_P(HistoryEngine, AnImportRunTwiceAddsEachFileOnce) {
   EXPECT_EQ(a.tests[0].state, TestState::Complete);
   EXPECT_EQ(a.tests[0].sha256, history::digestOf(samples / "cellA.csv")->sha256);
   EXPECT_EQ(store_->cellTests("cellB").tests.size(), 1u);
+}
+
+// --import of the program folder while CH1's test runs (its journal names it)
+// and CH2's has ended: the running one stays running, without figures, a row
+// the program keeps is left as it is, and once the test is over the next
+// import completes it.
+TEST_P(HistoryEngine, AnImportLeavesARunningTestRunning) {
+  using results::test::testClockRun;
+  const std::filesystem::path program = folder_ / "program";
+  std::filesystem::create_directories(program);
+  int seconds = 60;
+  for (const char* name : {"cellR.csv", "cellD.csv", "cellK.csv"}) {
+    std::vector<std::string> lines = testClockRun(++seconds, 2);
+    lines.insert(lines.begin(), sampleHeader());
+    writeBytes(program / name, cp932FileBytes(lines));
+  }
+  const std::string stamp = *firstLineStamp(program / "cellR.csv");
+  std::vector<JournalEntry> journal(2);
+  journal[0].file = "cellR.csv";
+  journal[0].startStamp = stamp;
+  journal[1].channel = Channel{2};
+  journal[1].file = "cellK.csv";
+  journal[1].startStamp = *firstLineStamp(program / "cellK.csv");
+  for (JournalEntry& e : journal) {
+    e.mode = 1;
+    e.setpoint = 2;
+    e.endVolt = 10.5;
+  }
+  ASSERT_TRUE(RunJournal(program).write(journal));
+  ASSERT_EQ(RunJournal(program).read().entries, journal);
+  // The program's own row of CH3's test.
+  TestRow kept = runningRow(utf8Of(std::filesystem::absolute(program / "cellK.csv").lexically_normal()), "cellK",
+                            history::historyStamp(journal[1].startStamp));
+  kept.firstLine = journal[1].startStamp;
+  ASSERT_EQ(store_->save(kept), std::nullopt);
+
+  std::ostringstream err;
+  const history::ImportCounts during = history::importSampleFiles(*store_, {program}, "bench-1", err);
+  EXPECT_EQ(during.added, 1) << err.str();
+  EXPECT_EQ(during.running, 2);
+  EXPECT_EQ(history::importSummary(during), "取り込み: 追加 1, 更新 0, 既知 0, 読めない 0, 実行中 2");
+  const CellTests running = store_->cellTests("cellR");
+  ASSERT_EQ(running.tests.size(), 1u);
+  EXPECT_EQ(running.tests[0].state, TestState::Running);
+  EXPECT_EQ(running.tests[0].ended, "");
+  EXPECT_EQ(running.tests[0].sha256, "");
+  EXPECT_EQ(running.tests[0].capacityAh, 0);
+  EXPECT_EQ(store_->cellTests("cellK").tests, std::vector<TestRow>{kept});
+  EXPECT_EQ(store_->cellTests("cellD").tests.at(0).state, TestState::Complete);
+
+  ASSERT_TRUE(RunJournal(program).write({}));
+  const history::ImportCounts after = history::importSampleFiles(*store_, {program}, "bench-1", err);
+  EXPECT_EQ(after.updated, 2) << err.str();
+  EXPECT_EQ(store_->cellTests("cellR").tests.at(0).state, TestState::Complete);
+  EXPECT_EQ(store_->cellTests("cellK").tests.at(0).channel, kept.channel);
 }
 
 // Names made on another system, as a Linux disk shows them: two names that are
