@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 namespace kelvora {
 
@@ -55,6 +56,8 @@ struct ResistanceFigures {
   double first = 0;
   double last = 0;
   double sum = 0;
+  // The pulses (1 for the first) whose line did not reach the test's _IR.csv, in order.
+  std::vector<std::int32_t> notInFile;
   bool operator==(const ResistanceFigures&) const = default;
   double mean() const { return count > 0 ? sum / count : 0; }
   void add(double milliohm) {

@@ -18,10 +18,17 @@ std::string pulsesText(const ResistanceFigures& f) {
          (f.count > 0 ? " (sum " + formatNumber(f.sum, Pattern::Fixed2) + " mOhm)" : "");
 }
 
-// What the IR file's pulses lack against the results line's, or nothing when they are the same.
+// What the IR file's pulses lack against the results line's, or nothing when
+// they are the same; the pulses the program could not write are named.
 std::string disagreement(const ResistanceFigures& line, const ResistanceFigures& file) {
   if (line.count == file.count && std::fabs(line.sum - file.sum) <= kRoundingPerPulse * line.count) return {};
-  return "the results line has " + pulsesText(line) + ", the internal-resistance file " + pulsesText(file) +
+  const std::size_t unsaved = line.notInFile.size();
+  const std::string why = unsaved == 0 ? ""
+                                       : (unsaved == 1 ? "; pulse " : "; pulses ") + pulseListText(line.notInFile) +
+                                             " did not reach the file: the program could not write " +
+                                             (unsaved == 1 ? "it" : "them") +
+                                             " there (a full disk, a file that was not the test's or not writable)";
+  return "the results line has " + pulsesText(line) + ", the internal-resistance file " + pulsesText(file) + why +
          "; no grade from them";
 }
 

@@ -25,6 +25,7 @@
 #include "files/sample_resume.h"
 #include "files/test_options_file.h"
 #include "program_folder.h"
+#include "results/cell_grading.h"
 #include "results/sample_file.h"
 #include "support/case_names.h"
 #include "support/file_bytes.h"
@@ -360,6 +361,47 @@ INSTANTIATE_TEST_SUITE_P(
                                      "2026/12/21,09:10:05,0:10:00,1.000,12.345,5.000,12.145,50.00"},
                                     "cellY_IR.csv.other-test-kept-20261222-"}),
     test::RowName());
+
+// The disk is full for the first three pulses (10 s, 1 and 2 minutes) and has
+// room again for the fourth: the results line counts four and names the three
+// its _IR.csv lacks, and the report says which and why and grades nothing.
+TEST_F(TestOptionsRunning, PulsesThatCouldNotBeWrittenAreNamedBesideTheResultsLine) {
+#ifdef _WIN32
+  GTEST_SKIP() << test::kNoFileSizeLimit;
+#else
+  launch(1);
+  options(0) = pulsesEvery(1);
+  options(0).PulseAtStart = true;
+  options(0).EndTimeSec = 200;
+  options(0).RatedAh = 0.01;
+  options(0).PassPercent = 50;
+  startTest(0, "full");
+  platform->time.runFor(5'000);
+  {
+    const test::FileSizeLimit full(1);
+    platform->time.runFor(125'000);
+  }
+  platform->time.runFor(80'000);
+  ASSERT_EQ(run(0).EndCause, EndReason::Time);
+
+  const std::optional<std::string> stamp = firstLineStamp(folder / "full.csv");
+  ASSERT_TRUE(stamp);
+  const std::optional<TestResult> noted = RunResults(folder.path()).find("full.csv", *stamp);
+  ASSERT_TRUE(noted);
+  EXPECT_EQ(noted->resistance.count, 4);
+  EXPECT_EQ(noted->resistance.notInFile, (std::vector<std::int32_t>{1, 2, 3}));
+  EXPECT_EQ(lines(resistanceFileName("full")).size(), 3u);
+  EXPECT_TRUE(platform->prompter.errorOpen(kResistanceSaveError));
+
+  std::ostringstream err;
+  const results::CellGrading grading =
+      results::readCellGrading((folder / "full.csv").string(), *stamp, fileSummary("full.csv").capacityAh, err);
+  EXPECT_EQ(grading.grade, Grade::None);
+  EXPECT_NE(grading.pulsesDisagree.find("pulses 1-3 did not reach the file: the program could not write them"),
+            std::string::npos)
+      << grading.pulsesDisagree;
+#endif
+}
 
 // The load goes silent, and ignores settings, in the middle of a pulse's hold:
 // the pulse is given up after 10 s without a reading, records nothing, and the
