@@ -161,8 +161,7 @@ void ResistancePulse::record(double milliohm) {
   const ResistanceReading reading{clock_.localNow(), state_.Run[ch_].ElapsedText, amps1_, volts1_, amps2_, volts2_,
                                   milliohm};
   const ResistanceFile::Result written = file_.add(reading);
-  if (written != ResistanceFile::Result::Written)
-    state_.Resistance[ch_].notInFile.push_back(state_.Resistance[ch_].count);
+  if (written != ResistanceFile::Result::Written) state_.Resistance[ch_].lastNotInFile();
   switch (written) {
     case ResistanceFile::Result::Written:
     case ResistanceFile::Result::Skipped: return;

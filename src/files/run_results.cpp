@@ -16,8 +16,6 @@ constexpr std::string_view kFirstLine = "Kelvora test results 1";
 constexpr std::size_t kStampSize = 19;  // "YYYY/MM/DD,hh:mm:ss"
 // Room for every kept line at its longest, and more.
 constexpr std::size_t kMaxResultsBytes = kRunResultsKept * 512;
-// More pulses than a year of one a minute is no list of a test's.
-constexpr std::size_t kMostListedPulses = std::size_t{1} << 20;
 
 struct EndName {
   EndReason reason;
@@ -53,20 +51,17 @@ std::string whole(std::int64_t n) { return formatNumber(n, Pattern::Whole); }
 
 }  // namespace
 
-std::string pulseListText(const std::vector<std::int32_t>& pulses) {
+std::string pulseListText(const std::vector<PulseRange>& pulses) {
   std::string text;
-  for (std::size_t i = 0; i < pulses.size();) {
-    std::size_t last = i;
-    while (last + 1 < pulses.size() && pulses[last + 1] == pulses[last] + 1) ++last;
-    text += (text.empty() ? "" : ",") + whole(pulses[i]);
-    if (last > i) text += "-" + whole(pulses[last]);
-    i = last + 1;
+  for (const PulseRange& p : pulses) {
+    text += (text.empty() ? "" : ",") + whole(p.first);
+    if (p.last > p.first) text += "-" + whole(p.last);
   }
   return text;
 }
 
-std::optional<std::vector<std::int32_t>> parsePulseList(std::string_view text) {
-  std::vector<std::int32_t> pulses;
+std::optional<std::vector<PulseRange>> parsePulseList(std::string_view text) {
+  std::vector<PulseRange> pulses;
   while (!text.empty()) {
     const std::size_t comma = text.find(',');
     const std::string_view range = text.substr(0, comma);
@@ -74,10 +69,9 @@ std::optional<std::vector<std::int32_t>> parsePulseList(std::string_view text) {
     const std::size_t dash = range.find('-');
     const auto first = wholeIn(range.substr(0, dash), 1, INT32_MAX);
     const auto last = dash == std::string_view::npos ? first : wholeIn(range.substr(dash + 1), 1, INT32_MAX);
-    if (!first || !last || *last < *first || (!pulses.empty() && *first <= pulses.back()) ||
-        pulses.size() + static_cast<std::size_t>(*last - *first) >= kMostListedPulses)
-      return std::nullopt;
-    for (std::int64_t n = *first; n <= *last; ++n) pulses.push_back(static_cast<std::int32_t>(n));
+    // Ranges that touch would have been written as one.
+    if (!first || !last || *last < *first || (!pulses.empty() && *first <= pulses.back().last + 1)) return std::nullopt;
+    pulses.push_back({static_cast<std::int32_t>(*first), static_cast<std::int32_t>(*last)});
   }
   return pulses;
 }
@@ -109,7 +103,7 @@ std::optional<TestResult> parseResultLine(std::string_view line) {
     return it == fields->end() ? std::string_view() : it->second;
   };
   const bool unsaved = fields->contains("irunsaved");
-  const auto notInFile = unsaved ? parsePulseList(get("irunsaved")) : std::vector<std::int32_t>{};
+  const auto notInFile = unsaved ? parsePulseList(get("irunsaved")) : std::vector<PulseRange>{};
   if (fields->size() != (unsaved ? 15u : 14u) || !notInFile || (unsaved && notInFile->empty())) return std::nullopt;
   TestResult r;
   const auto channel = wholeIn(get("channel"), 1, 4);
@@ -153,7 +147,7 @@ std::optional<TestResult> parseResultLine(std::string_view line) {
   r.resistance.last = *last;
   r.resistance.sum = *sum;
   r.resistance.notInFile = *notInFile;
-  if (!notInFile->empty() && notInFile->back() > r.resistance.count) return std::nullopt;
+  if (!notInFile->empty() && notInFile->back().last > r.resistance.count) return std::nullopt;
   return r;
 }
 

@@ -35,10 +35,10 @@ struct TestResult {
   bool operator==(const TestResult&) const = default;
 };
 
-// Pulse numbers as ranges, "1-3,5"; back from that text, ascending and each
-// above 0, or nothing.
-std::string pulseListText(const std::vector<std::int32_t>& pulses);
-std::optional<std::vector<std::int32_t>> parsePulseList(std::string_view text);
+// Pulse ranges as text, "1-3,5"; back from that text, ascending, apart and
+// each above 0, or nothing.
+std::string pulseListText(const std::vector<PulseRange>& pulses);
+std::optional<std::vector<PulseRange>> parsePulseList(std::string_view text);
 
 // One line of tab-separated key=value fields, without line end; every figure
 // reads back as the same double. The pulses that did not reach the _IR.csv

@@ -22,7 +22,8 @@ std::string pulsesText(const ResistanceFigures& f) {
 // they are the same; the pulses the program could not write are named.
 std::string disagreement(const ResistanceFigures& line, const ResistanceFigures& file) {
   if (line.count == file.count && std::fabs(line.sum - file.sum) <= kRoundingPerPulse * line.count) return {};
-  const std::size_t unsaved = line.notInFile.size();
+  std::int64_t unsaved = 0;
+  for (const PulseRange& p : line.notInFile) unsaved += p.last - p.first + 1;
   const std::string why = unsaved == 0 ? ""
                                        : (unsaved == 1 ? "; pulse " : "; pulses ") + pulseListText(line.notInFile) +
                                              " did not reach the file: the program could not write " +

@@ -389,7 +389,7 @@ TEST_F(TestOptionsRunning, PulsesThatCouldNotBeWrittenAreNamedBesideTheResultsLi
   const std::optional<TestResult> noted = RunResults(folder.path()).find("full.csv", *stamp);
   ASSERT_TRUE(noted);
   EXPECT_EQ(noted->resistance.count, 4);
-  EXPECT_EQ(noted->resistance.notInFile, (std::vector<std::int32_t>{1, 2, 3}));
+  EXPECT_EQ(noted->resistance.notInFile, (std::vector<PulseRange>{{1, 3}}));
   EXPECT_EQ(lines(resistanceFileName("full")).size(), 3u);
   EXPECT_TRUE(platform->prompter.errorOpen(kResistanceSaveError));
 

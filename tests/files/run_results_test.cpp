@@ -65,11 +65,11 @@ TEST(RunResultsText, PulsesNotInTheIrFileComeBackAndABadListIsDamage) {
   for (int i = 0; i < 4; ++i) r.resistance.add(40.0);
   const std::string plain = resultLine(r);
   EXPECT_EQ(plain.find("irunsaved"), std::string::npos);
-  r.resistance.notInFile = {1, 2, 3, 5};
+  r.resistance.notInFile = {{1, 3}, {5, 5}};
   const std::string line = resultLine(r);
   EXPECT_EQ(line, plain + "\tirunsaved=1-3,5");
   EXPECT_EQ(parseResultLine(line), r);
-  for (const char* bad : {"", "0", "3-1", "2,1", "1-3,3", "7", "1-2000000000", "x"})
+  for (const char* bad : {"", "0", "3-1", "2,1", "1-3,3", "1-2,3", "7", "1-2000000000", "x"})
     EXPECT_FALSE(parseResultLine(plain + "\tirunsaved=" + bad)) << bad;
 }
 

@@ -118,7 +118,7 @@ TEST_F(RunReport, GradesAFileFromItsIrFileAndResultsLine) {
   noted.ratedAh = 2.5;
   noted.passPercent = 80;
   noted.resistanceLimitMilliohm = 50;
-  noted.resistance = {1, 48.0, 48.0, 48.0, {}};
+  noted.resistance = {1, 48.0, 48.0, 48.0};
   noteResults({noted});
   EXPECT_EQ(run({"--json", a, goodFile("b.csv"), "--pdf", path("cert.pdf")}), kExitOk);
   EXPECT_EQ(err.str(), path("a_IR.csv") + ":3: 1 column instead of 8\n");
@@ -142,7 +142,7 @@ TEST_F(RunReport, PulsesOtherThanTheResultsLinesAreNamedAndGradeNothing) {
   noted.ratedAh = 2.0;
   noted.passPercent = 80;
   noted.resistanceLimitMilliohm = 40;
-  noted.resistance = {1, 48.0, 48.0, 48.0, {}};
+  noted.resistance = {1, 48.0, 48.0, 48.0};
   noted.grade = Grade::Fail;
   noteResults({noted});
   const std::string words =

@@ -54,7 +54,7 @@ TEST_F(CellGradingRead, TheIrFileAloneGivesFiguresButNoGrade) {
   const CellGrading grading = read();
   EXPECT_TRUE(grading.any());
   EXPECT_FALSE(grading.result);
-  EXPECT_EQ(grading.resistance.figures, (ResistanceFigures{2, 50.0, 54.0, 104.0, {}}));
+  EXPECT_EQ(grading.resistance.figures, (ResistanceFigures{2, 50.0, 54.0, 104.0}));
   EXPECT_EQ(grading.grade, Grade::None);
 }
 
@@ -144,20 +144,20 @@ TEST_P(PulsesAgainstResultsLine, GradeOnlyWhenTheyAgree) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PulsesAgainstResultsLine,
     ::testing::Values(
-        DisagreeCase{"same within rounding", {"50.00", "54.00"}, {2, 50.004, 53.996, 104.0, {}}, ""},
+        DisagreeCase{"same within rounding", {"50.00", "54.00"}, {2, 50.004, 53.996, 104.0}, ""},
         DisagreeCase{"a pulse more in the file",
                      {"50.00", "54.00"},
-                     {1, 54.0, 54.0, 54.0, {}},
+                     {1, 54.0, 54.0, 54.0},
                      "the results line has 1 pulse (sum 54.00 mOhm), the internal-resistance file 2 pulses (sum "
                      "104.00 mOhm); no grade from them"},
         DisagreeCase{"an edited resistance",
                      {"50.00", "40.00"},
-                     {2, 50.0, 70.0, 120.0, {}},
+                     {2, 50.0, 70.0, 120.0},
                      "the results line has 2 pulses (sum 120.00 mOhm), the internal-resistance file 2 pulses (sum "
                      "90.00 mOhm); no grade from them"},
         DisagreeCase{"pulses noted, none in the file",
                      {},
-                     {2, 50.0, 70.0, 120.0, {}},
+                     {2, 50.0, 70.0, 120.0},
                      "the results line has 2 pulses (sum 120.00 mOhm), the internal-resistance file 0 pulses; no "
                      "grade from them"}),
     kelvora::test::RowName());

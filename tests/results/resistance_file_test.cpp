@@ -59,7 +59,7 @@ TEST_F(ResistanceFileRead, DamagedLinesAreReportedWithTheirNumberAndLeftOut) {
   EXPECT_TRUE(file.read);
   EXPECT_EQ(file.pulses.size(), 2u);
   EXPECT_EQ(file.skippedLines, 7u);
-  EXPECT_EQ(file.figures, (ResistanceFigures{2, 40.0, 60.0, 100.0, {}}));
+  EXPECT_EQ(file.figures, (ResistanceFigures{2, 40.0, 60.0, 100.0}));
 }
 
 TEST_F(ResistanceFileRead, AHalfLastLineIsLeftOut) {
