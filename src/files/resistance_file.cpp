@@ -126,15 +126,19 @@ ResistanceFile::Result ResistanceFile::add(const ResistanceReading& reading) {
     if (judged_ == Judged::Foreign) return Result::Refused;
   }
   if (judged_ == Judged::Foreign) return Result::Skipped;
+  // The header and the test's line first, or the one an earlier pulse could not write.
+  const std::string starts[] = {std::string(kResistanceHeader), resistanceStartLine(*stamp)};
   std::error_code ec;
-  const bool made = fs::exists(fs::symlink_status(path(), ec));
+  std::size_t there = 0;
+  if (fs::exists(fs::symlink_status(path(), ec))) {
+    const std::optional<std::vector<std::string>> lines = leadingLines(path());
+    there = lines ? std::min<std::size_t>(lines->size(), 2) : 2;
+  }
   bool unprotected = false;
-  if (!made) {
-    for (const std::string& start : {std::string(kResistanceHeader), resistanceStartLine(*stamp)}) {
-      const std::int16_t written = append_(path(), start);
-      if (written == kLineFailed) return Result::Failed;
-      unprotected = unprotected || written == kLineUnprotected;
-    }
+  for (std::size_t i = there; i < 2; ++i) {
+    const std::int16_t written = append_(path(), starts[i]);
+    if (written == kLineFailed) return Result::Failed;
+    unprotected = unprotected || written == kLineUnprotected;
   }
   const std::int16_t line = append_(path(), resistanceLine(reading));
   return line == kLineAppended && !unprotected ? Result::Written : Result::Failed;
