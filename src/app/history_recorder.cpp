@@ -6,6 +6,7 @@
 #include "files/sample_resume.h"
 #include "history/cell_name.h"
 #include "history/sample_row.h"
+#include "history/stored_path.h"
 
 namespace kelvora {
 
@@ -16,11 +17,6 @@ std::string two(int n) { return formatNumber(std::int64_t{n}, Pattern::Digits2);
 std::string stampOf(const TimeRecord& t) {
   return formatNumber(std::int64_t{t.year}, Pattern::Whole) + "-" + two(t.month) + "-" + two(t.day) + " " +
          two(t.hour) + ":" + two(t.minute) + ":" + two(t.second);
-}
-
-std::string utf8Of(const std::filesystem::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
 }
 
 }  // namespace
@@ -42,7 +38,9 @@ history::TestRow HistoryRecorder::runningRow(Channel channel, const std::string&
   const std::filesystem::path file = folder_ / pathFromUtf8(fileName + ".csv");
   const std::filesystem::path absolute = std::filesystem::absolute(file, ec);
   // As an import names it, so that both find the same row.
-  row.filePath = utf8Of((ec ? file : absolute).lexically_normal());
+  const history::StoredPath stored = history::storedPathOf((ec ? file : absolute).lexically_normal());
+  row.filePath = stored.text;
+  row.pathBytes = stored.bytes;
   row.cell = history::cellNameOf(fileName);
   row.channel = channel.number();
   row.address = setting.Address;
@@ -54,15 +52,21 @@ history::TestRow HistoryRecorder::runningRow(Channel channel, const std::string&
   return row;
 }
 
+// The row is saved with the file's first data line, which names the test.
 void HistoryRecorder::sampleFileStarted(Channel channel, const std::string& fileName) {
   next_.sampleFileStarted(channel, fileName);
   rows_[channel] = runningRow(channel, fileName, stampOf(clock_.localNow()));
-  writer_.save(rows_[channel], false);
-  askPast(channel, rows_[channel]);
 }
 
 void HistoryRecorder::sampleLineWritten(Channel channel, std::string_view line) {
   next_.sampleLineWritten(channel, line);
+  history::TestRow& row = rows_[channel];
+  if (!row.firstLine.empty() || row.filePath.empty()) return;
+  const std::optional<std::string> stamp = dataLineStamp(line);
+  if (!stamp) return;
+  row.firstLine = *stamp;
+  writer_.save(row, false);
+  askPast(channel, row);
 }
 
 void HistoryRecorder::onTestEvent(Channel channel, TestEvent event) {
@@ -75,13 +79,15 @@ void HistoryRecorder::onTestEvent(Channel channel, TestEvent event) {
       // The file's first line says when the test began.
       const auto stamp = firstLineStamp(folder_ / pathFromUtf8(run.FileName + ".csv"));
       rows_[channel] = runningRow(channel, run.FileName, stamp ? history::historyStamp(*stamp) : std::string());
+      if (!stamp) return;  // saved with the first line that reaches the file
+      rows_[channel].firstLine = *stamp;
       writer_.save(rows_[channel], false);
       askPast(channel, rows_[channel]);
       return;
     }
     case TestEvent::Ended: {
       history::TestRow& row = rows_[channel];
-      if (row.filePath.empty()) return;  // no sample reached a file: no test to keep
+      if (row.firstLine.empty()) return;  // no sample reached a file: no test to keep
       row.endReason = std::string(endReasonText(run.EndCause));
       writer_.save(row, true);
       row = {};
@@ -92,16 +98,16 @@ void HistoryRecorder::onTestEvent(Channel channel, TestEvent event) {
 
 void HistoryRecorder::askPast(Channel channel, const history::TestRow& row) {
   if (!pastTold_) return;
-  writer_.read([told = pastTold_, channel, cell = row.cell, file = row.filePath](history::HistoryStore* store) {
+  writer_.read([told = pastTold_, channel, row](history::HistoryStore* store) {
     if (store == nullptr) return;
-    const history::CellTests tests = store->cellTests(cell);
+    const history::CellTests tests = store->cellTests(row.cell);
     std::vector<PastCapacity> past;
     for (auto it = tests.tests.rbegin(); it != tests.tests.rend() && past.size() < kPastCapacitiesShown; ++it) {
-      if (it->filePath == file || it->state != history::TestState::Complete) continue;
+      if (it->sameTest(row) || it->state != history::TestState::Complete) continue;
       const double percent = it->ratedAh > 0 ? it->capacityAh / it->ratedAh * 100 : -1;
       past.push_back({it->started.substr(0, 10), it->capacityAh, percent});
     }
-    told(channel, cell, past);
+    told(channel, row.cell, past);
   });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 namespace kelvora {
 
@@ -50,11 +51,20 @@ struct PulseState {
 };
 
 // The internal-resistance figures of a channel's latest test, in milliohm.
+// Pulses first to last of a test, 1 for its first.
+struct PulseRange {
+  std::int32_t first = 0;
+  std::int32_t last = 0;
+  bool operator==(const PulseRange&) const = default;
+};
+
 struct ResistanceFigures {
   std::int32_t count = 0;
   double first = 0;
   double last = 0;
   double sum = 0;
+  // The pulses whose line did not reach the test's _IR.csv, in order.
+  std::vector<PulseRange> notInFile{};
   bool operator==(const ResistanceFigures&) const = default;
   double mean() const { return count > 0 ? sum / count : 0; }
   void add(double milliohm) {
@@ -62,6 +72,14 @@ struct ResistanceFigures {
     last = milliohm;
     sum += milliohm;
     ++count;
+  }
+  // The latest pulse did not reach the file.
+  void lastNotInFile() {
+    if (!notInFile.empty() && notInFile.back().last == count - 1) {
+      notInFile.back().last = count;
+    } else {
+      notInFile.push_back({count, count});
+    }
   }
 };
 

@@ -160,7 +160,9 @@ void ResistancePulse::record(double milliohm) {
   state_.Resistance[ch_].add(milliohm);
   const ResistanceReading reading{clock_.localNow(), state_.Run[ch_].ElapsedText, amps1_, volts1_, amps2_, volts2_,
                                   milliohm};
-  switch (file_.add(reading)) {
+  const ResistanceFile::Result written = file_.add(reading);
+  if (written != ResistanceFile::Result::Written) state_.Resistance[ch_].lastNotInFile();
+  switch (written) {
     case ResistanceFile::Result::Written:
     case ResistanceFile::Result::Skipped: return;
     case ResistanceFile::Result::Refused: return prompter_.reportError(foreignFileText(ch_, file_.path()), kAppTitle);

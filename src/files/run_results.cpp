@@ -82,6 +82,31 @@ std::optional<std::vector<AwayStretch>> parseAway(std::string_view text) {
 
 }  // namespace
 
+std::string pulseListText(const std::vector<PulseRange>& pulses) {
+  std::string text;
+  for (const PulseRange& p : pulses) {
+    text += (text.empty() ? "" : ",") + whole(p.first);
+    if (p.last > p.first) text += "-" + whole(p.last);
+  }
+  return text;
+}
+
+std::optional<std::vector<PulseRange>> parsePulseList(std::string_view text) {
+  std::vector<PulseRange> pulses;
+  while (!text.empty()) {
+    const std::size_t comma = text.find(',');
+    const std::string_view range = text.substr(0, comma);
+    text.remove_prefix(comma == std::string_view::npos ? text.size() : comma + 1);
+    const std::size_t dash = range.find('-');
+    const auto first = wholeIn(range.substr(0, dash), 1, INT32_MAX);
+    const auto last = dash == std::string_view::npos ? first : wholeIn(range.substr(dash + 1), 1, INT32_MAX);
+    // Ranges that touch would have been written as one.
+    if (!first || !last || *last < *first || (!pulses.empty() && *first <= pulses.back().last + 1)) return std::nullopt;
+    pulses.push_back({static_cast<std::int32_t>(*first), static_cast<std::int32_t>(*last)});
+  }
+  return pulses;
+}
+
 std::string resultLine(const TestResult& r) {
   std::string line = "file=" + r.file;
   line += "\tchannel=" + whole(r.channel.number());
@@ -97,17 +122,24 @@ std::string resultLine(const TestResult& r) {
   line += "\tirlast=" + formatRoundTrip(r.resistance.last);
   line += "\tirsum=" + formatRoundTrip(r.resistance.sum);
   line += "\tgrade=" + std::string(gradeName(r.grade));
+  if (!r.resistance.notInFile.empty()) line += "\tirunsaved=" + pulseListText(r.resistance.notInFile);
   if (!r.away.empty()) line += "\taway=" + awayText(r.away);
   return line;
 }
 
 std::optional<TestResult> parseResultLine(std::string_view line) {
   const auto fields = tabbedFields(line);
-  if (!fields || fields->size() != 14 + (fields->contains("away") ? 1 : 0)) return std::nullopt;
+  if (!fields) return std::nullopt;
   const auto get = [&](std::string_view key) -> std::string_view {
     const auto it = fields->find(key);
     return it == fields->end() ? std::string_view() : it->second;
   };
+  // The optional fields come only when they hold something; no other field is known.
+  const bool unsaved = fields->contains("irunsaved");
+  const bool away = fields->contains("away");
+  const auto notInFile = unsaved ? parsePulseList(get("irunsaved")) : std::vector<PulseRange>{};
+  if (fields->size() != 14u + (unsaved ? 1 : 0) + (away ? 1 : 0) || !notInFile || (unsaved && notInFile->empty()))
+    return std::nullopt;
   TestResult r;
   const auto channel = wholeIn(get("channel"), 1, 4);
   const auto pulses = wholeIn(get("pulses"), 0, INT32_MAX);
@@ -149,10 +181,12 @@ std::optional<TestResult> parseResultLine(std::string_view line) {
   r.resistance.first = *first;
   r.resistance.last = *last;
   r.resistance.sum = *sum;
-  if (fields->contains("away")) {
-    auto away = parseAway(get("away"));
-    if (!away || away->empty()) return std::nullopt;
-    r.away = std::move(*away);
+  r.resistance.notInFile = *notInFile;
+  if (!notInFile->empty() && notInFile->back().last > r.resistance.count) return std::nullopt;
+  if (away) {
+    auto stretches = parseAway(get("away"));
+    if (!stretches || stretches->empty()) return std::nullopt;
+    r.away = std::move(*stretches);
   }
   return r;
 }

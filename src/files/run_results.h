@@ -46,8 +46,14 @@ struct TestResult {
   bool operator==(const TestResult&) const = default;
 };
 
+// Pulse ranges as text, "1-3,5"; back from that text, ascending, apart and
+// each above 0, or nothing.
+std::string pulseListText(const std::vector<PulseRange>& pulses);
+std::optional<std::vector<PulseRange>> parsePulseList(std::string_view text);
+
 // One line of tab-separated key=value fields, without line end; every figure
-// reads back as the same double.
+// reads back as the same double. The pulses that did not reach the _IR.csv
+// are a field of their own (irunsaved), only on a line that has some.
 std::string resultLine(const TestResult& result);
 std::optional<TestResult> parseResultLine(std::string_view line);
 

@@ -32,9 +32,7 @@ std::optional<std::string> head(const fs::path& file) {
 std::optional<std::string> stampAfterHeader(const std::string& bytes) {
   const std::optional<std::string> header = cp932Line(sampleHeader());
   if (!header || !std::string_view(bytes).starts_with(*header)) return std::nullopt;
-  const std::string_view line = std::string_view(bytes).substr(header->size());
-  if (line.size() < kStampSize) return std::nullopt;
-  return std::string(line.substr(0, kStampSize));
+  return dataLineStamp(std::string_view(bytes).substr(header->size()));
 }
 
 // Cuts the file back to its last whole line.
@@ -65,6 +63,11 @@ bool takesLines(const fs::path& file) {
 }
 
 }  // namespace
+
+std::optional<std::string> dataLineStamp(std::string_view line) {
+  if (line.size() < kStampSize) return std::nullopt;
+  return std::string(line.substr(0, kStampSize));
+}
 
 std::optional<std::string> firstLineStamp(const fs::path& file) {
   const std::optional<std::string> bytes = head(file);

@@ -9,6 +9,10 @@ namespace kelvora {
 // Whether a sample file can take the lines of a test picked up again.
 enum class ResumeFile { Ready, Missing, Foreign, NotWritable };
 
+// The date and time columns ("YYYY/MM/DD,hh:mm:ss") of a data line; nothing
+// for a line too short to hold them.
+std::optional<std::string> dataLineStamp(std::string_view line);
+
 // The date and time columns ("YYYY/MM/DD,hh:mm:ss") of the sample file's first
 // data line; nothing when the file has none.
 std::optional<std::string> firstLineStamp(const std::filesystem::path& file);

@@ -12,11 +12,6 @@ namespace {
 
 std::string twoDigits(int value) { return formatNumber(std::int64_t{value}, Pattern::Digits2); }
 
-std::string stamp(const TimeRecord& t) {
-  return formatNumber(std::int64_t{t.year}, Pattern::Whole) + twoDigits(t.month) + twoDigits(t.day) + '-' +
-         twoDigits(t.hour) + twoDigits(t.minute) + twoDigits(t.second);
-}
-
 bool taken(const fs::path& path) {
   std::error_code ec;
   return fs::symlink_status(path, ec).type() != fs::file_type::not_found;
@@ -24,9 +19,18 @@ bool taken(const fs::path& path) {
 
 }  // namespace
 
+std::string keptNameStamp(const TimeRecord& t) {
+  return formatNumber(std::int64_t{t.year}, Pattern::Whole) + twoDigits(t.month) + twoDigits(t.day) + '-' +
+         twoDigits(t.hour) + twoDigits(t.minute) + twoDigits(t.second);
+}
+
 bool keepUnreadable(const fs::path& file, const TimeRecord& at) {
+  return keepAside(file, "unreadable-" + keptNameStamp(at));
+}
+
+bool keepAside(const fs::path& file, const std::string& tag) {
   fs::path base = file;
-  base += ".unreadable-" + stamp(at);
+  base += "." + tag;
   fs::path kept = base;
   for (std::int64_t n = 2; taken(kept); ++n) {
     kept = base;

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <string>
 
 #include "core/clock.h"
 
@@ -11,5 +12,12 @@ namespace kelvora {
 // taken, "-2", "-3" and so on follow it: an earlier kept copy is never
 // replaced. False, with the file left where it was, when it could not be moved.
 bool keepUnreadable(const std::filesystem::path& file, const TimeRecord& at);
+
+// The same move under "<name>.<tag>" (then "-2", "-3" ...), for a file kept
+// aside for another reason than being unreadable.
+bool keepAside(const std::filesystem::path& file, const std::string& tag);
+
+// "YYYYMMDD-hhmmss" of a local time, as kept names carry it.
+std::string keptNameStamp(const TimeRecord& at);
 
 }  // namespace kelvora

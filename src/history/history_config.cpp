@@ -67,7 +67,8 @@ HistorySettingsReading parseHistorySettings(std::string_view text, const fs::pat
     if (line.empty() || line.front() == '#') continue;
     const std::string at = formatNumber(std::int64_t{number}, Pattern::Whole) + " 行目: ";
     const std::size_t eq = line.find('=');
-    if (eq == std::string_view::npos) return refused(at + "「" + std::string(line) + "」に = がありません。");
+    // The line itself is never shown: it may be a password written on its own.
+    if (eq == std::string_view::npos) return refused(at + "= がありません（項目=値 の形で書きます）。");
     const std::string_view key = trimmed(line.substr(0, eq));
     const std::string_view value = trimmed(line.substr(eq + 1));
     if (hasControl(value)) return refused(at + std::string(key) + " に制御文字があります。");

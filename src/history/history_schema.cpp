@@ -26,6 +26,30 @@ const std::vector<std::vector<std::string_view>> kSteps{
         "CREATE INDEX tests_by_cell ON tests (cell, started)",
         "CREATE INDEX tests_by_hash ON tests (sha256)",
     },
+    // A test is its bench, its file and the file's first line: a name used again
+    // makes a new row. The rows kept so far were one a file; their first line is
+    // their start, which was taken from it ("YYYY-MM-DD hh:mm:ss" back to the
+    // file's "YYYY/MM/DD,hh:mm:ss"). A path that is no UTF-8 keeps its bytes
+    // (path_bytes), so that two such files stay two rows.
+    {
+        "CREATE TABLE tests_v2 ("
+        " bench TEXT NOT NULL, file_path TEXT NOT NULL, first_line TEXT NOT NULL DEFAULT '', cell TEXT NOT NULL,"
+        " channel INTEGER, address INTEGER, model TEXT,"
+        " started TEXT, ended TEXT, state TEXT, end_reason TEXT,"
+        " capacity_ah DOUBLE PRECISION, energy_wh DOUBLE PRECISION, mean_amps DOUBLE PRECISION,"
+        " start_volts DOUBLE PRECISION, min_volts DOUBLE PRECISION, end_volts DOUBLE PRECISION,"
+        " ir_first DOUBLE PRECISION, ir_last DOUBLE PRECISION, ir_mean DOUBLE PRECISION, ir_count BIGINT,"
+        " rated_ah DOUBLE PRECISION, grade TEXT, sha256 TEXT, line_count BIGINT, path_bytes TEXT NOT NULL DEFAULT '',"
+        " PRIMARY KEY (bench, file_path, path_bytes, first_line))",
+        "INSERT INTO tests_v2 SELECT bench, file_path,"
+        " REPLACE(REPLACE(COALESCE(started, ''), '-', '/'), ' ', ','), cell, channel, address, model,"
+        " started, ended, state, end_reason, capacity_ah, energy_wh, mean_amps, start_volts, min_volts, end_volts,"
+        " ir_first, ir_last, ir_mean, ir_count, rated_ah, grade, sha256, line_count, '' FROM tests",
+        "DROP TABLE tests",
+        "ALTER TABLE tests_v2 RENAME TO tests",
+        "CREATE INDEX tests_by_cell ON tests (cell, started)",
+        "CREATE INDEX tests_by_hash ON tests (sha256)",
+    },
 };
 
 std::string failed(const SqlResult& r) { return "履歴データベースの準備に失敗しました: " + r.error; }

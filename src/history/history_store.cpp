@@ -9,10 +9,11 @@ namespace kelvora::history {
 namespace {
 
 constexpr std::string_view kColumns =
-    "bench, file_path, cell, channel, address, model, started, ended, state, end_reason, capacity_ah, energy_wh,"
+    "bench, file_path, first_line, cell, channel, address, model, started, ended, state, end_reason, capacity_ah, "
+    "energy_wh,"
     " mean_amps, start_volts, min_volts, end_volts, ir_first, ir_last, ir_mean, ir_count, rated_ah, grade, sha256,"
-    " line_count";
-constexpr std::size_t kColumnCount = 24;
+    " line_count, path_bytes";
+constexpr std::size_t kColumnCount = 26;
 
 SqlValue text(const std::string& s) { return s; }
 SqlValue whole(std::int64_t n) { return n; }
@@ -24,6 +25,7 @@ std::vector<SqlValue> valuesOf(const TestRow& r) {
   const bool ir = r.resistance.has_value();
   return {text(r.bench),
           text(r.filePath),
+          text(r.firstLine),
           text(r.cell),
           r.channel > 0 ? whole(r.channel) : SqlValue{},
           r.address >= 0 ? whole(r.address) : SqlValue{},
@@ -45,7 +47,8 @@ std::vector<SqlValue> valuesOf(const TestRow& r) {
           figure(r.ratedAh),
           text(r.grade),
           r.sha256.empty() ? SqlValue{} : text(r.sha256),
-          whole(r.lineCount)};
+          whole(r.lineCount),
+          text(r.pathBytes)};
 }
 
 // A row's fields as they came back, or why they do not make a test.
@@ -109,32 +112,34 @@ std::optional<TestRow> rowOf(const SqlRow& row, std::string& problem) {
   TestRow r;
   r.bench = read.text(0, true);
   r.filePath = read.text(1, true);
-  r.cell = read.text(2, true);
-  r.channel = static_cast<int>(read.whole(3, 0));
-  r.address = static_cast<int>(read.whole(4, -1));
-  r.model = read.text(5, false);
-  r.started = read.text(6, true);
-  r.ended = read.text(7, false);
-  const std::optional<TestState> state = stateOf(read.text(8, true));
-  r.endReason = read.text(9, false);
-  r.capacityAh = read.figure(10);
-  r.energyWh = read.figure(11);
-  r.meanAmps = read.figure(12);
-  r.startVolts = read.figure(13);
-  r.minVolts = read.figure(14);
-  r.endVolts = read.figure(15);
-  if (!read.isNull(19)) {
+  r.firstLine = read.text(2, true);
+  r.cell = read.text(3, true);
+  r.channel = static_cast<int>(read.whole(4, 0));
+  r.address = static_cast<int>(read.whole(5, -1));
+  r.model = read.text(6, false);
+  r.started = read.text(7, true);
+  r.ended = read.text(8, false);
+  const std::optional<TestState> state = stateOf(read.text(9, true));
+  r.endReason = read.text(10, false);
+  r.capacityAh = read.figure(11);
+  r.energyWh = read.figure(12);
+  r.meanAmps = read.figure(13);
+  r.startVolts = read.figure(14);
+  r.minVolts = read.figure(15);
+  r.endVolts = read.figure(16);
+  if (!read.isNull(20)) {
     ResistanceSummary ir;
-    ir.first = read.figure(16);
-    ir.last = read.figure(17);
-    ir.mean = read.figure(18);
-    ir.count = read.whole(19, 0);
+    ir.first = read.figure(17);
+    ir.last = read.figure(18);
+    ir.mean = read.figure(19);
+    ir.count = read.whole(20, 0);
     r.resistance = ir;
   }
-  r.ratedAh = read.figure(20);
-  r.grade = read.text(21, false);
-  r.sha256 = read.text(22, false);
-  r.lineCount = read.whole(23, 0);
+  r.ratedAh = read.figure(21);
+  r.grade = read.text(22, false);
+  r.sha256 = read.text(23, false);
+  r.lineCount = read.whole(24, 0);
+  r.pathBytes = read.text(25, true);
   if (!state) read.fail("状態が running でも complete でもありません");
   if (!isStamp(r.started)) read.fail("開始時刻が読めません");
   if (!r.ended.empty() && !isStamp(r.ended)) read.fail("終了時刻が読めません");
@@ -152,7 +157,7 @@ std::string failure(const SqlResult& r) { return "履歴データベースに書
 std::string upsertText() {
   std::string sql = "INSERT INTO tests (" + std::string(kColumns) + ") VALUES (";
   for (std::size_t i = 0; i < kColumnCount; ++i) sql += i == 0 ? "?" : ", ?";
-  sql += ") ON CONFLICT (bench, file_path) DO UPDATE SET ";
+  sql += ") ON CONFLICT (bench, file_path, path_bytes, first_line) DO UPDATE SET ";
   std::string_view rest = kColumns;
   bool first = true;
   while (!rest.empty()) {
@@ -160,7 +165,7 @@ std::string upsertText() {
     std::string_view name = rest.substr(0, comma);
     rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
     while (name.starts_with(' ')) name.remove_prefix(1);
-    if (name == "bench" || name == "file_path") continue;
+    if (name == "bench" || name == "file_path" || name == "path_bytes" || name == "first_line") continue;
     sql += (first ? "" : ", ") + std::string(name) + " = excluded." + std::string(name);
     first = false;
   }
@@ -205,9 +210,12 @@ std::optional<std::set<std::string>> HistoryStore::knownHashes() {
   return hashes;
 }
 
-std::optional<TestRow> HistoryStore::find(std::string_view bench, std::string_view filePath) {
-  const SqlResult r = db_.run("SELECT " + std::string(kColumns) + " FROM tests WHERE bench = ? AND file_path = ?",
-                              {std::string(bench), std::string(filePath)});
+std::optional<TestRow> HistoryStore::find(std::string_view bench, std::string_view filePath, std::string_view firstLine,
+                                          std::string_view pathBytes) {
+  const SqlResult r =
+      db_.run("SELECT " + std::string(kColumns) +
+                  " FROM tests WHERE bench = ? AND file_path = ? AND path_bytes = ? AND first_line = ?",
+              {std::string(bench), std::string(filePath), std::string(pathBytes), std::string(firstLine)});
   if (!r.ok || r.rows.empty()) return std::nullopt;
   std::string problem;
   return rowOf(r.rows.front(), problem);
@@ -215,9 +223,9 @@ std::optional<TestRow> HistoryStore::find(std::string_view bench, std::string_vi
 
 CellTests HistoryStore::cellTests(std::string_view cell) {
   CellTests out;
-  const SqlResult r =
-      db_.run("SELECT " + std::string(kColumns) + " FROM tests WHERE cell = ? ORDER BY started, file_path",
-              {std::string(cell)});
+  const SqlResult r = db_.run("SELECT " + std::string(kColumns) +
+                                  " FROM tests WHERE cell = ? ORDER BY started, file_path, path_bytes, first_line",
+                              {std::string(cell)});
   if (!r.ok) {
     out.problem = "履歴データベースが読めません: " + r.error;
     return out;

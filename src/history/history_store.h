@@ -25,15 +25,16 @@ class HistoryStore {
 
   // Opens the connection and makes the schema ready; the problem, or nothing.
   std::optional<std::string> prepare();
-  // Writes a test's row: a new one, or the one of the same bench and file
-  // replaced (a test completed, a test taken up again).
+  // Writes a test's row: a new one, or the one of the same bench, file and
+  // first line replaced (a test completed, a test taken up again).
   std::optional<std::string> save(const TestRow& row);
   // Several rows in one transaction: all or none.
   std::optional<std::string> saveAll(const std::vector<TestRow>& rows);
   // The hashes of every completed test; nothing when they cannot be read.
   std::optional<std::set<std::string>> knownHashes();
-  // The row of a bench's sample file, if there is one and it reads.
-  std::optional<TestRow> find(std::string_view bench, std::string_view filePath);
+  // The row of a bench's test in a sample file, if there is one and it reads.
+  std::optional<TestRow> find(std::string_view bench, std::string_view filePath, std::string_view firstLine,
+                              std::string_view pathBytes = {});
   CellTests cellTests(std::string_view cell);
   // Gives every test of `from` the cell name `to`; the count renamed, or nothing on a failure.
   std::optional<std::int64_t> renameCell(std::string_view from, std::string_view to);

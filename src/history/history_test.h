@@ -21,9 +21,13 @@ struct ResistanceSummary {
 // One test as the history keeps it: an index over its sample file, which stays
 // the record. Times are local "YYYY-MM-DD hh:mm:ss", which sort as text.
 struct TestRow {
-  // The row's identity: the bench and the sample file's path, one test per file.
+  // The row's identity: the bench, the sample file's path and its first line, so
+  // that a file name used again by a later test (the earlier file moved away)
+  // makes a row of its own.
   std::string bench;     // the PC's name unless set
   std::string filePath;  // the sample file's absolute path, UTF-8
+  std::string firstLine;  // the date and time of the file's first data line, "YYYY/MM/DD,hh:mm:ss"
+  std::string pathBytes;  // a path that is no UTF-8: its own bytes in hexadecimal (history/stored_path)
   std::string cell;      // the file name without its _NNN counter and extension
   int channel = 0;       // 1..4; 0 when not known (an imported file)
   int address = -1;      // the load's address; -1 when not known
@@ -45,6 +49,10 @@ struct TestRow {
   std::int64_t lineCount = 0;                   // the sample file's lines, header included
 
   bool operator==(const TestRow&) const = default;
+  bool sameTest(const TestRow& other) const {
+    return bench == other.bench && filePath == other.filePath && pathBytes == other.pathBytes &&
+           firstLine == other.firstLine;
+  }
 };
 
 std::string_view stateText(TestState state);

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "history/sample_row.h"
+#include "history/stored_path.h"
 
 namespace kelvora::history {
 
@@ -25,7 +26,7 @@ void HistoryWriter::save(TestRow row, bool fromFile) {
     bool merged = false;
     for (std::size_t i = first; i < queue_.size() && !merged; ++i) {
       Item& waiting = queue_[i];
-      if (!waiting.row || waiting.row->bench != row.bench || waiting.row->filePath != row.filePath) continue;
+      if (!waiting.row || !waiting.row->sameTest(row)) continue;
       waiting.fromFile = fromFile;
       waiting.row = std::move(row);
       merged = true;
@@ -155,7 +156,8 @@ bool HistoryWriter::process(Item& item) {
     // reading. A file that no longer reads still leaves its test in the
     // history, with what the program knew of it.
     TestRow& row = *item.row;
-    const std::filesystem::path file(std::u8string(row.filePath.begin(), row.filePath.end()));
+    const std::string text = fileText(row);
+    const std::filesystem::path file(std::u8string(text.begin(), text.end()));
     std::ostringstream why;
     const std::optional<FileDigest> digest = digestOf(file);
     if (!digest || !completeFromFile(row, *digest, why)) row.state = TestState::Complete;

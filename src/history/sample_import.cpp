@@ -1,13 +1,16 @@
 #include "history/sample_import.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <system_error>
 
 #include "core/numbers.h"
 #include "files/resistance_format.h"
+#include "files/run_journal.h"
 #include "history/cell_name.h"
 #include "history/sample_row.h"
+#include "history/stored_path.h"
 
 namespace kelvora::history {
 
@@ -36,6 +39,35 @@ bool isSampleName(const fs::path& file) {
 }
 
 std::string whole(std::int64_t n) { return formatNumber(n, Pattern::Whole); }
+
+// The tests that the run journals of the files' folders name as running, each
+// journal read once: by the file's name and its first line, as the journal keeps them.
+class RunningTests {
+ public:
+  bool has(const fs::path& file, const std::string& firstLine) {
+    auto [it, fresh] = byFolder_.try_emplace(file.parent_path());
+    if (fresh) {
+      for (const JournalEntry& e : RunJournal(it->first).read().entries)
+        if (e.phase == JournalEntry::Phase::Running) it->second.insert(e.file + '\n' + e.startStamp);
+    }
+    return it->second.contains(utf8Of(file.filename()) + '\n' + firstLine);
+  }
+
+ private:
+  std::map<fs::path, std::set<std::string>> byFolder_;
+};
+
+// A running test's row as the program makes it at the start: what names it, no figures.
+TestRow runningRow(const TestRow& read) {
+  TestRow row;
+  row.bench = read.bench;
+  row.filePath = read.filePath;
+  row.firstLine = read.firstLine;
+  row.pathBytes = read.pathBytes;
+  row.cell = read.cell;
+  row.started = read.started;
+  return row;
+}
 
 }  // namespace
 
@@ -75,6 +107,7 @@ ImportCounts importSampleFiles(HistoryStore& store, const std::vector<fs::path>&
     counts.problem = "履歴データベースが読めません（取り込み済みのファイルの一覧）。";
     return counts;
   }
+  RunningTests running;
   std::vector<TestRow> batch;
   std::int64_t batchAdded = 0;
   std::int64_t batchUpdated = 0;
@@ -91,7 +124,8 @@ ImportCounts importSampleFiles(HistoryStore& store, const std::vector<fs::path>&
     return true;
   };
   for (const fs::path& file : files) {
-    const std::string path = utf8Of(file);
+    const StoredPath stored = storedPathOf(file);
+    const std::string& path = stored.text;
     const std::optional<FileDigest> digest = digestOf(file);
     if (!digest) {
       err << path << ": cannot be read\n";
@@ -105,18 +139,25 @@ ImportCounts importSampleFiles(HistoryStore& store, const std::vector<fs::path>&
     TestRow row;
     row.bench = bench;
     row.filePath = path;
+    row.pathBytes = stored.bytes;
     row.cell = cellNameOf(path);
-    const std::optional<TestRow> existing = store.find(bench, path);
+    if (!completeFromFile(row, *digest, err)) {
+      ++counts.unreadable;
+      continue;
+    }
+    const std::optional<TestRow> existing = store.find(bench, path, row.firstLine, row.pathBytes);
+    if (running.has(file, row.firstLine)) {
+      ++counts.running;
+      if (!existing) batch.push_back(runningRow(row));
+      if (batch.size() >= batchSize && !flush()) return counts;
+      continue;
+    }
     if (existing) {
       // What the program knew of the test, or a cell renamed since, stays.
       row.cell = existing->cell;
       row.channel = existing->channel;
       row.address = existing->address;
       row.model = existing->model;
-    }
-    if (!completeFromFile(row, *digest, err)) {
-      ++counts.unreadable;
-      continue;
     }
     known->insert(row.sha256);
     batch.push_back(std::move(row));
@@ -129,7 +170,7 @@ ImportCounts importSampleFiles(HistoryStore& store, const std::vector<fs::path>&
 
 std::string importSummary(const ImportCounts& c) {
   return "取り込み: 追加 " + whole(c.added) + ", 更新 " + whole(c.updated) + ", 既知 " + whole(c.known) +
-         ", 読めない " + whole(c.unreadable);
+         ", 読めない " + whole(c.unreadable) + (c.running > 0 ? ", 実行中 " + whole(c.running) : "");
 }
 
 }  // namespace kelvora::history

@@ -5,6 +5,7 @@
 
 #include "core/cell_grade.h"
 #include "history/sha256.h"
+#include "history/stored_path.h"
 #include "results/cell_grading.h"
 #include "results/sample_file.h"
 
@@ -39,9 +40,11 @@ std::string historyStamp(std::string_view s) {
 }
 
 bool completeFromFile(TestRow& row, const FileDigest& digest, std::ostream& err) {
-  const results::FileReport report = results::readSampleFile(row.filePath, false, err);
+  const std::string file = fileText(row);
+  const results::FileReport report = results::readSampleFile(file, false, err);
   if (!report.summary) return false;
   const results::RunSummary& s = *report.summary;
+  if (row.firstLine.empty()) row.firstLine = report.firstStamp;
   if (row.started.empty()) row.started = historyStamp(s.start);
   row.ended = historyStamp(s.end);
   row.capacityAh = s.capacityAh;
@@ -50,7 +53,7 @@ bool completeFromFile(TestRow& row, const FileDigest& digest, std::ostream& err)
   row.startVolts = s.startVolts;
   row.minVolts = s.minVolts;
   row.endVolts = s.finalVolts;
-  const results::CellGrading grading = results::readCellGrading(row.filePath, report.firstStamp, s.capacityAh, err);
+  const results::CellGrading grading = results::readCellGrading(file, report.firstStamp, s.capacityAh, err);
   if (grading.resistance.read && grading.resistance.figures.count > 0) {
     const ResistanceFigures& f = grading.resistance.figures;
     row.resistance = ResistanceSummary{f.first, f.last, f.mean(), f.count};

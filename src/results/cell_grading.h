@@ -18,8 +18,12 @@ struct CellGrading {
   std::optional<TestResult> result;  // the program's line of this test
   // gradeOf the noted criteria, the sample file's capacity and the IR file's
   // figures: the grade the program gave, from the files as they stand. None
-  // without a results line or without criteria in it.
+  // without a results line or without criteria in it, and none when the IR
+  // file's pulses are not those of the results line.
   Grade grade = Grade::None;
+  // How the IR file's pulses differ from the results line's count and sum;
+  // empty when they agree or there is no results line.
+  std::string pulsesDisagree;
 
   bool any() const { return resistance.read || result.has_value(); }
 };

@@ -1,5 +1,6 @@
 #include "results/resistance_file.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -83,7 +84,7 @@ std::string resistancePathOf(const std::string& samplePath) {
   return resistanceFileName(base);
 }
 
-ResistanceFile readResistanceFile(const std::string& samplePath, std::ostream& err) {
+ResistanceFile readResistanceFile(const std::string& samplePath, std::string_view startStamp, std::ostream& err) {
   ResistanceFile result;
   result.path = resistancePathOf(samplePath);
   const fs::path file = pathFromUtf8(result.path);
@@ -108,14 +109,32 @@ ResistanceFile readResistanceFile(const std::string& samplePath, std::ostream& e
     return result;
   }
   result.read = true;
+  static const std::string label = *utf8ToCp932(kResistanceStartLabel);
   ResistancePulse pulse;
   std::string why;
   while (reader.next(line)) {
+    if (line.number == 2 && line.ended && line.text.starts_with(label)) {
+      const std::string_view named = std::string_view(line.text).substr(label.size());
+      if (named != startStamp) {
+        result.otherTest = named;
+        std::replace(result.otherTest.begin(), result.otherTest.end(), ',', ' ');
+        result.read = false;
+        log.file("is the file of another test (started " + result.otherTest + "), not of this one; it is left out");
+        return result;
+      }
+      result.named = true;
+      continue;
+    }
     if (line.tooLong) {
       why = "longer than " + formatNumber(static_cast<std::int64_t>(kMaxLineLength), Pattern::Whole) + " bytes";
     } else if (!line.ended) {
       why = "a half line: the file stops before its line end";
     } else if (parseResistanceLine(line.text, pulse, why)) {
+      if (!result.named && pulse.date + ',' + pulse.clock < startStamp) {
+        log.line(line.number, "a pulse from before this test began; left out");
+        ++result.earlierPulses;
+        continue;
+      }
       result.figures.add(pulse.milliohm);
       result.pulses.push_back(pulse);
       continue;

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/test_options.h"
@@ -28,10 +29,17 @@ bool parseResistanceLine(std::string_view line, ResistancePulse& out, std::strin
 
 struct ResistanceFile {
   std::string path;                     // "<base>_IR.csv", UTF-8
-  bool read = false;                    // the file is there and begins with the resistance header
-  std::vector<ResistancePulse> pulses;  // the readable lines, in file order
+  bool read = false;                    // the file is there, begins with the resistance header and is this test's
+  std::vector<ResistancePulse> pulses;  // the readable lines of this test, in file order
   ResistanceFigures figures;            // first, last and mean of those pulses
   std::uint64_t skippedLines = 0;
+  // The start ("YYYY/MM/DD hh:mm:ss") of another test that the file names on its
+  // second line: none of its pulses are this test's, and read is false.
+  std::string otherTest;
+  // A file without the test's line (written before files named their test) is
+  // taken as this test's, but its pulses from before the test's start are left out.
+  bool named = false;  // the file names this test
+  std::uint64_t earlierPulses = 0;
 };
 
 // Whether a line (CP932, without line end) is the IR file's header.
@@ -40,11 +48,13 @@ bool isResistanceHeader(std::string_view line);
 // "<base>_IR.csv" beside the sample file "<base>.csv" (UTF-8 paths).
 std::string resistancePathOf(const std::string& samplePath);
 
-// Reads the internal-resistance file beside a sample file: CP932 text, the
-// resistance header first, then a line per pulse. No file is no pulse and no
-// message: a test without pulses writes none. A file that is not one (its first
-// line is not the header, a folder) is reported on err and gives no figures; a
-// line that cannot be read is reported with its number and left out.
-ResistanceFile readResistanceFile(const std::string& samplePath, std::ostream& err);
+// Reads the internal-resistance file beside a sample file whose first data line
+// is at startStamp: CP932 text, the resistance header first, the test's line,
+// then a line per pulse. No file is no pulse and no message: a test without
+// pulses writes none. A file that is not one (its first line is not the header,
+// a folder) or that names another test is reported on err and gives no figures;
+// a line that cannot be read, or a pulse from before the start, is reported with
+// its number and left out.
+ResistanceFile readResistanceFile(const std::string& samplePath, std::string_view startStamp, std::ostream& err);
 
 }  // namespace kelvora::results

@@ -24,8 +24,10 @@
 #include "files/resistance_format.h"
 #include "files/run_results.h"
 #include "files/sample_file_name.h"
+#include "files/sample_resume.h"
 #include "files/test_options_file.h"
 #include "program_folder.h"
+#include "results/cell_grading.h"
 #include "results/sample_file.h"
 #include "support/case_names.h"
 #include "support/file_bytes.h"
@@ -202,13 +204,14 @@ TEST_F(TestOptionsRunning, PulsesReadTheCellsResistanceAndAddOnlyTheirOwnCharge)
   const ResistanceFigures& figures = state().Resistance[kCh1];
   ASSERT_EQ(figures.count, 12);
   const std::vector<std::string> ir = lines(resistanceFileName("pulsed"));
-  ASSERT_EQ(ir.size(), 13u);
+  ASSERT_EQ(ir.size(), 14u);
   EXPECT_EQ(ir[0], kResistanceHeader);
+  EXPECT_EQ(ir[1], resistanceStartLine(firstLineStamp(folder / "pulsed.csv").value_or("none")));
   EXPECT_FALSE(test::hasWriteBits(folder / resistanceFileName("pulsed")));  // read-only between writes
   const double expected = kCellOhm * 1000;
   double low = 1e9;
   double high = 0;
-  for (std::size_t i = 1; i < ir.size(); ++i) {
+  for (std::size_t i = 2; i < ir.size(); ++i) {
     const double r = field(ir[i], 7);
     EXPECT_NEAR(r, expected, std::max(expected * 0.02, 1.0)) << ir[i];
     EXPECT_NEAR(field(ir[i], 3), kTestAmps, 0.002) << ir[i];
@@ -366,6 +369,97 @@ TEST_F(TestOptionsRunning, PulsesAtStartAndByChargeGoOnBesideAForeignFile) {
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("cell_IR.csv"), std::string::npos) << errors[0];
   EXPECT_EQ(platform->prompter.laterFailures(errors[0]), 0);
+}
+
+struct EarlierIrCase {
+  const char* name;
+  std::vector<std::string> lines;  // the _IR.csv left by another test of the same name
+  const char* keptAs;              // the start of the name it is kept under
+  friend std::ostream& operator<<(std::ostream& os, const EarlierIrCase& c) { return os << c.name; }
+};
+
+class EarlierIrFile : public TestOptionsRunning, public ::testing::WithParamInterface<EarlierIrCase> {};
+
+// cellY.csv was moved away and its _IR.csv left behind; cellY is tested again.
+// The new test's pulse goes into a file of its own, which names it; the other
+// test's file is kept whole under a name that says whose it is.
+TEST_P(EarlierIrFile, IsKeptAsideAndTheNewTestGetsAFileOfItsOwn) {
+  const EarlierIrCase& c = GetParam();
+  launch(1);
+  const std::string earlier = test::cp932FileBytes(c.lines);
+  folder.write(resistanceFileName("cellY"), earlier);
+  options(0) = pulsesEvery(0);
+  options(0).PulseAtStart = true;
+  startTest(0, "cellY");
+  platform->time.runFor(20'000);
+
+  ASSERT_EQ(state().Resistance[kCh1].count, 1);
+  const std::vector<std::string> ir = lines(resistanceFileName("cellY"));
+  ASSERT_EQ(ir.size(), 3u);
+  EXPECT_EQ(ir[0], kResistanceHeader);
+  EXPECT_EQ(ir[1], resistanceStartLine(firstLineStamp(folder / "cellY.csv").value_or("none")));
+  std::vector<std::string> kept;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("cellY_IR.csv.")) kept.push_back(name);
+  }
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_TRUE(kept[0].starts_with(c.keptAs)) << kept[0];
+  EXPECT_EQ(folder.read(kept[0]), earlier);
+  for (const auto& box : platform->prompter.boxes) EXPECT_FALSE(box.error) << box.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EarlierIrFile,
+    ::testing::Values(EarlierIrCase{"naming its test",
+                                    {std::string(kResistanceHeader), resistanceStartLine("2026/12/21,09:00:00"),
+                                     "2026/12/21,09:10:05,0:10:00,1.000,12.345,5.000,12.145,50.00"},
+                                    "cellY_IR.csv.other-test-started-20261221-090000"},
+                      EarlierIrCase{"of an earlier version",
+                                    {std::string(kResistanceHeader),
+                                     "2026/12/21,09:10:05,0:10:00,1.000,12.345,5.000,12.145,50.00"},
+                                    "cellY_IR.csv.other-test-kept-20261222-"}),
+    test::RowName());
+
+// The disk is full for the first three pulses (10 s, 1 and 2 minutes) and has
+// room again for the fourth: the results line counts four and names the three
+// its _IR.csv lacks, and the report says which and why and grades nothing.
+TEST_F(TestOptionsRunning, PulsesThatCouldNotBeWrittenAreNamedBesideTheResultsLine) {
+#ifdef _WIN32
+  GTEST_SKIP() << test::kNoFileSizeLimit;
+#else
+  launch(1);
+  options(0) = pulsesEvery(1);
+  options(0).PulseAtStart = true;
+  options(0).EndTimeSec = 200;
+  options(0).RatedAh = 0.01;
+  options(0).PassPercent = 50;
+  startTest(0, "full");
+  platform->time.runFor(5'000);
+  {
+    const test::FileSizeLimit full(1);
+    platform->time.runFor(125'000);
+  }
+  platform->time.runFor(80'000);
+  ASSERT_EQ(run(0).EndCause, EndReason::Time);
+
+  const std::optional<std::string> stamp = firstLineStamp(folder / "full.csv");
+  ASSERT_TRUE(stamp);
+  const std::optional<TestResult> noted = RunResults(folder.path()).find("full.csv", *stamp);
+  ASSERT_TRUE(noted);
+  EXPECT_EQ(noted->resistance.count, 4);
+  EXPECT_EQ(noted->resistance.notInFile, (std::vector<PulseRange>{{1, 3}}));
+  EXPECT_EQ(lines(resistanceFileName("full")).size(), 3u);
+  EXPECT_TRUE(platform->prompter.errorOpen(kResistanceSaveError));
+
+  std::ostringstream err;
+  const results::CellGrading grading =
+      results::readCellGrading((folder / "full.csv").string(), *stamp, fileSummary("full.csv").capacityAh, err);
+  EXPECT_EQ(grading.grade, Grade::None);
+  EXPECT_NE(grading.pulsesDisagree.find("pulses 1-3 did not reach the file: the program could not write them"),
+            std::string::npos)
+      << grading.pulsesDisagree;
+#endif
 }
 
 // The load goes silent, and ignores settings, in the middle of a pulse's hold:

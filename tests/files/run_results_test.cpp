@@ -70,6 +70,35 @@ TEST(RunResultsText, ADamagedLineIsLeftOutAndCountedTheOthersStay) {
   EXPECT_FALSE(parseResults("Kelvora run journal 1\n"));
 }
 
+// The pulses that did not reach the _IR.csv come back as written, as ranges;
+// a line without any stays as it always was, and a list that names no pulses
+// of the test is a damaged line.
+TEST(RunResultsText, PulsesNotInTheIrFileComeBackAndABadListIsDamage) {
+  TestResult r = result(0);
+  for (int i = 0; i < 4; ++i) r.resistance.add(40.0);
+  const std::string plain = resultLine(r);
+  EXPECT_EQ(plain.find("irunsaved"), std::string::npos);
+  r.resistance.notInFile = {{1, 3}, {5, 5}};
+  const std::string line = resultLine(r);
+  EXPECT_EQ(line, plain + "\tirunsaved=1-3,5");
+  EXPECT_EQ(parseResultLine(line), r);
+  for (const char* bad : {"", "0", "3-1", "2,1", "1-3,3", "1-2,3", "7", "1-2000000000", "x"})
+    EXPECT_FALSE(parseResultLine(plain + "\tirunsaved=" + bad)) << bad;
+}
+
+// A test taken up again whose pulses did not all reach their file: both
+// optional fields, and the line reads back whole.
+TEST(RunResultsText, TheUnsavedPulsesAndTheTimeAwayStandTogether) {
+  TestResult r = result(0);
+  for (int i = 0; i < 2; ++i) r.resistance.add(40.0);
+  r.resistance.notInFile = {{2, 2}};
+  r.away = {{"2026/12/24 16:10:00", 114}};
+  const std::string line = resultLine(r);
+  EXPECT_TRUE(line.ends_with("\tirunsaved=2\taway=2026/12/24 16:10:00 114")) << line;
+  EXPECT_EQ(parseResultLine(line), r);
+  EXPECT_FALSE(parseResultLine(line + "\tother=1"));
+}
+
 TEST(RunResultsFile, AddsKeepsTheLatestAndFindsByFileAndStart) {
   const fs::path folder = freshTestFolder("run_results");
   const RunResults file(folder);

@@ -4,15 +4,20 @@
 
 #include <chrono>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <vector>
 
 #include "../results/sample_files.h"
+#include "files/run_journal.h"
+#include "files/sample_resume.h"
+#include "files/text_encoding.h"
 #include "history/history_schema.h"
 #include "history/history_store.h"
 #include "history/history_writer.h"
 #include "history/sample_import.h"
 #include "history/sample_row.h"
+#include "history/stored_path.h"
 #include "support/history_engine_rig.h"
 #include "support/scratch_folder.h"
 #include "support/text_lines.h"
@@ -40,6 +45,8 @@ TestRow runningRow(const std::string& file, const std::string& cell, const std::
   r.address = 5;
   r.model = "3711A";
   r.started = started;
+  r.firstLine =
+      started.substr(0, 4) + "/" + started.substr(5, 2) + "/" + started.substr(8, 2) + "," + started.substr(11);
   return r;
 }
 
@@ -81,15 +88,16 @@ class HistoryEngine : public ::testing::TestWithParam<SqlEngine> {
 TEST_P(HistoryEngine, KeepsATestFromItsStartThroughItsResumptionToItsEnd) {
   const TestRow start = runningRow("/lab/cell7_002.csv", "cell7", "2026-05-01 09:00:00");
   ASSERT_EQ(store_->save(start), std::nullopt);
-  EXPECT_EQ(store_->find("bench-1", "/lab/cell7_002.csv"), start);
+  EXPECT_EQ(store_->find("bench-1", "/lab/cell7_002.csv", start.firstLine), start);
 
   const TestRow done = completed(start, 2.5123456789);
   ASSERT_EQ(store_->save(done), std::nullopt);
-  EXPECT_EQ(store_->find("bench-1", "/lab/cell7_002.csv"), done) << "every figure reads back as it was written";
+  EXPECT_EQ(store_->find("bench-1", "/lab/cell7_002.csv", start.firstLine), done)
+      << "every figure reads back as it was written";
 
   // Taken up again after a restart: the same row runs again, and ends again.
   ASSERT_EQ(store_->save(start), std::nullopt);
-  EXPECT_EQ(store_->find("bench-1", "/lab/cell7_002.csv")->state, TestState::Running);
+  EXPECT_EQ(store_->find("bench-1", "/lab/cell7_002.csv", start.firstLine)->state, TestState::Running);
   const TestRow again = completed(start, 2.75);
   ASSERT_EQ(store_->save(again), std::nullopt);
 
@@ -151,6 +159,62 @@ TEST_P(HistoryEngine, TheSchemaIsMadeOnceAndALaterVersionIsLeftAlone) {
   const std::optional<std::string> problem = thirdStore.prepare();
   ASSERT_TRUE(problem);
   EXPECT_NE(problem->find("新しい版"), std::string::npos) << *problem;
+}
+
+// cell7.csv tested, moved off the bench, and the cell tested again under the
+// same name: two tests, two rows, each found by its first line.
+TEST_P(HistoryEngine, AFileNameUsedAgainMakesANewRow) {
+  const TestRow first = completed(runningRow("/lab/cell7.csv", "cell7", "2026-05-01 09:00:00"), 2.6);
+  ASSERT_EQ(store_->save(first), std::nullopt);
+  const TestRow again = runningRow("/lab/cell7.csv", "cell7", "2026-05-08 09:00:00");
+  ASSERT_EQ(store_->save(again), std::nullopt);
+  const TestRow done = completed(again, 2.4);
+  ASSERT_EQ(store_->save(done), std::nullopt);
+  const CellTests cell = store_->cellTests("cell7");
+  ASSERT_EQ(cell.tests.size(), 2u);
+  EXPECT_EQ(cell.tests[0], first);
+  EXPECT_EQ(cell.tests[1], done);
+  EXPECT_EQ(store_->find("bench-1", "/lab/cell7.csv", first.firstLine), first);
+}
+
+// A database the first version made, with its rows: the program takes it up,
+// each row kept and named by its start, so that a test running across the
+// update goes on in its own row, and a name used again makes a new one.
+TEST_P(HistoryEngine, ADatabaseOfTheFirstVersionIsTakenUpWithItsRows) {
+  for (const char* statement :
+       {"DROP TABLE tests", "DROP TABLE kelvora_schema", "CREATE TABLE kelvora_schema (version INTEGER NOT NULL)",
+        "INSERT INTO kelvora_schema (version) VALUES (1)",
+        "CREATE TABLE tests ("
+        " bench TEXT NOT NULL, file_path TEXT NOT NULL, cell TEXT NOT NULL,"
+        " channel INTEGER, address INTEGER, model TEXT,"
+        " started TEXT, ended TEXT, state TEXT, end_reason TEXT,"
+        " capacity_ah DOUBLE PRECISION, energy_wh DOUBLE PRECISION, mean_amps DOUBLE PRECISION,"
+        " start_volts DOUBLE PRECISION, min_volts DOUBLE PRECISION, end_volts DOUBLE PRECISION,"
+        " ir_first DOUBLE PRECISION, ir_last DOUBLE PRECISION, ir_mean DOUBLE PRECISION, ir_count BIGINT,"
+        " rated_ah DOUBLE PRECISION, grade TEXT, sha256 TEXT, line_count BIGINT,"
+        " PRIMARY KEY (bench, file_path))",
+        "CREATE INDEX tests_by_cell ON tests (cell, started)", "CREATE INDEX tests_by_hash ON tests (sha256)",
+        "INSERT INTO tests VALUES ('bench-1', '/lab/cell7.csv', 'cell7', 2, 5, '3711A', '2026-05-01 09:00:00',"
+        " '2026-05-01 12:00:00', 'complete', '終止電圧到達', 2.6, 9.62, 1.25, 4.18, 2.999, 3.001, 50.125, 52.5,"
+        " 51.0625, 12, 2.6, '合格', 'aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa', 7201)",
+        "INSERT INTO tests (bench, file_path, cell, channel, address, model, started, state, line_count) VALUES"
+        " ('bench-1', '/lab/cell8.csv', 'cell8', 2, 5, '3711A', '2026-05-02 09:00:00', 'running', 0)"})
+    ASSERT_TRUE(db_->run(statement).ok) << statement;
+  EXPECT_EQ(history::schemaVersion(*db_), 1);
+
+  auto update = rig_->connect();
+  HistoryStore updated(*update);
+  ASSERT_EQ(updated.prepare(), std::nullopt);
+  EXPECT_EQ(history::schemaVersion(*db_), history::kSchemaVersion);
+  TestRow kept = completed(runningRow("/lab/cell7.csv", "cell7", "2026-05-01 09:00:00"), 2.6);
+  kept.energyWh = 9.62;
+  EXPECT_EQ(store_->find("bench-1", "/lab/cell7.csv", "2026/05/01,09:00:00"), kept);
+  const TestRow running = runningRow("/lab/cell8.csv", "cell8", "2026-05-02 09:00:00");
+  ASSERT_EQ(store_->find("bench-1", "/lab/cell8.csv", "2026/05/02,09:00:00"), running);
+  ASSERT_EQ(store_->save(completed(running, 2.1)), std::nullopt);
+  EXPECT_EQ(store_->cellTests("cell8").tests, std::vector<TestRow>{completed(running, 2.1)});
+  ASSERT_EQ(store_->save(runningRow("/lab/cell7.csv", "cell7", "2026-05-09 09:00:00")), std::nullopt);
+  EXPECT_EQ(store_->cellTests("cell7").tests.size(), 2u);
 }
 
 // The writer's reports, as the notices would show them.
@@ -217,8 +281,8 @@ TEST_P(HistoryEngine, ADatabaseGoneInTheMiddleOfATestHoldsNothingUpAndLosesNothi
   auto check = rig_->connect();
   HistoryStore kept(*check);
   ASSERT_EQ(kept.prepare(), std::nullopt);
-  EXPECT_EQ(kept.find("bench-1", "/lab/cell1.csv"), completed(ch1, 2.5));
-  EXPECT_EQ(kept.find("bench-1", "/lab/cell2.csv"), completed(ch2, 2.25));
+  EXPECT_EQ(kept.find("bench-1", "/lab/cell1.csv", ch1.firstLine), completed(ch1, 2.5));
+  EXPECT_EQ(kept.find("bench-1", "/lab/cell2.csv", ch2.firstLine), completed(ch2, 2.25));
   ASSERT_EQ(reports.texts().size(), 2u);
   EXPECT_EQ(reports.texts().back(), "履歴データベースへの書き込みを再開しました。");
 }
@@ -239,7 +303,7 @@ TEST_P(HistoryEngine, AnEndedTestIsCompletedFromItsSampleFile) {
   row.endReason = "終止電圧到達";
   writer.save(row, true);
   ASSERT_TRUE(writer.waitIdle(kHangGuard));
-  const std::optional<TestRow> kept = store_->find("bench-1", path);
+  const std::optional<TestRow> kept = store_->find("bench-1", path, row.firstLine);
   ASSERT_TRUE(kept);
   EXPECT_EQ(kept->state, TestState::Complete);
   EXPECT_EQ(kept->started, "2026-05-01 10:00:00");
@@ -273,6 +337,101 @@ TEST_P(HistoryEngine, AnImportRunTwiceAddsEachFileOnce) {
   EXPECT_EQ(a.tests[0].state, TestState::Complete);
   EXPECT_EQ(a.tests[0].sha256, history::digestOf(samples / "cellA.csv")->sha256);
   EXPECT_EQ(store_->cellTests("cellB").tests.size(), 1u);
+}
+
+// --import of the program folder while CH1's test runs (its journal names it)
+// and CH2's has ended: the running one stays running, without figures, a row
+// the program keeps is left as it is, and once the test is over the next
+// import completes it.
+TEST_P(HistoryEngine, AnImportLeavesARunningTestRunning) {
+  using results::test::testClockRun;
+  const std::filesystem::path program = folder_ / "program";
+  std::filesystem::create_directories(program);
+  int seconds = 60;
+  for (const char* name : {"cellR.csv", "cellD.csv", "cellK.csv"}) {
+    std::vector<std::string> lines = testClockRun(++seconds, 2);
+    lines.insert(lines.begin(), sampleHeader());
+    writeBytes(program / name, cp932FileBytes(lines));
+  }
+  const std::string stamp = *firstLineStamp(program / "cellR.csv");
+  std::vector<JournalEntry> journal(2);
+  journal[0].file = "cellR.csv";
+  journal[0].startStamp = stamp;
+  journal[1].channel = Channel{2};
+  journal[1].file = "cellK.csv";
+  journal[1].startStamp = *firstLineStamp(program / "cellK.csv");
+  for (JournalEntry& e : journal) {
+    e.mode = 1;
+    e.setpoint = 2;
+    e.endVolt = 10.5;
+  }
+  ASSERT_TRUE(RunJournal(program).write(journal));
+  ASSERT_EQ(RunJournal(program).read().entries, journal);
+  // The program's own row of CH3's test.
+  TestRow kept = runningRow(utf8Of(std::filesystem::absolute(program / "cellK.csv").lexically_normal()), "cellK",
+                            history::historyStamp(journal[1].startStamp));
+  kept.firstLine = journal[1].startStamp;
+  ASSERT_EQ(store_->save(kept), std::nullopt);
+
+  std::ostringstream err;
+  const history::ImportCounts during = history::importSampleFiles(*store_, {program}, "bench-1", err);
+  EXPECT_EQ(during.added, 1) << err.str();
+  EXPECT_EQ(during.running, 2);
+  EXPECT_EQ(history::importSummary(during), "取り込み: 追加 1, 更新 0, 既知 0, 読めない 0, 実行中 2");
+  const CellTests running = store_->cellTests("cellR");
+  ASSERT_EQ(running.tests.size(), 1u);
+  EXPECT_EQ(running.tests[0].state, TestState::Running);
+  EXPECT_EQ(running.tests[0].ended, "");
+  EXPECT_EQ(running.tests[0].sha256, "");
+  EXPECT_EQ(running.tests[0].capacityAh, 0);
+  EXPECT_EQ(store_->cellTests("cellK").tests, std::vector<TestRow>{kept});
+  EXPECT_EQ(store_->cellTests("cellD").tests.at(0).state, TestState::Complete);
+
+  ASSERT_TRUE(RunJournal(program).write({}));
+  const history::ImportCounts after = history::importSampleFiles(*store_, {program}, "bench-1", err);
+  EXPECT_EQ(after.updated, 2) << err.str();
+  EXPECT_EQ(store_->cellTests("cellR").tests.at(0).state, TestState::Complete);
+  EXPECT_EQ(store_->cellTests("cellK").tests.at(0).channel, kept.channel);
+}
+
+// Names made on another system, as a Linux disk shows them: two names that are
+// no UTF-8 and differ in one byte, and a CP932 one. Each is a row of its own,
+// read from its file, and the CP932 one is found by its cell's name.
+TEST_P(HistoryEngine, NamesThatAreNoUtf8StayApartAndCp932NamesAreRead) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows names are UTF-16, never bytes of another code";
+#else
+  using results::test::testClockRun;
+  const std::filesystem::path samples = folder_ / "disk";
+  std::filesystem::create_directories(samples);
+  const std::string cp932Name = *utf8ToCp932("セル1") + ".csv";
+  int seconds = 60;
+  for (const std::string& name : {std::string("a\xff.csv"), std::string("a\xfe.csv"), cp932Name}) {
+    std::vector<std::string> lines = testClockRun(seconds += 10, 2);
+    lines.insert(lines.begin(), sampleHeader());
+    writeBytes(samples / std::filesystem::path(name), cp932FileBytes(lines));
+  }
+  std::ostringstream err;
+  const history::ImportCounts counts = history::importSampleFiles(*store_, {samples}, "bench-1", err);
+  EXPECT_EQ(counts.added, 3) << err.str();
+  EXPECT_EQ(counts.unreadable, 0) << err.str();
+
+  const CellTests cell = store_->cellTests("セル1");
+  ASSERT_EQ(cell.tests.size(), 1u);
+  EXPECT_TRUE(cell.tests[0].filePath.ends_with("/disk/セル1.csv")) << cell.tests[0].filePath;
+  EXPECT_EQ(cell.tests[0].state, TestState::Complete);
+  EXPECT_EQ(cell.tests[0].sha256, history::digestOf(samples / cp932Name)->sha256);
+
+  const CellTests odd = store_->cellTests("a\uFFFD");
+  ASSERT_EQ(odd.tests.size(), 2u) << "one row for each file";
+  EXPECT_NE(odd.tests[0].pathBytes, odd.tests[1].pathBytes);
+  std::set<std::string> names;
+  for (const TestRow& t : odd.tests) {
+    EXPECT_EQ(t.state, TestState::Complete) << t.filePath;
+    names.insert(std::filesystem::path(history::fileText(t)).filename().string());
+  }
+  EXPECT_EQ(names, (std::set<std::string>{"a\xfe.csv", "a\xff.csv"}));
+#endif
 }
 
 std::string engineName(const ::testing::TestParamInfo<SqlEngine>& info) {

@@ -96,6 +96,34 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsCase{"control_character", "host=db\x01\n", "制御文字"}),
     test::RowName());
 
+struct SecretCase {
+  const char* name;
+  std::string text;
+  std::string said;    // the line and the key named
+  std::string secret;  // never shown
+  friend std::ostream& operator<<(std::ostream& os, const SecretCase& c) { return os << c.name; }
+};
+
+class HistorySettingsSecret : public ::testing::TestWithParam<SecretCase> {};
+
+// A refused line is named by its number and its key, never by its text: a
+// password written there must not reach the box.
+TEST_P(HistorySettingsSecret, IsNeverShownInTheProblem) {
+  const HistorySettingsReading r = parseHistorySettings(GetParam().text, "/bench");
+  ASSERT_FALSE(r.settings);
+  EXPECT_NE(r.problem.find(GetParam().said), std::string::npos) << r.problem;
+  EXPECT_EQ(r.problem.find(GetParam().secret), std::string::npos) << r.problem;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , HistorySettingsSecret,
+    ::testing::Values(SecretCase{"a_password_alone", "engine=postgresql\nS3cret!pw\n", "2 行目: =", "S3cret!pw"},
+                      SecretCase{"a_password_after_a_space", "host=db\npassword S3cret!pw\n", "2 行目: =", "S3cret!pw"},
+                      SecretCase{"a_value_with_control", "user=b3\npasswd=S3cret!pw\x01\n", "2 行目: passwd",
+                                 "S3cret!pw"},
+                      SecretCase{"an_unknown_key", "pwd=S3cret!pw\n", "1 行目: 「pwd」", "S3cret!pw"}),
+    test::RowName());
+
 TEST(HistorySettingsFile, NoFileMeansSqliteBesideTheSamples) {
   const auto folder = test::freshTestFolder("history");
   HistorySettingsReading r = readHistorySettings(folder);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <sstream>
 
+#include "files/run_results.h"
 #include "history/history_store.h"
 #include "history_sql/qt_sql_connection.h"
 #include "results/sample_files.h"
@@ -124,10 +125,11 @@ TEST_F(SampleImport, AFileThatGrewUpdatesItsRowAndKeepsWhatTheProgramKnew) {
   running.address = 7;
   running.model = "3711A";
   running.started = "2024-05-01 10:00:00";
+  running.firstLine = "2024/05/01,10:00:00";
   ASSERT_EQ(store_->save(running), std::nullopt);
 
   expectCounts(import({"lab"}), 0, 1, 0, 0);
-  std::optional<TestRow> row = store_->find(kBench, path);
+  std::optional<TestRow> row = store_->find(kBench, path, "2024/05/01,10:00:00");
   ASSERT_TRUE(row);
   EXPECT_EQ(row->state, TestState::Complete);
   EXPECT_DOUBLE_EQ(row->capacityAh, 2);
@@ -140,7 +142,7 @@ TEST_F(SampleImport, AFileThatGrewUpdatesItsRowAndKeepsWhatTheProgramKnew) {
 
   test("lab/cell1.csv", "2024/05/01", 3);
   expectCounts(import({"lab"}), 0, 1, 0, 0);
-  row = store_->find(kBench, path);
+  row = store_->find(kBench, path, "2024/05/01,10:00:00");
   ASSERT_TRUE(row);
   EXPECT_DOUBLE_EQ(row->capacityAh, 6);
   EXPECT_EQ(row->lineCount, 5);
@@ -151,6 +153,39 @@ TEST_F(SampleImport, AFileThatGrewUpdatesItsRowAndKeepsWhatTheProgramKnew) {
 }
 
 // The same file on another bench is that bench's test: the hash still makes it known.
+// cellY.csv moved away, its _IR.csv left, cellY tested again: the old file's
+// pulse from before the new test is not the new test's, and with the pulses
+// other than the results line's the history gives no grade, as the report.
+TEST_F(SampleImport, ATestsRowTakesOnlyItsOwnPulsesAndNoGradeFromOthers) {
+  for (const char* folder : {"lab", "edited"}) std::filesystem::create_directories(file(folder));
+  const std::string path = test("lab/cellY.csv", "2024/05/01", 2);
+  writeResistanceFile("lab/cellY", {results::test::pulseLine("09:10:05", "0:10:00", "20.00"),
+                                    results::test::pulseLine("10:10:05", "0:10:00", "48.00")});
+  TestResult noted = results::test::testResult("cellY");
+  noted.ratedAh = 4.0;
+  noted.passPercent = 80;
+  noted.resistanceLimitMilliohm = 40;
+  noted.resistance.add(48.0);
+  RunResults(file("lab")).add(noted, TimeRecord{});
+  expectCounts(import({"lab"}), 1, 0, 0, 0);
+  std::optional<TestRow> row = store_->find(kBench, path, "2024/05/01,10:00:00");
+  ASSERT_TRUE(row);
+  ASSERT_TRUE(row->resistance);
+  EXPECT_EQ(row->resistance->count, 1);
+  EXPECT_DOUBLE_EQ(row->resistance->mean, 48.0);
+  EXPECT_EQ(row->grade, "不合格");
+
+  // Elsewhere, the same test with a pulse added by hand: no grade.
+  const std::string edited = test("edited/cellY.csv", "2024/05/01", 3);
+  writeResistanceFile("edited/cellY", {results::test::pulseLine("10:10:05", "0:10:00", "48.00"),
+                                       results::test::pulseLine("10:20:05", "0:20:00", "20.00")});
+  RunResults(file("edited")).add(noted, TimeRecord{});
+  expectCounts(import({"edited"}), 1, 0, 0, 0);
+  row = store_->find(kBench, edited, "2024/05/01,10:00:00");
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->grade, "");
+}
+
 TEST_F(SampleImport, AFileOfAnotherBenchWithTheSameHashIsKnown) {
   std::filesystem::create_directories(file("lab"));
   test("lab/cell1.csv", "2024/05/01", 1);

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "drawing_output.h"
+#include "files/text_encoding.h"
 #include "history/history_store.h"
 #include "history_database.h"
 #include "history_sql/qt_sql_connection.h"
@@ -338,6 +339,37 @@ TEST_F(HistoryCommands, WithHistoryAddsTheEarlierTestsOfEachFilesCell) {
   EXPECT_TRUE(certificates.files[1].past->earlier.empty());
   ASSERT_EQ(run({newer, older, "--pdf", path("cert.pdf")}), kExitOk);
   EXPECT_FALSE(certificates.files[0].past.has_value());
+}
+
+// cellY.csv tested, moved off the bench, and cellY tested again under the same
+// name: the import keeps both tests, and the new one's report shows the first
+// as its earlier test.
+TEST_F(HistoryCommands, AFileNameUsedAgainIsAnotherTestWithTheFirstAsItsPast) {
+  test("lab/cellY.csv", "2024/04/01", 2);
+  ASSERT_EQ(run({"--db", db_, "--import", path("lab")}), kExitOk) << err.str();
+  const std::string again = test("lab/cellY.csv", "2024/05/01", 1);
+  ASSERT_EQ(run({"--db", db_, "--import", path("lab")}), kExitOk) << err.str();
+  EXPECT_NE(out.str().find("追加 1, 更新 0"), std::string::npos) << out.str();
+  ASSERT_EQ(run({"--db", db_, "--with-history", again}), kExitOk) << err.str();
+  EXPECT_NE(out.str().find("  history       cellY: 1 earlier test\n"
+                           "                2024-04-01 10:00:00  4.000 Ah, pc-1\n"),
+            std::string::npos)
+      << out.str();
+}
+
+// A CP932 file name, as a disk written on Windows shows it on Linux: its cell is
+// found by its name.
+TEST_F(HistoryCommands, ACp932NamedFileIsFoundByItsCell) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows names are UTF-16, never bytes of another code";
+#else
+  const std::string name = test("lab/cell.csv", "2024/04/01", 2);
+  std::filesystem::rename(name, file("lab") / std::filesystem::path(*utf8ToCp932("セル1") + ".csv"));
+  ASSERT_EQ(run({"--db", db_, "--import", path("lab")}), kExitOk) << err.str();
+  ASSERT_EQ(run({"--db", db_, "--history", "セル1"}), kExitOk) << err.str();
+  EXPECT_NE(out.str().find("セル セル1: 試験 1 件"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("/lab/セル1.csv"), std::string::npos) << out.str();
+#endif
 }
 
 // A history that cannot be reached leaves the files reported as without it, and fails the run.

@@ -118,6 +118,7 @@ TEST_F(RunReport, GradesAFileFromItsIrFileAndResultsLine) {
   noted.ratedAh = 2.5;
   noted.passPercent = 80;
   noted.resistanceLimitMilliohm = 50;
+  noted.resistance = {1, 48.0, 48.0, 48.0};
   noteResults({noted});
   EXPECT_EQ(run({"--json", a, goodFile("b.csv"), "--pdf", path("cert.pdf")}), kExitOk);
   EXPECT_EQ(err.str(), path("a_IR.csv") + ":3: 1 column instead of 8\n");
@@ -127,6 +128,36 @@ TEST_F(RunReport, GradesAFileFromItsIrFileAndResultsLine) {
   EXPECT_EQ(draw.certificate.files[0].grading.grade, Grade::Pass);
   EXPECT_EQ(draw.certificate.files[0].grading.resistance.figures.count, 1);
   EXPECT_FALSE(draw.certificate.files[1].grading.any());
+}
+
+// cellY.csv moved away, its _IR.csv left, cellY tested again (a.csv here): an
+// old pulse from before the test and a hand-added one make the file's pulses
+// other than the results line's. The report names that, in its text and JSON
+// and on the certificate, and grades nothing; the pulse from before is left out.
+TEST_F(RunReport, PulsesOtherThanTheResultsLinesAreNamedAndGradeNothing) {
+  const std::string a = goodFile("a.csv");
+  writeResistanceFile("a", {pulseLine("09:10:05", "0:10:00", "20.00"), pulseLine("10:10:05", "0:10:00", "48.00"),
+                            pulseLine("10:20:05", "0:20:00", "20.00")});
+  TestResult noted = testResult("a");
+  noted.ratedAh = 2.0;
+  noted.passPercent = 80;
+  noted.resistanceLimitMilliohm = 40;
+  noted.resistance = {1, 48.0, 48.0, 48.0};
+  noted.grade = Grade::Fail;
+  noteResults({noted});
+  const std::string words =
+      "the results line has 1 pulse (sum 48.00 mOhm), the internal-resistance file 2 pulses (sum 68.00 mOhm); no "
+      "grade from them";
+  EXPECT_EQ(run({a}), kExitOk);
+  EXPECT_NE(out.str().find(words), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("1 from before the test left out"), std::string::npos) << out.str();
+  out.str("");
+  EXPECT_EQ(run({"--json", a, "--pdf", path("cert.pdf")}), kExitOk);
+  EXPECT_NE(out.str().find("\"resistance_mismatch\": \"" + words + "\""), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("\"grade\": \"none\""), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("\"resistance_pulses_before_start\": 1"), std::string::npos) << out.str();
+  ASSERT_EQ(draw.certificate.files.size(), 1u);
+  EXPECT_EQ(draw.certificate.files[0].grading.grade, Grade::None);
 }
 
 // "kelvora-report *.csv" over a folder takes the IR files too: each is named and

@@ -7,6 +7,7 @@
 #include <functional>
 #include <sstream>
 
+#include "core/numbers.h"
 #include "results/sample_file.h"
 #include "results/sample_files.h"
 #include "support/case_names.h"
@@ -25,10 +26,18 @@ class CellGradingRead : public SampleFiles {
     EXPECT_TRUE(report.summary) << err.str();
     return readCellGrading(sample, report.firstStamp, report.summary ? report.summary->capacityAh : 0, err);
   }
-  void resistances(const std::vector<std::string>& milliohms) {
+  // The IR file of cell.csv's test with these pulses; their figures, as the program counted them.
+  ResistanceFigures resistances(const std::vector<std::string>& milliohms) {
     std::vector<std::string> lines;
-    for (const std::string& m : milliohms) lines.push_back(pulseLine("10:10:05", "0:10:00", m));
-    writeResistanceFile("cell", lines);
+    ResistanceFigures figures;
+    for (const std::string& m : milliohms) {
+      lines.push_back(pulseLine("10:10:05", "0:10:00", m));
+      double value = 0;
+      EXPECT_TRUE(parseDecimal(m, value)) << m;
+      figures.add(value);
+    }
+    writeResistanceFile("cell", lines, "2024/05/01,10:00:00");
+    return figures;
   }
   std::ostringstream err;
 };
@@ -86,8 +95,8 @@ class CellGrade : public CellGradingRead, public ::testing::WithParamInterface<G
 // and the IR file's mean, not from the grade noted beside them.
 TEST_P(CellGrade, IsTheCriteriaOverTheFilesCapacityAndIrMean) {
   const GradeCase& c = GetParam();
-  if (!c.milliohms.empty()) resistances(c.milliohms);
   TestResult noted = testResult("cell");
+  if (!c.milliohms.empty()) noted.resistance = resistances(c.milliohms);
   noted.ratedAh = c.ratedAh;
   noted.passPercent = c.passPercent;
   noted.resistanceLimitMilliohm = c.limitMilliohm;
@@ -104,6 +113,53 @@ INSTANTIATE_TEST_SUITE_P(
                       GradeCase{"mean over the limit", 2.0, 100, 51.99, {"50.00", "54.00"}, Grade::Fail},
                       GradeCase{"limit without IR file", 0, 0, 60, {}, Grade::Fail},
                       GradeCase{"no criteria", 0, 0, 0, {"50.00"}, Grade::None}),
+    kelvora::test::RowName());
+
+struct DisagreeCase {
+  const char* name;
+  std::vector<std::string> inFile;  // the IR file's pulses
+  ResistanceFigures noted;          // the results line's
+  const char* words;                // empty: they agree
+  friend std::ostream& operator<<(std::ostream& os, const DisagreeCase& c) { return os << c.name; }
+};
+
+class PulsesAgainstResultsLine : public CellGradingRead, public ::testing::WithParamInterface<DisagreeCase> {};
+
+// A grade needs the IR file's pulses to be those the program counted: another
+// count, or a sum changed beyond the file's rounding, is named and grades nothing.
+TEST_P(PulsesAgainstResultsLine, GradeOnlyWhenTheyAgree) {
+  const DisagreeCase& c = GetParam();
+  resistances(c.inFile);
+  TestResult noted = testResult("cell");
+  noted.ratedAh = 2.0;
+  noted.passPercent = 100;
+  noted.resistanceLimitMilliohm = 60;
+  noted.resistance = c.noted;
+  noteResults({noted});
+  const CellGrading grading = read();
+  EXPECT_EQ(grading.pulsesDisagree, c.words);
+  EXPECT_EQ(grading.grade, std::string(c.words).empty() ? Grade::Pass : Grade::None);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PulsesAgainstResultsLine,
+    ::testing::Values(
+        DisagreeCase{"same within rounding", {"50.00", "54.00"}, {2, 50.004, 53.996, 104.0}, ""},
+        DisagreeCase{"a pulse more in the file",
+                     {"50.00", "54.00"},
+                     {1, 54.0, 54.0, 54.0},
+                     "the results line has 1 pulse (sum 54.00 mOhm), the internal-resistance file 2 pulses (sum "
+                     "104.00 mOhm); no grade from them"},
+        DisagreeCase{"an edited resistance",
+                     {"50.00", "40.00"},
+                     {2, 50.0, 70.0, 120.0},
+                     "the results line has 2 pulses (sum 120.00 mOhm), the internal-resistance file 2 pulses (sum "
+                     "90.00 mOhm); no grade from them"},
+        DisagreeCase{"pulses noted, none in the file",
+                     {},
+                     {2, 50.0, 70.0, 120.0},
+                     "the results line has 2 pulses (sum 120.00 mOhm), the internal-resistance file 0 pulses; no "
+                     "grade from them"}),
     kelvora::test::RowName());
 
 }  // namespace

@@ -12,11 +12,14 @@
 namespace kelvora::results::test {
 namespace {
 
+// The start of the sample file the IR files below stand beside.
+constexpr std::string_view kStart = "2024/05/01,10:00:00";
+
 class ResistanceFileRead : public SampleFiles {
  protected:
   ResistanceFile read(const std::string& base) {
     err.str("");
-    return readResistanceFile(path(base + ".csv"), err);
+    return readResistanceFile(path(base + ".csv"), kStart, err);
   }
   std::ostringstream err;
 };
@@ -76,6 +79,49 @@ TEST_F(ResistanceFileRead, NoFileIsNoPulseAndNoMessage) {
   EXPECT_FALSE(file.read);
   EXPECT_EQ(file.figures, ResistanceFigures{});
 }
+
+struct OwnerCase {
+  const char* name;
+  std::string named;                // the test the file names; empty: a file without that line
+  std::vector<std::string> pulses;  // their clocks, each 50.00 mΩ
+  std::int32_t counted;             // the pulses taken as this test's
+  std::uint64_t earlier;            // left out as from before its start
+  std::string otherTest;
+  friend std::ostream& operator<<(std::ostream& os, const OwnerCase& c) { return os << c.name; }
+};
+
+class ResistanceFileOwner : public ResistanceFileRead, public ::testing::WithParamInterface<OwnerCase> {};
+
+// Only the pulses of the test that starts at kStart are its own: a file that
+// names another test gives none, and a file of an earlier version (no such
+// line) gives those from its start on.
+TEST_P(ResistanceFileOwner, GivesOnlyThePulsesOfThisTest) {
+  const OwnerCase& c = GetParam();
+  std::vector<std::string> lines;
+  for (const std::string& clock : c.pulses) lines.push_back(pulseLine(clock, "0:10:00", "50.00"));
+  writeResistanceFile("cell", lines, c.named);
+  const ResistanceFile file = read("cell");
+  EXPECT_EQ(file.read, c.otherTest.empty());
+  EXPECT_EQ(file.named, c.named == kStart);
+  EXPECT_EQ(file.figures.count, c.counted);
+  EXPECT_EQ(file.earlierPulses, c.earlier);
+  EXPECT_EQ(file.otherTest, c.otherTest);
+  std::string said;
+  if (!c.otherTest.empty())
+    said = path("cell_IR.csv") + ": is the file of another test (started " + c.otherTest +
+           "), not of this one; it is left out\n";
+  if (c.earlier > 0) said = path("cell_IR.csv") + ":2: a pulse from before this test began; left out\n";
+  EXPECT_EQ(err.str(), said);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ResistanceFileOwner,
+    ::testing::Values(
+        OwnerCase{"names this test", std::string(kStart), {"10:10:05", "10:20:05"}, 2, 0, ""},
+        OwnerCase{"names another test", "2024/04/30,08:00:00", {"08:10:05", "10:20:05"}, 0, 0, "2024/04/30 08:00:00"},
+        OwnerCase{"an earlier version's, one pulse before the start", "", {"09:59:59", "10:10:05"}, 1, 1, ""},
+        OwnerCase{"an earlier version's, all from the test", "", {"10:00:00", "10:10:05"}, 2, 0, ""}),
+    kelvora::test::RowName());
 
 struct RefusedCase {
   const char* name;

@@ -84,7 +84,10 @@ class SampleFiles : public ::testing::Test {
   }
 
   // The internal-resistance file "<base>_IR.csv": its header, then the lines.
-  std::string writeResistanceFile(const std::string& base, std::vector<std::string> lines) const {
+  // With `named`, the file names the test that starts at that stamp on its second line.
+  std::string writeResistanceFile(const std::string& base, std::vector<std::string> lines,
+                                  const std::string& named = "") const {
+    if (!named.empty()) lines.insert(lines.begin(), resistanceStartLine(named));
     lines.insert(lines.begin(), std::string(kResistanceHeader));
     return writeBytes(resistanceFileName(base), kelvora::test::cp932FileBytes(lines));
   }

@@ -51,11 +51,20 @@ QString gradeCell(const results::CellGrading& grading) {
 }
 
 QStringList resistanceEntries(const results::CellGrading& grading) {
-  if (!grading.resistance.read) return {QStringLiteral("なし（内部抵抗ファイルなし）")};
+  QStringList entries;
   const ResistanceFigures& r = grading.resistance.figures;
-  if (r.count == 0) return {QStringLiteral("なし（パルスなし）")};
-  return {QStringLiteral("初回 %1").arg(milliohm(r.first)), QStringLiteral("最終 %1").arg(milliohm(r.last)),
-          QStringLiteral("平均 %1（パルス %2 回）").arg(milliohm(r.mean())).arg(r.count)};
+  if (!grading.resistance.read) {
+    entries = {grading.resistance.otherTest.empty() ? QStringLiteral("なし（内部抵抗ファイルなし）")
+                                                    : QStringLiteral("なし（別の試験の内部抵抗ファイル）")};
+  } else if (r.count == 0) {
+    entries = {QStringLiteral("なし（パルスなし）")};
+  } else {
+    entries = {QStringLiteral("初回 %1").arg(milliohm(r.first)), QStringLiteral("最終 %1").arg(milliohm(r.last)),
+               QStringLiteral("平均 %1（パルス %2 回）").arg(milliohm(r.mean())).arg(r.count)};
+  }
+  // The pulses of the file are not those the program counted: no grade is given from them.
+  if (!grading.pulsesDisagree.empty()) entries.append(QStringLiteral("結果の記録とパルスが一致しません"));
+  return entries;
 }
 
 QStringList gradeEntries(const results::CellGrading& grading, double capacityAh) {

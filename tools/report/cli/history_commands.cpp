@@ -8,6 +8,7 @@
 #include "history/cell_name.h"
 #include "history/sample_import.h"
 #include "history/sample_row.h"
+#include "history/stored_path.h"
 #include "report/cli/history_report.h"
 
 namespace kelvora::report {
@@ -153,7 +154,10 @@ std::optional<CellPast> cellPastOf(HistoryStore& store, const results::FileRepor
                                    std::string& problem) {
   if (!report.summary) return std::nullopt;
   CellPast past;
-  past.cell = history::cellNameOf(report.path);
+  std::error_code ec;
+  const history::StoredPath stored =
+      history::storedPathOf(fs::absolute(pathFromUtf8(report.path), ec).lexically_normal());
+  past.cell = history::cellNameOf(stored.text);
   history::CellTests tests = store.cellTests(past.cell);
   if (!tests.problem.empty()) {
     problem = tests.problem;
@@ -162,11 +166,11 @@ std::optional<CellPast> cellPastOf(HistoryStore& store, const results::FileRepor
   nameDamaged(tests, err);
   const std::string started = history::historyStamp(report.summary->start);
   const std::optional<history::FileDigest> digest = history::digestOf(pathFromUtf8(report.path));
-  std::error_code ec;
-  const std::string absolute = utf8Of(fs::absolute(pathFromUtf8(report.path), ec).lexically_normal());
   for (TestRow& t : tests.tests) {
     if (t.state != history::TestState::Complete || t.started >= started) continue;
-    if ((digest && t.sha256 == digest->sha256) || t.filePath == absolute) continue;
+    // This test's own row; an earlier test of a file under the same name is one of the past.
+    const bool same = t.filePath == stored.text && t.pathBytes == stored.bytes && t.firstLine == report.firstStamp;
+    if ((digest && t.sha256 == digest->sha256) || same) continue;
     past.earlier.push_back(std::move(t));
   }
   return past;

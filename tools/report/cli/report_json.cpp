@@ -81,6 +81,9 @@ void addGrading(Fields& fields, const results::CellGrading& g, double capacityAh
     fields.insert(fields.end(),
                   {{"resistance_lines_skipped", whole(ir.skippedLines)}, {"pulses", arrayOf(ir.pulses, pulseObject)}});
   }
+  if (!ir.otherTest.empty()) fields.emplace_back("resistance_file_of_test_started", isoTime(ir.otherTest));
+  if (ir.earlierPulses > 0) fields.emplace_back("resistance_pulses_before_start", whole(ir.earlierPulses));
+  if (!g.pulsesDisagree.empty()) fields.emplace_back("resistance_mismatch", jsonString(g.pulsesDisagree));
   if (!g.result) return;
   const TestResult& r = *g.result;
   fields.insert(fields.end(), {{"end_reached", jsonString(endKey(r.end))},

@@ -23,13 +23,17 @@ void row(std::ostream& out, std::string_view label, std::string_view value) {
 std::string milliohm(double value) { return formatNumber(value, Pattern::Fixed2) + " mOhm"; }
 
 std::string resistanceWords(const results::ResistanceFile& file) {
-  if (!file.read) return "no internal-resistance file";
+  if (!file.read)
+    return file.otherTest.empty()
+               ? "no internal-resistance file"
+               : "the internal-resistance file is of another test (started " + file.otherTest + "), left out";
   const ResistanceFigures& r = file.figures;
   std::string words = r.count == 0 ? "no pulse"
                                    : "first " + milliohm(r.first) + ", last " + milliohm(r.last) + ", mean " +
                                          milliohm(r.mean()) + ", " + count(static_cast<std::uint64_t>(r.count)) +
                                          (r.count == 1 ? " pulse" : " pulses");
   if (file.skippedLines > 0) words += ", " + lines(file.skippedLines) + " skipped";
+  if (file.earlierPulses > 0) words += ", " + count(file.earlierPulses) + " from before the test left out";
   return words;
 }
 
@@ -38,6 +42,7 @@ void gradingRows(std::ostream& out, const results::CellGrading& g, double capaci
   if (!g.any()) return;
   if (g.result) row(out, "end reached", endWords(g.result->end));
   row(out, "resistance", resistanceWords(g.resistance));
+  if (!g.pulsesDisagree.empty()) row(out, "pulses", g.pulsesDisagree);
   if (g.result)
     row(out, "grade",
         std::string(gradeKey(g.grade)) + ": " + criteriaWords(*g.result, capacityAh, g.resistance.figures));
