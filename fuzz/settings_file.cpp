@@ -23,6 +23,7 @@ struct SilentPrompter : kelvora::Prompter {
   void showMessage(const std::string&, const std::string&) override {}
   void reportError(const std::string&, const std::string&) override { ++errors; }
   void whenErrorsClosed(std::function<void()> done) override { done(); }
+  void closeErrors() override {}
   int errors = 0;
 };
 
