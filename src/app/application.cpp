@@ -126,7 +126,7 @@ struct Application::Parts {
     });
     options.setTestTold([this, &state, &clock, folder](Channel ch, TestEvent event) {
       if (event == TestEvent::Ended && state.Options[ch].any()) {
-        const std::optional<TestResult> result = endedTestResult(state, ch, liveRuns, folder);
+        const std::optional<TestResult> result = endedTestResult(state, ch, liveRuns, options.meter(), folder);
         if (result && !RunResults(folder).add(*result, clock.localNow()))
           prompter->reportError(kResultsSaveError, kAppTitle);
       }

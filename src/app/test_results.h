@@ -26,10 +26,12 @@ RunMeter::SoFar replaySampleFile(results::LiveRuns& runs, Channel channel, const
 // elapsed column; nothing without one.
 std::optional<SampleFilePoint> lastSampleLine(const std::filesystem::path& file);
 
-// What the results file keeps of a channel's ended test: its figures as the
-// sample file reads (`runs`), its 試験条件's criteria, its pulses and its grade.
-// Nothing when the sample file has no first line to name the test by.
+// What the results file keeps of a channel's ended test: its Ah and Wh as the
+// meter counted them over every reading (what its ends went by), its stretches
+// away as the sample file shows them (`runs`), its 試験条件's criteria, its
+// pulses and its grade. Nothing when the sample file has no first line to name
+// the test by.
 std::optional<TestResult> endedTestResult(const State& state, Channel channel, const results::LiveRuns& runs,
-                                          const std::filesystem::path& programFolder);
+                                          const RunMeter& meter, const std::filesystem::path& programFolder);
 
 }  // namespace kelvora

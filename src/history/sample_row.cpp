@@ -39,8 +39,10 @@ std::string historyStamp(std::string_view s) {
 }
 
 bool completeFromFile(TestRow& row, const FileDigest& digest, std::ostream& err) {
-  const results::FileReport report = results::readSampleFile(row.filePath, false, err);
+  results::FileReport report = results::readSampleFile(row.filePath, false, err);
   if (!report.summary) return false;
+  const results::CellGrading grading = results::readCellGrading(row.filePath, report.firstStamp, err);
+  results::takeTestFigures(*report.summary, grading);
   const results::RunSummary& s = *report.summary;
   if (row.started.empty()) row.started = historyStamp(s.start);
   row.ended = historyStamp(s.end);
@@ -50,7 +52,6 @@ bool completeFromFile(TestRow& row, const FileDigest& digest, std::ostream& err)
   row.startVolts = s.startVolts;
   row.minVolts = s.minVolts;
   row.endVolts = s.finalVolts;
-  const results::CellGrading grading = results::readCellGrading(row.filePath, report.firstStamp, s.capacityAh, err);
   if (grading.resistance.read && grading.resistance.figures.count > 0) {
     const ResistanceFigures& f = grading.resistance.figures;
     row.resistance = ResistanceSummary{f.first, f.last, f.mean(), f.count};

@@ -1,13 +1,24 @@
 #include "results/cell_grading.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "files/sample_file_name.h"
 
 namespace kelvora::results {
 
-CellGrading readCellGrading(const std::string& samplePath, std::string_view startStamp, double capacityAh,
-                            std::ostream& err) {
+namespace {
+
+constexpr double kLineSumsNamedAbove = 0.001;
+
+bool differs(double lines, double test) {
+  return std::abs(lines - test) > kLineSumsNamedAbove * std::max(std::abs(lines), std::abs(test));
+}
+
+}  // namespace
+
+CellGrading readCellGrading(const std::string& samplePath, std::string_view startStamp, std::ostream& err) {
   CellGrading grading;
   grading.resistance = readResistanceFile(samplePath, err);
   const std::filesystem::path path = pathFromUtf8(samplePath);
@@ -19,9 +30,18 @@ CellGrading readCellGrading(const std::string& samplePath, std::string_view star
     criteria.RatedAh = grading.result->ratedAh;
     criteria.PassPercent = grading.result->passPercent;
     criteria.ResistanceLimitMilliohm = grading.result->resistanceLimitMilliohm;
-    grading.grade = gradeOf(criteria, capacityAh, grading.resistance.figures);
+    grading.grade = gradeOf(criteria, grading.result->capacityAh, grading.resistance.figures);
   }
   return grading;
+}
+
+void takeTestFigures(RunSummary& summary, const CellGrading& grading) {
+  if (!grading.result) return;
+  const TestResult& r = *grading.result;
+  if (differs(summary.capacityAh, r.capacityAh) || differs(summary.energyWh, r.energyWh))
+    summary.lineSums = RunSummary::LineSums{summary.capacityAh, summary.energyWh};
+  summary.capacityAh = r.capacityAh;
+  summary.energyWh = r.energyWh;
 }
 
 }  // namespace kelvora::results

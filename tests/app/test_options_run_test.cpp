@@ -24,7 +24,9 @@
 #include "files/run_results.h"
 #include "files/sample_file_name.h"
 #include "files/test_options_file.h"
+#include "history/sample_row.h"
 #include "program_folder.h"
+#include "results/cell_grading.h"
 #include "results/sample_file.h"
 #include "support/case_names.h"
 #include "support/file_bytes.h"
@@ -40,12 +42,13 @@ constexpr double kCellOhm = 0.05;
 constexpr double kTestAmps = 1.0;
 
 // Four 3710A channels at addresses 0 to 3 under PC control, CC 1 A, end voltage
-// 10.5 V, 9600 baud, 1 s samples, 100 ms polls; communication on for the first
-// `channels`, nobody following CH1.
-std::string settingsLine(int channels) {
+// 10.5 V, 9600 baud, 1 s samples, polls every `comMs`; communication on for the
+// first `channels`, nobody following CH1.
+std::string settingsLine(int channels, int comMs) {
   std::string line =
       "0,0,0,0,30,30,30,30,150,150,150,150,#TRUE#,#TRUE#,#TRUE#,#TRUE#,1,1,1,1,1,1,1,1,"
-      "10.5,10.5,10.5,10.5,1,1,0,1,2,3,1,100";
+      "10.5,10.5,10.5,10.5,1,1,0,1,2,3,1," +
+      std::to_string(comMs);
   for (int ch = 0; ch < kChannelCount; ++ch) line += ch < channels ? ",#TRUE#" : ",#FALSE#";
   return line + ",#FALSE#,#FALSE#,#FALSE#,#FALSE#\r\n";
 }
@@ -56,6 +59,7 @@ struct TakenFrame {
   int command = 0;
   bool loadOn = false;
   int ccData = 0;  // mA
+  std::int64_t atMs = 0;  // steady time
 };
 
 double field(const std::string& line, int column) {
@@ -72,8 +76,8 @@ class TestOptionsRunning : public ::testing::Test {
   static constexpr int kStatusFrame = 0x91;
   static constexpr int kControlFrame = 0x92;
 
-  void launch(int channels) {
-    folder.write("dsetSystem.ini", settingsLine(channels));
+  void launch(int channels, int comMs = 100) {
+    folder.write("dsetSystem.ini", settingsLine(channels, comMs));
     platform->prompter.answer(true);  // communication
     for (int address = 0; address < kChannelCount; ++address) {
       test::VirtualLoads::Load& load = platform->loads.load(address);
@@ -116,7 +120,7 @@ class TestOptionsRunning : public ::testing::Test {
       auto reply = answer(frame);
       if (address >= 0 && address < kChannelCount) {
         const test::VirtualLoads::Load& load = platform->loads.load(address);
-        frames.push_back({address, frame[2], load.loadOn, load.ccData});
+        frames.push_back({address, frame[2], load.loadOn, load.ccData, platform->time.steadyMs()});
       }
       return reply;
     });
@@ -155,6 +159,17 @@ class TestOptionsRunning : public ::testing::Test {
     const results::FileReport report = results::readSampleFile((folder / file).string(), false, err);
     EXPECT_TRUE(report.summary.has_value()) << err.str();
     return report.summary.value_or(results::RunSummary{});
+  }
+  // The file as the report reads it: its summary with the test's figures and its grading.
+  results::FileReport reportOf(const std::string& file) {
+    std::ostringstream err;
+    const std::string path = (folder / file).string();
+    results::FileReport report = results::readSampleFile(path, false, err);
+    EXPECT_TRUE(report.summary.has_value()) << err.str();
+    if (!report.summary) return report;
+    report.grading = results::readCellGrading(path, report.firstStamp, err);
+    results::takeTestFigures(*report.summary, report.grading);
+    return report;
   }
   std::vector<TakenFrame> framesOf(int address, std::size_t from = 0) const {
     std::vector<TakenFrame> out;
@@ -256,8 +271,9 @@ TEST_F(TestOptionsRunning, EachEndLandsOnItsTargetAndLeavesItsResult) {
     EXPECT_FALSE(platform->loads.load(ch).loadOn) << names[i];
     summaries[i] = fileSummary(names[i] + ".csv");
   }
-  EXPECT_NEAR(summaries[0].capacityAh, 0.5, 0.5 * 0.001);
-  EXPECT_NEAR(summaries[1].energyWh, 6, 6 * 0.001);
+  EXPECT_NEAR(meter().ampHours(kCh1), 0.5, 0.5 * 0.001);
+  EXPECT_NEAR(meter().ampHours(kCh1), drawnAh(0), 0.5 * 0.001);
+  EXPECT_NEAR(meter().wattHours(Channel{1}), 6, 6 * 0.001);
   EXPECT_NEAR(summaries[2].elapsedSec, 1200, 1);
 
   // Kept in the order the tests ended; looked at by channel.
@@ -271,14 +287,65 @@ TEST_F(TestOptionsRunning, EachEndLandsOnItsTargetAndLeavesItsResult) {
     EXPECT_EQ(r.file, names[i] + ".csv");
     EXPECT_EQ(r.end, causes[i]) << r.file;
     EXPECT_EQ(r.startStamp, test::splitCommas(lines(r.file)[1])[0] + "," + test::splitCommas(lines(r.file)[1])[1]);
-    // The report's figures of the same file, to the digits the results file keeps.
-    EXPECT_EQ(formatShortDecimal(r.capacityAh), formatShortDecimal(summaries[i].capacityAh)) << r.file;
-    EXPECT_EQ(formatShortDecimal(r.energyWh), formatShortDecimal(summaries[i].energyWh)) << r.file;
+    // The meter's figures, what the ends went by; the report's of the same file.
+    EXPECT_EQ(r.capacityAh, meter().ampHours(r.channel)) << r.file;
+    EXPECT_EQ(r.energyWh, meter().wattHours(r.channel)) << r.file;
+    const results::FileReport report = reportOf(r.file);
+    EXPECT_EQ(report.summary->capacityAh, r.capacityAh) << r.file;
+    EXPECT_EQ(report.summary->energyWh, r.energyWh) << r.file;
+    EXPECT_NEAR(summaries[i].capacityAh, r.capacityAh, r.capacityAh * 0.001) << r.file;
   }
   EXPECT_EQ(saved[0].grade, Grade::Pass);
   EXPECT_EQ(saved[0].ratedAh, 0.5);
   EXPECT_EQ(saved[3].grade, Grade::Fail);
   EXPECT_EQ(platform->prompter.boxes.size(), 1u + kChannelCount);  // communication and the starts only
+}
+
+// The pulse current outlasts the pulse's second (its restore is a push and a
+// read-back) and two sample lines show it, so the lines sum more charge than the
+// cell gave. A capacity end of 0.06 Ah at 250 ms polls, rated 0.0604 Ah, pass
+// line 100 %: the meter over every reading lands within 0.5 % of the end and on
+// the cell's own count, just under the pass line. The results line, the
+// report, the certificate's figures and the history row all take the meter's
+// capacity and grade 不合格, the lines' own sum named beside.
+TEST_F(TestOptionsRunning, AnEdgeCapacityIsGradedOnTheMeterNotOnTheSampleLines) {
+  launch(1, 250);
+  options(0) = pulsesEvery(1);
+  options(0).EndCapacityAh = 0.06;
+  options(0).RatedAh = 0.0604;
+  options(0).PassPercent = 100;
+  startTest(0, "edge");
+  platform->time.runFor(5 * 60 * 1000);
+  ASSERT_EQ(run(0).EndCause, EndReason::Capacity);
+  ASSERT_GE(state().Resistance[kCh1].count, 2);
+
+  const std::vector<TestResult> saved = RunResults(folder.path()).read();
+  ASSERT_EQ(saved.size(), 1u);
+  const TestResult& r = saved[0];
+  EXPECT_EQ(r.capacityAh, meter().ampHours(kCh1));
+  EXPECT_EQ(r.energyWh, meter().wattHours(kCh1));
+  EXPECT_GE(r.capacityAh, 0.06);
+  EXPECT_LT(r.capacityAh, 0.06 * 1.005);
+  EXPECT_NEAR(r.capacityAh, drawnAh(0), drawnAh(0) * 0.002);
+  EXPECT_EQ(r.grade, Grade::Fail);
+
+  const results::RunSummary lines = fileSummary("edge.csv");
+  EXPECT_GT(lines.capacityAh, 0.0604) << "the sample lines would pass the cell";
+  const results::FileReport report = reportOf("edge.csv");
+  EXPECT_EQ(report.summary->capacityAh, r.capacityAh);
+  ASSERT_TRUE(report.summary->lineSums);
+  EXPECT_EQ(report.summary->lineSums->capacityAh, lines.capacityAh);
+  EXPECT_EQ(report.grading.grade, Grade::Fail);
+
+  history::TestRow row;
+  row.filePath = (folder / "edge.csv").string();
+  std::ostringstream err;
+  const auto digest = history::digestOf(row.filePath);
+  ASSERT_TRUE(digest);
+  ASSERT_TRUE(history::completeFromFile(row, *digest, err)) << err.str();
+  EXPECT_EQ(row.capacityAh, r.capacityAh);
+  EXPECT_EQ(row.energyWh, r.energyWh);
+  EXPECT_EQ(row.grade, gradeText(Grade::Fail));
 }
 
 // A pulse at the start and one each 2 % of a 1 Ah rating drawn, into a test

@@ -130,6 +130,9 @@ Fields fieldsOf(const results::FileReport& report) {
                                   {"lines_read", whole(s.lines)},
                                   {"lines_skipped", whole(report.skippedLines)},
                               });
+  if (s.lineSums)
+    fields.insert(fields.end(), {{"line_sums_capacity_ah", formatRoundTrip(s.lineSums->capacityAh)},
+                                 {"line_sums_energy_wh", formatRoundTrip(s.lineSums->energyWh)}});
   // Only a test taken up again after the program went away has any.
   if (!s.away.empty()) fields.emplace_back("away", arrayOf(s.away, awayObject));
   addGrading(fields, report.grading, s.capacityAh);
