@@ -348,6 +348,41 @@ TEST_F(TestOptionsRunning, AnEdgeCapacityIsGradedOnTheMeterNotOnTheSampleLines) 
   EXPECT_EQ(row.grade, gradeText(Grade::Fail));
 }
 
+// A time end at 250 ms polls: the load's time, from the first reading that
+// shows it on to the frame that switches it off, is the time asked within 0.3 s
+// (the test clock counts its first second as the test starts, so it reads 75 a
+// second before the load has given 75 s).
+struct TimeEndCase {
+  const char* name;
+  std::int32_t endSec;
+  friend std::ostream& operator<<(std::ostream& os, const TimeEndCase& c) { return os << c.name; }
+};
+
+class TimeEnd : public TestOptionsRunning, public ::testing::WithParamInterface<TimeEndCase> {};
+
+TEST_P(TimeEnd, GivesTheLoadItsTimeWithinAThirdOfASecond) {
+  const TimeEndCase& c = GetParam();
+  launch(1, 250);
+  options(0).EndTimeSec = c.endSec;
+  startTest(0, "timed");
+  platform->time.runFor((c.endSec + 10) * 1000);
+  ASSERT_EQ(run(0).EndCause, EndReason::Time);
+  std::int64_t onMs = -1;
+  std::int64_t offMs = -1;
+  bool wasOn = false;
+  for (const TakenFrame& f : framesOf(0)) {
+    if (wasOn && onMs < 0 && f.command == kStatusFrame) onMs = f.atMs;
+    if (!f.loadOn && wasOn) offMs = f.atMs;
+    wasOn = f.loadOn;
+  }
+  ASSERT_GE(onMs, 0);
+  ASSERT_GT(offMs, onMs);
+  EXPECT_NEAR(static_cast<double>(offMs - onMs) / 1000, c.endSec, 0.3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TimeEnd, ::testing::Values(TimeEndCase{"75 s", 75}, TimeEndCase{"200 s", 200}),
+                         test::RowName());
+
 // A pulse at the start and one each 2 % of a 1 Ah rating drawn, into a test
 // whose _IR.csv name is taken by a file that is not one: said once, the file
 // left as it was, the pulses measured all the same.
