@@ -33,12 +33,12 @@ void forEachSample(const std::filesystem::path& file, Each each) {
 }  // namespace
 
 RunMeter::SoFar replaySampleFile(results::LiveRuns& runs, Channel channel, const std::filesystem::path& file,
-                                 const std::string& fileName) {
+                                 const std::string& fileName, bool awayNoted) {
   runs.sampleFileStarted(channel, fileName);
-  runs.replaying(channel, true);
+  runs.replaying(channel, awayNoted);
   forEachSample(file, [&](std::string_view text, const results::Sample*) { runs.sampleLineWritten(channel, text); });
   runs.replaying(channel, false);
-  runs.programAway(channel);
+  if (awayNoted) runs.programAway(channel);
   const results::RunSummary summary = runs.figures(channel).summary();
   return {summary.capacityAh, summary.energyWh};
 }

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTableWidget>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,11 +28,13 @@
 #include "history/sample_row.h"
 #include "program_folder.h"
 #include "results/cell_grading.h"
+#include "results/figure_text.h"
 #include "results/sample_file.h"
 #include "support/case_names.h"
 #include "support/file_bytes.h"
 #include "support/file_size_limit.h"
 #include "support/text_lines.h"
+#include "ui/graph_window.h"
 #include "ui/main_window.h"
 #include "virtual_platform.h"
 
@@ -554,6 +557,28 @@ TEST_F(TestOptionsRunning, ATestTakenUpAgainGetsItsSetpointBackAndEndsOnItsCharg
   // The pulse before it went away still counts, as its file keeps it.
   EXPECT_EQ(state().Resistance[kCh1].count, 1);
   EXPECT_NEAR(state().Resistance[kCh1].mean(), before.mean(), 0.005);
+}
+
+// A test without 試験条件 taken up again: the graph window shows its whole
+// file's figures, as the report reads them, not only those since the restart.
+TEST_F(TestOptionsRunning, AResumeWithoutOptionsShowsTheWholeFilesFigures) {
+  launch(1);
+  startTest(0, "plain");
+  platform->time.runFor(10 * 60 * 1000);
+  kill();
+  comeBack(30'000);
+  ASSERT_TRUE(isTrue(run(0).Testing));
+  platform->time.runFor(60'000);
+  app->graph().refresh();
+  const results::RunSummary s = fileSummary("plain.csv");
+  ASSERT_GT(s.capacityAh, 0.18);
+  QTableWidget& table = app->graph().table();
+  const auto cell = [&](int column) { return table.item(0, column)->text().toStdString(); };
+  // 経過時間, 容量, 電力量, 平均電流
+  EXPECT_EQ(cell(1), results::durationText(s.elapsedSec));
+  EXPECT_EQ(cell(2), results::figureText(s.capacityAh));
+  EXPECT_EQ(cell(3), results::figureText(s.energyWh));
+  EXPECT_EQ(cell(4), formatNumber(s.meanAmps, Pattern::Fixed3));
 }
 
 bool anyBoxWith(const test::ScriptedPrompter& prompter, const std::string& part) {
