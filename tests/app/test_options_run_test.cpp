@@ -351,6 +351,40 @@ TEST_F(TestOptionsRunning, AnEdgeCapacityIsGradedOnTheMeterNotOnTheSampleLines) 
   EXPECT_EQ(row.grade, gradeText(Grade::Fail));
 }
 
+// An Ah or a Wh end at 250 ms polls, a 5 A pulse every minute: the results line
+// keeps the meter's figure, within 0.5 % of the target and of what the cell
+// gave (the sample lines see each pulse twice and read some 1 % over).
+struct EndCase {
+  const char* name;
+  double endAh;
+  double endWh;
+  friend std::ostream& operator<<(std::ostream& os, const EndCase& c) { return os << c.name; }
+};
+
+class EndAt250ms : public TestOptionsRunning, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(EndAt250ms, LandsWithinHalfAPercentOfItsTarget) {
+  const EndCase& c = GetParam();
+  launch(1, 250);
+  options(0) = pulsesEvery(1);
+  options(0).EndCapacityAh = c.endAh;
+  options(0).EndEnergyWh = c.endWh;
+  startTest(0, "cell");
+  platform->time.runFor(15 * 60 * 1000);
+  ASSERT_FALSE(isTrue(run(0).Testing));
+  EXPECT_EQ(run(0).EndCause, c.endAh > 0 ? EndReason::Capacity : EndReason::Energy);
+  const std::vector<TestResult> saved = RunResults(folder.path()).read();
+  ASSERT_EQ(saved.size(), 1u);
+  const double recorded = c.endAh > 0 ? saved[0].capacityAh : saved[0].energyWh;
+  const double target = c.endAh > 0 ? c.endAh : c.endWh;
+  EXPECT_GE(recorded, target);
+  EXPECT_LT(recorded, target * 1.005);
+  EXPECT_NEAR(saved[0].capacityAh, drawnAh(0), drawnAh(0) * 0.005);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EndAt250ms, ::testing::Values(EndCase{"Ah", 0.2, 0}, EndCase{"Wh", 0, 0.7}),
+                         test::RowName());
+
 // A time end at 250 ms polls: the load's time, from the first reading that
 // shows it on to the frame that switches it off, is the time asked within 0.3 s
 // (the test clock counts its first second as the test starts, so it reads 75 a
