@@ -42,6 +42,7 @@ void takeTestFigures(RunSummary& summary, const CellGrading& grading) {
     summary.lineSums = RunSummary::LineSums{summary.capacityAh, summary.energyWh};
   summary.capacityAh = r.capacityAh;
   summary.energyWh = r.energyWh;
+  summary.everyReading = true;
 }
 
 }  // namespace kelvora::results

@@ -26,8 +26,10 @@ struct RunSummary {
   std::int64_t elapsedSec = 0;
   double capacityAh = 0;
   double energyWh = 0;
-  // The sample lines' own sums, where the test's figures (the program's meter
-  // over every reading, as its results line keeps them) took the place of
+  // capacityAh and energyWh are the test's figures (the program's meter over
+  // every reading, as its results line keeps them), not the sample lines' sums.
+  bool everyReading = false;
+  // The sample lines' own sums, where the test's figures took the place of
   // capacityAh and energyWh and differ from them by more than 0.1 %.
   struct LineSums {
     double capacityAh = 0;

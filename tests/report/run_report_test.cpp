@@ -147,7 +147,8 @@ TEST_F(RunReport, TheTestsFiguresAndGradeAreTheMetersWithTheLineSumsNamed) {
   noteResults({noted});
   EXPECT_EQ(run({a}), kExitOk);
   EXPECT_NE(out.str().find("  capacity      1.990 Ah\n"), std::string::npos) << out.str();
-  EXPECT_NE(out.str().find("  line sums     2.000 Ah, 23.000 Wh, the sample lines' own"), std::string::npos)
+  EXPECT_NE(out.str().find("  energy        22.900 Wh, from V x I of every reading\n"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("  line sums     2.000 Ah, 23.000 Wh, the sample lines' own\n"), std::string::npos)
       << out.str();
   EXPECT_NE(out.str().find("  grade         fail: capacity 1.990 Ah, needs 2.000 Ah"), std::string::npos) << out.str();
 
@@ -156,6 +157,7 @@ TEST_F(RunReport, TheTestsFiguresAndGradeAreTheMetersWithTheLineSumsNamed) {
   const std::string json = out.str();
   EXPECT_NE(json.find("\"capacity_ah\": 1.99,"), std::string::npos) << json;
   EXPECT_NE(json.find("\"energy_wh\": 22.9,"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"energy_from\": \"voltage x current of every reading\""), std::string::npos) << json;
   EXPECT_NE(json.find("\"line_sums_capacity_ah\": 2,"), std::string::npos) << json;
   EXPECT_NE(json.find("\"line_sums_energy_wh\": 23,"), std::string::npos) << json;
   EXPECT_NE(json.find("\"capacity_met\": false"), std::string::npos) << json;

@@ -19,6 +19,7 @@
 #include "fitted_text.h"
 #include "grading_words.h"
 #include "plot_chart.h"
+#include "results/figure_text.h"
 #include "results/time_gaps.h"
 
 namespace kelvora::report {
@@ -347,8 +348,8 @@ void drawFilePage(QPainter& p, Pages& pages, const DrawnFile& f, std::size_t ind
   };
   if (s.lineSums)
     fields.emplace_back(QStringLiteral("記録行の積分"),
-                        QStringList{fixed3(s.lineSums->capacityAh) + QStringLiteral(" Ah　") +
-                                        fixed3(s.lineSums->energyWh) + QStringLiteral(" Wh"),
+                        QStringList{text(results::figureText(s.lineSums->capacityAh)) + QStringLiteral(" Ah　") +
+                                        text(results::figureText(s.lineSums->energyWh)) + QStringLiteral(" Wh"),
                                     QStringLiteral("（容量と電力量は全読み取りの積分）")});
   if (f.grading.any()) fields.emplace_back(QStringLiteral("内部抵抗 [mΩ]"), resistanceEntries(f.grading));
   if (f.grading.result) {

@@ -114,7 +114,8 @@ Fields fieldsOf(const results::FileReport& report) {
                                   {"elapsed", jsonString(results::durationText(s.elapsedSec))},
                                   {"capacity_ah", formatRoundTrip(s.capacityAh)},
                                   {"energy_wh", formatRoundTrip(s.energyWh)},
-                                  {"energy_from", jsonString("voltage x current of each line")},
+                                  {"energy_from", jsonString(s.everyReading ? "voltage x current of every reading"
+                                                                            : "voltage x current of each line")},
                                   {"mean_current_a", formatRoundTrip(s.meanAmps)},
                                   {"mean_current_over", jsonString("the time the load was on")},
                                   {"voltage_start_v", fixed3(s.startVolts)},
