@@ -128,8 +128,11 @@ struct Application::Parts {
     options.setTestTold([this, &state, &clock, folder](Channel ch, TestEvent event) {
       if (event == TestEvent::Ended && state.Options[ch].any()) {
         const std::optional<TestResult> result = endedTestResult(state, ch, liveRuns, options.meter(), folder);
-        if (result && !RunResults(folder).add(*result, clock.localNow()))
+        if (result && !RunResults(folder).add(*result, clock.localNow())) {
           prompter->reportError(kResultsSaveError, kAppTitle);
+        } else if (result) {
+          liveRuns.testEnded(ch, *result);
+        }
       }
       // After the results line: the history's row of an ended test reads its grade there.
       if (recorder) recorder->onTestEvent(ch, event);

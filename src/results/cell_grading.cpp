@@ -36,8 +36,10 @@ CellGrading readCellGrading(const std::string& samplePath, std::string_view star
 }
 
 void takeTestFigures(RunSummary& summary, const CellGrading& grading) {
-  if (!grading.result) return;
-  const TestResult& r = *grading.result;
+  if (grading.result) takeTestFigures(summary, *grading.result);
+}
+
+void takeTestFigures(RunSummary& summary, const TestResult& r) {
   if (differs(summary.capacityAh, r.capacityAh) || differs(summary.energyWh, r.energyWh))
     summary.lineSums = RunSummary::LineSums{summary.capacityAh, summary.energyWh};
   summary.capacityAh = r.capacityAh;

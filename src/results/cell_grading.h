@@ -36,5 +36,6 @@ CellGrading readCellGrading(const std::string& samplePath, std::string_view star
 // sample lines see a reading only each sample period), the lines' own sums kept
 // in lineSums where either differs by more than 0.1 %.
 void takeTestFigures(RunSummary& summary, const CellGrading& grading);
+void takeTestFigures(RunSummary& summary, const TestResult& result);
 
 }  // namespace kelvora::results

@@ -174,6 +174,11 @@ class TestOptionsRunning : public ::testing::Test {
     results::takeTestFigures(*report.summary, report.grading);
     return report;
   }
+  // A cell of the graph window's table as it shows now: the channel's row.
+  std::string graphCell(Channel ch, int column) {
+    app->graph().refresh();
+    return app->graph().table().item(ch.index(), column)->text().toStdString();
+  }
   std::vector<TakenFrame> framesOf(int address, std::size_t from = 0) const {
     std::vector<TakenFrame> out;
     for (std::size_t i = from; i < frames.size(); ++i)
@@ -339,6 +344,8 @@ TEST_F(TestOptionsRunning, AnEdgeCapacityIsGradedOnTheMeterNotOnTheSampleLines) 
   ASSERT_TRUE(report.summary->lineSums);
   EXPECT_EQ(report.summary->lineSums->capacityAh, lines.capacityAh);
   EXPECT_EQ(report.grading.grade, Grade::Fail);
+  EXPECT_EQ(graphCell(kCh1, 2), results::figureText(r.capacityAh));  // 容量
+  EXPECT_EQ(graphCell(kCh1, 3), results::figureText(r.energyWh));    // 電力量
 
   history::TestRow row;
   row.filePath = (folder / "edge.csv").string();
@@ -603,16 +610,13 @@ TEST_F(TestOptionsRunning, AResumeWithoutOptionsShowsTheWholeFilesFigures) {
   comeBack(30'000);
   ASSERT_TRUE(isTrue(run(0).Testing));
   platform->time.runFor(60'000);
-  app->graph().refresh();
   const results::RunSummary s = fileSummary("plain.csv");
   ASSERT_GT(s.capacityAh, 0.18);
-  QTableWidget& table = app->graph().table();
-  const auto cell = [&](int column) { return table.item(0, column)->text().toStdString(); };
   // 経過時間, 容量, 電力量, 平均電流
-  EXPECT_EQ(cell(1), results::durationText(s.elapsedSec));
-  EXPECT_EQ(cell(2), results::figureText(s.capacityAh));
-  EXPECT_EQ(cell(3), results::figureText(s.energyWh));
-  EXPECT_EQ(cell(4), formatNumber(s.meanAmps, Pattern::Fixed3));
+  EXPECT_EQ(graphCell(kCh1, 1), results::durationText(s.elapsedSec));
+  EXPECT_EQ(graphCell(kCh1, 2), results::figureText(s.capacityAh));
+  EXPECT_EQ(graphCell(kCh1, 3), results::figureText(s.energyWh));
+  EXPECT_EQ(graphCell(kCh1, 4), formatNumber(s.meanAmps, Pattern::Fixed3));
 }
 
 bool anyBoxWith(const test::ScriptedPrompter& prompter, const std::string& part) {
@@ -683,6 +687,10 @@ TEST_P(TimeAway, ARestartCountsNeitherChargeNorTimeForTheTimeAway) {
   }
   EXPECT_GE(summary.elapsedSec, 3600);
   EXPECT_LE(summary.elapsedSec, 3602);
+  // The graph window's figures after the resumes are the report's.
+  const results::FileReport report = reportOf("away.csv");
+  EXPECT_EQ(graphCell(kCh1, 2), results::figureText(report.summary->capacityAh));
+  EXPECT_EQ(graphCell(kCh1, 3), results::figureText(report.summary->energyWh));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TimeAway,
