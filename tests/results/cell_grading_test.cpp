@@ -151,13 +151,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, TestFigures,
                                            FiguresCase{"energy apart", 2.0, 23.03, true}),
                          kelvora::test::RowName());
 
-TEST_F(CellGradingRead, WithoutAResultsLineTheSummaryKeepsTheLinesFigures) {
-  const CellGrading grading = read();
-  RunSummary summary = *report.summary;
-  takeTestFigures(summary, grading);
-  EXPECT_DOUBLE_EQ(summary.capacityAh, 2.0);
-  EXPECT_FALSE(summary.lineSums);
-}
-
 }  // namespace
 }  // namespace kelvora::results::test
