@@ -129,16 +129,20 @@ struct Application::Parts {
   // with options leaves its result in kelvora-results.txt when it ends.
   void wireTestOptions(State& state, const Clock& clock, const std::filesystem::path& folder) {
     poll.setReadingStored([this](Channel ch) { options.onReadingStored(ch); });
+    // Every test taken up again, with 試験条件 or without: the graph window's
+    // figures are its whole file's, as the report reads it.
     options.setResumeFigures([this, &state, folder](Channel ch) {
-      if (!state.Options[ch].any()) return RunMeter::SoFar{};
       const std::string& name = state.Run[ch].FileName;
-      return replaySampleFile(liveRuns, ch, folder / pathFromUtf8(name + ".csv"), name);
+      return replaySampleFile(liveRuns, ch, folder / pathFromUtf8(name + ".csv"), name, state.Options[ch].any());
     });
     options.setTestTold([this, &state, &clock, folder](Channel ch, TestEvent event) {
       if (event == TestEvent::Ended && state.Options[ch].any()) {
-        const std::optional<TestResult> result = endedTestResult(state, ch, liveRuns, folder);
-        if (result && !RunResults(folder).add(*result, clock.localNow()))
+        const std::optional<TestResult> result = endedTestResult(state, ch, liveRuns, options.meter(), folder);
+        if (result && !RunResults(folder).add(*result, clock.localNow())) {
           prompter->reportError(kResultsSaveError, kAppTitle);
+        } else if (result) {
+          liveRuns.testEnded(ch, *result);
+        }
       }
       // After the results line: the history's row of an ended test reads its grade there.
       if (recorder) recorder->onTestEvent(ch, event);

@@ -33,12 +33,12 @@ void forEachSample(const std::filesystem::path& file, Each each) {
 }  // namespace
 
 RunMeter::SoFar replaySampleFile(results::LiveRuns& runs, Channel channel, const std::filesystem::path& file,
-                                 const std::string& fileName) {
+                                 const std::string& fileName, bool awayNoted) {
   runs.sampleFileStarted(channel, fileName);
-  runs.replaying(channel, true);
+  runs.replaying(channel, awayNoted);
   forEachSample(file, [&](std::string_view text, const results::Sample*) { runs.sampleLineWritten(channel, text); });
   runs.replaying(channel, false);
-  runs.programAway(channel);
+  if (awayNoted) runs.programAway(channel);
   const results::RunSummary summary = runs.figures(channel).summary();
   return {summary.capacityAh, summary.energyWh};
 }
@@ -54,7 +54,7 @@ std::optional<SampleFilePoint> lastSampleLine(const std::filesystem::path& file)
 }
 
 std::optional<TestResult> endedTestResult(const State& state, Channel channel, const results::LiveRuns& runs,
-                                          const std::filesystem::path& programFolder) {
+                                          const RunMeter& meter, const std::filesystem::path& programFolder) {
   const ChannelRun& run = state.Run[channel];
   const TestOptions& options = state.Options[channel];
   TestResult r;
@@ -65,8 +65,8 @@ std::optional<TestResult> endedTestResult(const State& state, Channel channel, c
   r.channel = channel;
   r.startStamp = *stamp;
   r.end = run.EndCause;
-  r.capacityAh = summary.capacityAh;
-  r.energyWh = summary.energyWh;
+  r.capacityAh = meter.ampHours(channel);
+  r.energyWh = meter.wattHours(channel);
   r.ratedAh = options.RatedAh;
   r.passPercent = options.PassPercent;
   r.resistanceLimitMilliohm = options.ResistanceLimitMilliohm;

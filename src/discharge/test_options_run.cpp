@@ -36,10 +36,12 @@ void TestOptionsRun::onTestEvent(Channel ch, TestEvent event) {
   switch (event) {
     case TestEvent::Started:
       meter_.start(ch);
+      loadTimes_[ch] = LoadTime{};
       pulse.testBegan(false);
       break;
     case TestEvent::Resumed:
       meter_.start(ch, resumeFigures_ ? resumeFigures_(ch) : RunMeter::SoFar{});
+      loadTimes_[ch] = LoadTime{.beforeMs = std::int64_t{state_.Run[ch].ElapsedSec} * 1000};
       pulse.testBegan(true);
       break;
     case TestEvent::Ended:
@@ -50,23 +52,40 @@ void TestOptionsRun::onTestEvent(Channel ch, TestEvent event) {
 }
 
 // The capacity and energy ends only rise with each reading: no confirmation.
+// The time end is looked at on each reading too, and on each clock step.
 void TestOptionsRun::onReadingStored(Channel ch) {
-  meter_.onReadingStored(ch, clock_.steadyMs());
+  const std::int64_t nowMs = clock_.steadyMs();
+  meter_.onReadingStored(ch, nowMs);
+  const ChannelRun& run = state_.Run[ch];
+  const DeviceStatus& status = state_.Status[ch];
+  LoadTime& load = loadTimes_[ch];
+  if (!load.counting && isTrue(run.Testing) && run.ComError == 0 && status.Commits != run.CommitsAtStart &&
+      isTrue(status.LoadOn)) {
+    load.counting = true;
+    load.sinceMs = nowMs;
+  }
   const TestOptions& o = state_.Options[ch];
-  if (isTrue(state_.Run[ch].Testing)) {
+  if (isTrue(run.Testing)) {
     if (o.EndCapacityAh > 0 && meter_.ampHours(ch) >= o.EndCapacityAh) {
       end(ch, EndReason::Capacity);
     } else if (o.EndEnergyWh > 0 && meter_.wattHours(ch) >= o.EndEnergyWh) {
       end(ch, EndReason::Energy);
+    } else if (timeUp(ch)) {
+      end(ch, EndReason::Time);
     }
   }
   pulses_[ch].onReadingStored();
 }
 
 void TestOptionsRun::onClockStep(Channel ch) {
-  const TestOptions& o = state_.Options[ch];
-  if (o.EndTimeSec > 0 && state_.Run[ch].ElapsedSec >= o.EndTimeSec) return end(ch, EndReason::Time);
+  if (timeUp(ch)) return end(ch, EndReason::Time);
   pulses_[ch].onClockStep();
+}
+
+bool TestOptionsRun::timeUp(Channel ch) const {
+  const std::int32_t endSec = state_.Options[ch].EndTimeSec;
+  const LoadTime& load = loadTimes_[ch];
+  return endSec > 0 && load.counting && load.beforeMs + clock_.steadyMs() - load.sinceMs >= std::int64_t{endSec} * 1000;
 }
 
 bool TestOptionsRun::givePulsesUp() {

@@ -47,6 +47,17 @@ class TestOptionsRun {
   void onTestEvent(Channel ch, TestEvent event);
   void onClockStep(Channel ch);
   void end(Channel ch, EndReason cause);
+  // The load's time of the channel's test has reached its time end.
+  bool timeUp(Channel ch) const;
+
+  // The load's time of a running test on the steady clock: from its first
+  // reading that shows the load on (the test clock counts its first second as
+  // soon as the test starts), plus what its file held when it was taken up again.
+  struct LoadTime {
+    bool counting = false;
+    std::int64_t sinceMs = 0;
+    std::int64_t beforeMs = 0;
+  };
 
   State& state_;
   const Clock& clock_;
@@ -57,6 +68,7 @@ class TestOptionsRun {
   std::function<RunMeter::SoFar(Channel)> resumeFigures_;
   std::function<void(Channel, TestEvent)> told_;
   PerChannel<bool> givingUp_{};
+  PerChannel<LoadTime> loadTimes_{};
 };
 
 }  // namespace kelvora

@@ -41,8 +41,10 @@ std::string historyStamp(std::string_view s) {
 
 bool completeFromFile(TestRow& row, const FileDigest& digest, std::ostream& err) {
   const std::string file = fileText(row);
-  const results::FileReport report = results::readSampleFile(file, false, err);
+  results::FileReport report = results::readSampleFile(file, false, err);
   if (!report.summary) return false;
+  const results::CellGrading grading = results::readCellGrading(file, report.firstStamp, err);
+  results::takeTestFigures(*report.summary, grading);
   const results::RunSummary& s = *report.summary;
   if (row.firstLine.empty()) row.firstLine = report.firstStamp;
   if (row.started.empty()) row.started = historyStamp(s.start);
@@ -53,7 +55,6 @@ bool completeFromFile(TestRow& row, const FileDigest& digest, std::ostream& err)
   row.startVolts = s.startVolts;
   row.minVolts = s.minVolts;
   row.endVolts = s.finalVolts;
-  const results::CellGrading grading = results::readCellGrading(file, report.firstStamp, s.capacityAh, err);
   if (grading.resistance.read && grading.resistance.figures.count > 0) {
     const ResistanceFigures& f = grading.resistance.figures;
     row.resistance = ResistanceSummary{f.first, f.last, f.mean(), f.count};

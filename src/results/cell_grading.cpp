@@ -1,5 +1,6 @@
 #include "results/cell_grading.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -33,10 +34,15 @@ std::string disagreement(const ResistanceFigures& line, const ResistanceFigures&
          "; no grade from them";
 }
 
+constexpr double kLineSumsNamedAbove = 0.001;
+
+bool differs(double lines, double test) {
+  return std::abs(lines - test) > kLineSumsNamedAbove * std::max(std::abs(lines), std::abs(test));
+}
+
 }  // namespace
 
-CellGrading readCellGrading(const std::string& samplePath, std::string_view startStamp, double capacityAh,
-                            std::ostream& err) {
+CellGrading readCellGrading(const std::string& samplePath, std::string_view startStamp, std::ostream& err) {
   CellGrading grading;
   grading.resistance = readResistanceFile(samplePath, startStamp, err);
   const std::filesystem::path path = pathFromUtf8(samplePath);
@@ -49,9 +55,22 @@ CellGrading readCellGrading(const std::string& samplePath, std::string_view star
     criteria.PassPercent = grading.result->passPercent;
     criteria.ResistanceLimitMilliohm = grading.result->resistanceLimitMilliohm;
     grading.pulsesDisagree = disagreement(grading.result->resistance, grading.resistance.figures);
-    if (grading.pulsesDisagree.empty()) grading.grade = gradeOf(criteria, capacityAh, grading.resistance.figures);
+    if (grading.pulsesDisagree.empty())
+      grading.grade = gradeOf(criteria, grading.result->capacityAh, grading.resistance.figures);
   }
   return grading;
+}
+
+void takeTestFigures(RunSummary& summary, const CellGrading& grading) {
+  if (grading.result) takeTestFigures(summary, *grading.result);
+}
+
+void takeTestFigures(RunSummary& summary, const TestResult& r) {
+  if (differs(summary.capacityAh, r.capacityAh) || differs(summary.energyWh, r.energyWh))
+    summary.lineSums = RunSummary::LineSums{summary.capacityAh, summary.energyWh};
+  summary.capacityAh = r.capacityAh;
+  summary.energyWh = r.energyWh;
+  summary.everyReading = true;
 }
 
 }  // namespace kelvora::results

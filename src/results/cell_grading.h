@@ -7,6 +7,7 @@
 #include "core/cell_grade.h"
 #include "files/run_results.h"
 #include "results/resistance_file.h"
+#include "results/run_summary.h"
 
 namespace kelvora::results {
 
@@ -16,10 +17,10 @@ namespace kelvora::results {
 struct CellGrading {
   ResistanceFile resistance;         // read is false without an IR file
   std::optional<TestResult> result;  // the program's line of this test
-  // gradeOf the noted criteria, the sample file's capacity and the IR file's
-  // figures: the grade the program gave, from the files as they stand. None
-  // without a results line or without criteria in it, and none when the IR
-  // file's pulses are not those of the results line.
+  // gradeOf the noted criteria, the noted capacity (the program's meter over
+  // every reading) and the IR file's figures: the grade the program gave, from
+  // the files as they stand. None without a results line or without criteria in
+  // it, and none when the IR file's pulses are not those of the results line.
   Grade grade = Grade::None;
   // How the IR file's pulses differ from the results line's count and sum;
   // empty when they agree or there is no results line.
@@ -30,9 +31,15 @@ struct CellGrading {
 
 // The grading of the sample file at samplePath (UTF-8): its IR file, and its line
 // in the results file of its folder, found by the file's name and startStamp, the
-// date and time of its first data line ("YYYY/MM/DD,hh:mm:ss"); the grade from
-// the file's capacityAh. What is wrong with the IR file goes to err.
-CellGrading readCellGrading(const std::string& samplePath, std::string_view startStamp, double capacityAh,
-                            std::ostream& err);
+// date and time of its first data line ("YYYY/MM/DD,hh:mm:ss"). What is wrong
+// with the IR file goes to err.
+CellGrading readCellGrading(const std::string& samplePath, std::string_view startStamp, std::ostream& err);
+
+// The figures that decided the test are its figures: with a results line, the
+// summary's Ah and Wh become the line's (the meter over every reading, where the
+// sample lines see a reading only each sample period), the lines' own sums kept
+// in lineSums where either differs by more than 0.1 %.
+void takeTestFigures(RunSummary& summary, const CellGrading& grading);
+void takeTestFigures(RunSummary& summary, const TestResult& result);
 
 }  // namespace kelvora::results

@@ -1,9 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/records.h"
+#include "files/run_results.h"
 #include "files/sample_sink.h"
 #include "results/run_figures.h"
 
@@ -23,8 +25,13 @@ class LiveRuns : public SampleSink {
   // The lines of a file taken up again go by: the stretches its test clock did
   // not see are the program's earlier time away (SummaryBuilder::setUnseenIsAway).
   void replaying(Channel channel, bool on) { runs_[channel].figures.setUnseenIsAway(on); }
+  // The channel's test ended and left its results line: its Ah and Wh are the
+  // line's from now on, as the report takes them (takeTestFigures).
+  void testEnded(Channel channel, const TestResult& result);
 
   const RunFigures& figures(Channel channel) const { return runs_[channel].figures; }
+  // The channel's figures as the report gives them over its file.
+  RunSummary summary(Channel channel) const;
   const std::string& fileName(Channel channel) const { return runs_[channel].fileName; }
   // Counts every change, so that a view redraws only after one.
   std::uint64_t changes() const { return changes_; }
@@ -35,6 +42,7 @@ class LiveRuns : public SampleSink {
   struct Run {
     std::string fileName;
     RunFigures figures;
+    std::optional<TestResult> result;
   };
   PerChannel<Run> runs_;
   std::uint64_t changes_ = 0;

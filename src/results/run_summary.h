@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,16 @@ struct RunSummary {
   std::int64_t elapsedSec = 0;
   double capacityAh = 0;
   double energyWh = 0;
+  // capacityAh and energyWh are the test's figures (the program's meter over
+  // every reading, as its results line keeps them), not the sample lines' sums.
+  bool everyReading = false;
+  // The sample lines' own sums, where the test's figures took the place of
+  // capacityAh and energyWh and differ from them by more than 0.1 %.
+  struct LineSums {
+    double capacityAh = 0;
+    double energyWh = 0;
+  };
+  std::optional<LineSums> lineSums;
   // The mean current while the load drew current (drewCurrent): the charge of the
   // intervals whose two lines both drew over their time, so the start line and
   // the lines before the load came on do not pull it down. The plain mean of the

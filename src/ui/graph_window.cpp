@@ -236,7 +236,7 @@ void GraphWindow::fillTable() {
       for (int c = kElapsed; c < kResistance; ++c) setCell(*table_, ch, c, QStringLiteral("-"));
       continue;
     }
-    const results::RunSummary s = figures.summary();
+    const results::RunSummary s = runs_.summary(channel);
     setCell(*table_, ch, kElapsed, QString::fromStdString(results::durationText(s.elapsedSec)));
     setCell(*table_, ch, kCapacity, QString::fromStdString(results::figureText(s.capacityAh)));
     setCell(*table_, ch, kEnergy, QString::fromStdString(results::figureText(s.energyWh)));

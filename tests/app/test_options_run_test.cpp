@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTableWidget>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,13 +27,16 @@
 #include "files/sample_file_name.h"
 #include "files/sample_resume.h"
 #include "files/test_options_file.h"
+#include "history/sample_row.h"
 #include "program_folder.h"
 #include "results/cell_grading.h"
+#include "results/figure_text.h"
 #include "results/sample_file.h"
 #include "support/case_names.h"
 #include "support/file_bytes.h"
 #include "support/file_size_limit.h"
 #include "support/text_lines.h"
+#include "ui/graph_window.h"
 #include "ui/main_window.h"
 #include "virtual_platform.h"
 
@@ -160,6 +164,22 @@ class TestOptionsRunning : public ::testing::Test {
     const results::FileReport report = results::readSampleFile((folder / file).string(), false, err);
     EXPECT_TRUE(report.summary.has_value()) << err.str();
     return report.summary.value_or(results::RunSummary{});
+  }
+  // The file as the report reads it: its summary with the test's figures and its grading.
+  results::FileReport reportOf(const std::string& file) {
+    std::ostringstream err;
+    const std::string path = (folder / file).string();
+    results::FileReport report = results::readSampleFile(path, false, err);
+    EXPECT_TRUE(report.summary.has_value()) << err.str();
+    if (!report.summary) return report;
+    report.grading = results::readCellGrading(path, report.firstStamp, err);
+    results::takeTestFigures(*report.summary, report.grading);
+    return report;
+  }
+  // A cell of the graph window's table as it shows now: the channel's row.
+  std::string graphCell(Channel ch, int column) {
+    app->graph().refresh();
+    return app->graph().table().item(ch.index(), column)->text().toStdString();
   }
   std::vector<TakenFrame> framesOf(int address, std::size_t from = 0) const {
     std::vector<TakenFrame> out;
@@ -317,8 +337,9 @@ TEST_F(TestOptionsRunning, EachEndLandsOnItsTargetAndLeavesItsResult) {
     EXPECT_FALSE(platform->loads.load(ch).loadOn) << names[i];
     summaries[i] = fileSummary(names[i] + ".csv");
   }
-  EXPECT_NEAR(summaries[0].capacityAh, 0.5, 0.5 * 0.001);
-  EXPECT_NEAR(summaries[1].energyWh, 6, 6 * 0.001);
+  EXPECT_NEAR(meter().ampHours(kCh1), 0.5, 0.5 * 0.001);
+  EXPECT_NEAR(meter().ampHours(kCh1), drawnAh(0), 0.5 * 0.001);
+  EXPECT_NEAR(meter().wattHours(Channel{1}), 6, 6 * 0.001);
   EXPECT_NEAR(summaries[2].elapsedSec, 1200, 1);
 
   // Kept in the order the tests ended; looked at by channel.
@@ -332,15 +353,137 @@ TEST_F(TestOptionsRunning, EachEndLandsOnItsTargetAndLeavesItsResult) {
     EXPECT_EQ(r.file, names[i] + ".csv");
     EXPECT_EQ(r.end, causes[i]) << r.file;
     EXPECT_EQ(r.startStamp, test::splitCommas(lines(r.file)[1])[0] + "," + test::splitCommas(lines(r.file)[1])[1]);
-    // The report's figures of the same file, to the digits the results file keeps.
-    EXPECT_EQ(formatShortDecimal(r.capacityAh), formatShortDecimal(summaries[i].capacityAh)) << r.file;
-    EXPECT_EQ(formatShortDecimal(r.energyWh), formatShortDecimal(summaries[i].energyWh)) << r.file;
+    // The meter's figures, what the ends went by; the report's of the same file.
+    EXPECT_EQ(r.capacityAh, meter().ampHours(r.channel)) << r.file;
+    EXPECT_EQ(r.energyWh, meter().wattHours(r.channel)) << r.file;
+    const results::FileReport report = reportOf(r.file);
+    EXPECT_EQ(report.summary->capacityAh, r.capacityAh) << r.file;
+    EXPECT_EQ(report.summary->energyWh, r.energyWh) << r.file;
+    EXPECT_NEAR(summaries[i].capacityAh, r.capacityAh, r.capacityAh * 0.001) << r.file;
   }
   EXPECT_EQ(saved[0].grade, Grade::Pass);
   EXPECT_EQ(saved[0].ratedAh, 0.5);
   EXPECT_EQ(saved[3].grade, Grade::Fail);
   EXPECT_EQ(platform->prompter.boxes.size(), 1u + kChannelCount);  // communication and the starts only
 }
+
+// The pulse current outlasts the pulse's second (its restore is a push and a
+// read-back) and two sample lines show it, so the lines sum more charge than the
+// cell gave. A capacity end of 0.06 Ah at 250 ms polls, rated 0.0604 Ah, pass
+// line 100 %: the meter over every reading lands within 0.5 % of the end and on
+// the cell's own count, just under the pass line. The results line, the
+// report, the certificate's figures and the history row all take the meter's
+// capacity and grade 不合格, the lines' own sum named beside.
+TEST_F(TestOptionsRunning, AnEdgeCapacityIsGradedOnTheMeterNotOnTheSampleLines) {
+  launch(1, 250);
+  options(0) = pulsesEvery(1);
+  options(0).EndCapacityAh = 0.06;
+  options(0).RatedAh = 0.0604;
+  options(0).PassPercent = 100;
+  startTest(0, "edge");
+  platform->time.runFor(5 * 60 * 1000);
+  ASSERT_EQ(run(0).EndCause, EndReason::Capacity);
+  ASSERT_GE(state().Resistance[kCh1].count, 2);
+
+  const std::vector<TestResult> saved = RunResults(folder.path()).read();
+  ASSERT_EQ(saved.size(), 1u);
+  const TestResult& r = saved[0];
+  EXPECT_EQ(r.capacityAh, meter().ampHours(kCh1));
+  EXPECT_EQ(r.energyWh, meter().wattHours(kCh1));
+  EXPECT_GE(r.capacityAh, 0.06);
+  EXPECT_LT(r.capacityAh, 0.06 * 1.005);
+  EXPECT_NEAR(r.capacityAh, drawnAh(0), drawnAh(0) * 0.002);
+  EXPECT_EQ(r.grade, Grade::Fail);
+
+  const results::RunSummary lines = fileSummary("edge.csv");
+  EXPECT_GT(lines.capacityAh, 0.0604) << "the sample lines would pass the cell";
+  const results::FileReport report = reportOf("edge.csv");
+  EXPECT_EQ(report.summary->capacityAh, r.capacityAh);
+  ASSERT_TRUE(report.summary->lineSums);
+  EXPECT_EQ(report.summary->lineSums->capacityAh, lines.capacityAh);
+  EXPECT_EQ(report.grading.grade, Grade::Fail);
+  EXPECT_EQ(graphCell(kCh1, 2), results::figureText(r.capacityAh));  // 容量
+  EXPECT_EQ(graphCell(kCh1, 3), results::figureText(r.energyWh));    // 電力量
+
+  history::TestRow row;
+  row.filePath = (folder / "edge.csv").string();
+  std::ostringstream err;
+  const auto digest = history::digestOf(row.filePath);
+  ASSERT_TRUE(digest);
+  ASSERT_TRUE(history::completeFromFile(row, *digest, err)) << err.str();
+  EXPECT_EQ(row.capacityAh, r.capacityAh);
+  EXPECT_EQ(row.energyWh, r.energyWh);
+  EXPECT_EQ(row.grade, gradeText(Grade::Fail));
+}
+
+// An Ah or a Wh end at 250 ms polls, a 5 A pulse every minute: the results line
+// keeps the meter's figure, within 0.5 % of the target and of what the cell
+// gave (the sample lines see each pulse twice and read some 1 % over).
+struct EndCase {
+  const char* name;
+  double endAh;
+  double endWh;
+  friend std::ostream& operator<<(std::ostream& os, const EndCase& c) { return os << c.name; }
+};
+
+class EndAt250ms : public TestOptionsRunning, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(EndAt250ms, LandsWithinHalfAPercentOfItsTarget) {
+  const EndCase& c = GetParam();
+  launch(1, 250);
+  options(0) = pulsesEvery(1);
+  options(0).EndCapacityAh = c.endAh;
+  options(0).EndEnergyWh = c.endWh;
+  startTest(0, "cell");
+  platform->time.runFor(15 * 60 * 1000);
+  ASSERT_FALSE(isTrue(run(0).Testing));
+  EXPECT_EQ(run(0).EndCause, c.endAh > 0 ? EndReason::Capacity : EndReason::Energy);
+  const std::vector<TestResult> saved = RunResults(folder.path()).read();
+  ASSERT_EQ(saved.size(), 1u);
+  const double recorded = c.endAh > 0 ? saved[0].capacityAh : saved[0].energyWh;
+  const double target = c.endAh > 0 ? c.endAh : c.endWh;
+  EXPECT_GE(recorded, target);
+  EXPECT_LT(recorded, target * 1.005);
+  EXPECT_NEAR(saved[0].capacityAh, drawnAh(0), drawnAh(0) * 0.005);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EndAt250ms, ::testing::Values(EndCase{"Ah", 0.2, 0}, EndCase{"Wh", 0, 0.7}),
+                         test::RowName());
+
+// A time end at 250 ms polls: the load's time, from the first reading that
+// shows it on to the frame that switches it off, is the time asked within 0.3 s
+// (the test clock counts its first second as the test starts, so it reads 75 a
+// second before the load has given 75 s).
+struct TimeEndCase {
+  const char* name;
+  std::int32_t endSec;
+  friend std::ostream& operator<<(std::ostream& os, const TimeEndCase& c) { return os << c.name; }
+};
+
+class TimeEnd : public TestOptionsRunning, public ::testing::WithParamInterface<TimeEndCase> {};
+
+TEST_P(TimeEnd, GivesTheLoadItsTimeWithinAThirdOfASecond) {
+  const TimeEndCase& c = GetParam();
+  launch(1, 250);
+  options(0).EndTimeSec = c.endSec;
+  startTest(0, "timed");
+  platform->time.runFor((c.endSec + 10) * 1000);
+  ASSERT_EQ(run(0).EndCause, EndReason::Time);
+  std::int64_t onMs = -1;
+  std::int64_t offMs = -1;
+  bool wasOn = false;
+  for (const TakenFrame& f : framesOf(0)) {
+    if (wasOn && onMs < 0 && f.command == kStatusFrame) onMs = f.atMs;
+    if (!f.loadOn && wasOn) offMs = f.atMs;
+    wasOn = f.loadOn;
+  }
+  ASSERT_GE(onMs, 0);
+  ASSERT_GT(offMs, onMs);
+  EXPECT_NEAR(static_cast<double>(offMs - onMs) / 1000, c.endSec, 0.3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TimeEnd, ::testing::Values(TimeEndCase{"75 s", 75}, TimeEndCase{"200 s", 200}),
+                         test::RowName());
 
 // A pulse at the start and one each 2 % of a 1 Ah rating drawn, into a test
 // whose _IR.csv name is taken by a file that is not one: said once, the file
@@ -454,7 +597,7 @@ TEST_F(TestOptionsRunning, PulsesThatCouldNotBeWrittenAreNamedBesideTheResultsLi
 
   std::ostringstream err;
   const results::CellGrading grading =
-      results::readCellGrading((folder / "full.csv").string(), *stamp, fileSummary("full.csv").capacityAh, err);
+      results::readCellGrading((folder / "full.csv").string(), *stamp, err);
   EXPECT_EQ(grading.grade, Grade::None);
   EXPECT_NE(grading.pulsesDisagree.find("pulses 1-3 did not reach the file: the program could not write them"),
             std::string::npos)
@@ -606,6 +749,25 @@ TEST_F(TestOptionsRunning, ATestTakenUpAgainGetsItsSetpointBackAndEndsOnItsCharg
   EXPECT_NEAR(state().Resistance[kCh1].mean(), before.mean(), 0.005);
 }
 
+// A test without 試験条件 taken up again: the graph window shows its whole
+// file's figures, as the report reads them, not only those since the restart.
+TEST_F(TestOptionsRunning, AResumeWithoutOptionsShowsTheWholeFilesFigures) {
+  launch(1);
+  startTest(0, "plain");
+  platform->time.runFor(10 * 60 * 1000);
+  kill();
+  comeBack(30'000);
+  ASSERT_TRUE(isTrue(run(0).Testing));
+  platform->time.runFor(60'000);
+  const results::RunSummary s = fileSummary("plain.csv");
+  ASSERT_GT(s.capacityAh, 0.18);
+  // 経過時間, 容量, 電力量, 平均電流
+  EXPECT_EQ(graphCell(kCh1, 1), results::durationText(s.elapsedSec));
+  EXPECT_EQ(graphCell(kCh1, 2), results::figureText(s.capacityAh));
+  EXPECT_EQ(graphCell(kCh1, 3), results::figureText(s.energyWh));
+  EXPECT_EQ(graphCell(kCh1, 4), formatNumber(s.meanAmps, Pattern::Fixed3));
+}
+
 bool anyBoxWith(const test::ScriptedPrompter& prompter, const std::string& part) {
   for (const auto& box : prompter.boxes)
     if (box.text.find(part) != std::string::npos) return true;
@@ -674,6 +836,10 @@ TEST_P(TimeAway, ARestartCountsNeitherChargeNorTimeForTheTimeAway) {
   }
   EXPECT_GE(summary.elapsedSec, 3600);
   EXPECT_LE(summary.elapsedSec, 3602);
+  // The graph window's figures after the resumes are the report's.
+  const results::FileReport report = reportOf("away.csv");
+  EXPECT_EQ(graphCell(kCh1, 2), results::figureText(report.summary->capacityAh));
+  EXPECT_EQ(graphCell(kCh1, 3), results::figureText(report.summary->energyWh));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TimeAway,

@@ -115,6 +115,8 @@ TEST_F(RunReport, GradesAFileFromItsIrFileAndResultsLine) {
   writeResistanceFile("a", {pulseLine("10:10:05", "0:10:00", "48.00"), "damaged"});
   TestResult noted = testResult("a");
   noted.end = EndReason::Time;
+  noted.capacityAh = 2.0;
+  noted.energyWh = 23.0;
   noted.ratedAh = 2.5;
   noted.passPercent = 80;
   noted.resistanceLimitMilliohm = 50;
@@ -158,6 +160,45 @@ TEST_F(RunReport, PulsesOtherThanTheResultsLinesAreNamedAndGradeNothing) {
   EXPECT_NE(out.str().find("\"resistance_pulses_before_start\": 1"), std::string::npos) << out.str();
   ASSERT_EQ(draw.certificate.files.size(), 1u);
   EXPECT_EQ(draw.certificate.files[0].grading.grade, Grade::None);
+}
+
+// A pulse the lines saw twice: they sum 2 Ah, the meter over every reading
+// 1.99 Ah, under a pass line of 2 Ah. The test's figures are the meter's, in the
+// text, the JSON and the certificate alike, and so is its grade; the lines' own
+// sums are named beside them.
+TEST_F(RunReport, TheTestsFiguresAndGradeAreTheMetersWithTheLineSumsNamed) {
+  const std::string a = goodFile("a.csv");
+  TestResult noted = testResult("a");
+  noted.end = EndReason::Capacity;
+  noted.capacityAh = 1.99;
+  noted.energyWh = 22.9;
+  noted.ratedAh = 2.0;
+  noted.passPercent = 100;
+  noted.grade = Grade::Fail;
+  noteResults({noted});
+  EXPECT_EQ(run({a}), kExitOk);
+  EXPECT_NE(out.str().find("  capacity      1.990 Ah\n"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("  energy        22.900 Wh, from V x I of every reading\n"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("  line sums     2.000 Ah, 23.000 Wh, the sample lines' own\n"), std::string::npos)
+      << out.str();
+  EXPECT_NE(out.str().find("  grade         fail: capacity 1.990 Ah, needs 2.000 Ah"), std::string::npos) << out.str();
+
+  out.str("");
+  EXPECT_EQ(run({"--json", a, "--pdf", path("cert.pdf")}), kExitOk);
+  const std::string json = out.str();
+  EXPECT_NE(json.find("\"capacity_ah\": 1.99,"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"energy_wh\": 22.9,"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"energy_from\": \"voltage x current of every reading\""), std::string::npos) << json;
+  EXPECT_NE(json.find("\"line_sums_capacity_ah\": 2,"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"line_sums_energy_wh\": 23,"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"capacity_met\": false"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"grade\": \"fail\""), std::string::npos) << json;
+  ASSERT_EQ(draw.certificate.files.size(), 1u);
+  const results::RunSummary& drawn = draw.certificate.files[0].summary;
+  EXPECT_EQ(drawn.capacityAh, 1.99);
+  ASSERT_TRUE(drawn.lineSums);
+  EXPECT_DOUBLE_EQ(drawn.lineSums->capacityAh, 2.0);
+  EXPECT_EQ(draw.certificate.files[0].grading.grade, Grade::Fail);
 }
 
 // "kelvora-report *.csv" over a folder takes the IR files too: each is named and

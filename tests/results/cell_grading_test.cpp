@@ -22,9 +22,9 @@ class CellGradingRead : public SampleFiles {
     const std::string sample =
         writeSampleFile("cell.csv", {dataLine("2024/05/01", startClock, "0", "12.000", "2.000"),
                                      dataLine("2024/05/01", "11:00:00", "1:00:00", "11.000", "2.000")});
-    const FileReport report = readSampleFile(sample, false, err);
+    report = readSampleFile(sample, false, err);
     EXPECT_TRUE(report.summary) << err.str();
-    return readCellGrading(sample, report.firstStamp, report.summary ? report.summary->capacityAh : 0, err);
+    return readCellGrading(sample, report.firstStamp, err);
   }
   // The IR file of cell.csv's test with these pulses; their figures, as the program counted them.
   ResistanceFigures resistances(const std::vector<std::string>& milliohms) {
@@ -39,6 +39,7 @@ class CellGradingRead : public SampleFiles {
     writeResistanceFile("cell", lines, "2024/05/01,10:00:00");
     return figures;
   }
+  FileReport report;
   std::ostringstream err;
 };
 
@@ -81,6 +82,7 @@ TEST_F(CellGradingRead, AFileStartedAtAnotherTimeHasNoResultsLine) {
 
 struct GradeCase {
   const char* name;
+  double notedAh;  // the program's meter over every reading; the sample lines sum 2 Ah
   double ratedAh;
   double passPercent;
   double limitMilliohm;
@@ -91,12 +93,14 @@ struct GradeCase {
 
 class CellGrade : public CellGradingRead, public ::testing::WithParamInterface<GradeCase> {};
 
-// The grade comes from the noted criteria over the sample file's capacity (2 Ah)
-// and the IR file's mean, not from the grade noted beside them.
-TEST_P(CellGrade, IsTheCriteriaOverTheFilesCapacityAndIrMean) {
+// The grade comes from the noted criteria over the noted capacity (the meter's,
+// not the sample lines' 2 Ah) and the IR file's mean, not from the grade noted
+// beside them.
+TEST_P(CellGrade, IsTheCriteriaOverTheNotedCapacityAndIrMean) {
   const GradeCase& c = GetParam();
   TestResult noted = testResult("cell");
   if (!c.milliohms.empty()) noted.resistance = resistances(c.milliohms);
+  noted.capacityAh = c.notedAh;
   noted.ratedAh = c.ratedAh;
   noted.passPercent = c.passPercent;
   noted.resistanceLimitMilliohm = c.limitMilliohm;
@@ -107,12 +111,14 @@ TEST_P(CellGrade, IsTheCriteriaOverTheFilesCapacityAndIrMean) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CellGrade,
-    ::testing::Values(GradeCase{"capacity reaches the share", 2.2, 90, 0, {}, Grade::Pass},
-                      GradeCase{"capacity short of the share", 2.3, 90, 0, {}, Grade::Fail},
-                      GradeCase{"mean at the limit", 2.0, 100, 52, {"50.00", "54.00"}, Grade::Pass},
-                      GradeCase{"mean over the limit", 2.0, 100, 51.99, {"50.00", "54.00"}, Grade::Fail},
-                      GradeCase{"limit without IR file", 0, 0, 60, {}, Grade::Fail},
-                      GradeCase{"no criteria", 0, 0, 0, {"50.00"}, Grade::None}),
+    ::testing::Values(GradeCase{"capacity reaches the share", 2.0, 2.2, 90, 0, {}, Grade::Pass},
+                      GradeCase{"capacity short of the share", 2.0, 2.3, 90, 0, {}, Grade::Fail},
+                      GradeCase{"meter just under the line the lines pass", 0.06007, 0.0604, 99.5, 0, {}, Grade::Fail},
+                      GradeCase{"meter over the line the lines miss", 2.31, 2.3, 100, 0, {}, Grade::Pass},
+                      GradeCase{"mean at the limit", 2.0, 2.0, 100, 52, {"50.00", "54.00"}, Grade::Pass},
+                      GradeCase{"mean over the limit", 2.0, 2.0, 100, 51.99, {"50.00", "54.00"}, Grade::Fail},
+                      GradeCase{"limit without IR file", 2.0, 0, 0, 60, {}, Grade::Fail},
+                      GradeCase{"no criteria", 2.0, 0, 0, 0, {"50.00"}, Grade::None}),
     kelvora::test::RowName());
 
 struct DisagreeCase {
@@ -131,6 +137,7 @@ TEST_P(PulsesAgainstResultsLine, GradeOnlyWhenTheyAgree) {
   const DisagreeCase& c = GetParam();
   resistances(c.inFile);
   TestResult noted = testResult("cell");
+  noted.capacityAh = 2.0;
   noted.ratedAh = 2.0;
   noted.passPercent = 100;
   noted.resistanceLimitMilliohm = 60;
@@ -161,6 +168,44 @@ INSTANTIATE_TEST_SUITE_P(
                      "the results line has 2 pulses (sum 120.00 mOhm), the internal-resistance file 0 pulses; no "
                      "grade from them"}),
     kelvora::test::RowName());
+struct FiguresCase {
+  const char* name;
+  double notedAh;
+  double notedWh;
+  bool lineSumsNamed;
+  friend std::ostream& operator<<(std::ostream& os, const FiguresCase& c) { return os << c.name; }
+};
+
+class TestFigures : public CellGradingRead, public ::testing::WithParamInterface<FiguresCase> {};
+
+// The summary takes the noted Ah and Wh; the lines' own (2 Ah, 23 Wh) are named
+// only where either differs by more than 0.1 %.
+TEST_P(TestFigures, AreTheNotedOnesWithTheLineSumsNamedWhereTheyDiffer) {
+  const FiguresCase& c = GetParam();
+  TestResult noted = testResult("cell");
+  noted.capacityAh = c.notedAh;
+  noted.energyWh = c.notedWh;
+  noteResults({noted});
+  const CellGrading grading = read();
+  ASSERT_TRUE(report.summary);
+  RunSummary summary = *report.summary;
+  ASSERT_DOUBLE_EQ(summary.capacityAh, 2.0);
+  ASSERT_DOUBLE_EQ(summary.energyWh, 23.0);
+  takeTestFigures(summary, grading);
+  EXPECT_EQ(summary.capacityAh, c.notedAh);
+  EXPECT_EQ(summary.energyWh, c.notedWh);
+  ASSERT_EQ(summary.lineSums.has_value(), c.lineSumsNamed);
+  if (c.lineSumsNamed) {
+    EXPECT_DOUBLE_EQ(summary.lineSums->capacityAh, 2.0);
+    EXPECT_DOUBLE_EQ(summary.lineSums->energyWh, 23.0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TestFigures,
+                         ::testing::Values(FiguresCase{"within a thousandth", 2.0019, 22.978, false},
+                                           FiguresCase{"capacity apart", 1.997, 23.0, true},
+                                           FiguresCase{"energy apart", 2.0, 23.03, true}),
+                         kelvora::test::RowName());
 
 }  // namespace
 }  // namespace kelvora::results::test

@@ -19,6 +19,7 @@
 #include "fitted_text.h"
 #include "grading_words.h"
 #include "plot_chart.h"
+#include "results/figure_text.h"
 #include "results/time_gaps.h"
 
 namespace kelvora::report {
@@ -345,6 +346,11 @@ void drawFilePage(QPainter& p, Pages& pages, const DrawnFile& f, std::size_t ind
       {QStringLiteral("最終電圧 [V]"), {fixed3(s.finalVolts)}},
       {QStringLiteral("終止電圧 [V]"), {fixed3(s.endVoltage) + QStringLiteral("　") + reachedWords(s)}},
   };
+  if (s.lineSums)
+    fields.emplace_back(QStringLiteral("記録行の積分"),
+                        QStringList{text(results::figureText(s.lineSums->capacityAh)) + QStringLiteral(" Ah　") +
+                                        text(results::figureText(s.lineSums->energyWh)) + QStringLiteral(" Wh"),
+                                    QStringLiteral("（容量と電力量は全読み取りの積分）")});
   if (f.grading.any()) fields.emplace_back(QStringLiteral("内部抵抗 [mΩ]"), resistanceEntries(f.grading));
   if (f.grading.result) {
     fields.emplace_back(QStringLiteral("終了理由"), QStringList{endCell(f.grading)});

@@ -76,9 +76,8 @@ QStringList gradeEntries(const results::CellGrading& grading, double capacityAh)
   QStringList entries;
   if (met.capacity)
     entries << QStringLiteral("容量 %1 Ah（基準 %2 Ah 以上 = 定格 %3 Ah の %4 %）%5")
-                   .arg(text(formatNumber(capacityAh, Pattern::Fixed3)),
-                        text(formatNumber(met.neededAh, Pattern::Fixed3)),
-                        text(formatNumber(r.ratedAh, Pattern::Fixed3)), text(formatShortDecimal(r.passPercent)),
+                   .arg(text(results::figureText(capacityAh)), text(results::figureText(met.neededAh)),
+                        text(results::figureText(r.ratedAh)), text(formatShortDecimal(r.passPercent)),
                         verdict(*met.capacity));
   if (met.resistance) {
     const QString measured =

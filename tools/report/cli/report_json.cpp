@@ -117,7 +117,8 @@ Fields fieldsOf(const results::FileReport& report) {
                                   {"elapsed", jsonString(results::durationText(s.elapsedSec))},
                                   {"capacity_ah", formatRoundTrip(s.capacityAh)},
                                   {"energy_wh", formatRoundTrip(s.energyWh)},
-                                  {"energy_from", jsonString("voltage x current of each line")},
+                                  {"energy_from", jsonString(s.everyReading ? "voltage x current of every reading"
+                                                                            : "voltage x current of each line")},
                                   {"mean_current_a", formatRoundTrip(s.meanAmps)},
                                   {"mean_current_over", jsonString("the time the load was on")},
                                   {"voltage_start_v", fixed3(s.startVolts)},
@@ -133,6 +134,9 @@ Fields fieldsOf(const results::FileReport& report) {
                                   {"lines_read", whole(s.lines)},
                                   {"lines_skipped", whole(report.skippedLines)},
                               });
+  if (s.lineSums)
+    fields.insert(fields.end(), {{"line_sums_capacity_ah", formatRoundTrip(s.lineSums->capacityAh)},
+                                 {"line_sums_energy_wh", formatRoundTrip(s.lineSums->energyWh)}});
   // Only a test taken up again after the program went away has any.
   if (!s.away.empty()) fields.emplace_back("away", arrayOf(s.away, awayObject));
   addGrading(fields, report.grading, s.capacityAh);

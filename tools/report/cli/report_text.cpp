@@ -64,7 +64,13 @@ void writeTextReport(std::ostream& out, const results::FileReport& report) {
   row(out, "duration", results::durationText(s.durationSec));
   row(out, "elapsed", results::durationText(s.elapsedSec) + ", the test clock of the last line");
   row(out, "capacity", results::figureText(s.capacityAh) + " Ah");
-  row(out, "energy", results::figureText(s.energyWh) + " Wh, from V x I of each line");
+  row(out, "energy",
+      results::figureText(s.energyWh) +
+          (s.everyReading ? " Wh, from V x I of every reading" : " Wh, from V x I of each line"));
+  if (s.lineSums)
+    row(out, "line sums",
+        results::figureText(s.lineSums->capacityAh) + " Ah, " + results::figureText(s.lineSums->energyWh) +
+            " Wh, the sample lines' own");
   row(out, "mean current", formatNumber(s.meanAmps, Pattern::Fixed3) + " A, while the load was on");
   row(out, "voltage",
       "start " + volts(s.startVolts) + ", final " + volts(s.finalVolts) + ", minimum " + volts(s.minVolts));

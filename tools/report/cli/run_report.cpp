@@ -94,7 +94,8 @@ int runReport(const CommandLine& commandLine, std::ostream& out, std::ostream& e
     // An IR file given with a folder's *.csv: named on err, read with its sample file.
     if (report.isResistanceFile) continue;
     if (report.summary) {
-      report.grading = results::readCellGrading(file, report.firstStamp, report.summary->capacityAh, err);
+      report.grading = results::readCellGrading(file, report.firstStamp, err);
+      results::takeTestFigures(*report.summary, report.grading);
     } else {
       status = kExitFailed;
     }
