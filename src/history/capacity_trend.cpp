@@ -10,6 +10,7 @@ namespace kelvora::history {
 namespace {
 
 constexpr double kSecondsPer30Days = 30.0 * 24 * 3600;
+constexpr std::int64_t kShortestTrendSeconds = 24 * 3600;
 
 std::optional<int> digits(std::string_view s, std::size_t at, std::size_t count) {
   int n = 0;
@@ -70,7 +71,9 @@ CapacityTrend capacityTrend(const std::vector<TestRow>& tests) {
     sxx += dx * dx;
     sxy += dx * (p.ah - meanY);
   }
-  if (sxx > 0) trend.ahPer30Days = sxy / sxx;
+  // Tests within a day of each other say nothing of how the cell ages: a slope
+  // over minutes would be read as Ah per month.
+  if (points.back().at - points.front().at >= kShortestTrendSeconds && sxx > 0) trend.ahPer30Days = sxy / sxx;
   return trend;
 }
 

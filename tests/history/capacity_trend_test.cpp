@@ -63,6 +63,12 @@ INSTANTIATE_TEST_SUITE_P(
         TrendCase{"one test", {{"2024-01-01 10:00:00", 2.0}}, 1, std::nullopt, std::nullopt},
         TrendCase{"none", {}, 0, std::nullopt, std::nullopt},
         TrendCase{"two at one time", {{"2024-01-01 10:00:00", 2.0}, {"2024-01-01 10:00:00", 1.5}}, 2, std::nullopt, -25},
+        TrendCase{"four minutes apart", {{"2024-01-01 10:00:00", 2.0}, {"2024-01-01 10:04:00", 1.9}}, 2, std::nullopt, -5},
+        TrendCase{"a second short of a day",
+                  {{"2024-01-01 10:00:00", 2.0}, {"2024-01-01 12:00:00", 1.8}, {"2024-01-02 09:59:59", 1.9}},
+                  3, std::nullopt, -5},
+        // x = 0, 1/30: slope -0.1 per day.
+        TrendCase{"a day apart", {{"2024-01-01 10:00:00", 2.0}, {"2024-01-02 10:00:00", 1.9}}, 2, -3.0, -5},
         TrendCase{"running test left out",
                   {{"2024-01-01 10:00:00", 2.0}, {"2024-01-31 10:00:00", 1.9}, {"2024-03-01 10:00:00", 0, TestState::Running}},
                   2, -0.1, -5},

@@ -70,7 +70,7 @@ std::string orNull(const std::optional<double>& v) { return v ? formatRoundTrip(
 
 void writeTrendText(std::ostream& out, const history::CapacityTrend& trend) {
   if (!trend.ahPer30Days) {
-    out << "傾向: -（開始の日時の違う完了した試験が 2 件以上要ります）\n";
+    out << "傾向: -（開始が 1 日以上離れた完了した試験が 2 件以上要ります）\n";
   } else {
     out << "傾向: " << signedText(formatSignificant(*trend.ahPer30Days, 3, 3), *trend.ahPer30Days)
         << " Ah / 30 日（最小二乗、" << whole(static_cast<std::int64_t>(trend.tests)) << " 件、" << trend.first
