@@ -88,7 +88,7 @@ DrawnFile withPast(DrawnFile f, std::vector<std::pair<std::string, double>> earl
     t.capacityAh = capacity;
     t.ratedAh = ratedAh;
     t.state = history::TestState::Complete;
-    f.past->earlier.push_back(t);
+    f.past->earlier.push_back({t, true});
   }
   return f;
 }

@@ -334,7 +334,7 @@ TEST_F(HistoryCommands, WithHistoryAddsTheEarlierTestsOfEachFilesCell) {
   ASSERT_EQ(certificates.files.size(), 2u);
   ASSERT_TRUE(certificates.files[0].past.has_value());
   ASSERT_EQ(certificates.files[0].past->earlier.size(), 1u);
-  EXPECT_DOUBLE_EQ(certificates.files[0].past->earlier[0].capacityAh, 4);
+  EXPECT_DOUBLE_EQ(certificates.files[0].past->earlier[0].row.capacityAh, 4);
   ASSERT_TRUE(certificates.files[1].past.has_value());
   EXPECT_TRUE(certificates.files[1].past->earlier.empty());
   ASSERT_EQ(run({newer, older, "--pdf", path("cert.pdf")}), kExitOk);

@@ -198,20 +198,30 @@ void writeCellPastText(std::ostream& out, const CellPast& past) {
   const std::size_t n = past.earlier.size();
   writeTextRow(out, "history",
                past.cell + ": " + whole(static_cast<std::int64_t>(n)) + (n == 1 ? " earlier test" : " earlier tests"));
-  for (const TestRow& t : past.earlier) {
+  for (const history::EarlierTest& e : past.earlier) {
+    const TestRow& t = e.row;
     std::string text = t.started + "  " + results::figureText(t.capacityAh) + " Ah";
     if (t.ratedAh > 0) text += ", " + ratedShareText(t) + " of rated";
-    writeTextRow(out, "", text + ", " + t.bench);
+    text += ", " + t.bench;
+    if (!e.sameSettings) text += ", other settings: " + history::settingsText(t.settings);
+    writeTextRow(out, "", text);
   }
 }
 
 std::string cellPastJson(const CellPast& past) {
-  const auto earlier = [](const TestRow& t) {
-    return lineObject({{"started", isoTime(t.started)},
-                       {"bench", jsonString(t.bench)},
-                       {"file", jsonString(t.filePath)},
-                       {"capacity_ah", formatRoundTrip(t.capacityAh)},
-                       {"rated_percent", orNull(ratedShare(t))}});
+  const auto earlier = [](const history::EarlierTest& e) {
+    const TestRow& t = e.row;
+    Fields fields{{"started", isoTime(t.started)},
+                  {"bench", jsonString(t.bench)},
+                  {"file", jsonString(t.filePath)},
+                  {"capacity_ah", formatRoundTrip(t.capacityAh)},
+                  {"rated_percent", orNull(ratedShare(t))}};
+    // A test of another kind names what it ran with.
+    if (!e.sameSettings)
+      fields.emplace_back("other_settings", lineObject({{"mode", jsonString(t.settings.mode)},
+                                                        {"setpoint", jsonString(t.settings.setpoint)},
+                                                        {"end_voltage_v", jsonString(t.settings.endVolts)}}));
+    return lineObject(fields);
   };
   return lineObject({{"cell", jsonString(past.cell)}, {"earlier", arrayOf(past.earlier, earlier)}});
 }
