@@ -357,6 +357,55 @@ TEST_F(HistoryCommands, AFileNameUsedAgainIsAnotherTestWithTheFirstAsItsPast) {
       << out.str();
 }
 
+// A Li-ion pack tested under the name of an earlier lead-acid block (5 A to
+// 10.5 V): the block is shown with its own settings, as a test of another kind,
+// and the certificate takes no previous capacity from it.
+TEST_F(HistoryCommands, WithHistoryShowsATestOfAnotherKindWithItsSettings) {
+  std::vector<std::string> block;
+  for (int h = 0; h <= 2; ++h) {
+    std::string line =
+        dataLine("2024/04/01", std::to_string(10 + h) + ":00:00", h == 0 ? "0" : std::to_string(h) + ":00:00",
+                 formatNumber(12.6 - h * 0.5, Pattern::Fixed3), "5.000", "0", "10.500");
+    line.replace(line.find(",CC,2.000,"), 10, ",CC,5.000,");
+    block.push_back(line);
+  }
+  std::filesystem::create_directories(file("lab/old"));
+  writeSampleFile("lab/old/pack1.csv", block);
+  const std::string pack = test("lab/pack1_002.csv", "2024/05/01", 1);
+  ASSERT_EQ(run({"--db", db_, "--import", path("lab")}), kExitOk) << err.str();
+
+  ASSERT_EQ(run({"--db", db_, "--with-history", pack}), kExitOk) << err.str();
+  EXPECT_NE(out.str().find(
+                "  history       pack1: 1 earlier test\n"
+                "                2024-04-01 10:00:00  10.000 Ah, pc-1, other settings: CC 5.000 A, 終止 10.500 V\n"),
+            std::string::npos)
+      << out.str();
+
+  ASSERT_EQ(run({"--db", db_, "--with-history", "--json", pack}), kExitOk) << err.str();
+  const QJsonObject earlier = QJsonDocument::fromJson(QByteArray::fromStdString(out.str()))
+                                  .object()["files"]
+                                  .toArray()[0]
+                                  .toObject()["history"]
+                                  .toObject()["earlier"]
+                                  .toArray()[0]
+                                  .toObject();
+  const QJsonObject settings = earlier["other_settings"].toObject();
+  EXPECT_EQ(settings["mode"].toString(), "CC");
+  EXPECT_EQ(settings["setpoint"].toString(), "5.000");
+  EXPECT_EQ(settings["end_voltage_v"].toString(), "10.500");
+
+  ASSERT_EQ(run({"--db", db_, "--with-history", pack, "--pdf", path("cert.pdf")}), kExitOk) << err.str();
+  ASSERT_EQ(certificates.files.size(), 1u);
+  ASSERT_EQ(certificates.files[0].past->earlier.size(), 1u);
+  EXPECT_FALSE(certificates.files[0].past->earlier[0].sameSettings);
+
+  // The pack tested again as before: an earlier test of the same kind, shown as before.
+  const std::string again = test("lab/pack1_003.csv", "2024/06/01", 1);
+  ASSERT_EQ(run({"--db", db_, "--import", path("lab")}), kExitOk) << err.str();
+  ASSERT_EQ(run({"--db", db_, "--with-history", again}), kExitOk) << err.str();
+  EXPECT_NE(out.str().find("                2024-05-01 10:00:00  2.000 Ah, pc-1\n"), std::string::npos) << out.str();
+}
+
 // A CP932 file name, as a disk written on Windows shows it on Linux: its cell is
 // found by its name.
 TEST_F(HistoryCommands, ACp932NamedFileIsFoundByItsCell) {
