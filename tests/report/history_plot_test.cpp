@@ -116,12 +116,13 @@ TEST_F(HistoryPlot, OneTestStandsInTheMiddleAndSvgIsAPictureOfTheSameSize) {
 }
 
 // Whatever the span of the tests, the date axis names when they ran: each label
-// is dark text below the plot where the geometry puts it, and none lies outside
-// the image.
+// is dark text below the plot where the geometry puts it, whole inside the
+// image, and no two labels overlap.
 struct DateSpanCase {
   const char* name;
   std::vector<const char*> started;
   std::size_t fewestLabels;
+  friend std::ostream& operator<<(std::ostream& os, const DateSpanCase& c) { return os << c.name; }
 };
 
 class HistoryPlotDates : public HistoryPlot, public ::testing::WithParamInterface<DateSpanCase> {};
@@ -136,16 +137,19 @@ TEST_P(HistoryPlotDates, LabelsTheDatesBelowThePlot) {
   ASSERT_TRUE(image.load(QString::fromStdString(path("cell7.png")), "PNG"));
   const HistoryPlotGeometry g = historyPlotGeometry(tests);
   ASSERT_GE(g.dates.size(), c.fewestLabels);
-  const QRgb ink = qRgb(0, 0, 0);
-  for (const HistoryPlotGeometry::DateLabel& d : g.dates) {
-    EXPECT_GE(d.x, g.plot.left());
-    EXPECT_LE(d.x, g.plot.right());
+  const QRectF whole(0, 0, kPlotWidth, kPlotHeight);
+  for (std::size_t i = 0; i < g.dates.size(); ++i) {
+    const HistoryPlotGeometry::DateLabel& d = g.dates[i];
     EXPECT_FALSE(d.text.isEmpty());
-    const QRectF below(d.x - 20, g.plot.bottom() + 3, 40, 14);
+    EXPECT_GT(d.box.top(), g.plot.bottom());
+    EXPECT_TRUE(whole.contains(d.box)) << d.text.toStdString();
+    if (i > 0) {
+      EXPECT_GT(d.box.left(), g.dates[i - 1].box.right()) << d.text.toStdString();
+    }
     int dark = 0;
-    for (int y = static_cast<int>(below.top()); y < static_cast<int>(below.bottom()); ++y)
-      for (int x = static_cast<int>(below.left()); x < static_cast<int>(below.right()); ++x)
-        dark += qGray(image.pixel(x, y)) < qGray(ink) + 110 ? 1 : 0;
+    for (int y = static_cast<int>(d.box.top()); y < static_cast<int>(d.box.bottom()); ++y)
+      for (int x = static_cast<int>(d.box.left()); x < static_cast<int>(d.box.right()); ++x)
+        dark += qGray(image.pixel(x, y)) < 110 ? 1 : 0;
     EXPECT_GT(dark, 10) << d.text.toStdString();
   }
 }

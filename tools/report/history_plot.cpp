@@ -197,6 +197,7 @@ struct Layout {
   QRectF plot;
   double legendTop = 0;
   std::vector<LegendItem> legend;
+  std::vector<QRectF> dateBoxes;  // where each date label is drawn, whole inside the image
 };
 
 double widest(const QFontMetricsF& m, const std::vector<AxisTick>& ticks) {
@@ -225,6 +226,13 @@ Layout layoutOf(const QPaintDevice* device, const Scene& s) {
   l.legendTop = l.area.bottom() - l.gap - l.line;
   const double bottom = l.legendTop - l.gap - 2 * l.line - 1.5 * l.gap;
   l.plot = QRectF(left, top, l.area.width() - left - right, bottom - top);
+  // A label centred on its date, moved in where it would leave the image at an end of the axis.
+  for (const DateTick& d : s.dates) {
+    const double x = l.plot.left() + (d.at - s.from) / (s.to - s.from) * l.plot.width();
+    const double w = m.horizontalAdvance(d.label) + 2;
+    const double leftEdge = std::clamp(x - w / 2, l.area.left(), l.area.right() - w);
+    l.dateBoxes.emplace_back(leftEdge, l.plot.bottom() + l.gap / 2, w, l.line);
+  }
   return l;
 }
 
@@ -241,7 +249,7 @@ HistoryPlotGeometry geometryOf(const Scene& s, const Layout& l, std::size_t test
     g.capacity.emplace_back(x, s.capacity.map(s.ah[i], l.plot.bottom(), l.plot.top()));
     if (s.milliohm[i]) g.resistance.emplace_back(x, s.resistance->map(*s.milliohm[i], l.plot.bottom(), l.plot.top()));
   }
-  for (const DateTick& d : s.dates) g.dates.push_back({xOf(s, l, d.at), d.label});
+  for (std::size_t i = 0; i < s.dates.size(); ++i) g.dates.push_back({l.dateBoxes[i], s.dates[i].label});
   return g;
 }
 
@@ -293,11 +301,7 @@ void paintHistory(QPainter& p, const std::string& cell, const std::vector<TestRo
                  Qt::AlignLeft | Qt::AlignVCenter, qText(t.label));
     }
   }
-  for (const DateTick& d : s.dates) {
-    const double x = xOf(s, l, d.at);
-    const double w = m.horizontalAdvance(d.label) + 2;
-    p.drawText(QRectF(x - w / 2, plot.bottom() + l.gap / 2, w, l.line), Qt::AlignCenter, d.label);
-  }
+  for (std::size_t i = 0; i < s.dates.size(); ++i) p.drawText(l.dateBoxes[i], Qt::AlignCenter, s.dates[i].label);
   paintUprightTitle(p, QStringLiteral("容量 [Ah]"), l.area.left() + l.gap, plot, -90, l.line);
   if (s.resistance) paintUprightTitle(p, QStringLiteral("内部抵抗 [mΩ]"), l.area.right() - l.gap, plot, 90, l.line);
   p.drawText(QRectF(plot.left(), plot.bottom() + l.gap + l.line, plot.width(), l.line), Qt::AlignCenter,

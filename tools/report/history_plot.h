@@ -19,7 +19,7 @@ struct HistoryPlotGeometry {
   std::vector<QPointF> resistance;  // one per test that measured it
   bool rightAxis = false;           // some test measured its internal resistance
   struct DateLabel {
-    double x = 0;  // the label is centred there, below the plot
+    QRectF box;  // where it is drawn, below the plot
     QString text;
   };
   std::vector<DateLabel> dates;  // the date axis' labels, left to right
