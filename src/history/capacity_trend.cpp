@@ -45,9 +45,13 @@ CapacityTrend capacityTrend(const std::vector<TestRow>& tests) {
     if (const auto at = stampSeconds(t.started)) points.push_back({*at, t.capacityAh, &t});
   }
   CapacityTrend trend;
-  trend.tests = points.size();
   if (points.empty()) return trend;
   std::stable_sort(points.begin(), points.end(), [](const Point& a, const Point& b) { return a.at < b.at; });
+  trend.settings = points.back().row->settings;
+  const auto otherKind = [&](const Point& p) { return !sameSettings(p.row->settings, trend.settings); };
+  trend.otherSettings = static_cast<std::size_t>(std::count_if(points.begin(), points.end(), otherKind));
+  points.erase(std::remove_if(points.begin(), points.end(), otherKind), points.end());
+  trend.tests = points.size();
   trend.first = points.front().row->started;
   trend.last = points.back().row->started;
   trend.firstAh = points.front().ah;

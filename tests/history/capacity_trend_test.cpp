@@ -94,6 +94,31 @@ TEST(CapacityTrend, NamesTheFirstAndLastTestByStart) {
   EXPECT_DOUBLE_EQ(trend.lastAh, 1.5);
 }
 
+// A lead-acid block tested under the cell's name between two runs of the pack:
+// the trend is the pack's, the block counted apart; a row whose settings are not
+// known stays in.
+TEST(CapacityTrend, IsOverTheTestsOfTheLatestOnesSettings) {
+  const TestSettings pack{"CC", "2.000", "10.000"};
+  const auto row = [](const char* started, double ah, TestSettings settings) {
+    TestRow r;
+    r.started = started;
+    r.capacityAh = ah;
+    r.state = TestState::Complete;
+    r.settings = std::move(settings);
+    return r;
+  };
+  const CapacityTrend trend =
+      capacityTrend({row("2024-01-01 10:00:00", 2.0, pack), row("2024-01-16 10:00:00", 70.2, {"CC", "5.000", "10.500"}),
+                     row("2024-01-31 10:00:00", 1.9, {}), row("2024-03-01 10:00:00", 1.8, pack)});
+  EXPECT_EQ(trend.tests, 3u);
+  EXPECT_EQ(trend.otherSettings, 1u);
+  EXPECT_EQ(trend.settings, pack);
+  ASSERT_TRUE(trend.ahPer30Days);
+  EXPECT_NEAR(*trend.ahPer30Days, -0.1, 1e-12);
+  EXPECT_DOUBLE_EQ(trend.firstAh, 2.0);
+  EXPECT_DOUBLE_EQ(trend.lastAh, 1.8);
+}
+
 TEST(CapacityTrend, StampSecondsTakesOnlyTheHistorysStamp) {
   EXPECT_EQ(stampSeconds("1970-01-02 00:00:01"), 86401);
   EXPECT_EQ(stampSeconds("2024/01/01 10:00:00"), std::nullopt);

@@ -164,6 +164,36 @@ TEST_F(HistoryCommands, ListsEveryTestOfTheCellOldestFirstWithItsTrend) {
   // clang-format on
 }
 
+// A lead-acid block among a pack's tests under one cell name: every test names
+// its settings, and the trend is the pack's alone.
+TEST_F(HistoryCommands, TestsOfAnotherKindNameTheirSettingsAndStayOutOfTheTrend) {
+  std::vector<TestRow> rows = cell7();
+  rows.pop_back();
+  for (TestRow& r : rows) r.settings = {"CC", "0.500", "3.000"};
+  TestRow block = completeTest("2024-01-25 09:00:00", "bench-1", 2, "/lab/old/cell7.csv", 70.2);
+  block.settings = {"CC", "5.000", "10.500"};
+  rows.push_back(block);
+  save(rows);
+  EXPECT_EQ(run({"--db", db_, "--history", "cell7"}), kExitOk) << err.str();
+  // clang-format off
+  EXPECT_EQ(out.str(),
+            "セル cell7: 試験 3 件（SQLite " + db_ +
+                "）\n"
+                "  開始                 ベンチ   CH   容量 [Ah]    定格比  電力量 [Wh]  内部抵抗 [mΩ]  判定    終了理由      設定                       ファイル\n"
+                "  2024-01-10 09:00:00  bench-1  CH1      2.500    96.2 %        9.250          50.13  合格    終止電圧到達  CC 0.500 A, 終止 3.000 V   /lab/cell7.csv\n"
+                "  2024-01-25 09:00:00  bench-1  CH2     70.200  2700.0 %      259.740              -  -       -             CC 5.000 A, 終止 10.500 V  /lab/old/cell7.csv\n"
+                "  2024-02-09 09:00:00  ベンチ2  CH3      2.400    92.3 %        8.880              -  不合格  容量到達      CC 0.500 A, 終止 3.000 V   /lab/cell7_002.csv\n"
+                "傾向: -0.100 Ah / 30 日（最小二乗、2 件、2024-01-10 09:00:00 から 2024-02-09 09:00:00）\n"
+                "初回→最終: -4.0 %（2.500 Ah → 2.400 Ah）\n"
+                "設定の違う試験 1 件は含めません（CC 0.500 A, 終止 3.000 V の試験のみ）\n");
+  // clang-format on
+  ASSERT_EQ(run({"--db", db_, "--json", "--history", "cell7"}), kExitOk) << err.str();
+  const QJsonObject top = QJsonDocument::fromJson(QByteArray::fromStdString(out.str())).object();
+  EXPECT_EQ(top["tests"].toArray()[1].toObject()["settings"].toObject()["setpoint"].toString(), "5.000");
+  EXPECT_EQ(top["trend"].toObject()["tests"].toInt(), 2);
+  EXPECT_EQ(top["trend"].toObject()["other_settings_left_out"].toInt(), 1);
+}
+
 TEST_F(HistoryCommands, JsonCarriesTheTestsAndTheTrend) {
   save(cell7());
   ASSERT_EQ(run({"--db", db_, "--json", "--history", "cell7"}), kExitOk) << err.str();
