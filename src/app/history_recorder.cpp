@@ -83,9 +83,8 @@ void HistoryRecorder::onTestEvent(Channel channel, TestEvent event) {
       rows_[channel] = runningRow(channel, run.FileName, stamp ? history::historyStamp(*stamp) : std::string());
       if (!stamp) return;  // saved with the first line that reaches the file
       rows_[channel].firstLine = *stamp;
-      const std::optional<std::string> first = firstDataLine(file);
-      rows_[channel].settings =
-          first ? history::settingsOfLine(*first).value_or(history::TestSettings{}) : history::TestSettings{};
+      if (const std::optional<std::string> first = firstDataLine(file))
+        rows_[channel].settings = history::settingsOfLine(*first).value_or(history::TestSettings{});
       writer_.save(rows_[channel], false);
       askPast(channel, rows_[channel]);
       return;
