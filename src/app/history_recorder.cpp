@@ -65,6 +65,7 @@ void HistoryRecorder::sampleLineWritten(Channel channel, std::string_view line) 
   const std::optional<std::string> stamp = dataLineStamp(line);
   if (!stamp) return;
   row.firstLine = *stamp;
+  row.settings = history::settingsOfLine(line).value_or(history::TestSettings{});
   writer_.save(row, false);
   askPast(channel, row);
 }
@@ -77,10 +78,13 @@ void HistoryRecorder::onTestEvent(Channel channel, TestEvent event) {
       return;
     case TestEvent::Resumed: {
       // The file's first line says when the test began.
-      const auto stamp = firstLineStamp(folder_ / pathFromUtf8(run.FileName + ".csv"));
+      const std::filesystem::path file = folder_ / pathFromUtf8(run.FileName + ".csv");
+      const auto stamp = firstLineStamp(file);
       rows_[channel] = runningRow(channel, run.FileName, stamp ? history::historyStamp(*stamp) : std::string());
       if (!stamp) return;  // saved with the first line that reaches the file
       rows_[channel].firstLine = *stamp;
+      if (const std::optional<std::string> first = firstDataLine(file))
+        rows_[channel].settings = history::settingsOfLine(*first).value_or(history::TestSettings{});
       writer_.save(rows_[channel], false);
       askPast(channel, rows_[channel]);
       return;
@@ -100,12 +104,13 @@ void HistoryRecorder::askPast(Channel channel, const history::TestRow& row) {
   if (!pastTold_) return;
   writer_.read([told = pastTold_, channel, row](history::HistoryStore* store) {
     if (store == nullptr) return;
-    const history::CellTests tests = store->cellTests(row.cell);
+    const history::EarlierTests earlier = store->earlierTests(row);
     std::vector<PastCapacity> past;
-    for (auto it = tests.tests.rbegin(); it != tests.tests.rend() && past.size() < kPastCapacitiesShown; ++it) {
-      if (it->sameTest(row) || it->state != history::TestState::Complete) continue;
-      const double percent = it->ratedAh > 0 ? it->capacityAh / it->ratedAh * 100 : -1;
-      past.push_back({it->started.substr(0, 10), it->capacityAh, percent});
+    for (auto it = earlier.tests.rbegin(); it != earlier.tests.rend() && past.size() < kPastCapacitiesShown; ++it) {
+      const history::TestRow& t = it->row;
+      const double percent = t.ratedAh > 0 ? t.capacityAh / t.ratedAh * 100 : -1;
+      past.push_back({t.started.substr(0, 10), t.capacityAh, percent,
+                      it->sameSettings ? std::string() : history::settingsText(t.settings)});
     }
     told(channel, row.cell, past);
   });

@@ -29,10 +29,11 @@ std::optional<std::string> head(const fs::path& file) {
   return bytes;
 }
 
-std::optional<std::string> stampAfterHeader(const std::string& bytes) {
+// What follows the header: the first data line and maybe more.
+std::optional<std::string_view> afterHeader(std::string_view bytes) {
   const std::optional<std::string> header = cp932Line(sampleHeader());
-  if (!header || !std::string_view(bytes).starts_with(*header)) return std::nullopt;
-  return dataLineStamp(std::string_view(bytes).substr(header->size()));
+  if (!header || !bytes.starts_with(*header)) return std::nullopt;
+  return bytes.substr(header->size());
 }
 
 // Cuts the file back to its last whole line.
@@ -71,7 +72,16 @@ std::optional<std::string> dataLineStamp(std::string_view line) {
 
 std::optional<std::string> firstLineStamp(const fs::path& file) {
   const std::optional<std::string> bytes = head(file);
-  return bytes ? stampAfterHeader(*bytes) : std::nullopt;
+  const std::optional<std::string_view> rest = bytes ? afterHeader(*bytes) : std::nullopt;
+  return rest ? dataLineStamp(*rest) : std::nullopt;
+}
+
+std::optional<std::string> firstDataLine(const fs::path& file) {
+  const std::optional<std::string> bytes = head(file);
+  const std::optional<std::string_view> rest = bytes ? afterHeader(*bytes) : std::nullopt;
+  const std::size_t end = rest ? rest->find(kLineEnd) : std::string_view::npos;
+  if (end == std::string_view::npos || end == 0) return std::nullopt;
+  return std::string(rest->substr(0, end));
 }
 
 ResumeFile prepareSampleFileForResume(const fs::path& file, std::string_view firstStamp) {

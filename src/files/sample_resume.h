@@ -17,6 +17,10 @@ std::optional<std::string> dataLineStamp(std::string_view line);
 // data line; nothing when the file has none.
 std::optional<std::string> firstLineStamp(const std::filesystem::path& file);
 
+// The sample file's first data line as it stands (CP932), without its line end;
+// nothing when the file has none.
+std::optional<std::string> firstDataLine(const std::filesystem::path& file);
+
 // Looks at the sample file a journal names: a plain file there, with the sample
 // header and the first data line the journal noted, that can be written. A last
 // line cut short (the program stopped while writing it) is taken off, so that

@@ -10,6 +10,7 @@ namespace kelvora::history {
 namespace {
 
 constexpr double kSecondsPer30Days = 30.0 * 24 * 3600;
+constexpr std::int64_t kShortestTrendSeconds = 24 * 3600;
 
 std::optional<int> digits(std::string_view s, std::size_t at, std::size_t count) {
   int n = 0;
@@ -44,9 +45,13 @@ CapacityTrend capacityTrend(const std::vector<TestRow>& tests) {
     if (const auto at = stampSeconds(t.started)) points.push_back({*at, t.capacityAh, &t});
   }
   CapacityTrend trend;
-  trend.tests = points.size();
   if (points.empty()) return trend;
   std::stable_sort(points.begin(), points.end(), [](const Point& a, const Point& b) { return a.at < b.at; });
+  trend.settings = points.back().row->settings;
+  const auto otherKind = [&](const Point& p) { return !sameSettings(p.row->settings, trend.settings); };
+  trend.otherSettings = static_cast<std::size_t>(std::count_if(points.begin(), points.end(), otherKind));
+  points.erase(std::remove_if(points.begin(), points.end(), otherKind), points.end());
+  trend.tests = points.size();
   trend.first = points.front().row->started;
   trend.last = points.back().row->started;
   trend.firstAh = points.front().ah;
@@ -70,7 +75,9 @@ CapacityTrend capacityTrend(const std::vector<TestRow>& tests) {
     sxx += dx * dx;
     sxy += dx * (p.ah - meanY);
   }
-  if (sxx > 0) trend.ahPer30Days = sxy / sxx;
+  // Tests within a day of each other say nothing of how the cell ages: a slope
+  // over minutes would be read as Ah per month.
+  if (points.back().at - points.front().at >= kShortestTrendSeconds && sxx > 0) trend.ahPer30Days = sxy / sxx;
   return trend;
 }
 

@@ -18,10 +18,15 @@ struct CapacityTrend {
   double firstAh = 0;
   double lastAh = 0;
   // The slope of the least-squares line through (start, capacity), per 30
-  // days: only with two tests or more that did not all start at one time.
+  // days: only with two tests or more whose first and last start a day or more apart.
   std::optional<double> ahPer30Days;
   // (last - first) / first in %, with two tests or more and a first capacity above 0.
   std::optional<double> firstToLastPercent;
+  // The tests it is over ran with the settings of the latest one; those of
+  // another mode, setpoint or end voltage (another kind of cell under the same
+  // name) are left out and counted here.
+  TestSettings settings;
+  std::size_t otherSettings = 0;
 };
 
 CapacityTrend capacityTrend(const std::vector<TestRow>& tests);

@@ -50,6 +50,14 @@ const std::vector<std::vector<std::string_view>> kSteps{
         "CREATE INDEX tests_by_cell ON tests (cell, started)",
         "CREATE INDEX tests_by_hash ON tests (sha256)",
     },
+    // A test's mode, setpoint and end voltage, so that a test of another kind
+    // under the same cell name is not shown as the same test. The rows kept so
+    // far keep theirs empty: not known.
+    {
+        "ALTER TABLE tests ADD COLUMN mode TEXT NOT NULL DEFAULT ''",
+        "ALTER TABLE tests ADD COLUMN setpoint TEXT NOT NULL DEFAULT ''",
+        "ALTER TABLE tests ADD COLUMN end_voltage TEXT NOT NULL DEFAULT ''",
+    },
 };
 
 std::string failed(const SqlResult& r) { return "履歴データベースの準備に失敗しました: " + r.error; }

@@ -8,7 +8,7 @@ namespace kelvora::history {
 
 // The schema's version this program writes. A database of a later version
 // (a newer Kelvora on another bench) is left alone.
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
 
 // Creates the schema in an empty database, or takes one of an earlier version
 // up to kSchemaVersion, each step in a transaction of its own. The same

@@ -12,8 +12,8 @@ constexpr std::string_view kColumns =
     "bench, file_path, first_line, cell, channel, address, model, started, ended, state, end_reason, capacity_ah, "
     "energy_wh,"
     " mean_amps, start_volts, min_volts, end_volts, ir_first, ir_last, ir_mean, ir_count, rated_ah, grade, sha256,"
-    " line_count, path_bytes";
-constexpr std::size_t kColumnCount = 26;
+    " line_count, path_bytes, mode, setpoint, end_voltage";
+constexpr std::size_t kColumnCount = 29;
 
 SqlValue text(const std::string& s) { return s; }
 SqlValue whole(std::int64_t n) { return n; }
@@ -48,7 +48,10 @@ std::vector<SqlValue> valuesOf(const TestRow& r) {
           text(r.grade),
           r.sha256.empty() ? SqlValue{} : text(r.sha256),
           whole(r.lineCount),
-          text(r.pathBytes)};
+          text(r.pathBytes),
+          text(r.settings.mode),
+          text(r.settings.setpoint),
+          text(r.settings.endVolts)};
 }
 
 // A row's fields as they came back, or why they do not make a test.
@@ -140,6 +143,7 @@ std::optional<TestRow> rowOf(const SqlRow& row, std::string& problem) {
   r.sha256 = read.text(23, false);
   r.lineCount = read.whole(24, 0);
   r.pathBytes = read.text(25, true);
+  r.settings = {read.text(26, true), read.text(27, true), read.text(28, true)};
   if (!state) read.fail("状態が running でも complete でもありません");
   if (!isStamp(r.started)) read.fail("開始時刻が読めません");
   if (!r.ended.empty() && !isStamp(r.ended)) read.fail("終了時刻が読めません");
@@ -240,6 +244,21 @@ CellTests HistoryStore::cellTests(std::string_view cell) {
     const auto* file = row.size() > 1 ? std::get_if<std::string>(&row[1]) : nullptr;
     out.damaged.push_back((bench ? *bench : std::string("?")) + " " + (file ? *file : std::string("?")) + ": " +
                           problem);
+  }
+  return out;
+}
+
+EarlierTests HistoryStore::earlierTests(const TestRow& test) {
+  CellTests cell = cellTests(test.cell);
+  EarlierTests out{{}, std::move(cell.damaged), std::move(cell.problem)};
+  for (TestRow& t : cell.tests) {
+    if (t.state != TestState::Complete || t.started >= test.started) continue;
+    // The test itself: its own row (on any bench where `test` names none), or its file under another path.
+    const bool itself = t.filePath == test.filePath && t.pathBytes == test.pathBytes && t.firstLine == test.firstLine &&
+                        (test.bench.empty() || t.bench == test.bench);
+    if (itself || (!test.sha256.empty() && t.sha256 == test.sha256)) continue;
+    const bool same = sameSettings(t.settings, test.settings);
+    out.tests.push_back({std::move(t), same});
   }
   return out;
 }

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "history/test_settings.h"
+
 namespace kelvora::history {
 
 // Where a test stands in the history: its row is written when its sample file
@@ -47,6 +49,7 @@ struct TestRow {
   std::string grade;                            // "合格", "不合格"; empty when not graded
   std::string sha256;                           // of the sample file, 64 lower-case hex digits; empty while running
   std::int64_t lineCount = 0;                   // the sample file's lines, header included
+  TestSettings settings;                        // mode, setpoint and end voltage of its first data line
 
   bool operator==(const TestRow&) const = default;
   bool sameTest(const TestRow& other) const {

@@ -18,7 +18,8 @@ std::optional<FileDigest> digestOf(const std::filesystem::path& file);
 // Fills a test's row from its sample file as it stands: the figures the report
 // reads from it (capacity, energy, mean current, voltages), its end, internal
 // resistance and grade from the files beside it, its hash and line count, and
-// its last line's time as the end. `row` keeps what the file cannot say (bench,
+// its last line's time as the end, the settings of its first data line where
+// the row has none. `row` keeps what the file cannot say (bench,
 // channel, address, model, the program's end reason). `digest` is the file's,
 // read already. False, with the reason on err, when it has no usable line.
 bool completeFromFile(TestRow& row, const FileDigest& digest, std::ostream& err);

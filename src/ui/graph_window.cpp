@@ -75,15 +75,20 @@ QString resistanceTip(const ResistanceFigures& r) {
       .arg(milliohm(r.first), milliohm(r.last));
 }
 
+// The settings of an earlier test of another kind, after its figures: "［CC 5.000 A, 終止 10.500 V］".
+QString otherSettingsText(const PastCapacity& p) {
+  return p.otherSettings.empty() ? QString() : QStringLiteral("［%1］").arg(QString::fromStdString(p.otherSettings));
+}
+
 // The figures of a cell's earlier tests, the latest first: "2.61 (95%) · 2.66 (97%) · 2.70",
-// the share of the rated capacity where one is known.
+// the share of the rated capacity where one is known, and the settings of a test of another kind.
 QString pastFiguresText(const std::vector<PastCapacity>& past) {
   QStringList parts;
   for (const PastCapacity& p : past) {
     QString part = QString::fromStdString(formatDecimals(p.capacityAh, 2));
     if (p.ratedPercent >= 0)
       part += QStringLiteral(" (%1%)").arg(QString::fromStdString(formatDecimals(p.ratedPercent, 0)));
-    parts << part;
+    parts << part + otherSettingsText(p);
   }
   return parts.join(QStringLiteral(" · "));
 }
@@ -93,7 +98,8 @@ QString pastFiguresTip(const std::string& cell, const std::vector<PastCapacity>&
   QStringList parts;
   for (const PastCapacity& p : past)
     parts << QStringLiteral("%1 %2 Ah")
-                 .arg(QString::fromStdString(p.date), QString::fromStdString(formatDecimals(p.capacityAh, 2)));
+                     .arg(QString::fromStdString(p.date), QString::fromStdString(formatDecimals(p.capacityAh, 2))) +
+                 otherSettingsText(p);
   const QString dates = parts.join(QStringLiteral(", "));
   return cell.empty() ? dates : QString::fromStdString(cell) + QStringLiteral(": ") + dates;
 }

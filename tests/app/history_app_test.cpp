@@ -183,6 +183,41 @@ TEST_P(HistoryInTheProgram, ATestGoesOnWhileItsDatabaseIsAwayAndNothingIsLost) {
       << past.toolTip().toStdString();
 }
 
+// A Li-ion pack started under the name of a lead-acid block tested before at
+// 5 A to 10.5 V: the graph window shows the block's capacity with the block's
+// own settings, not as the pack's earlier run; the pack's row keeps its own.
+TEST_P(HistoryInTheProgram, AnEarlierTestOfAnotherKindIsShownWithItsSettings) {
+  TestRow block;
+  block.bench = "bench-0";
+  block.filePath = "/lab/pack1.csv";
+  block.firstLine = "2026/01/05,09:00:00";
+  block.cell = "pack1";
+  block.started = "2026-01-05 09:00:00";
+  block.ended = "2026-01-05 20:00:00";
+  block.state = TestState::Complete;
+  block.capacityAh = 70.2;
+  block.ratedAh = 60;
+  block.settings = {"CC", "5.000", "10.500"};
+  {
+    auto db = rig->connect();
+    history::HistoryStore store(*db);
+    ASSERT_EQ(store.prepare(), std::nullopt);
+    ASSERT_EQ(store.save(block), std::nullopt);
+  }
+  startTest("pack1");
+  platform.time.runFor(2000);
+  const std::optional<TestRow> running = rowOnceIn("pack1.csv", TestState::Running);
+  ASSERT_TRUE(running);
+  EXPECT_EQ(running->settings, (history::TestSettings{"CC", "1.000", "10.500"}));
+  const QLabel& past = app->graph().pastCapacityLabel(kCh1);
+  const std::string shown = "70.20 (117%)［CC 5.000 A, 終止 10.500 V］";
+  EXPECT_TRUE(test::pollUntil(kHangGuardMs, [&] {
+    QCoreApplication::processEvents();
+    return past.text().toStdString() == shown;
+  })) << past.text().toStdString();
+  endTest();
+}
+
 std::string engineName(const ::testing::TestParamInfo<SqlEngine>& info) {
   return info.param == SqlEngine::Sqlite ? "Sqlite" : "Postgres";
 }

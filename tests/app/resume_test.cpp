@@ -187,6 +187,8 @@ TEST_F(Resume, EachTestGoesOnIntoItsOwnFileAndACellBelowItsEndVoltageEnds) {
     const auto row = rowOf(f, history::TestState::Running);
     ASSERT_TRUE(row) << f;
     EXPECT_EQ(row->started, history::historyStamp(lines(f).at(1).substr(0, 19))) << f;
+    // Saved again at the resume, with the settings of the file's first line.
+    EXPECT_EQ(row->settings, (history::TestSettings{"CC", "1.000", "10.500"})) << f;
   }
   const auto ended = rowOf("single4.csv", history::TestState::Complete);
   ASSERT_TRUE(ended);

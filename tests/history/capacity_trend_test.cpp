@@ -63,6 +63,12 @@ INSTANTIATE_TEST_SUITE_P(
         TrendCase{"one test", {{"2024-01-01 10:00:00", 2.0}}, 1, std::nullopt, std::nullopt},
         TrendCase{"none", {}, 0, std::nullopt, std::nullopt},
         TrendCase{"two at one time", {{"2024-01-01 10:00:00", 2.0}, {"2024-01-01 10:00:00", 1.5}}, 2, std::nullopt, -25},
+        TrendCase{"four minutes apart", {{"2024-01-01 10:00:00", 2.0}, {"2024-01-01 10:04:00", 1.9}}, 2, std::nullopt, -5},
+        TrendCase{"a second short of a day",
+                  {{"2024-01-01 10:00:00", 2.0}, {"2024-01-01 12:00:00", 1.8}, {"2024-01-02 09:59:59", 1.9}},
+                  3, std::nullopt, -5},
+        // x = 0, 1/30: slope -0.1 per day.
+        TrendCase{"a day apart", {{"2024-01-01 10:00:00", 2.0}, {"2024-01-02 10:00:00", 1.9}}, 2, -3.0, -5},
         TrendCase{"running test left out",
                   {{"2024-01-01 10:00:00", 2.0}, {"2024-01-31 10:00:00", 1.9}, {"2024-03-01 10:00:00", 0, TestState::Running}},
                   2, -0.1, -5},
@@ -86,6 +92,31 @@ TEST(CapacityTrend, NamesTheFirstAndLastTestByStart) {
   EXPECT_EQ(trend.last, late.started);
   EXPECT_DOUBLE_EQ(trend.firstAh, 2);
   EXPECT_DOUBLE_EQ(trend.lastAh, 1.5);
+}
+
+// A lead-acid block tested under the cell's name between two runs of the pack:
+// the trend is the pack's, the block counted apart; a row whose settings are not
+// known stays in.
+TEST(CapacityTrend, IsOverTheTestsOfTheLatestOnesSettings) {
+  const TestSettings pack{"CC", "2.000", "10.000"};
+  const auto row = [](const char* started, double ah, TestSettings settings) {
+    TestRow r;
+    r.started = started;
+    r.capacityAh = ah;
+    r.state = TestState::Complete;
+    r.settings = std::move(settings);
+    return r;
+  };
+  const CapacityTrend trend =
+      capacityTrend({row("2024-01-01 10:00:00", 2.0, pack), row("2024-01-16 10:00:00", 70.2, {"CC", "5.000", "10.500"}),
+                     row("2024-01-31 10:00:00", 1.9, {}), row("2024-03-01 10:00:00", 1.8, pack)});
+  EXPECT_EQ(trend.tests, 3u);
+  EXPECT_EQ(trend.otherSettings, 1u);
+  EXPECT_EQ(trend.settings, pack);
+  ASSERT_TRUE(trend.ahPer30Days);
+  EXPECT_NEAR(*trend.ahPer30Days, -0.1, 1e-12);
+  EXPECT_DOUBLE_EQ(trend.firstAh, 2.0);
+  EXPECT_DOUBLE_EQ(trend.lastAh, 1.8);
 }
 
 TEST(CapacityTrend, StampSecondsTakesOnlyTheHistorysStamp) {

@@ -217,6 +217,97 @@ TEST_P(HistoryEngine, ADatabaseOfTheFirstVersionIsTakenUpWithItsRows) {
   EXPECT_EQ(store_->cellTests("cell7").tests.size(), 2u);
 }
 
+// A Li-ion pack tested under the name of an earlier lead-acid block: the one
+// query the graph window and the report ask gives the block as a test of
+// another kind, with its settings as they were kept; a row from before the
+// history held settings counts as the same kind; the test itself, a running
+// test and a later one are no earlier tests.
+TEST_P(HistoryEngine, EarlierTestsMarkATestOfAnotherKind) {
+  const history::TestSettings pack{"CC", "2.000", "10.000"};
+  TestRow block = completed(runningRow("/lab/old/pack1.csv", "pack1", "2026-03-01 09:00:00"), 70.2);
+  block.ratedAh = 60;
+  block.settings = {"CC", "5.000", "10.500"};
+  TestRow before = completed(runningRow("/lab/pack1_001.csv", "pack1", "2026-04-01 09:00:00"), 2.5);
+  before.settings = pack;
+  before.sha256 = std::string(64, 'b');
+  TestRow unknown = completed(runningRow("/lab/pack1_002.csv", "pack1", "2026-04-15 09:00:00"), 2.45);
+  unknown.sha256 = std::string(64, 'c');
+  const TestRow running = runningRow("/lab/pack1_003.csv", "pack1", "2026-04-20 09:00:00");
+  TestRow now = runningRow("/lab/pack1.csv", "pack1", "2026-05-01 09:00:00");
+  now.settings = pack;
+  TestRow later = completed(runningRow("/lab/pack1_004.csv", "pack1", "2026-06-01 09:00:00"), 2.3);
+  later.settings = pack;
+  later.sha256 = std::string(64, 'd');
+  const TestRow otherCell = completed(runningRow("/lab/cell8.csv", "cell8", "2026-04-01 09:00:00"), 2.0);
+  ASSERT_EQ(store_->saveAll({later, now, running, unknown, before, block, otherCell}), std::nullopt);
+
+  const history::EarlierTests earlier = store_->earlierTests(now);
+  EXPECT_TRUE(earlier.problem.empty()) << earlier.problem;
+  ASSERT_EQ(earlier.tests.size(), 3u);
+  EXPECT_EQ(earlier.tests[0].row, block) << "its settings read back as they were saved";
+  EXPECT_FALSE(earlier.tests[0].sameSettings);
+  EXPECT_EQ(earlier.tests[1].row, before);
+  EXPECT_TRUE(earlier.tests[1].sameSettings);
+  EXPECT_EQ(earlier.tests[2].row, unknown);
+  EXPECT_TRUE(earlier.tests[2].sameSettings) << "settings not known are no other kind";
+
+  // The test's end completes its row: it is still no earlier test of itself,
+  // also when asked without a bench and a start a second later (a report of
+  // its file), nor is the same file under another path (its hash).
+  TestRow done = completed(now, 2.4);
+  done.sha256 = std::string(64, 'e');
+  ASSERT_EQ(store_->save(done), std::nullopt);
+  TestRow asReported = done;
+  asReported.bench.clear();
+  asReported.started = "2026-05-01 09:00:01";
+  EXPECT_EQ(store_->earlierTests(asReported).tests.size(), 3u);
+  TestRow copy = asReported;
+  copy.filePath = "/usb/pack1.csv";
+  copy.sha256 = before.sha256;
+  copy.started = "2026-07-01 09:00:00";
+  std::vector<std::string> files;
+  for (const history::EarlierTest& t : store_->earlierTests(copy).tests) files.push_back(t.row.filePath);
+  EXPECT_EQ(files, (std::vector<std::string>{"/lab/old/pack1.csv", "/lab/pack1_002.csv", "/lab/pack1.csv",
+                                             "/lab/pack1_004.csv"}));
+}
+
+// A database of the second version, with its rows: taken up, each row is kept
+// with its settings not known, and a test saved after holds its own.
+TEST_P(HistoryEngine, ADatabaseOfTheSecondVersionIsTakenUpWithItsRows) {
+  for (const char* statement :
+       {"DROP TABLE tests", "UPDATE kelvora_schema SET version = 2",
+        "CREATE TABLE tests ("
+        " bench TEXT NOT NULL, file_path TEXT NOT NULL, first_line TEXT NOT NULL DEFAULT '', cell TEXT NOT NULL,"
+        " channel INTEGER, address INTEGER, model TEXT,"
+        " started TEXT, ended TEXT, state TEXT, end_reason TEXT,"
+        " capacity_ah DOUBLE PRECISION, energy_wh DOUBLE PRECISION, mean_amps DOUBLE PRECISION,"
+        " start_volts DOUBLE PRECISION, min_volts DOUBLE PRECISION, end_volts DOUBLE PRECISION,"
+        " ir_first DOUBLE PRECISION, ir_last DOUBLE PRECISION, ir_mean DOUBLE PRECISION, ir_count BIGINT,"
+        " rated_ah DOUBLE PRECISION, grade TEXT, sha256 TEXT, line_count BIGINT, path_bytes TEXT NOT NULL DEFAULT '',"
+        " PRIMARY KEY (bench, file_path, path_bytes, first_line))",
+        "CREATE INDEX tests_by_cell ON tests (cell, started)", "CREATE INDEX tests_by_hash ON tests (sha256)",
+        "INSERT INTO tests VALUES ('bench-1', '/lab/cell7.csv', '2026/05/01,09:00:00', 'cell7', 2, 5, '3711A',"
+        " '2026-05-01 09:00:00', '2026-05-01 12:00:00', 'complete', '終止電圧到達', 2.6, 9.62, 1.25, 4.18, 2.999, "
+        "3.001,"
+        " 50.125, 52.5, 51.0625, 12, 2.6, '合格', 'aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa', "
+        "7201,"
+        " '')"})
+    ASSERT_TRUE(db_->run(statement).ok) << statement;
+  EXPECT_EQ(history::schemaVersion(*db_), 2);
+
+  auto update = rig_->connect();
+  HistoryStore updated(*update);
+  ASSERT_EQ(updated.prepare(), std::nullopt);
+  EXPECT_EQ(history::schemaVersion(*db_), history::kSchemaVersion);
+  TestRow kept = completed(runningRow("/lab/cell7.csv", "cell7", "2026-05-01 09:00:00"), 2.6);
+  kept.energyWh = 9.62;
+  EXPECT_EQ(store_->find("bench-1", "/lab/cell7.csv", "2026/05/01,09:00:00"), kept);
+  TestRow next = completed(runningRow("/lab/cell7.csv", "cell7", "2026-05-09 09:00:00"), 2.5);
+  next.settings = {"CR", "4.00", "3.000"};
+  ASSERT_EQ(store_->save(next), std::nullopt);
+  EXPECT_EQ(store_->cellTests("cell7").tests, (std::vector<TestRow>{kept, next}));
+}
+
 // The writer's reports, as the notices would show them.
 class Reports {
  public:
@@ -314,6 +405,7 @@ TEST_P(HistoryEngine, AnEndedTestIsCompletedFromItsSampleFile) {
   EXPECT_EQ(kept->sha256, history::digestOf(file)->sha256);
   EXPECT_EQ(kept->channel, 2) << "what the file cannot say stays the program's";
   EXPECT_EQ(kept->model, "3711A");
+  EXPECT_EQ(kept->settings, (history::TestSettings{"CC", "2.000", "10.000"})) << "the first data line's";
 }
 
 TEST_P(HistoryEngine, AnImportRunTwiceAddsEachFileOnce) {

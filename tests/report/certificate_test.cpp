@@ -88,8 +88,20 @@ DrawnFile withPast(DrawnFile f, std::vector<std::pair<std::string, double>> earl
     t.capacityAh = capacity;
     t.ratedAh = ratedAh;
     t.state = history::TestState::Complete;
-    f.past->earlier.push_back(t);
+    f.past->earlier.push_back({t, true});
   }
+  return f;
+}
+
+// The same with a latest test of another kind under the cell's name: a lead-acid
+// block at 5 A to 10.5 V.
+DrawnFile withBlockLast(DrawnFile f) {
+  history::TestRow t;
+  t.started = "2024-04-05 10:00:00";
+  t.capacityAh = 70.2;
+  t.state = history::TestState::Complete;
+  t.settings = {"CC", "5.000", "10.500"};
+  f.past->earlier.push_back({t, false});
   return f;
 }
 
@@ -298,6 +310,24 @@ INSTANTIATE_TEST_SUITE_P(
             },
             1,
             {"1 a 4.050 +0.100 +2.53 44.550 0:00:00 未到達 45.20 47.90 46.37 終止電圧到達 合格 4.100 -1.22"},
+            {}},
+        // The previous test is the latest of the same kind; the other is named with its settings.
+        CertificateCase{"a test of another kind is not the previous one",
+                        [] {
+                          return std::vector{
+                              withBlockLast(withPast(discharge("cell1", 2.0, 2.0), {{"2024-03-05 10:00:00", 2.1}})),
+                              discharge("cell2", 2.0, 1.8)};
+                        },
+                        1,
+                        {"1 cell1 2.000 +0.100 +5.26 0.000 0:00:00 未到達 2.100 -4.76"},
+                        {}},
+        CertificateCase{
+            "a test of another kind on the file page with its settings",
+            [] {
+              return std::vector{withBlockLast(withPast(discharge("cell1", 2.0, 2.0), {{"2024-03-05 10:00:00", 2.1}}))};
+            },
+            1,
+            {"これまでの試験 2024-03-05 2.100 Ah、2024-04-05 70.200 Ah［CC 5.000 A, 終止 10.500 V］"},
             {}},
         CertificateCase{"history on the file page",
                         [] {

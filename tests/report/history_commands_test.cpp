@@ -164,6 +164,36 @@ TEST_F(HistoryCommands, ListsEveryTestOfTheCellOldestFirstWithItsTrend) {
   // clang-format on
 }
 
+// A lead-acid block among a pack's tests under one cell name: every test names
+// its settings, and the trend is the pack's alone.
+TEST_F(HistoryCommands, TestsOfAnotherKindNameTheirSettingsAndStayOutOfTheTrend) {
+  std::vector<TestRow> rows = cell7();
+  rows.pop_back();
+  for (TestRow& r : rows) r.settings = {"CC", "0.500", "3.000"};
+  TestRow block = completeTest("2024-01-25 09:00:00", "bench-1", 2, "/lab/old/cell7.csv", 70.2);
+  block.settings = {"CC", "5.000", "10.500"};
+  rows.push_back(block);
+  save(rows);
+  EXPECT_EQ(run({"--db", db_, "--history", "cell7"}), kExitOk) << err.str();
+  // clang-format off
+  EXPECT_EQ(out.str(),
+            "セル cell7: 試験 3 件（SQLite " + db_ +
+                "）\n"
+                "  開始                 ベンチ   CH   容量 [Ah]    定格比  電力量 [Wh]  内部抵抗 [mΩ]  判定    終了理由      設定                       ファイル\n"
+                "  2024-01-10 09:00:00  bench-1  CH1      2.500    96.2 %        9.250          50.13  合格    終止電圧到達  CC 0.500 A, 終止 3.000 V   /lab/cell7.csv\n"
+                "  2024-01-25 09:00:00  bench-1  CH2     70.200  2700.0 %      259.740              -  -       -             CC 5.000 A, 終止 10.500 V  /lab/old/cell7.csv\n"
+                "  2024-02-09 09:00:00  ベンチ2  CH3      2.400    92.3 %        8.880              -  不合格  容量到達      CC 0.500 A, 終止 3.000 V   /lab/cell7_002.csv\n"
+                "傾向: -0.100 Ah / 30 日（最小二乗、2 件、2024-01-10 09:00:00 から 2024-02-09 09:00:00）\n"
+                "初回→最終: -4.0 %（2.500 Ah → 2.400 Ah）\n"
+                "設定の違う試験 1 件は含めません（CC 0.500 A, 終止 3.000 V の試験のみ）\n");
+  // clang-format on
+  ASSERT_EQ(run({"--db", db_, "--json", "--history", "cell7"}), kExitOk) << err.str();
+  const QJsonObject top = QJsonDocument::fromJson(QByteArray::fromStdString(out.str())).object();
+  EXPECT_EQ(top["tests"].toArray()[1].toObject()["settings"].toObject()["setpoint"].toString(), "5.000");
+  EXPECT_EQ(top["trend"].toObject()["tests"].toInt(), 2);
+  EXPECT_EQ(top["trend"].toObject()["other_settings_left_out"].toInt(), 1);
+}
+
 TEST_F(HistoryCommands, JsonCarriesTheTestsAndTheTrend) {
   save(cell7());
   ASSERT_EQ(run({"--db", db_, "--json", "--history", "cell7"}), kExitOk) << err.str();
@@ -334,7 +364,7 @@ TEST_F(HistoryCommands, WithHistoryAddsTheEarlierTestsOfEachFilesCell) {
   ASSERT_EQ(certificates.files.size(), 2u);
   ASSERT_TRUE(certificates.files[0].past.has_value());
   ASSERT_EQ(certificates.files[0].past->earlier.size(), 1u);
-  EXPECT_DOUBLE_EQ(certificates.files[0].past->earlier[0].capacityAh, 4);
+  EXPECT_DOUBLE_EQ(certificates.files[0].past->earlier[0].row.capacityAh, 4);
   ASSERT_TRUE(certificates.files[1].past.has_value());
   EXPECT_TRUE(certificates.files[1].past->earlier.empty());
   ASSERT_EQ(run({newer, older, "--pdf", path("cert.pdf")}), kExitOk);
@@ -355,6 +385,55 @@ TEST_F(HistoryCommands, AFileNameUsedAgainIsAnotherTestWithTheFirstAsItsPast) {
                            "                2024-04-01 10:00:00  4.000 Ah, pc-1\n"),
             std::string::npos)
       << out.str();
+}
+
+// A Li-ion pack tested under the name of an earlier lead-acid block (5 A to
+// 10.5 V): the block is shown with its own settings, as a test of another kind,
+// and the certificate takes no previous capacity from it.
+TEST_F(HistoryCommands, WithHistoryShowsATestOfAnotherKindWithItsSettings) {
+  std::vector<std::string> block;
+  for (int h = 0; h <= 2; ++h) {
+    std::string line =
+        dataLine("2024/04/01", std::to_string(10 + h) + ":00:00", h == 0 ? "0" : std::to_string(h) + ":00:00",
+                 formatNumber(12.6 - h * 0.5, Pattern::Fixed3), "5.000", "0", "10.500");
+    line.replace(line.find(",CC,2.000,"), 10, ",CC,5.000,");
+    block.push_back(line);
+  }
+  std::filesystem::create_directories(file("lab/old"));
+  writeSampleFile("lab/old/pack1.csv", block);
+  const std::string pack = test("lab/pack1_002.csv", "2024/05/01", 1);
+  ASSERT_EQ(run({"--db", db_, "--import", path("lab")}), kExitOk) << err.str();
+
+  ASSERT_EQ(run({"--db", db_, "--with-history", pack}), kExitOk) << err.str();
+  EXPECT_NE(out.str().find(
+                "  history       pack1: 1 earlier test\n"
+                "                2024-04-01 10:00:00  10.000 Ah, pc-1, other settings: CC 5.000 A, 終止 10.500 V\n"),
+            std::string::npos)
+      << out.str();
+
+  ASSERT_EQ(run({"--db", db_, "--with-history", "--json", pack}), kExitOk) << err.str();
+  const QJsonObject earlier = QJsonDocument::fromJson(QByteArray::fromStdString(out.str()))
+                                  .object()["files"]
+                                  .toArray()[0]
+                                  .toObject()["history"]
+                                  .toObject()["earlier"]
+                                  .toArray()[0]
+                                  .toObject();
+  const QJsonObject settings = earlier["other_settings"].toObject();
+  EXPECT_EQ(settings["mode"].toString(), "CC");
+  EXPECT_EQ(settings["setpoint"].toString(), "5.000");
+  EXPECT_EQ(settings["end_voltage_v"].toString(), "10.500");
+
+  ASSERT_EQ(run({"--db", db_, "--with-history", pack, "--pdf", path("cert.pdf")}), kExitOk) << err.str();
+  ASSERT_EQ(certificates.files.size(), 1u);
+  ASSERT_EQ(certificates.files[0].past->earlier.size(), 1u);
+  EXPECT_FALSE(certificates.files[0].past->earlier[0].sameSettings);
+
+  // The pack tested again as before: an earlier test of the same kind, shown as before.
+  const std::string again = test("lab/pack1_003.csv", "2024/06/01", 1);
+  ASSERT_EQ(run({"--db", db_, "--import", path("lab")}), kExitOk) << err.str();
+  ASSERT_EQ(run({"--db", db_, "--with-history", again}), kExitOk) << err.str();
+  EXPECT_NE(out.str().find("                2024-05-01 10:00:00  2.000 Ah, pc-1\n"), std::string::npos) << out.str();
 }
 
 // A CP932 file name, as a disk written on Windows shows it on Linux: its cell is

@@ -12,6 +12,7 @@
 #include "core/numbers.h"
 #include "plot_chart.h"
 #include "results/sample_files.h"
+#include "support/case_names.h"
 
 namespace kelvora::report::test {
 namespace {
@@ -113,6 +114,57 @@ TEST_F(HistoryPlot, OneTestStandsInTheMiddleAndSvgIsAPictureOfTheSameSize) {
   EXPECT_FALSE(writeHistoryPlot("cell7", tests, path("missing/cell7.png"), PlotFormat::Png, error));
   EXPECT_EQ(error.rfind("cannot be written", 0), 0u) << error;
 }
+
+// Whatever the span of the tests, the date axis names when they ran: each label
+// is dark text below the plot where the geometry puts it, whole inside the
+// image, and no two labels overlap.
+struct DateSpanCase {
+  const char* name;
+  std::vector<const char*> started;
+  std::size_t fewestLabels;
+  friend std::ostream& operator<<(std::ostream& os, const DateSpanCase& c) { return os << c.name; }
+};
+
+class HistoryPlotDates : public HistoryPlot, public ::testing::WithParamInterface<DateSpanCase> {};
+
+TEST_P(HistoryPlotDates, LabelsTheDatesBelowThePlot) {
+  const DateSpanCase& c = GetParam();
+  std::vector<TestRow> tests;
+  for (const char* started : c.started) tests.push_back(test(started, 2.5, std::nullopt));
+  std::string error;
+  ASSERT_TRUE(writeHistoryPlot("cell7", tests, path("cell7.png"), PlotFormat::Png, error)) << error;
+  QImage image;
+  ASSERT_TRUE(image.load(QString::fromStdString(path("cell7.png")), "PNG"));
+  const HistoryPlotGeometry g = historyPlotGeometry(tests);
+  ASSERT_GE(g.dates.size(), c.fewestLabels);
+  const QRectF whole(0, 0, kPlotWidth, kPlotHeight);
+  for (std::size_t i = 0; i < g.dates.size(); ++i) {
+    const HistoryPlotGeometry::DateLabel& d = g.dates[i];
+    EXPECT_FALSE(d.text.isEmpty());
+    EXPECT_GT(d.box.top(), g.plot.bottom());
+    EXPECT_TRUE(whole.contains(d.box)) << d.text.toStdString();
+    if (i > 0) {
+      EXPECT_GT(d.box.left(), g.dates[i - 1].box.right()) << d.text.toStdString();
+    }
+    int dark = 0;
+    for (int y = static_cast<int>(d.box.top()); y < static_cast<int>(d.box.bottom()); ++y)
+      for (int x = static_cast<int>(d.box.left()); x < static_cast<int>(d.box.right()); ++x)
+        dark += qGray(image.pixel(x, y)) < 110 ? 1 : 0;
+    EXPECT_GT(dark, 10) << d.text.toStdString();
+  }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Span, HistoryPlotDates,
+    ::testing::Values(
+        DateSpanCase{"four minutes", {"2024-01-10 09:00:00", "2024-01-10 09:04:00"}, 2},
+        DateSpanCase{"ten seconds", {"2024-01-10 23:59:55", "2024-01-11 00:00:05"}, 2},
+        DateSpanCase{"one test", {"2024-01-10 09:00:00"}, 2},
+        DateSpanCase{"five hours", {"2024-01-10 09:00:00", "2024-01-10 14:00:00"}, 2},
+        DateSpanCase{"four months", {"2024-01-10 09:00:00", "2024-05-02 09:00:00"}, 2}),
+    kelvora::test::RowName());
+// clang-format on
 
 // The real program, without display or platform settings: an import, then the
 // cell's history and its plot in one run.

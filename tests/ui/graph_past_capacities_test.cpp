@@ -83,26 +83,31 @@ INSTANTIATE_TEST_SUITE_P(
     Entries, GraphPastShown,
     ::testing::Values(
         PastCase{"none", {}, "", ""},
-        PastCase{"one", {{"2026-11-02", 2.61, 95.0}}, "2.61 (95%)", "cell7: 2026-11-02 2.61 Ah"},
+        PastCase{"one", {{"2026-11-02", 2.61, 95.0, ""}}, "2.61 (95%)", "cell7: 2026-11-02 2.61 Ah"},
         PastCase{"three, the last without a rated capacity",
-                 {{"2026-11-02", 2.614, 95.2}, {"2026-10-01", 2.655, 96.5}, {"2026-09-01", 2.7, -1}},
+                 {{"2026-11-02", 2.614, 95.2, ""}, {"2026-10-01", 2.655, 96.5, ""}, {"2026-09-01", 2.7, -1, ""}},
                  "2.61 (95%) · 2.66 (97%) · 2.70",
                  "cell7: 2026-11-02 2.61 Ah, 2026-10-01 2.66 Ah, 2026-09-01 2.70 Ah"},
         PastCase{"four show the latest three",
-                 {{"2026-11-02", 2.61, 95.0},
-                  {"2026-10-01", 2.66, 97.0},
-                  {"2026-09-01", 2.70, 98.0},
-                  {"2026-08-03", 2.75, 100.0}},
+                 {{"2026-11-02", 2.61, 95.0, ""},
+                  {"2026-10-01", 2.66, 97.0, ""},
+                  {"2026-09-01", 2.70, 98.0, ""},
+                  {"2026-08-03", 2.75, 100.0, ""}},
                  "2.61 (95%) · 2.66 (97%) · 2.70 (98%)",
                  "cell7: 2026-11-02 2.61 Ah, 2026-10-01 2.66 Ah, 2026-09-01 2.70 Ah"},
-        PastCase{"a zero share is known", {{"2026-11-02", 0.004, 0.0}}, "0.00 (0%)", "cell7: 2026-11-02 0.00 Ah"}),
+        PastCase{"a zero share is known", {{"2026-11-02", 0.004, 0.0, ""}}, "0.00 (0%)", "cell7: 2026-11-02 0.00 Ah"},
+        // A block tested under the same name with another current and end voltage.
+        PastCase{"a test of another kind names its settings",
+                 {{"2026-11-02", 2.61, 95.0, ""}, {"2026-10-01", 70.2, 117.0, "CC 5.000 A, 終止 10.500 V"}},
+                 "2.61 (95%) · 70.20 (117%)［CC 5.000 A, 終止 10.500 V］",
+                 "cell7: 2026-11-02 2.61 Ah, 2026-10-01 70.20 Ah［CC 5.000 A, 終止 10.500 V］"}),
     test::RowName());
 
 // Clearing one channel keeps the others' lines and the box around them.
 TEST_F(GraphPastTest, ClearingOneChannelKeepsTheOthers) {
   window.show();
-  window.setPastCapacities(Channel{0}, "cellA", {{"2026-11-02", 1.5, -1}});
-  window.setPastCapacities(Channel{3}, "cellD", {{"2026-11-01", 1.25, 50}});
+  window.setPastCapacities(Channel{0}, "cellA", {{"2026-11-02", 1.5, -1, ""}});
+  window.setPastCapacities(Channel{3}, "cellD", {{"2026-11-01", 1.25, 50, ""}});
   window.setPastCapacities(Channel{0}, "cellA", {});
   EXPECT_FALSE(window.pastCapacityLabel(Channel{0}).isVisible());
   EXPECT_TRUE(window.pastCapacityLabel(Channel{3}).isVisible());
@@ -121,7 +126,7 @@ TEST_F(GraphPastTest, WithoutHistoryTheWindowLooksAsItDidBefore) {
   EXPECT_FALSE(window.pastCapacities().isVisible());
   const QImage before = shown();
 
-  for (Channel ch : kChannels) window.setPastCapacities(ch, "cell", {{"2026-11-02", 2.61, 95}});
+  for (Channel ch : kChannels) window.setPastCapacities(ch, "cell", {{"2026-11-02", 2.61, 95, ""}});
   EXPECT_EQ(headers(), columns);
   EXPECT_NE(shown(), before);
   for (Channel ch : kChannels) window.setPastCapacities(ch, "cell", {});
@@ -134,7 +139,7 @@ TEST_F(GraphPastTest, WithoutHistoryTheWindowLooksAsItDidBefore) {
 // below the table and inside the window.
 TEST_F(GraphPastTest, EveryLineShowsWholeAt640x480) {
   const std::vector<PastCapacity> widest = {
-      {"2026-11-02", 123.45, 100}, {"2026-10-01", 123.45, 100}, {"2026-09-01", 123.45, 100}};
+      {"2026-11-02", 123.45, 100, ""}, {"2026-10-01", 123.45, 100, ""}, {"2026-09-01", 123.45, 100, ""}};
   for (Channel ch : kChannels) window.setPastCapacities(ch, "cell", widest);
   window.resize(640, 480);
   window.show();

@@ -158,9 +158,13 @@ bool anyPast(const std::vector<DrawnFile>& files) {
   return std::any_of(files.begin(), files.end(), [](const DrawnFile& f) { return f.past.has_value(); });
 }
 
-// The latest earlier test of a file's cell, if the history holds one.
+// The latest earlier test of a file's cell that ran with the file's settings,
+// if the history holds one: a test of another kind is no measure of a change.
 const history::TestRow* previousTest(const DrawnFile& f) {
-  return f.past && !f.past->earlier.empty() ? &f.past->earlier.back() : nullptr;
+  if (!f.past) return nullptr;
+  for (auto it = f.past->earlier.rbegin(); it != f.past->earlier.rend(); ++it)
+    if (it->sameSettings) return &it->row;
+  return nullptr;
 }
 
 // The notes under the comparison table: the mean capacity and how the figures
@@ -229,10 +233,11 @@ QStringList pastEntries(const CellPast& past) {
   const std::size_t skipped = past.earlier.size() > kShown ? past.earlier.size() - kShown : 0;
   if (skipped > 0) entries << QStringLiteral("ほかに古い試験 %1 件").arg(skipped);
   for (std::size_t i = skipped; i < past.earlier.size(); ++i) {
-    const history::TestRow& t = past.earlier[i];
+    const history::TestRow& t = past.earlier[i].row;
     QString entry = text(t.started.substr(0, 10)) + QStringLiteral(" ") + fixed3(t.capacityAh) + QStringLiteral(" Ah");
     if (t.ratedAh > 0)
       entry += QStringLiteral("（定格の %1 %）").arg(figure(t.capacityAh / t.ratedAh * 100, Pattern::Fixed1));
+    if (!past.earlier[i].sameSettings) entry += QStringLiteral("［%1］").arg(text(history::settingsText(t.settings)));
     entries << entry;
   }
   return entries;

@@ -25,6 +25,7 @@ using history::TestRow;
 using results::AxisTick;
 
 constexpr double kDayS = 24 * 3600;
+constexpr double kShortestSpanS = 3600;
 constexpr int kMostDateTicks = 8;
 constexpr double kPoints = 10;
 
@@ -62,8 +63,8 @@ struct DateTick {
   QString label;
 };
 
-// Round dates over from..to, at most kMostDateTicks: hours or days apart, the
-// 1st and 15th of the months, or months and years apart, by the span.
+// Round dates over from..to, at most kMostDateTicks: minutes, hours or days
+// apart, the 1st and 15th of the months, or months and years apart, by the span.
 std::vector<DateTick> dateTicks(double from, double to) {
   const auto first = static_cast<std::int64_t>(std::ceil(from));
   const auto last = static_cast<std::int64_t>(std::floor(to));
@@ -71,16 +72,17 @@ std::vector<DateTick> dateTicks(double from, double to) {
   const auto dateLabel = [](std::int64_t year, int month, int day) {
     return qText(formatNumber(year, Pattern::Whole) + "/" + two(month) + "/" + two(day));
   };
-  for (const int hours : {1, 2, 3, 6, 12, 24, 48}) {
-    const std::int64_t step = std::int64_t{hours} * 3600;
-    if ((last - first) / step > kMostDateTicks) continue;
+  for (const int minutes : {10, 15, 30, 60, 120, 180, 360, 720, 1440, 2880}) {
+    const std::int64_t step = std::int64_t{minutes} * 60;
+    // Steps under an hour only where hours would give fewer than two labels.
+    if ((last - first) / step > kMostDateTicks || (minutes < 60 && last - first >= 2 * 3600)) continue;
     std::vector<DateTick> ticks;
     for (std::int64_t s = floorDiv(first + step - 1, step) * step; s <= last; s += step) {
       const Civil c = civilOfDay(floorDiv(s, kDay));
-      const std::int64_t hour = (s - floorDiv(s, kDay) * kDay) / 3600;
-      ticks.push_back({static_cast<double>(s), hours < 24
-                                                   ? qText(two(c.month) + "/" + two(c.day) + " " + two(hour) + ":00")
-                                                   : dateLabel(c.year, c.month, c.day)});
+      const std::int64_t minute = (s - floorDiv(s, kDay) * kDay) / 60;
+      ticks.push_back({static_cast<double>(s), minutes < 1440 ? qText(two(c.month) + "/" + two(c.day) + " " +
+                                                                      two(minute / 60) + ":" + two(minute % 60))
+                                                              : dateLabel(c.year, c.month, c.day)});
     }
     return ticks;
   }
@@ -161,7 +163,10 @@ Scene sceneOf(const std::vector<TestRow>& tests) {
     ahValues.push_back(0);
   }
   const auto [lowAt, highAt] = std::minmax_element(s.at.begin(), s.at.end());
-  const double pad = *highAt > *lowAt ? (*highAt - *lowAt) * 0.05 : kDayS;
+  // Tests close together still get an axis of an hour or more, so that it has
+  // a date to name; a lone test a day either side.
+  const double span = *highAt - *lowAt;
+  const double pad = span > 0 ? std::max(span * 0.05, (kShortestSpanS - span) / 2) : kDayS;
   s.from = *lowAt - pad;
   s.to = *highAt + pad;
   s.dates = dateTicks(s.from, s.to);
@@ -192,6 +197,7 @@ struct Layout {
   QRectF plot;
   double legendTop = 0;
   std::vector<LegendItem> legend;
+  std::vector<QRectF> dateBoxes;  // where each date label is drawn, whole inside the image
 };
 
 double widest(const QFontMetricsF& m, const std::vector<AxisTick>& ticks) {
@@ -220,6 +226,13 @@ Layout layoutOf(const QPaintDevice* device, const Scene& s) {
   l.legendTop = l.area.bottom() - l.gap - l.line;
   const double bottom = l.legendTop - l.gap - 2 * l.line - 1.5 * l.gap;
   l.plot = QRectF(left, top, l.area.width() - left - right, bottom - top);
+  // A label centred on its date, moved in where it would leave the image at an end of the axis.
+  for (const DateTick& d : s.dates) {
+    const double x = l.plot.left() + (d.at - s.from) / (s.to - s.from) * l.plot.width();
+    const double w = m.horizontalAdvance(d.label) + 2;
+    const double leftEdge = std::clamp(x - w / 2, l.area.left(), l.area.right() - w);
+    l.dateBoxes.emplace_back(leftEdge, l.plot.bottom() + l.gap / 2, w, l.line);
+  }
   return l;
 }
 
@@ -236,6 +249,7 @@ HistoryPlotGeometry geometryOf(const Scene& s, const Layout& l, std::size_t test
     g.capacity.emplace_back(x, s.capacity.map(s.ah[i], l.plot.bottom(), l.plot.top()));
     if (s.milliohm[i]) g.resistance.emplace_back(x, s.resistance->map(*s.milliohm[i], l.plot.bottom(), l.plot.top()));
   }
+  for (std::size_t i = 0; i < s.dates.size(); ++i) g.dates.push_back({l.dateBoxes[i], s.dates[i].label});
   return g;
 }
 
@@ -287,11 +301,7 @@ void paintHistory(QPainter& p, const std::string& cell, const std::vector<TestRo
                  Qt::AlignLeft | Qt::AlignVCenter, qText(t.label));
     }
   }
-  for (const DateTick& d : s.dates) {
-    const double x = xOf(s, l, d.at);
-    const double w = m.horizontalAdvance(d.label) + 2;
-    p.drawText(QRectF(x - w / 2, plot.bottom() + l.gap / 2, w, l.line), Qt::AlignCenter, d.label);
-  }
+  for (std::size_t i = 0; i < s.dates.size(); ++i) p.drawText(l.dateBoxes[i], Qt::AlignCenter, s.dates[i].label);
   paintUprightTitle(p, QStringLiteral("容量 [Ah]"), l.area.left() + l.gap, plot, -90, l.line);
   if (s.resistance) paintUprightTitle(p, QStringLiteral("内部抵抗 [mΩ]"), l.area.right() - l.gap, plot, 90, l.line);
   p.drawText(QRectF(plot.left(), plot.bottom() + l.gap + l.line, plot.width(), l.line), Qt::AlignCenter,

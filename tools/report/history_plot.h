@@ -1,6 +1,7 @@
 #pragma once
 #include <QPointF>
 #include <QRectF>
+#include <QString>
 
 #include <string>
 #include <vector>
@@ -17,6 +18,11 @@ struct HistoryPlotGeometry {
   std::vector<QPointF> capacity;    // one per test, in the tests' order
   std::vector<QPointF> resistance;  // one per test that measured it
   bool rightAxis = false;           // some test measured its internal resistance
+  struct DateLabel {
+    QRectF box;  // where it is drawn, below the plot
+    QString text;
+  };
+  std::vector<DateLabel> dates;  // the date axis' labels, left to right
 };
 
 HistoryPlotGeometry historyPlotGeometry(const std::vector<history::TestRow>& tests);

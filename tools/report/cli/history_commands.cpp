@@ -5,6 +5,7 @@
 
 #include "core/numbers.h"
 #include "files/sample_file_name.h"
+#include "files/sample_resume.h"
 #include "history/cell_name.h"
 #include "history/sample_import.h"
 #include "history/sample_row.h"
@@ -26,8 +27,8 @@ std::string utf8Of(const fs::path& path) {
 }
 
 // Names the damaged rows of a cell on err; the others are shown.
-void nameDamaged(const history::CellTests& tests, std::ostream& err) {
-  for (const std::string& row : tests.damaged) err << kPrefix << "履歴の読めない行: " << row << '\n';
+void nameDamaged(const std::vector<std::string>& damaged, std::ostream& err) {
+  for (const std::string& row : damaged) err << kPrefix << "履歴の読めない行: " << row << '\n';
 }
 
 int fail(std::ostream& err, const std::string& problem) {
@@ -39,7 +40,7 @@ int showHistory(const Options& options, HistoryStore& store, const std::string& 
                 std::ostream& err) {
   const history::CellTests tests = store.cellTests(options.historyCell);
   if (!tests.problem.empty()) return fail(err, tests.problem);
-  nameDamaged(tests, err);
+  nameDamaged(tests.damaged, err);
   if (options.json) {
     writeCellHistoryJson(out, options.historyCell, database, tests.tests, tests.damaged);
   } else {
@@ -53,7 +54,7 @@ int plotHistory(const Options& options, HistoryStore& store, const HistoryAccess
   history::CellTests tests = store.cellTests(options.historyPlotCell);
   if (!tests.problem.empty()) return fail(err, tests.problem);
   // The rows --history names already.
-  if (options.historyCell != options.historyPlotCell) nameDamaged(tests, err);
+  if (options.historyCell != options.historyPlotCell) nameDamaged(tests.damaged, err);
   std::vector<TestRow> complete;
   for (TestRow& t : tests.tests)
     if (t.state == history::TestState::Complete) complete.push_back(std::move(t));
@@ -158,21 +159,24 @@ std::optional<CellPast> cellPastOf(HistoryStore& store, const results::FileRepor
   const history::StoredPath stored =
       history::storedPathOf(fs::absolute(pathFromUtf8(report.path), ec).lexically_normal());
   past.cell = history::cellNameOf(stored.text);
-  history::CellTests tests = store.cellTests(past.cell);
-  if (!tests.problem.empty()) {
-    problem = tests.problem;
+  // The file as the history would key it; its hash leaves out its own row under another path.
+  TestRow test;
+  test.filePath = stored.text;
+  test.pathBytes = stored.bytes;
+  test.firstLine = report.firstStamp;
+  test.cell = past.cell;
+  test.started = history::historyStamp(report.summary->start);
+  if (const std::optional<history::FileDigest> digest = history::digestOf(pathFromUtf8(report.path)))
+    test.sha256 = digest->sha256;
+  if (const std::optional<std::string> first = firstDataLine(pathFromUtf8(report.path)))
+    test.settings = history::settingsOfLine(*first).value_or(history::TestSettings{});
+  history::EarlierTests earlier = store.earlierTests(test);
+  if (!earlier.problem.empty()) {
+    problem = earlier.problem;
     return std::nullopt;
   }
-  nameDamaged(tests, err);
-  const std::string started = history::historyStamp(report.summary->start);
-  const std::optional<history::FileDigest> digest = history::digestOf(pathFromUtf8(report.path));
-  for (TestRow& t : tests.tests) {
-    if (t.state != history::TestState::Complete || t.started >= started) continue;
-    // This test's own row; an earlier test of a file under the same name is one of the past.
-    const bool same = t.filePath == stored.text && t.pathBytes == stored.bytes && t.firstLine == report.firstStamp;
-    if ((digest && t.sha256 == digest->sha256) || same) continue;
-    past.earlier.push_back(std::move(t));
-  }
+  nameDamaged(earlier.damaged, err);
+  past.earlier = std::move(earlier.tests);
   return past;
 }
 

@@ -70,7 +70,7 @@ std::string orNull(const std::optional<double>& v) { return v ? formatRoundTrip(
 
 void writeTrendText(std::ostream& out, const history::CapacityTrend& trend) {
   if (!trend.ahPer30Days) {
-    out << "傾向: -（開始の日時の違う完了した試験が 2 件以上要ります）\n";
+    out << "傾向: -（開始が 1 日以上離れた完了した試験が 2 件以上要ります）\n";
   } else {
     out << "傾向: " << signedText(formatSignificant(*trend.ahPer30Days, 3, 3), *trend.ahPer30Days)
         << " Ah / 30 日（最小二乗、" << whole(static_cast<std::int64_t>(trend.tests)) << " 件、" << trend.first
@@ -80,9 +80,28 @@ void writeTrendText(std::ostream& out, const history::CapacityTrend& trend) {
     out << "初回→最終: "
         << signedText(formatNumber(*trend.firstToLastPercent, Pattern::Fixed1), *trend.firstToLastPercent) << " %（"
         << results::figureText(trend.firstAh) << " Ah → " << results::figureText(trend.lastAh) << " Ah）\n";
+  if (trend.otherSettings > 0)
+    out << "設定の違う試験 " << whole(static_cast<std::int64_t>(trend.otherSettings)) << " 件は含めません（"
+        << history::settingsText(trend.settings) << " の試験のみ）\n";
 }
 
-std::string testJson(const TestRow& t) {
+// Whether the cell's tests ran with more than one kind of settings: then each shows its own.
+bool mixedSettings(const std::vector<TestRow>& tests) {
+  const TestRow* known = nullptr;
+  for (const TestRow& t : tests) {
+    if (!t.settings.known()) continue;
+    if (known && !history::sameSettings(known->settings, t.settings)) return true;
+    known = &t;
+  }
+  return false;
+}
+
+std::string settingsJson(const history::TestSettings& s) {
+  return lineObject(
+      {{"mode", jsonString(s.mode)}, {"setpoint", jsonString(s.setpoint)}, {"end_voltage_v", jsonString(s.endVolts)}});
+}
+
+std::string testJson(const TestRow& t, bool withSettings) {
   Fields fields{{"started", isoTime(t.started)},
                 {"ended", t.ended.empty() ? "null" : isoTime(t.ended)},
                 {"state", jsonString(history::stateText(t.state))},
@@ -91,6 +110,7 @@ std::string testJson(const TestRow& t) {
                 {"channel", t.channel > 0 ? whole(t.channel) : "null"},
                 {"address", t.address >= 0 ? whole(t.address) : "null"},
                 {"model", t.model.empty() ? "null" : jsonString(t.model)}};
+  if (withSettings) fields.emplace_back("settings", t.settings.known() ? settingsJson(t.settings) : "null");
   if (complete(t)) {
     fields.insert(fields.end(), {{"capacity_ah", formatRoundTrip(t.capacityAh)},
                                  {"rated_ah", t.ratedAh > 0 ? formatRoundTrip(t.ratedAh) : "null"},
@@ -153,9 +173,15 @@ void writeCellHistoryText(std::ostream& out, std::string_view cell, std::string_
   out << "セル " << cell << ": 試験 " << whole(static_cast<std::int64_t>(tests.size())) << " 件（" << database
       << "）\n";
   if (tests.empty()) return;
-  const std::vector<std::string> header{"開始",        "ベンチ",        "CH",   "容量 [Ah]", "定格比",
-                                        "電力量 [Wh]", "内部抵抗 [mΩ]", "判定", "終了理由",  "ファイル"};
-  const std::vector<bool> right{false, false, false, true, true, true, true, false, false, false};
+  std::vector<std::string> header{"開始",        "ベンチ",        "CH",   "容量 [Ah]", "定格比",
+                                  "電力量 [Wh]", "内部抵抗 [mΩ]", "判定", "終了理由",  "ファイル"};
+  std::vector<bool> right{false, false, false, true, true, true, true, false, false, false};
+  // Tests of more than one kind each name their settings, before the file.
+  const bool mixed = mixedSettings(tests);
+  if (mixed) {
+    header.insert(header.end() - 1, "設定");
+    right.insert(right.end() - 1, false);
+  }
   std::vector<std::vector<std::string>> rows;
   for (const TestRow& t : tests) {
     const bool done = complete(t);
@@ -164,6 +190,7 @@ void writeCellHistoryText(std::ostream& out, std::string_view cell, std::string_
                     done && t.resistance ? formatNumber(t.resistance->mean, Pattern::Fixed2) : "-",
                     done && !t.grade.empty() ? t.grade : "-",
                     done ? (t.endReason.empty() ? "-" : t.endReason) : "試験中", t.filePath});
+    if (mixed) rows.back().insert(rows.back().end() - 1, t.settings.known() ? history::settingsText(t.settings) : "-");
   }
   writeTable(out, header, right, rows);
   writeTrendText(out, history::capacityTrend(tests));
@@ -172,7 +199,7 @@ void writeCellHistoryText(std::ostream& out, std::string_view cell, std::string_
 void writeCellHistoryJson(std::ostream& out, std::string_view cell, std::string_view database,
                           const std::vector<TestRow>& tests, const std::vector<std::string>& damaged) {
   const history::CapacityTrend trend = history::capacityTrend(tests);
-  const Fields trendFields{
+  Fields trendFields{
       {"tests", whole(static_cast<std::int64_t>(trend.tests))},
       {"first", trend.tests > 0 ? isoTime(trend.first) : "null"},
       {"last", trend.tests > 0 ? isoTime(trend.last) : "null"},
@@ -181,8 +208,13 @@ void writeCellHistoryJson(std::ostream& out, std::string_view cell, std::string_
       {"capacity_ah_per_30_days", orNull(trend.ahPer30Days)},
       {"first_to_last_percent", orNull(trend.firstToLastPercent)},
   };
+  if (trend.otherSettings > 0) {
+    trendFields.emplace_back("settings", settingsJson(trend.settings));
+    trendFields.emplace_back("other_settings_left_out", whole(static_cast<std::int64_t>(trend.otherSettings)));
+  }
   out << "{\n  \"cell\": " << jsonString(cell) << ",\n  \"database\": " << jsonString(database) << ",\n  \"tests\": [";
-  for (std::size_t i = 0; i < tests.size(); ++i) out << (i == 0 ? "\n    " : ",\n    ") << testJson(tests[i]);
+  const bool mixed = mixedSettings(tests);
+  for (std::size_t i = 0; i < tests.size(); ++i) out << (i == 0 ? "\n    " : ",\n    ") << testJson(tests[i], mixed);
   out << (tests.empty() ? "],\n" : "\n  ],\n");
   out << "  \"damaged\": " << arrayOf(damaged, [](const std::string& d) { return jsonString(d); }) << ",\n";
   out << "  \"trend\": ";
@@ -198,20 +230,27 @@ void writeCellPastText(std::ostream& out, const CellPast& past) {
   const std::size_t n = past.earlier.size();
   writeTextRow(out, "history",
                past.cell + ": " + whole(static_cast<std::int64_t>(n)) + (n == 1 ? " earlier test" : " earlier tests"));
-  for (const TestRow& t : past.earlier) {
+  for (const history::EarlierTest& e : past.earlier) {
+    const TestRow& t = e.row;
     std::string text = t.started + "  " + results::figureText(t.capacityAh) + " Ah";
     if (t.ratedAh > 0) text += ", " + ratedShareText(t) + " of rated";
-    writeTextRow(out, "", text + ", " + t.bench);
+    text += ", " + t.bench;
+    if (!e.sameSettings) text += ", other settings: " + history::settingsText(t.settings);
+    writeTextRow(out, "", text);
   }
 }
 
 std::string cellPastJson(const CellPast& past) {
-  const auto earlier = [](const TestRow& t) {
-    return lineObject({{"started", isoTime(t.started)},
-                       {"bench", jsonString(t.bench)},
-                       {"file", jsonString(t.filePath)},
-                       {"capacity_ah", formatRoundTrip(t.capacityAh)},
-                       {"rated_percent", orNull(ratedShare(t))}});
+  const auto earlier = [](const history::EarlierTest& e) {
+    const TestRow& t = e.row;
+    Fields fields{{"started", isoTime(t.started)},
+                  {"bench", jsonString(t.bench)},
+                  {"file", jsonString(t.filePath)},
+                  {"capacity_ah", formatRoundTrip(t.capacityAh)},
+                  {"rated_percent", orNull(ratedShare(t))}};
+    // A test of another kind names what it ran with.
+    if (!e.sameSettings) fields.emplace_back("other_settings", settingsJson(t.settings));
+    return lineObject(fields);
   };
   return lineObject({{"cell", jsonString(past.cell)}, {"earlier", arrayOf(past.earlier, earlier)}});
 }
