@@ -1,5 +1,6 @@
 #include "history/history_schema.h"
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -60,10 +61,29 @@ const std::vector<std::vector<std::string_view>> kSteps{
     },
 };
 
+// The advisory lock's key on PostgreSQL: "Kelvora" in ASCII.
+constexpr const char* kTakeUpLock = "21222139771187809";
+
 std::string failed(const SqlResult& r) { return "履歴データベースの準備に失敗しました: " + r.error; }
 
+// One step up from `from`, in a transaction of its own. Past the first version
+// the step first takes the version's row (an update that changes nothing), so a
+// bench taking the same database up at the same moment waits for it, and then
+// reads the version again: when the other bench has taken the step meanwhile,
+// there is nothing to do.
 std::optional<std::string> runStep(SqlConnection& db, int from) {
   if (SqlResult r = db.run("BEGIN"); !r.ok) return failed(r);
+  if (from > 0) {
+    const SqlResult lock = db.run("UPDATE kelvora_schema SET version = version");
+    if (!lock.ok) {
+      db.run("ROLLBACK");
+      return failed(lock);
+    }
+    if (schemaVersion(db) != from) {
+      db.run("ROLLBACK");
+      return std::nullopt;
+    }
+  }
   for (std::string_view statement : kSteps[static_cast<std::size_t>(from)]) {
     if (SqlResult r = db.run(statement); !r.ok) {
       db.run("ROLLBACK");
@@ -83,15 +103,17 @@ std::optional<std::string> runStep(SqlConnection& db, int from) {
 // Takes the database from the version it holds up to kSchemaVersion; the
 // problem, or nothing when it is there.
 std::optional<std::string> takeUp(SqlConnection& db) {
-  const std::optional<int> version = schemaVersion(db);
-  if (!version) return "履歴データベースの版が読めません（kelvora_schema）。";
-  if (*version > kSchemaVersion)
-    return "履歴データベースは新しい版（" + formatNumber(std::int64_t{*version}, Pattern::Whole) +
-           "）です。この Kelvora は版 " + formatNumber(std::int64_t{kSchemaVersion}, Pattern::Whole) +
-           " までしか扱えません。";
-  for (int from = *version; from < kSchemaVersion; ++from)
-    if (auto problem = runStep(db, from)) return problem;
-  return std::nullopt;
+  for (;;) {
+    const std::optional<int> version = schemaVersion(db);
+    if (!version) return "履歴データベースの版が読めません（kelvora_schema）。";
+    if (*version > kSchemaVersion)
+      return "履歴データベースは新しい版（" + formatNumber(std::int64_t{*version}, Pattern::Whole) +
+             "）です。この Kelvora は版 " + formatNumber(std::int64_t{kSchemaVersion}, Pattern::Whole) +
+             " までしか扱えません。";
+    if (*version == kSchemaVersion) return std::nullopt;
+    // The version only grows, whoever takes the step, so this ends.
+    if (auto problem = runStep(db, *version)) return problem;
+  }
 }
 
 }  // namespace
@@ -106,12 +128,24 @@ std::optional<int> schemaVersion(SqlConnection& db) {
 }
 
 std::optional<std::string> prepareSchema(SqlConnection& db) {
-  if (SqlResult r = db.run("CREATE TABLE IF NOT EXISTS kelvora_schema (version INTEGER NOT NULL)"); !r.ok)
-    return failed(r);
-  // Two benches may take an empty database up at the same moment: the one that
-  // loses the race reads the version again and finds the work done.
-  if (takeUp(db)) return takeUp(db);
-  return std::nullopt;
+  // On PostgreSQL two benches taking an empty database up at the same moment
+  // take turns under an advisory lock of the take-up's own: there even CREATE
+  // TABLE IF NOT EXISTS can lose such a race (a duplicate key in pg_type).
+  const bool turns = db.engine() == SqlEngine::Postgres;
+  if (turns) {
+    if (SqlResult r = db.run("SELECT pg_advisory_lock(" + std::string(kTakeUpLock) + ")"); !r.ok) return failed(r);
+  }
+  const auto once = [&db]() -> std::optional<std::string> {
+    if (SqlResult r = db.run("CREATE TABLE IF NOT EXISTS kelvora_schema (version INTEGER NOT NULL)"); !r.ok)
+      return failed(r);
+    return takeUp(db);
+  };
+  // On SQLite the one that loses the race to make the first version tries once
+  // more and finds the work done.
+  std::optional<std::string> problem = once();
+  if (problem) problem = once();
+  if (turns) db.run("SELECT pg_advisory_unlock(" + std::string(kTakeUpLock) + ")");
+  return problem;
 }
 
 }  // namespace kelvora::history

@@ -163,7 +163,11 @@ TEST_P(HistoryInTheProgram, ATestGoesOnWhileItsDatabaseIsAwayAndNothingIsLost) {
   EXPECT_GT(done->capacityAh, 0);
   EXPECT_TRUE(rowOnceIn("cell6.csv", TestState::Running));
   ASSERT_TRUE(test::pollUntil(kHangGuardMs, [&] { return noticesHold("再開しました"); }));
-  EXPECT_EQ(noticeCount("試験は続きます"), 1);
+  EXPECT_EQ(noticeCount("試験は続きます"), 1) << [&] {
+    std::string all;
+    for (const std::string& n : notices()) all += n + "\n";
+    return all;
+  }();
 
   // The same cell again: the graph window shows what it gave the last time.
   endTest();

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <latch>
 #include <mutex>
 #include <set>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "../results/sample_files.h"
@@ -159,6 +161,33 @@ TEST_P(HistoryEngine, TheSchemaIsMadeOnceAndALaterVersionIsLeftAlone) {
   const std::optional<std::string> problem = thirdStore.prepare();
   ASSERT_TRUE(problem);
   EXPECT_NE(problem->find("新しい版"), std::string::npos) << *problem;
+}
+
+// Benches that open an empty database at the same moment (a lab starting its
+// benches together, an import beside a running program) each take it up, each
+// by a connection of its own on a thread of its own, as the history's writer
+// does: none reports a problem, the schema is made once, and a row goes in.
+TEST_P(HistoryEngine, BenchesTakingAnEmptyDatabaseUpTogetherEachFindItReady) {
+  constexpr int kBenches = 4;
+  for (int round = 0; round < 5; ++round) {
+    for (const char* statement : {"DROP TABLE tests", "DROP TABLE kelvora_schema"})
+      ASSERT_TRUE(db_->run(statement).ok) << statement;
+    std::latch ready(kBenches);
+    std::vector<std::optional<std::string>> problems(kBenches);
+    std::vector<std::thread> benches;
+    for (int b = 0; b < kBenches; ++b)
+      benches.emplace_back([&, b] {
+        auto connection = rig_->connect();
+        HistoryStore store(*connection);
+        ready.arrive_and_wait();
+        problems[static_cast<std::size_t>(b)] = store.prepare();
+      });
+    for (std::thread& bench : benches) bench.join();
+    for (const std::optional<std::string>& problem : problems) EXPECT_EQ(problem, std::nullopt) << "round " << round;
+    EXPECT_EQ(history::schemaVersion(*db_), history::kSchemaVersion);
+  }
+  ASSERT_EQ(store_->save(runningRow("/lab/a.csv", "a", "2026-04-01 09:00:00")), std::nullopt);
+  EXPECT_EQ(store_->cellTests("a").tests.size(), 1u);
 }
 
 // cell7.csv tested, moved off the bench, and the cell tested again under the
