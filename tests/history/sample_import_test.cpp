@@ -82,6 +82,9 @@ TEST_F(SampleImport, TakesEverySampleFileOnceAndNamesTheForeignOnes) {
   EXPECT_EQ(cell.tests[0].filePath, b);  // oldest first
   EXPECT_EQ(cell.tests[0].started, "2024-04-01 10:00:00");
   EXPECT_DOUBLE_EQ(cell.tests[0].capacityAh, 4);
+  // The voltages are the readings', not the end voltage set (10 V).
+  EXPECT_DOUBLE_EQ(cell.tests[0].startVolts, 12);
+  EXPECT_DOUBLE_EQ(cell.tests[0].endVolts, 11);
   EXPECT_EQ(cell.tests[0].state, TestState::Complete);
   EXPECT_EQ(cell.tests[0].bench, kBench);
   EXPECT_EQ(cell.tests[0].channel, 0);
@@ -111,6 +114,11 @@ TEST_F(SampleImport, ACopyInAnotherFolderIsKnownByItsHash) {
   expectCounts(import({"backup", "backup/2024", "lab"}), 0, 0, 4, 0);
   EXPECT_EQ(store_->cellTests("cell1").tests.size(), 1u);
   EXPECT_EQ(store_->cellTests("cell2").tests.size(), 1u);
+  // Two copies of a new file in one import: the first is added, the second known.
+  test("lab/cell3.csv", "2024/05/03", 1);
+  std::filesystem::copy_file(file("lab/cell3.csv"), file("backup/cell3.csv"));
+  expectCounts(import({"backup", "lab"}), 1, 0, 5, 0);
+  EXPECT_EQ(store_->cellTests("cell3").tests.size(), 1u);
 }
 
 TEST_F(SampleImport, AFileThatGrewUpdatesItsRowAndKeepsWhatTheProgramKnew) {
