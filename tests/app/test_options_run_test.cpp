@@ -342,6 +342,22 @@ TEST_F(TestOptionsRunning, EachEndLandsOnItsTargetAndLeavesItsResult) {
   EXPECT_EQ(platform->prompter.boxes.size(), 1u + kChannelCount);  // communication and the starts only
 }
 
+// A test ended on 0.3 Ah against a rating that needs 0.5 Ah fails, although its
+// energy, some 3.6 Wh, is the larger figure: the results line grades the capacity.
+TEST_F(TestOptionsRunning, TheResultsLinesGradeIsTheCapacitys) {
+  launch(1);
+  options(0).EndCapacityAh = 0.3;
+  options(0).RatedAh = 1;
+  options(0).PassPercent = 50;
+  startTest(0, "short");
+  platform->time.runFor(25 * 60 * 1000);
+  ASSERT_EQ(run(0).EndCause, EndReason::Capacity);
+  const std::vector<TestResult> saved = RunResults(folder.path()).read();
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_GT(saved[0].energyWh, 0.5);
+  EXPECT_EQ(saved[0].grade, Grade::Fail);
+}
+
 // A pulse at the start and one each 2 % of a 1 Ah rating drawn, into a test
 // whose _IR.csv name is taken by a file that is not one: said once, the file
 // left as it was, the pulses measured all the same.

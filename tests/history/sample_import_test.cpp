@@ -10,6 +10,7 @@
 #include "history/history_store.h"
 #include "history_sql/qt_sql_connection.h"
 #include "results/sample_files.h"
+#include "support/case_names.h"
 #include "support/file_bytes.h"
 
 namespace kelvora::history {
@@ -193,6 +194,25 @@ TEST_F(SampleImport, ATestsRowTakesOnlyItsOwnPulsesAndNoGradeFromOthers) {
   ASSERT_TRUE(row);
   EXPECT_EQ(row->grade, "");
 }
+
+class ImportCriteria : public SampleImport, public ::testing::WithParamInterface<results::test::CriteriaCase> {};
+
+// A row's grade follows each criterion of its results line, from the 2 Ah (23 Wh)
+// and the one 48 mΩ pulse of its files.
+TEST_P(ImportCriteria, EachCriterionAloneDecidesTheRowsGrade) {
+  const results::test::CriteriaCase& c = GetParam();
+  std::filesystem::create_directories(file("lab"));
+  const std::string path = test("lab/cell1.csv", "2024/05/01", 1);
+  writeResistanceFile("lab/cell1", {results::test::pulseLine("10:10:05", "0:10:00", "48.00")});
+  RunResults(file("lab")).add(results::test::gradedResult("cell1", c), TimeRecord{});
+  expectCounts(import({"lab"}), 1, 0, 0, 0);
+  const std::optional<TestRow> row = store_->find(kBench, path, "2024/05/01,10:00:00");
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->grade, gradeText(c.grade));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ImportCriteria, ::testing::ValuesIn(results::test::kCriteriaCases),
+                         kelvora::test::RowName{});
 
 TEST_F(SampleImport, AFileOfAnotherBenchWithTheSameHashIsKnown) {
   std::filesystem::create_directories(file("lab"));
