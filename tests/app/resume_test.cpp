@@ -273,6 +273,35 @@ TEST_F(Resume, ATestWhoseFirstLinesWereRefusedIsJournalledOnceItsFileHasOne) {
 #endif
 }
 
+// Ended by hand while its load has gone silent: the load-off push is given up
+// with the load last seen on, so the test stays in the journal as ending and
+// the sleep lock holds; a restart then switches the load off.
+TEST_F(Resume, AnEndWhoseLoadOffWasGivenUpStaysInTheJournalUntilTheLoadIsSeenOff) {
+  folder.write("dsetSystem.ini", settingsLine(true));
+  launch(kFirstStart, false, {true, true, true});  // communication, CH1's start, its end
+  platform->time.runFor(1000);
+  startTest(0, "ending1");
+  platform->time.runFor(3000);
+  ASSERT_TRUE(isTrue(run(0).Testing));
+  platform->loads.load(0).faults.silent = true;
+  app->window().panel(Channel{0}).cmdEnd->click();
+  platform->time.runFor(10'000);
+  ASSERT_FALSE(isTrue(run(0).Testing));
+  ASSERT_TRUE(isFalse(run(0).ControlPending));  // given up
+  ASSERT_TRUE(isTrue(app->state().Status[kCh1].LoadOn));
+  const RunJournal::ReadResult journal = RunJournal(folder.path()).read();
+  ASSERT_EQ(journal.entries.size(), 1u);
+  EXPECT_EQ(journal.entries[0].phase, JournalEntry::Phase::Ending);
+  EXPECT_TRUE(platform->sleepGuard.held());
+  kill();
+
+  launch(kFirstStart + 14'000 + kRestartAfterMs, true);
+  platform->time.runFor(3000);
+  EXPECT_FALSE(platform->loads.load(0).loadOn);
+  EXPECT_FALSE(isTrue(run(0).Testing));
+  EXPECT_TRUE(RunJournal(folder.path()).read().entries.empty());
+}
+
 // What the operator changed in 設定 during a test, once its load took it, and
 // the 試験条件 the test started with are what it goes on with after a restart,
 // whatever the options file says by then.
