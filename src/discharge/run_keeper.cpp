@@ -289,12 +289,18 @@ void RunKeeper::onSettingsTaken(Channel channel) {
 }
 
 // An ending test leaves the journal once its load-off push has been taken; a
-// resumed test whose load has not answered within kAnswerMs is told once.
+// test whose file had no first line at its start enters it once the file has
+// one; a resumed test whose load has not answered within kAnswerMs is told once.
 void RunKeeper::onWatch() {
   watchSilentLoads();
   bool changed = false;
   for (Channel ch : kChannels) {
     std::optional<JournalEntry>& slot = entries_[ch];
+    if (awaitingFirstLine(ch)) {
+      slot = entryForNewTest(ch);
+      changed = changed || slot.has_value();
+      continue;
+    }
     if (!slot || slot->phase != JournalEntry::Phase::Ending) continue;
     const ChannelRun& run = state_.Run[ch];
     if (isTrue(run.ControlPending) || !isFalse(state_.Status[ch].LoadOn)) continue;
@@ -323,12 +329,19 @@ void RunKeeper::watchSilentLoads() {
   }
 }
 
-// The watch runs while a load-off is awaited, a resumed load has not answered
-// yet, or the load of a journal line that could not be read is still unseen.
+// A running test with no journal entry: its file has no data line yet (the disk
+// refused it, or the start came within the second of the channel's last line).
+bool RunKeeper::awaitingFirstLine(Channel ch) const { return !entries_[ch] && isTrue(state_.Run[ch].Testing); }
+
+// The watch runs while a load-off is awaited, a test waits for its file's first
+// line, a resumed load has not answered yet, or the load of a journal line that
+// could not be read is still unseen.
 bool RunKeeper::watchNeeded() const {
   for (Channel ch : kChannels) {
     const std::optional<JournalEntry>& slot = entries_[ch];
-    if (awaitingAnswer_[ch] || unread_[ch] || (slot && slot->phase == JournalEntry::Phase::Ending)) return true;
+    if (awaitingAnswer_[ch] || unread_[ch] || awaitingFirstLine(ch) ||
+        (slot && slot->phase == JournalEntry::Phase::Ending))
+      return true;
   }
   return false;
 }
@@ -358,8 +371,10 @@ bool RunKeeper::anyTestRunning() const {
 void RunKeeper::save(const PerChannel<bool>& fresh) {
   const std::int64_t now = epochMs(clock_.utcNow());
   std::vector<JournalEntry> entries;
+  bool running = false;
   for (Channel ch : kChannels) {
     std::optional<JournalEntry>& slot = entries_[ch];
+    running = running || awaitingFirstLine(ch);
     if (!slot) continue;
     if (meter_ && !fresh[ch]) slot->meter = JournalEntry::Meter{meter_->ampHours(ch), meter_->wattHours(ch)};
     slot->lastWriteUtcMs = now;
@@ -367,7 +382,7 @@ void RunKeeper::save(const PerChannel<bool>& fresh) {
   }
   watch_.setEnabled(watchNeeded());
   if (!journal_.write(entries)) prompter_.reportError(kJournalSaveError, kAppTitle);
-  if (runningChanged_) runningChanged_(!entries.empty());
+  if (runningChanged_) runningChanged_(running || !entries.empty());
 }
 
 }  // namespace kelvora

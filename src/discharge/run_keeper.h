@@ -26,7 +26,8 @@ struct SampleFilePoint {
 
 // Keeps the run journal true, so that a program that went away (a crash, a kill,
 // the end of a session) picks its tests up again when it comes back. The journal
-// is written when a test starts or ends, when its load took a settings push that
+// is written when a test starts (or, its file without a data line then, once the
+// file has one) or ends, when its load took a settings push that
 // changed what the test does (setpoint, end voltage, limits, control), and when
 // an ended test's load-off push has been taken; never on a clock tick. Each
 // write notes the run meter's figures and the time. An ended test whose load the
@@ -34,7 +35,8 @@ struct SampleFilePoint {
 // restart in between still switches the load off.
 class RunKeeper {
  public:
-  // watch: a timer of the keeper's own, running while a load-off is awaited.
+  // watch: a timer of the keeper's own, running while a load-off or a test's
+  // first sample line is awaited.
   // How long a resumed test's load may stay silent before the operator is told.
   static constexpr std::int64_t kAnswerMs = 10'000;
 
@@ -66,7 +68,8 @@ class RunKeeper {
   void setMeter(const RunMeter& meter) { meter_ = &meter; }
   // Whether any test runs or any load-off is still awaited.
   bool anyTestRunning() const;
-  // Told after every journal write whether any test runs (or ends) then.
+  // Told after every journal write whether any test runs (or ends) then, one
+  // still waiting for its first sample line too.
   void setRunningChanged(std::function<void(bool)> changed) { runningChanged_ = std::move(changed); }
   // Asked, before a test is taken up again, where its sample file stands; nothing
   // for a file without a data line. The test's clock counts on from there: the
@@ -87,6 +90,7 @@ class RunKeeper {
   void onWatch();
   void watchSilentLoads();
   void switchOffUnread();
+  bool awaitingFirstLine(Channel ch) const;
   bool watchNeeded() const;
   // fresh: entries made just now, for tests whose meter has not started yet.
   void save(const PerChannel<bool>& fresh = {});

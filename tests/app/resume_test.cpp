@@ -15,12 +15,14 @@
 #include "core/clock_helpers.h"
 #include "files/run_journal.h"
 #include "files/sample_format.h"
+#include "files/sample_resume.h"
 #include "files/test_options_file.h"
 #include "files/text_encoding.h"
 #include "history/cell_name.h"
 #include "history/history_store.h"
 #include "history/sample_row.h"
 #include "program_folder.h"
+#include "support/file_size_limit.h"
 #include "support/history_engine_rig.h"
 #include "support/poll_until.h"
 #include "support/text_lines.h"
@@ -233,6 +235,73 @@ TEST_F(Resume, ASleepLockThatCannotBeHadIsOneNoticeAndTheTestRunsOn) {
   for (int row = 0; row < notices.count(); ++row)
     lines += notices.item(row)->text().endsWith("  スリープ防止を取得できません");
   EXPECT_EQ(lines, 1);
+}
+
+// The disk takes a test's file and header but refuses its sample lines for its
+// first seconds. The sleep lock holds from the start; the journal takes the test
+// as soon as its file has a first line, with no other test event, and its start
+// as the test's own; a kill then still leaves it to be taken up again.
+TEST_F(Resume, ATestWhoseFirstLinesWereRefusedIsJournalledOnceItsFileHasOne) {
+#ifdef _WIN32
+  GTEST_SKIP() << test::kNoFileSizeLimit;
+#else
+  folder.write("dsetSystem.ini", settingsLine(true));
+  launch(kFirstStart, false, {true, true});  // communication, CH1's start
+  platform->time.runFor(1000);
+  const std::int64_t startedUtcMs = epochMs(platform->time.utcNow());
+  {
+    const test::FileSizeLimit full(cp932Line(sampleHeader())->size());
+    startTest(0, "late1");
+    ASSERT_TRUE(isTrue(run(0).Testing));
+    platform->time.runFor(4000);
+    EXPECT_EQ(lines("late1.csv").size(), 1u);
+    EXPECT_TRUE(platform->sleepGuard.held());
+  }
+  platform->time.runFor(2000);
+  const std::optional<std::string> stamp = firstLineStamp(folder / "late1.csv");
+  ASSERT_TRUE(stamp);
+  const RunJournal::ReadResult journal = RunJournal(folder.path()).read();
+  ASSERT_EQ(journal.entries.size(), 1u);
+  EXPECT_EQ(journal.entries[0].file, "late1.csv");
+  EXPECT_EQ(journal.entries[0].startStamp, *stamp);
+  EXPECT_NEAR(static_cast<double>(journal.entries[0].startUtcMs), static_cast<double>(startedUtcMs), 1500);
+  EXPECT_TRUE(platform->sleepGuard.held());
+  kill();
+
+  launch(startedUtcMs + 6'000 + kRestartAfterMs, true);
+  platform->time.runFor(2000);
+  EXPECT_TRUE(isTrue(run(0).Testing));
+  EXPECT_EQ(run(0).FileName, "late1");
+#endif
+}
+
+// Ended by hand while its load has gone silent: the load-off push is given up
+// with the load last seen on, so the test stays in the journal as ending and
+// the sleep lock holds; a restart then switches the load off.
+TEST_F(Resume, AnEndWhoseLoadOffWasGivenUpStaysInTheJournalUntilTheLoadIsSeenOff) {
+  folder.write("dsetSystem.ini", settingsLine(true));
+  launch(kFirstStart, false, {true, true, true});  // communication, CH1's start, its end
+  platform->time.runFor(1000);
+  startTest(0, "ending1");
+  platform->time.runFor(3000);
+  ASSERT_TRUE(isTrue(run(0).Testing));
+  platform->loads.load(0).faults.silent = true;
+  app->window().panel(Channel{0}).cmdEnd->click();
+  platform->time.runFor(10'000);
+  ASSERT_FALSE(isTrue(run(0).Testing));
+  ASSERT_TRUE(isFalse(run(0).ControlPending));  // given up
+  ASSERT_TRUE(isTrue(app->state().Status[kCh1].LoadOn));
+  const RunJournal::ReadResult journal = RunJournal(folder.path()).read();
+  ASSERT_EQ(journal.entries.size(), 1u);
+  EXPECT_EQ(journal.entries[0].phase, JournalEntry::Phase::Ending);
+  EXPECT_TRUE(platform->sleepGuard.held());
+  kill();
+
+  launch(kFirstStart + 14'000 + kRestartAfterMs, true);
+  platform->time.runFor(3000);
+  EXPECT_FALSE(platform->loads.load(0).loadOn);
+  EXPECT_FALSE(isTrue(run(0).Testing));
+  EXPECT_TRUE(RunJournal(folder.path()).read().entries.empty());
 }
 
 // What the operator changed in 設定 during a test, once its load took it, and

@@ -485,6 +485,22 @@ TEST_P(TimeEnd, GivesTheLoadItsTimeWithinAThirdOfASecond) {
 INSTANTIATE_TEST_SUITE_P(Cases, TimeEnd, ::testing::Values(TimeEndCase{"75 s", 75}, TimeEndCase{"200 s", 200}),
                          test::RowName());
 
+// A test ended on 0.3 Ah against a rating that needs 0.5 Ah fails, although its
+// energy, some 3.6 Wh, is the larger figure: the results line grades the capacity.
+TEST_F(TestOptionsRunning, TheResultsLinesGradeIsTheCapacitys) {
+  launch(1);
+  options(0).EndCapacityAh = 0.3;
+  options(0).RatedAh = 1;
+  options(0).PassPercent = 50;
+  startTest(0, "short");
+  platform->time.runFor(25 * 60 * 1000);
+  ASSERT_EQ(run(0).EndCause, EndReason::Capacity);
+  const std::vector<TestResult> saved = RunResults(folder.path()).read();
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_GT(saved[0].energyWh, 0.5);
+  EXPECT_EQ(saved[0].grade, Grade::Fail);
+}
+
 // A pulse at the start and one each 2 % of a 1 Ah rating drawn, into a test
 // whose _IR.csv name is taken by a file that is not one: said once, the file
 // left as it was, the pulses measured all the same.
@@ -635,6 +651,78 @@ TEST_F(TestOptionsRunning, APulseGivenUpLeavesNothingAndTheLoadGetsItsSetpointBa
   EXPECT_EQ(state().Resistance[kCh1].count, 1);
   EXPECT_EQ(load.ccData, 1000);
 }
+
+// A load reads 7 mA under what flows: I1 and I2 are the load's readings, not
+// its setpoints, so both lines' currents and the step between them are the
+// load's own.
+TEST_F(TestOptionsRunning, APulsesCurrentsAreTheLoadsReadings) {
+  launch(1);
+  platform->loads.load(0).ampReadingOffset = -7;
+  options(0) = pulsesEvery(0);
+  options(0).PulseAtStart = true;
+  startTest(0, "read");
+  platform->time.runFor(30'000);
+  ASSERT_EQ(state().Resistance[kCh1].count, 1);
+  const std::vector<std::string> ir = lines(resistanceFileName("read"));
+  ASSERT_EQ(ir.size(), 3u);
+  EXPECT_NEAR(field(ir[2], 3), 0.993, 0.0005) << ir[2];
+  EXPECT_NEAR(field(ir[2], 5), 4.993, 0.0005) << ir[2];
+  EXPECT_NEAR(field(ir[2], 7), kCellOhm * 1000, 1.0) << ir[2];
+}
+
+// Taken up again 25 minutes into a test with a pulse every ten minutes, the
+// test's next pulse comes at its minute 30, not at once.
+TEST_F(TestOptionsRunning, MinutePulsesAfterAResumeKeepToTheTestsClock) {
+  launch(1);
+  options(0) = pulsesEvery(10);
+  startTest(0, "minutes");
+  platform->time.runFor(25 * 60 * 1000);
+  ASSERT_EQ(state().Resistance[kCh1].count, 2);
+  kill();
+  comeBack(60'000);
+  ASSERT_TRUE(isTrue(run(0).Testing));
+  platform->time.runFor(4 * 60 * 1000);
+  EXPECT_EQ(state().Resistance[kCh1].count, 2) << run(0).ElapsedSec;
+  platform->time.runFor(2 * 60 * 1000);
+  EXPECT_EQ(state().Resistance[kCh1].count, 3) << run(0).ElapsedSec;
+}
+
+// Each condition of a pulse alone keeps it from starting: a Local load takes no
+// setpoint from the PC, and a pulse without a current has nothing to push.
+struct PulseConditionCase {
+  const char* name;
+  bool local;
+  double pulseAmps;
+  bool pulses;
+};
+
+class PulseCondition : public TestOptionsRunning, public ::testing::WithParamInterface<PulseConditionCase> {};
+
+TEST_P(PulseCondition, AloneDecidesWhetherAPulseStarts) {
+  const PulseConditionCase& c = GetParam();
+  launch(1);
+  if (c.local) {
+    state().Setting[kCh1].ControlPC = kFalse;
+    platform->loads.load(0).pcControl = false;
+  }
+  options(0) = pulsesEvery(0);
+  options(0).PulseAtStart = true;
+  options(0).PulseAmps = c.pulseAmps;
+  startTest(0, "condition");
+  const std::size_t mark = frames.size();
+  const bool started = platform->time.runUntilTrue([&] { return state().Pulse[kCh1].Active; }, 30'000);
+  EXPECT_EQ(started, c.pulses);
+  platform->time.runFor(10'000);
+  EXPECT_EQ(state().Resistance[kCh1].count, c.pulses ? 1 : 0);
+  if (!c.pulses) EXPECT_EQ(settingFramesOf(0, mark), 0);
+  EXPECT_TRUE(isTrue(run(0).Testing));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PulseCondition,
+                         ::testing::Values(PulseConditionCase{"AllMet", false, 5, true},
+                                           PulseConditionCase{"UnderLocalControl", true, 5, false},
+                                           PulseConditionCase{"WithoutAPulseCurrent", false, 0, false}),
+                         test::RowName{});
 
 // Ended by hand in the middle of a pulse: the settings push that brings the
 // load's own setpoint back goes first, and its first frame already switches the

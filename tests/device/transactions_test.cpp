@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -171,6 +174,58 @@ TEST(DeviceLinkClock, WaitAcrossAFullHourEndsAfter500Ms) {
   EXPECT_EQ(test::completedStatusRead(link, [&](const std::function<bool()>& done) { return time.runUntilTrue(done); }),
             2);
   EXPECT_EQ(time.steadyMs(), 501);
+}
+
+// A timer on a clock of its own that comes `earlyMs` before its interval is up,
+// as a system timer may.
+class EarlyTimer : public Timer {
+ public:
+  EarlyTimer(VirtualTime& time, std::int32_t earlyMs) : inner_(time.makeTimer()), earlyMs_(earlyMs) {}
+  void setInterval(std::int32_t ms) override {
+    interval_ = ms;
+    inner_->setInterval(std::max(1, ms - earlyMs_));
+  }
+  std::int32_t interval() const override { return interval_; }
+  void setEnabled(bool on) override { inner_->setEnabled(on); }
+  bool enabled() const override { return inner_->enabled(); }
+  void setHandler(std::function<void()> handler) override { inner_->setHandler(std::move(handler)); }
+  void holdTick() override { inner_->holdTick(); }
+  void releaseTick() override { inner_->releaseTick(); }
+
+ private:
+  std::unique_ptr<test::VirtualTimer> inner_;
+  std::int32_t earlyMs_;
+  std::int32_t interval_ = 0;
+};
+
+// The reply deadline's timer comes 30 ms early: the read still waits its full
+// 500 ms, taking a reply that comes in the rest of it.
+TEST(DeviceLinkEarlyDeadline, TheReadWaitsForTheRestOfItsTime) {
+  struct Case {
+    std::optional<std::int64_t> replyAtMs;
+    std::int16_t result;
+    std::int64_t endsAtMs;
+  };
+  for (const Case& c : {Case{490, 0, 490}, Case{std::nullopt, 2, 501}}) {
+    VirtualTime time{VirtualTime::utcMs(2026, 12, 22, 3, 23, 2, 62)};
+    State state;
+    state.Tables.fill();
+    state.Comm.ComPort = 1;
+    state.Stage.StageAddress = kAddress;
+    ScriptedSerialLink serial{time};
+    test::FakeTrafficList traffic;
+    EarlyTimer deadline(time, 30);
+    DeviceLink link{state, serial, deadline, time, traffic};
+    link.subCOM_PortConfig();
+    const loadsim::Frame reply = loadsim::encodeStatusReply(kAddress, loadsim::StatusFields{});
+    serial.setResponder([&](const Bytes&) {
+      return c.replyAtMs ? Chunks{{*c.replyAtMs, Bytes(reply.begin(), reply.end())}} : Chunks{};
+    });
+    EXPECT_EQ(
+        test::completedStatusRead(link, [&](const std::function<bool()>& done) { return time.runUntilTrue(done); }),
+        c.result);
+    EXPECT_EQ(time.steadyMs(), c.endsAtMs);
+  }
 }
 
 // A handler that holds the event loop up while the read waits: a reply seen

@@ -10,6 +10,7 @@
 #include "history/history_store.h"
 #include "history_sql/qt_sql_connection.h"
 #include "results/sample_files.h"
+#include "support/case_names.h"
 #include "support/file_bytes.h"
 
 namespace kelvora::history {
@@ -82,6 +83,9 @@ TEST_F(SampleImport, TakesEverySampleFileOnceAndNamesTheForeignOnes) {
   EXPECT_EQ(cell.tests[0].filePath, b);  // oldest first
   EXPECT_EQ(cell.tests[0].started, "2024-04-01 10:00:00");
   EXPECT_DOUBLE_EQ(cell.tests[0].capacityAh, 4);
+  // The voltages are the readings', not the end voltage set (10 V).
+  EXPECT_DOUBLE_EQ(cell.tests[0].startVolts, 12);
+  EXPECT_DOUBLE_EQ(cell.tests[0].endVolts, 11);
   EXPECT_EQ(cell.tests[0].state, TestState::Complete);
   EXPECT_EQ(cell.tests[0].bench, kBench);
   EXPECT_EQ(cell.tests[0].channel, 0);
@@ -111,6 +115,11 @@ TEST_F(SampleImport, ACopyInAnotherFolderIsKnownByItsHash) {
   expectCounts(import({"backup", "backup/2024", "lab"}), 0, 0, 4, 0);
   EXPECT_EQ(store_->cellTests("cell1").tests.size(), 1u);
   EXPECT_EQ(store_->cellTests("cell2").tests.size(), 1u);
+  // Two copies of a new file in one import: the first is added, the second known.
+  test("lab/cell3.csv", "2024/05/03", 1);
+  std::filesystem::copy_file(file("lab/cell3.csv"), file("backup/cell3.csv"));
+  expectCounts(import({"backup", "lab"}), 1, 0, 5, 0);
+  EXPECT_EQ(store_->cellTests("cell3").tests.size(), 1u);
 }
 
 TEST_F(SampleImport, AFileThatGrewUpdatesItsRowAndKeepsWhatTheProgramKnew) {
@@ -185,6 +194,25 @@ TEST_F(SampleImport, ATestsRowTakesOnlyItsOwnPulsesAndNoGradeFromOthers) {
   ASSERT_TRUE(row);
   EXPECT_EQ(row->grade, "");
 }
+
+class ImportCriteria : public SampleImport, public ::testing::WithParamInterface<results::test::CriteriaCase> {};
+
+// A row's grade follows each criterion of its results line, from the 2 Ah (23 Wh)
+// and the one 48 mΩ pulse of its files.
+TEST_P(ImportCriteria, EachCriterionAloneDecidesTheRowsGrade) {
+  const results::test::CriteriaCase& c = GetParam();
+  std::filesystem::create_directories(file("lab"));
+  const std::string path = test("lab/cell1.csv", "2024/05/01", 1);
+  writeResistanceFile("lab/cell1", {results::test::pulseLine("10:10:05", "0:10:00", "48.00")});
+  RunResults(file("lab")).add(results::test::gradedResult("cell1", c), TimeRecord{});
+  expectCounts(import({"lab"}), 1, 0, 0, 0);
+  const std::optional<TestRow> row = store_->find(kBench, path, "2024/05/01,10:00:00");
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->grade, gradeText(c.grade));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ImportCriteria, ::testing::ValuesIn(results::test::kCriteriaCases),
+                         kelvora::test::RowName{});
 
 TEST_F(SampleImport, AFileOfAnotherBenchWithTheSameHashIsKnown) {
   std::filesystem::create_directories(file("lab"));

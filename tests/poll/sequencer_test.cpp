@@ -64,6 +64,8 @@ TEST_P(ReadBackTest, PcPushMustMatchWhileLocalPushIsTakenAsItComes) {
   loadOf(0).battery.fullVolt = 11.5;
   int taken = 0;
   poll.setSettingsTaken([&](Channel ch) { taken += ch == Channel{0} ? 1 : 100; });
+  int told = 0;
+  poll.setReadingStored([&](Channel ch) { told += ch == Channel{0} ? 1 : 100; });
   c.settingsPush ? requestSettingPush(state, Channel{0}) : requestControlPush(state, Channel{0}, true);
   ticks(c.settingsPush ? 3 : 2);
   const Flag pending = c.settingsPush ? run(0).SettingPending : run(0).ControlPending;
@@ -71,6 +73,8 @@ TEST_P(ReadBackTest, PcPushMustMatchWhileLocalPushIsTakenAsItComes) {
   EXPECT_EQ(taken, c.accepted && c.settingsPush ? 1 : 0);  // a settings push the load took is told once
   EXPECT_EQ(run(0).RetryCount, c.accepted ? 0 : 1);
   EXPECT_EQ(state.Status[Channel{0}].pvVolt, c.accepted ? 11.5 : 0.0);
+  // A read-back that failed stores no reading, and the test is told none.
+  EXPECT_EQ(told, c.accepted ? 1 : 0);
   EXPECT_EQ(state.SeqStep, kStepStart);
 }
 

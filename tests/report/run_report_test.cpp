@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "results/sample_files.h"
+#include "support/case_names.h"
 
 namespace kelvora::report::test {
 namespace {
@@ -131,6 +132,24 @@ TEST_F(RunReport, GradesAFileFromItsIrFileAndResultsLine) {
   EXPECT_EQ(draw.certificate.files[0].grading.resistance.figures.count, 1);
   EXPECT_FALSE(draw.certificate.files[1].grading.any());
 }
+
+class ReportCriteria : public RunReport, public ::testing::WithParamInterface<CriteriaCase> {};
+
+// The grade of a file of 2 Ah (23 Wh) and one 48 mΩ pulse follows each criterion
+// of its results line, in the JSON and on the certificate.
+TEST_P(ReportCriteria, EachCriterionAloneDecidesTheGrade) {
+  const CriteriaCase& c = GetParam();
+  const std::string a = goodFile("a.csv");
+  writeResistanceFile("a", {pulseLine("10:10:05", "0:10:00", "48.00")});
+  noteResults({gradedResult("a", c)});
+  EXPECT_EQ(run({"--json", a, "--pdf", path("cert.pdf")}), kExitOk);
+  const std::string grade = c.grade == Grade::Pass ? "pass" : "fail";
+  EXPECT_NE(out.str().find("\"grade\": \"" + grade + "\""), std::string::npos) << out.str();
+  ASSERT_EQ(draw.certificate.files.size(), 1u);
+  EXPECT_EQ(draw.certificate.files[0].grading.grade, c.grade);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReportCriteria, ::testing::ValuesIn(kCriteriaCases), kelvora::test::RowName{});
 
 // cellY.csv moved away, its _IR.csv left, cellY tested again (a.csv here): an
 // old pulse from before the test and a hand-added one make the file's pulses

@@ -117,6 +117,28 @@ INSTANTIATE_TEST_SUITE_P(Cases, LateCurrent,
                                            LateCurrentCase{"InColumns", 4096, true}),
                          kelvora::test::RowName());
 
+// A flat stretch has its lowest and highest value at its first sample: a tie
+// between samples, buckets merging or buckets joined into a column keeps the
+// earlier time, so a flat column draws two points, not three.
+TEST(CurveEnvelope, EqualExtremesKeepTheEarlierTime) {
+  CurveEnvelope merged(4);
+  for (int t = 0; t < 37; ++t) merged.add({static_cast<double>(t), 12.0, 2.0});
+  ASSERT_LT(merged.buckets().size(), 37u);
+  for (const CurveBucket& b : merged.buckets()) {
+    EXPECT_EQ(b.volts.minAt, b.firstAt);
+    EXPECT_EQ(b.volts.maxAt, b.firstAt);
+    EXPECT_EQ(b.amps.minAt, b.firstAt);
+    EXPECT_EQ(b.amps.maxAt, b.firstAt);
+  }
+  CurveEnvelope everySample(64);
+  for (int t = 0; t < 40; ++t) everySample.add({static_cast<double>(t), 12.0, 2.0});
+  for (const Quantity q : {Quantity::Volts, Quantity::Amps}) {
+    const std::vector<LinePoint> line = everySample.lineInColumns(q, 0, 40, 4);
+    ASSERT_EQ(line.size(), 8u);
+    for (std::size_t i = 0; i < line.size(); ++i) EXPECT_EQ(line[i].seconds, i / 2 * 10 + i % 2 * 9) << i;
+  }
+}
+
 TEST(CurveEnvelope, AnEnvelopeWithoutACurrentHasNoCurrentLine) {
   CurveEnvelope envelope(4);
   for (int t = 0; t < 20; ++t) envelope.add({static_cast<double>(t), 12.0, 0.0, false});

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "core/cell_grade.h"
 #include "files/resistance_format.h"
 #include "files/run_results.h"
 #include "files/sample_file_name.h"
@@ -59,6 +61,37 @@ inline TestResult testResult(const std::string& base) {
   result.file = base + ".csv";
   result.startStamp = "2024/05/01,10:00:00";
   result.end = EndReason::Voltage;
+  return result;
+}
+
+// A results line's criteria for a test that drew 2 Ah at some 11.5 V (23 Wh)
+// and measured one 48 mΩ pulse, and the grade they give: each criterion alone
+// decides, and a grade from the energy would pass where the capacity falls short.
+struct CriteriaCase {
+  const char* name;
+  double ratedAh;
+  double passPercent;
+  double resistanceLimitMilliohm;
+  Grade grade;
+  friend std::ostream& operator<<(std::ostream& os, const CriteriaCase& c) { return os << c.name; }
+};
+
+inline const std::vector<CriteriaCase> kCriteriaCases{{"AllMet", 2.5, 80, 50, Grade::Pass},
+                                                      {"CapacityShort", 3.0, 80, 50, Grade::Fail},
+                                                      {"ResistanceOver", 2.5, 80, 40, Grade::Fail}};
+
+// testResult(base) with the case's criteria and its one 48 mΩ pulse, and the
+// figures the program counted for a file of 2 A over an hour at 11.5 V: 2 Ah,
+// and an energy large enough to pass every case if it were taken for the capacity.
+inline TestResult gradedResult(const std::string& base, const CriteriaCase& c) {
+  TestResult result = testResult(base);
+  result.capacityAh = 2.0;
+  result.energyWh = 23.0;
+  result.ratedAh = c.ratedAh;
+  result.passPercent = c.passPercent;
+  result.resistanceLimitMilliohm = c.resistanceLimitMilliohm;
+  result.resistance.add(48.0);
+  result.grade = c.grade;
   return result;
 }
 

@@ -96,7 +96,7 @@ void Load::run(double seconds) {
 StatusFields Load::status() const {
   const OperatingPoint p = operatingPoint();
   StatusFields s;
-  s.amp = toWord(p.amps * 1000);
+  s.amp = toWord(p.amps * 1000 + (p.amps > 0 ? ampReadingOffset : 0));
   s.volt = toLong(p.volts * 1000);
   s.wat = toWord(p.volts * p.amps * 10);
   s.ohm = p.amps > 0 ? toWord(p.volts / p.amps * 100) : 0;

@@ -28,6 +28,9 @@ struct Load {
   std::uint16_t ccData = 0;       // mA
   std::uint16_t cpData = 0;       // 0.1 W
   std::uint16_t crData = 0;       // 0.01 ohm
+  // How far its reading of the current lies off what flows, in mA, while
+  // current flows: a real load reads within its accuracy, not its setpoint.
+  std::int16_t ampReadingOffset = 0;
   Battery battery;
   Faults faults;
 
