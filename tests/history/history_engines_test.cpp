@@ -81,6 +81,21 @@ class HistoryEngine : public ::testing::TestWithParam<SqlEngine> {
     ASSERT_EQ(store_->prepare(), std::nullopt);
   }
 
+  // A database an earlier version made, holding cell7's completed test, as a
+  // bench of today's program takes it up: the version goes up, the row is kept
+  // (and given back).
+  TestRow takeUpFrom(int version) {
+    EXPECT_EQ(history::schemaVersion(*db_), version);
+    auto update = rig_->connect();
+    HistoryStore updated(*update);
+    EXPECT_EQ(updated.prepare(), std::nullopt);
+    EXPECT_EQ(history::schemaVersion(*db_), history::kSchemaVersion);
+    TestRow kept = completed(runningRow("/lab/cell7.csv", "cell7", "2026-05-01 09:00:00"), 2.6);
+    kept.energyWh = 9.62;
+    EXPECT_EQ(store_->find("bench-1", "/lab/cell7.csv", "2026/05/01,09:00:00"), kept);
+    return kept;
+  }
+
   std::filesystem::path folder_;
   std::unique_ptr<EngineRig> rig_;
   std::unique_ptr<history::SqlConnection> db_;
@@ -229,15 +244,7 @@ TEST_P(HistoryEngine, ADatabaseOfTheFirstVersionIsTakenUpWithItsRows) {
         "INSERT INTO tests (bench, file_path, cell, channel, address, model, started, state, line_count) VALUES"
         " ('bench-1', '/lab/cell8.csv', 'cell8', 2, 5, '3711A', '2026-05-02 09:00:00', 'running', 0)"})
     ASSERT_TRUE(db_->run(statement).ok) << statement;
-  EXPECT_EQ(history::schemaVersion(*db_), 1);
-
-  auto update = rig_->connect();
-  HistoryStore updated(*update);
-  ASSERT_EQ(updated.prepare(), std::nullopt);
-  EXPECT_EQ(history::schemaVersion(*db_), history::kSchemaVersion);
-  TestRow kept = completed(runningRow("/lab/cell7.csv", "cell7", "2026-05-01 09:00:00"), 2.6);
-  kept.energyWh = 9.62;
-  EXPECT_EQ(store_->find("bench-1", "/lab/cell7.csv", "2026/05/01,09:00:00"), kept);
+  takeUpFrom(1);
   const TestRow running = runningRow("/lab/cell8.csv", "cell8", "2026-05-02 09:00:00");
   ASSERT_EQ(store_->find("bench-1", "/lab/cell8.csv", "2026/05/02,09:00:00"), running);
   ASSERT_EQ(store_->save(completed(running, 2.1)), std::nullopt);
@@ -322,15 +329,7 @@ TEST_P(HistoryEngine, ADatabaseOfTheSecondVersionIsTakenUpWithItsRows) {
         "7201,"
         " '')"})
     ASSERT_TRUE(db_->run(statement).ok) << statement;
-  EXPECT_EQ(history::schemaVersion(*db_), 2);
-
-  auto update = rig_->connect();
-  HistoryStore updated(*update);
-  ASSERT_EQ(updated.prepare(), std::nullopt);
-  EXPECT_EQ(history::schemaVersion(*db_), history::kSchemaVersion);
-  TestRow kept = completed(runningRow("/lab/cell7.csv", "cell7", "2026-05-01 09:00:00"), 2.6);
-  kept.energyWh = 9.62;
-  EXPECT_EQ(store_->find("bench-1", "/lab/cell7.csv", "2026/05/01,09:00:00"), kept);
+  const TestRow kept = takeUpFrom(2);
   TestRow next = completed(runningRow("/lab/cell7.csv", "cell7", "2026-05-09 09:00:00"), 2.5);
   next.settings = {"CR", "4.00", "3.000"};
   ASSERT_EQ(store_->save(next), std::nullopt);
