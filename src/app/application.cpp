@@ -16,8 +16,10 @@
 #include "device/transactions.h"
 #include "discharge/discharge_clock.h"
 #include "discharge/discharge_control.h"
+#include "discharge/event_notices.h"
 #include "discharge/run_keeper.h"
 #include "discharge/test_options_run.h"
+#include "files/notice_settings.h"
 #include "files/run_results.h"
 #include "files/sample_file_name.h"
 #include "files/sample_log.h"
@@ -88,8 +90,10 @@ struct Application::Parts {
                panelRefresh(state, window, kChannels[2]), panelRefresh(state, window, kChannels[3])},
         lamp(state, window),
         graph(liveRuns, state, &window),
-        optionsDialog(state, &window) {
+        optionsDialog(state, &window),
+        announcer(platform.makeAnnouncer(window)) {
     dialogPrompter.setTarget(dialogBoxes.get());
+    wireNotices(state, folder);
     samples.setSink(&liveRuns);
     wireTestOptions(state, platform.clock(), folder);
     wireHistory(state, platform.clock(), folder);
@@ -144,9 +148,20 @@ struct Application::Parts {
           liveRuns.testEnded(ch, *result);
         }
       }
+      eventNotices->onTestEvent(ch, event);
       // After the results line: the history's row of an ended test reads its grade there.
       if (recorder) recorder->onTestEvent(ch, event);
     });
+  }
+
+  // A test's end, a channel's alarm and a test that could not be taken up again
+  // call the lab's attention as kelvora-notices.txt allows; a damaged file is
+  // one box, and every way stays on.
+  void wireNotices(const State& state, const std::filesystem::path& folder) {
+    const NoticeSettingsReading reading = readNoticeSettings(folder);
+    if (!reading.problem.empty()) prompter->reportError(reading.problem, kAppTitle);
+    eventNotices = std::make_unique<EventNotices>(state, *announcer, reading.switches);
+    keeper.setResumeRefused([this](Channel ch) { eventNotices->onResumeRefused(ch); });
   }
 
   // The history: every test's row in the database of kelvora-history.txt, or
@@ -207,6 +222,8 @@ struct Application::Parts {
   results::LiveRuns liveRuns;
   GraphWindow graph;
   TestOptionsDialog optionsDialog;
+  std::unique_ptr<Announcer> announcer;
+  std::unique_ptr<EventNotices> eventNotices;
   std::unique_ptr<HistoryRecorder> recorder;
   // Last, so it goes first: its thread ends before what it tells of does.
   std::unique_ptr<history::HistoryWriter> historyWriter;
@@ -276,7 +293,10 @@ void Application::startDisplayTimers() {
   WindowTimers& t = parts_->timers;
   for (Channel ch : kChannels) {
     Timer& timer = *t.tmrState[ch];
-    timer.setHandler([this, ch] { parts_->panels[ch].onTimer(); });
+    timer.setHandler([this, ch] {
+      parts_->panels[ch].onTimer();
+      parts_->eventNotices->onAlarmShown(ch);
+    });
     timer.setInterval(kDisplayMs);
     timer.setEnabled(true);
   }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/announcer.h"
 #include "core/clock.h"
 #include "core/instance_claim.h"
 #include "core/prompter.h"
@@ -30,6 +31,9 @@ class PlatformServices {
   virtual std::unique_ptr<Prompter> makePrompter(QWidget& owner, const std::vector<QWidget*>& keepVisible) = 0;
   // The lock that keeps the PC awake while tests run; not held until asked.
   virtual std::unique_ptr<SleepGuard> makeSleepGuard() = 0;
+  // The sound, the taskbar alert of `window` and the desktop notification of a
+  // test's end or a channel's alarm.
+  virtual std::unique_ptr<Announcer> makeAnnouncer(QWidget& window) = 0;
 };
 
 }  // namespace kelvora

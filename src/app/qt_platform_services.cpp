@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "platform/qt_announcer.h"
 #include "platform/qt_prompter.h"
 #include "platform/qt_timer.h"
 #include "platform/system_sleep_guard.h"
@@ -28,5 +29,13 @@ std::unique_ptr<Prompter> QtPlatformServices::makePrompter(QWidget& owner, const
 }
 
 std::unique_ptr<SleepGuard> QtPlatformServices::makeSleepGuard() { return makeSystemSleepGuard(); }
+
+std::unique_ptr<Announcer> QtPlatformServices::makeAnnouncer(QWidget& window) {
+#ifdef _WIN32
+  return std::make_unique<QtAnnouncer>(window);
+#else
+  return std::make_unique<QtAnnouncer>(window, QDBusConnection::sessionBus());
+#endif
+}
 
 }  // namespace kelvora

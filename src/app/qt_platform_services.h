@@ -9,7 +9,8 @@
 namespace kelvora {
 
 // The platform of the running program: the system clocks, the serial port
-// behind "COMn", desktop timers, message boxes and the system's sleep lock.
+// behind "COMn", desktop timers, message boxes, the system's sleep lock and
+// the desktop's sound, taskbar alert and notifications (the session bus on Linux).
 class QtPlatformServices : public PlatformServices {
  public:
   explicit QtPlatformServices(const std::filesystem::path& programFolder);
@@ -20,6 +21,7 @@ class QtPlatformServices : public PlatformServices {
   std::unique_ptr<Timer> makeTimer() override;
   std::unique_ptr<Prompter> makePrompter(QWidget& owner, const std::vector<QWidget*>& keepVisible) override;
   std::unique_ptr<SleepGuard> makeSleepGuard() override;
+  std::unique_ptr<Announcer> makeAnnouncer(QWidget& window) override;
 
  private:
   QtClock clock_;

@@ -17,6 +17,13 @@ class NoSleepGuard : public SleepGuard {
  public:
   std::optional<std::string> setHeld(bool) override { return std::nullopt; }
 };
+
+class SilentAnnouncer : public Announcer {
+ public:
+  void sound() override {}
+  void alertWindow() override {}
+  void notify(const std::string&, const std::string&) override {}
+};
 }  // namespace
 
 std::unique_ptr<Prompter> UnattendedServices::makePrompter(QWidget&, const std::vector<QWidget*>&) {
@@ -24,5 +31,7 @@ std::unique_ptr<Prompter> UnattendedServices::makePrompter(QWidget&, const std::
 }
 
 std::unique_ptr<SleepGuard> UnattendedServices::makeSleepGuard() { return std::make_unique<NoSleepGuard>(); }
+
+std::unique_ptr<Announcer> UnattendedServices::makeAnnouncer(QWidget&) { return std::make_unique<SilentAnnouncer>(); }
 
 }  // namespace kelvora

@@ -218,6 +218,7 @@ std::int32_t RunKeeper::resumedElapsed(const JournalEntry& e, const std::filesys
 
 void RunKeeper::refuse(const JournalEntry& e, const std::string& why) {
   prompter_.reportError(channelName(e.channel) + " の試験を再開できません: " + e.file + " (" + why + ")", kAppTitle);
+  if (resumeRefused_) resumeRefused_(e.channel);
   std::optional<JournalEntry>& slot = entries_[e.channel];
   if (!e.pcControl) {
     slot.reset();

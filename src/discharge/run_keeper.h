@@ -79,6 +79,8 @@ class RunKeeper {
   }
   // Told a line for the traffic list (a clock that went back while the program was away).
   void setNotice(std::function<void(const std::string&)> notice) { notice_ = std::move(notice); }
+  // Told the channel of a journalled test that could not be taken up again, after its box.
+  void setResumeRefused(std::function<void(Channel)> refused) { resumeRefused_ = std::move(refused); }
 
  private:
   std::optional<JournalEntry> entryForNewTest(Channel channel) const;
@@ -112,6 +114,7 @@ class RunKeeper {
   std::function<void(bool)> runningChanged_;
   std::function<std::optional<SampleFilePoint>(const std::filesystem::path&)> lastSampleOf_;
   std::function<void(const std::string&)> notice_;
+  std::function<void(Channel)> resumeRefused_;
 };
 
 }  // namespace kelvora

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -419,6 +420,10 @@ TEST_F(Resume, TwoTestsNeverResumeIntoOneFile) {
   EXPECT_TRUE(isTrue(run(0).Testing));
   EXPECT_FALSE(isTrue(run(1).Testing));
   EXPECT_TRUE(boxSays("CH2 の試験を再開できません: shared.csv (ファイルを CH1 の試験が使っています)"));
+  // The refusal also calls the lab's attention, once.
+  EXPECT_EQ(std::count(platform->announcer.calls.begin(), platform->announcer.calls.end(),
+                       std::string("Kelvora: CH2 の試験を再開できません")),
+            1);
   EXPECT_TRUE(platform->loads.load(0).loadOn);
   EXPECT_FALSE(platform->loads.load(1).loadOn);
   const RunJournal::ReadResult journal = RunJournal(folder.path()).read();

@@ -5,6 +5,7 @@
 
 #include "app/platform_services.h"
 #include "platform/instance_lock.h"
+#include "support/recording_announcer.h"
 #include "support/recording_sleep_guard.h"
 #include "support/scripted_prompter.h"
 #include "support/scripted_serial_link.h"
@@ -50,10 +51,12 @@ class VirtualPlatform : public PlatformServices {
   // are the program's own; owners records the window of each.
   std::unique_ptr<Prompter> makePrompter(QWidget& owner, const std::vector<QWidget*>& keepVisible) override;
   std::unique_ptr<SleepGuard> makeSleepGuard() override { return sleepGuard.handle(); }
+  std::unique_ptr<Announcer> makeAnnouncer(QWidget&) override { return announcer.handle(); }
 
   VirtualTime time;
   ScriptedPrompter prompter;
   RecordingSleepGuard sleepGuard;
+  RecordingAnnouncer announcer;
   AbsentSerialLink link;
   // When set, the program talks to `loads` on `line` instead of a port that is
   // not there.

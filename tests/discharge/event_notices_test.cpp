@@ -1,0 +1,127 @@
+#include "discharge/event_notices.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/load_tables.h"
+#include "support/case_names.h"
+#include "support/discharge_rig.h"
+#include "support/recording_announcer.h"
+
+namespace kelvora::test {
+namespace {
+
+using Calls = std::vector<std::string>;
+
+// The discharge room as the window wires it, its test events and its channels'
+// alarms told to the rules with the given switches.
+struct NoticeRig {
+  explicit NoticeRig(NoticeSwitches switches = {}) : notices(rig.state, announcer, switches) {
+    rig.control.setTestEvent([this](Channel ch, TestEvent event) { notices.onTestEvent(ch, event); });
+    rig.readyChannel(kCh1, "cell1");
+    rig.state.Setting[kCh1].EndVolt = 10.5;
+    rig.clock.start();
+  }
+  // The display refresh of a channel whose alarm field shows code.
+  void refresh(Channel ch, std::int16_t code) {
+    rig.state.Run[ch].AlarmCode = code;
+    notices.onAlarmShown(ch);
+  }
+  // CH1's test started as the operator starts it, its start question answered yes.
+  void start() {
+    rig.prompter.answers({true});
+    rig.control.onStartClick(kCh1);
+  }
+  // CH1's test runs until its cell reads below its end voltage.
+  void endOnVoltage() {
+    start();
+    rig.reading(kCh1, 11.0);
+    rig.time.runFor(2000);
+    rig.reading(kCh1, 10.2);
+    rig.time.runFor(3000);
+  }
+
+  DischargeRig rig;
+  RecordingAnnouncer announcer;
+  EventNotices notices;
+};
+
+const Calls kEndCalls{"sound", "alert", "Kelvora: CH1 試験終了: 終止電圧到達 (cell1)"};
+
+// A test that reached its end voltage is told once, in all three ways; a test
+// ended by the operator's 終了 is not told, nor are a start and a resumption.
+TEST(EventNotices, AnEndByItselfIsToldOnceAndAnEndByHandIsNot) {
+  NoticeRig n;
+  n.endOnVoltage();
+  ASSERT_FALSE(isTrue(n.rig.state.Run[kCh1].Testing));
+  EXPECT_EQ(n.announcer.calls, kEndCalls);
+  n.rig.time.runFor(10000);
+  EXPECT_EQ(n.announcer.calls, kEndCalls);
+
+  n.announcer.calls.clear();
+  n.start();
+  n.rig.reading(kCh1, 12.0);
+  n.rig.time.runFor(2000);
+  n.rig.prompter.answers({true});
+  n.rig.control.onEndClick(kCh1);
+  ASSERT_FALSE(isTrue(n.rig.state.Run[kCh1].Testing));
+  EXPECT_EQ(n.announcer.calls, Calls{});
+}
+
+// An alarm is told when it appears, not at every refresh that shows it; one that
+// went away and came back, or another alarm in its place, is told again; a
+// channel whose communication is off tells nothing.
+TEST(EventNotices, AnAlarmIsToldOnceWhenItAppears) {
+  NoticeRig n;
+  const Channel ch2{1};
+  n.rig.readyChannel(ch2, "cell2");
+  for (int i = 0; i < 5; ++i) n.refresh(ch2, kComNoReply);
+  EXPECT_EQ(n.announcer.calls, (Calls{"sound", "alert", "Kelvora: CH2 アラーム: COM Err 2"}));
+
+  n.announcer.calls.clear();
+  n.refresh(ch2, kComOk);
+  n.refresh(ch2, kComOk);
+  EXPECT_EQ(n.announcer.calls, Calls{});
+  n.refresh(ch2, kComNoReply);
+  n.refresh(ch2, kAlarmOverHeat);
+  n.refresh(ch2, kAlarmOverHeat);
+  EXPECT_EQ(n.announcer.calls, (Calls{"sound", "alert", "Kelvora: CH2 アラーム: COM Err 2", "sound", "alert",
+                                      "Kelvora: CH2 アラーム: OverHeat"}));
+
+  n.announcer.calls.clear();
+  const Channel ch3{2};
+  n.refresh(ch3, kAlarmOverVolt);
+  EXPECT_EQ(n.announcer.calls, Calls{});
+}
+
+struct SwitchCase {
+  const char* name;
+  NoticeSwitches switches;
+  Calls calls;
+};
+
+class EventNoticeSwitches : public ::testing::TestWithParam<SwitchCase> {};
+
+// Each way switched off in the settings is left out, for an end and an alarm alike.
+TEST_P(EventNoticeSwitches, LeaveTheirWayOut) {
+  NoticeRig n(GetParam().switches);
+  n.endOnVoltage();
+  EXPECT_EQ(n.announcer.calls, GetParam().calls);
+  n.announcer.calls.clear();
+  n.refresh(kCh1, kAlarmOverPower);
+  Calls alarm = GetParam().calls;
+  if (!alarm.empty() && alarm.back().starts_with("Kelvora:")) alarm.back() = "Kelvora: CH1 アラーム: OverPower";
+  EXPECT_EQ(n.announcer.calls, alarm);
+}
+
+INSTANTIATE_TEST_SUITE_P(EventNotices, EventNoticeSwitches,
+                         ::testing::Values(SwitchCase{"soundOff", {false, true, true}, {"alert", kEndCalls[2]}},
+                                           SwitchCase{"alertOff", {true, false, true}, {"sound", kEndCalls[2]}},
+                                           SwitchCase{"desktopOff", {true, true, false}, {"sound", "alert"}},
+                                           SwitchCase{"allOff", {false, false, false}, {}}),
+                         RowName());
+
+}  // namespace
+}  // namespace kelvora::test
