@@ -17,6 +17,7 @@
 
 #include "app/application.h"
 #include "app/test_results.h"
+#include "core/cell_grade.h"
 #include "core/clock_helpers.h"
 #include "core/load_tables.h"
 #include "core/numbers.h"
@@ -336,6 +337,16 @@ TEST_F(TestOptionsRunning, EachEndLandsOnItsTargetAndLeavesItsResult) {
     EXPECT_EQ(run(ch).EndCause, causes[i]) << names[i];
     EXPECT_FALSE(platform->loads.load(ch).loadOn) << names[i];
     summaries[i] = fileSummary(names[i] + ".csv");
+  }
+  // Each end calls the lab's attention once, naming the end it reached, and
+  // nothing else does.
+  const std::vector<std::string>& calls = platform->announcer.calls;
+  EXPECT_EQ(calls.size(), 3u * kChannelCount);
+  for (int ch = 0; ch < kChannelCount; ++ch) {
+    const auto i = static_cast<std::size_t>(ch);
+    const std::string told = "Kelvora: " + channelName(Channel{ch}) +
+                             " 試験終了: " + std::string(endReasonText(causes[i])) + " (" + names[i] + ")";
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), told), 1) << told;
   }
   EXPECT_NEAR(meter().ampHours(kCh1), 0.5, 0.5 * 0.001);
   EXPECT_NEAR(meter().ampHours(kCh1), drawnAh(0), 0.5 * 0.001);

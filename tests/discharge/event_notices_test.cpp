@@ -100,6 +100,7 @@ struct SwitchCase {
   const char* name;
   NoticeSwitches switches;
   Calls calls;
+  friend void PrintTo(const SwitchCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class EventNoticeSwitches : public ::testing::TestWithParam<SwitchCase> {};

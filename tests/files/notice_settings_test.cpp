@@ -18,6 +18,7 @@ struct ReadCase {
   std::optional<std::string> text;  // nothing: no file
   NoticeSwitches switches;
   bool damaged;
+  friend void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class NoticeSettingsRead : public ::testing::TestWithParam<ReadCase> {};
