@@ -34,7 +34,7 @@ std::unique_ptr<Announcer> QtPlatformServices::makeAnnouncer(QWidget& window) {
 #ifdef _WIN32
   return std::make_unique<QtAnnouncer>(window);
 #else
-  return std::make_unique<QtAnnouncer>(window, QDBusConnection::sessionBus());
+  return std::make_unique<QtAnnouncer>(window, [] { return QDBusConnection::sessionBus(); });
 #endif
 }
 

@@ -1,6 +1,9 @@
 #include "platform/qt_announcer.h"
 
 #include <QApplication>
+#ifdef _WIN32
+#include <QStyle>
+#endif
 
 #ifndef _WIN32
 #include <QDBusMessage>
@@ -16,9 +19,14 @@ constexpr int kShownMs = 0;
 }  // namespace
 
 #ifdef _WIN32
-QtAnnouncer::QtAnnouncer(QWidget& window) : window_(&window), tray_(window.windowIcon()) {}
+// A tray icon without an icon of its own is never shown, nor is its message.
+QtAnnouncer::QtAnnouncer(QWidget& window)
+    : window_(&window),
+      tray_(window.windowIcon().isNull() ? QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation)
+                                         : window.windowIcon()) {}
 #else
-QtAnnouncer::QtAnnouncer(QWidget& window, QDBusConnection bus) : window_(&window), bus_(std::move(bus)) {}
+QtAnnouncer::QtAnnouncer(QWidget& window, std::function<QDBusConnection()> bus)
+    : window_(&window), connect_(std::move(bus)) {}
 #endif
 
 void QtAnnouncer::sound() { QApplication::beep(); }
@@ -38,7 +46,8 @@ void QtAnnouncer::notify(const std::string& title, const std::string& body) {
       QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
   call << QStringLiteral("Kelvora") << 0u << QString() << QString::fromStdString(title) << QString::fromStdString(body)
        << QStringList() << QVariantMap() << kShownMs;
-  bus_.send(call);
+  if (!bus_) bus_ = connect_();
+  bus_->send(call);
 #endif
 }
 

@@ -8,21 +8,24 @@
 #include <QSystemTrayIcon>
 #else
 #include <QDBusConnection>
+#include <functional>
+#include <optional>
 #endif
 
 namespace kelvora {
 
 // The announcer of a desktop: QApplication::beep, QApplication::alert on the
-// window, and a notification: on Linux the freedesktop Notify call on the given
-// bus (the session bus in the program), sent without waiting for its answer, so
-// a desktop without a notification server costs nothing; on Windows the tray
-// icon's message.
+// window, and a notification: on Linux the freedesktop Notify call on the bus
+// `bus` gives (the session bus in the program), asked for at the first
+// notification only, so a run that tells nothing never connects, and sent
+// without waiting for its answer, so a desktop without a notification server
+// costs nothing; on Windows the tray icon's message.
 class QtAnnouncer : public Announcer {
  public:
 #ifdef _WIN32
   explicit QtAnnouncer(QWidget& window);
 #else
-  QtAnnouncer(QWidget& window, QDBusConnection bus);
+  QtAnnouncer(QWidget& window, std::function<QDBusConnection()> bus);
 #endif
 
   void sound() override;
@@ -34,7 +37,8 @@ class QtAnnouncer : public Announcer {
 #ifdef _WIN32
   QSystemTrayIcon tray_;
 #else
-  QDBusConnection bus_;
+  std::function<QDBusConnection()> connect_;
+  std::optional<QDBusConnection> bus_;
 #endif
 };
 

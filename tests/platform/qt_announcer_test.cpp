@@ -41,16 +41,23 @@ class QtAnnouncerTest : public ::testing::Test {
 };
 
 // Each notification is one Notify in Kelvora's name with its title and body as
-// given (the Japanese intact), no actions, and shown until the operator closes it.
+// given (the Japanese intact), no actions, and shown until the operator closes
+// it; the bus is asked for at the first notification, once.
 TEST_F(QtAnnouncerTest, EachNotificationIsOneNotifyCallInKelvorasName) {
   test::NotificationsStandIn server(bus_.connect());
   ASSERT_TRUE(server.registered());
   QWidget window;
-  QtAnnouncer announcer(window, client_);
-  announcer.notify("Kelvora", "CH1 試験終了: 終止電圧到達 (cell1)");
+  int connections = 0;
+  QtAnnouncer announcer(window, [this, &connections] {
+    ++connections;
+    return client_;
+  });
   announcer.sound();
   announcer.alertWindow();
+  EXPECT_EQ(connections, 0);  // a run that tells nothing never connects
+  announcer.notify("Kelvora", "CH1 試験終了: 終止電圧到達 (cell1)");
   announcer.notify("Kelvora", "CH2 アラーム: COM Err 2");
+  EXPECT_EQ(connections, 1);
   settle();
 
   const std::vector<test::NotifyCall> calls = server.calls();
@@ -70,11 +77,13 @@ TEST_F(QtAnnouncerTest, EachNotificationIsOneNotifyCallInKelvorasName) {
 // notification and the caller goes on.
 TEST_F(QtAnnouncerTest, WithoutAServerTheNotificationIsDropped) {
   QWidget window;
-  QtAnnouncer onBus(window, client_);
+  QtAnnouncer onBus(window, [this] { return client_; });
   onBus.notify("Kelvora", "CH1 試験終了");
   const QString absent = QStringLiteral("kelvora-test-no-session-bus");
   {
-    QtAnnouncer noBus(window, QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), absent));
+    QtAnnouncer noBus(window, [&absent] {
+      return QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), absent);
+    });
     noBus.notify("Kelvora", "CH1 試験終了");
   }
   QDBusConnection::disconnectFromBus(absent);
