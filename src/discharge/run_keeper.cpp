@@ -158,8 +158,11 @@ void RunKeeper::takeDamaged(const RunJournal::ReadResult& read) {
   std::filesystem::copy_file(journal_.path(), aside, std::filesystem::copy_options::overwrite_existing, ec);
   prompter_.reportError(journalDamagedText(journal_.path(), read), kAppTitle);
   unread_ = read.unreadChannels;
-  for (Channel ch : kChannels)
-    if (unread_[ch]) state_.Setting[ch].UseCom = kTrue;
+  for (Channel ch : kChannels) {
+    if (!unread_[ch]) continue;
+    state_.Setting[ch].UseCom = kTrue;
+    if (resumeRefused_) resumeRefused_(ch);
+  }
 }
 
 void RunKeeper::resumeTests() {

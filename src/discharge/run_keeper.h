@@ -79,7 +79,8 @@ class RunKeeper {
   }
   // Told a line for the traffic list (a clock that went back while the program was away).
   void setNotice(std::function<void(const std::string&)> notice) { notice_ = std::move(notice); }
-  // Told the channel of a journalled test that could not be taken up again, after its box.
+  // Told the channel of a journalled test that could not be taken up again (refused,
+  // or its journal line damaged), after its box.
   void setResumeRefused(std::function<void(Channel)> refused) { resumeRefused_ = std::move(refused); }
 
  private:

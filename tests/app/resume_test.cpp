@@ -394,6 +394,10 @@ TEST_F(Resume, ADamagedJournalLineCostsOnlyItsOwnTest) {
 
   EXPECT_EQ(questions(), 0);
   EXPECT_TRUE(boxSays("CH1 と CH4 の試験は再開されません")) << platform->prompter.texts().front();
+  // Each test lost with its line also calls the lab's attention, once.
+  const std::vector<std::string>& calls = platform->announcer.calls;
+  for (const char* told : {"Kelvora: CH1 の試験を再開できません", "Kelvora: CH4 の試験を再開できません"})
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), std::string(told)), 1) << told;
   EXPECT_TRUE(isTrue(run(2).Testing));
   EXPECT_FALSE(isTrue(run(0).Testing));
   EXPECT_FALSE(isTrue(run(3).Testing));
