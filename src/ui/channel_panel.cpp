@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "chart/gothic_font.h"
+#include "core/cell_grade.h"
 #include "ui/colour_button.h"
 #include "ui/label_fit.h"
 #include "ui/shapes.h"
@@ -86,6 +87,14 @@ std::string_view endBannerText(EndReason reason) {
     case EndReason::None: break;
   }
   return " 終止電圧 到達";
+}
+
+EndBannerLook endBannerLook(const ChannelRun& run) {
+  constexpr std::string_view kByHand = "終了 (手動)";
+  if (run.EndGrade == Grade::None) return {isTrue(run.EndedByHand) ? kByHand : endBannerText(run.EndCause), false, {}};
+  // The end-voltage watch's own end is the voltage's also where no cause was noted.
+  const EndReason end = run.EndCause == EndReason::None ? EndReason::Voltage : run.EndCause;
+  return {gradeText(run.EndGrade), run.EndGrade == Grade::Fail, isTrue(run.EndedByHand) ? kByHand : endReasonText(end)};
 }
 
 ChannelPanel::ChannelPanel(QWidget& window, Channel channel) {

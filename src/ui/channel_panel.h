@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "core/channel.h"
+#include "core/records.h"
 #include "core/test_options.h"
 
 class QCheckBox;
@@ -44,6 +45,17 @@ struct ChannelPanel {
 // None, the end-voltage watch's own end), " 容量 到達", " 電力量 到達", " 時間 到達".
 // The banner's font is fitted to the longest of them.
 std::string_view endBannerText(EndReason reason);
+
+// What the end banner shows of an ended test (EndReached or EndedByHand): a
+// graded test its grade, in red for 不合格, with the end in the tooltip; one
+// ended by hand without a grade "終了 (手動)"; any other the end it reached,
+// without a tooltip.
+struct EndBannerLook {
+  std::string_view text;
+  bool failed = false;
+  std::string_view tip;
+};
+EndBannerLook endBannerLook(const ChannelRun& run);
 
 // Offsets of a channel's panel from CH1's, in twips.
 inline constexpr int kPanelStepX = 5400;
