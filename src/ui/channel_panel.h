@@ -1,6 +1,8 @@
 #pragma once
 #include <string_view>
 
+#include <QFont>
+
 #include "core/channel.h"
 #include "core/records.h"
 #include "core/test_options.h"
@@ -39,6 +41,10 @@ struct ChannelPanel {
   QPushButton* cmdStart;
   QPushButton* cmdEnd;
   QLabel* lblTestFinish;
+  // The banner's fonts besides the ends' own: each fitted to the longest text
+  // it shows, from a larger size, so that a short text reads from afar.
+  QFont finishGradeFont;
+  QFont finishByHandFont;
 };
 
 // The end banner's text for the end a test reached: " 終止電圧 到達" (also for
@@ -51,6 +57,8 @@ std::string_view endBannerText(EndReason reason);
 // ended by hand without a grade "終了 (手動)"; any other the end it reached,
 // without a tooltip.
 struct EndBannerLook {
+  enum Kind { Reached, Graded, ByHand };
+  Kind kind = Reached;  // which of the banner's fonts it is drawn in
   std::string_view text;
   bool failed = false;
   std::string_view tip;

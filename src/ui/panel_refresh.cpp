@@ -45,7 +45,8 @@ PanelRefresh::PanelRefresh(State& state, ChannelPanel& panel, Channel channel)
       startFace_(panel.cmdStart, QPalette::Button),
       endFace_(panel.cmdEnd, QPalette::Button),
       syncText_(panel.chkSync, QPalette::ButtonText),
-      finishFace_(panel.lblTestFinish, QPalette::Window) {}
+      finishFace_(panel.lblTestFinish, QPalette::Window),
+      endFont_(panel.lblTestFinish->font()) {}
 
 void PanelRefresh::onTimer() {
   if (isTrue(state_.Setting[ch_].UseCom))
@@ -93,6 +94,12 @@ void PanelRefresh::subChannel_Display() {
 void PanelRefresh::subEndBanner_Display(const ChannelRun& run) {
   // How the test ended, or its grade; the helpers write only what changed.
   const EndBannerLook look = endBannerLook(run);
+  if (look.kind != finishKindShown_) {
+    finishKindShown_ = look.kind;
+    panel_.lblTestFinish->setFont(look.kind == EndBannerLook::Graded   ? panel_.finishGradeFont
+                                  : look.kind == EndBannerLook::ByHand ? panel_.finishByHandFont
+                                                                       : endFont_);
+  }
   finish_.setText(look.text);
   finishFace_.set(look.failed ? colour::kRed : colour::kGreen);
   if (look.tip.data() != finishTipShown_.data()) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include <QColor>
+#include <QFont>
 
 #include "core/flag.h"
 #include "core/state.h"
@@ -43,6 +44,8 @@ class PanelRefresh {
   std::string resumedShown_;        // the elapsed time's tooltip
   const char* alarmTipShown_ = "";  // the alarm field's tooltip
   std::string_view finishTipShown_;  // the end banner's tooltip, a fixed text
+  QFont endFont_;                    // the banner's font for the ends reached
+  EndBannerLook::Kind finishKindShown_ = EndBannerLook::Reached;
 };
 
 }  // namespace kelvora

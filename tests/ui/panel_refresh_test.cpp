@@ -291,7 +291,7 @@ struct GradedCase {
 class GradedBanner : public PanelRefreshTest, public ::testing::WithParamInterface<GradedCase> {};
 
 // A graded test's banner names its grade on the grade's colour, its end in the
-// tooltip; a test ended by hand says so. The text shows whole, painted on its face.
+// tooltip; a test ended by hand says so. The text shows whole, painted on its face, in a larger font.
 TEST_P(GradedBanner, NamesTheGradeOnItsColour) {
   const GradedCase& c = GetParam();
   window.show();
@@ -305,6 +305,8 @@ TEST_P(GradedBanner, NamesTheGradeOnItsColour) {
   EXPECT_EQ(banner.text(), QString::fromUtf8(c.text));
   EXPECT_EQ(banner.toolTip(), QString::fromUtf8(c.tip));
   EXPECT_EQ(mostPaintedColour(banner), c.face.rgb());
+  // Shorter than the ends' texts, drawn larger than theirs so it reads from afar.
+  EXPECT_GT(banner.font().pointSizeF(), MainWindow().panel(kCh).lblTestFinish->font().pointSizeF() + 1);
   const QSize needs = inkNeeds(banner, banner.font());
   EXPECT_LE(needs.width(), banner.contentsRect().width());
   EXPECT_LE(needs.height(), banner.contentsRect().height());
