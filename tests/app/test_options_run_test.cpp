@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -38,6 +37,7 @@
 #include "support/case_names.h"
 #include "support/file_bytes.h"
 #include "support/file_size_limit.h"
+#include "support/painted_colour.h"
 #include "support/text_lines.h"
 #include "ui/graph_window.h"
 #include "ui/main_window.h"
@@ -505,15 +505,6 @@ TEST_F(TestOptionsRunning, TheResultsLinesGradeIsTheCapacitys) {
   EXPECT_EQ(saved[0].grade, Grade::Fail);
 }
 
-// The colour that fills most of a widget as it paints.
-QRgb mostPaintedColour(QWidget& widget) {
-  const QImage image = widget.grab().toImage();
-  std::map<QRgb, int> counts;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) ++counts[image.pixel(x, y)];
-  return std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
-}
-
 // The same 0.3 Ah end against a 1 Ah rating on CH1, a test without 試験条件
 // ended by hand on CH2: while CH1 runs the graph window counts down to its
 // rating; once ended its banner says 不合格 on red with the end in its tooltip,
@@ -537,11 +528,11 @@ TEST_F(TestOptionsRunning, AFailedCellsBannerAndTableShowItsGrade) {
   EXPECT_FALSE(graded.lblTestFinish->isHidden());
   EXPECT_EQ(graded.lblTestFinish->text(), QStringLiteral("不合格"));
   EXPECT_EQ(graded.lblTestFinish->toolTip(), QStringLiteral("容量到達"));
-  EXPECT_EQ(mostPaintedColour(*graded.lblTestFinish), colour::kRed.rgb());
+  EXPECT_EQ(test::mostPaintedColour(*graded.lblTestFinish), colour::kRed.rgb());
   const ChannelPanel& byHand = app->window().panel(Channel{1});
   EXPECT_FALSE(byHand.lblTestFinish->isHidden());
   EXPECT_EQ(byHand.lblTestFinish->text(), QStringLiteral("終了 (手動)"));
-  EXPECT_EQ(mostPaintedColour(*byHand.lblTestFinish), colour::kGreen.rgb());
+  EXPECT_EQ(test::mostPaintedColour(*byHand.lblTestFinish), colour::kGreen.rgb());
 
   EXPECT_EQ(graphCell(kCh1, kGrade), "不合格");
   EXPECT_EQ(graphCell(kCh1, kRatedPercent), formatDecimals(RunResults(folder.path()).read().at(0).capacityAh * 100, 1));

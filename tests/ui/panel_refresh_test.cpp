@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <map>
 
 #include "support/case_names.h"
+#include "support/painted_colour.h"
 #include "ui/label_fit.h"
 #include "ui/main_window.h"
 #include "ui/panel_refresh.h"
@@ -268,15 +268,6 @@ TEST_F(PanelRefreshTest, TheBannersTextIsWrittenOnlyWhenTheEndChanges) {
   EXPECT_EQ(textOf(panel().lblTestFinish), QStringLiteral(" 終止電圧 到達"));
 }
 
-// The colour that fills most of a widget as it paints.
-QRgb mostPaintedColour(QWidget& widget) {
-  const QImage image = widget.grab().toImage();
-  std::map<QRgb, int> counts;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) ++counts[image.pixel(x, y)];
-  return std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
-}
-
 struct GradedCase {
   const char* name;
   Grade grade;
@@ -304,7 +295,7 @@ TEST_P(GradedBanner, NamesTheGradeOnItsColour) {
   EXPECT_FALSE(banner.isHidden());
   EXPECT_EQ(banner.text(), QString::fromUtf8(c.text));
   EXPECT_EQ(banner.toolTip(), QString::fromUtf8(c.tip));
-  EXPECT_EQ(mostPaintedColour(banner), c.face.rgb());
+  EXPECT_EQ(test::mostPaintedColour(banner), c.face.rgb());
   // Shorter than the ends' texts, drawn larger than theirs so it reads from afar.
   EXPECT_GT(banner.font().pointSizeF(), MainWindow().panel(kCh).lblTestFinish->font().pointSizeF() + 1);
   const QSize needs = inkNeeds(banner, banner.font());
