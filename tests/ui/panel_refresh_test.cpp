@@ -5,8 +5,6 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "support/case_names.h"
 #include "support/painted_colour.h"
 #include "ui/label_fit.h"
