@@ -142,6 +142,8 @@ struct Application::Parts {
     options.setTestTold([this, &state, &clock, folder](Channel ch, TestEvent event) {
       if (event == TestEvent::Ended && state.Options[ch].any()) {
         const std::optional<TestResult> result = endedTestResult(state, ch, liveRuns, options.meter(), folder);
+        // The panel and the graph window show the grade the results line gives.
+        if (result) state.Run[ch].EndGrade = result->grade;
         if (result && !RunResults(folder).add(*result, clock.localNow())) {
           prompter->reportError(kResultsSaveError, kAppTitle);
         } else if (result) {

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/cell_grade.h"
 #include "core/channel.h"
 #include "core/flag.h"
 #include "core/test_options.h"
@@ -51,6 +52,11 @@ struct ChannelRun {
   std::string ResumedText;
   // Which end the test reached by itself; None while it runs or after an end by hand.
   EndReason EndCause = EndReason::None;
+  // The test was ended by hand (終了): the panel says so until the next test.
+  Flag EndedByHand = kFalse;
+  // The grade the ended test's results line gives it; None while it runs and
+  // for a test without criteria.
+  Grade EndGrade = Grade::None;
 };
 
 // The last status reply the sequencer accepted, in engineering units.

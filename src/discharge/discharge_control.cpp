@@ -53,6 +53,7 @@ bool DischargeControl::askEnd(Channel channel) {
 void DischargeControl::endByHand(Channel channel) {
   subTest_End(channel);
   state_.Run[channel].EndReached = kFalse;
+  state_.Run[channel].EndedByHand = kTrue;
 }
 
 void DischargeControl::onStartClick(Channel channel) {
@@ -88,6 +89,8 @@ void DischargeControl::subTest_Start(Channel channel) {
   const ChannelRun before = run;
   run.EndReached = kFalse;
   run.EndCause = EndReason::None;
+  run.EndedByHand = kFalse;
+  run.EndGrade = Grade::None;
   run.ResumedText.clear();
   run.ElapsedSec = 0;
   run.ElapsedText = "0";
@@ -123,6 +126,8 @@ void DischargeControl::subTest_Resume(Channel channel, const std::string& baseNa
   run.FileMade = kTrue;
   run.EndReached = kFalse;
   run.EndCause = EndReason::None;
+  run.EndedByHand = kFalse;
+  run.EndGrade = Grade::None;
   run.ElapsedSec = elapsedSec;
   run.ElapsedText = fncElapsed_Format(elapsedSec);
   run.CommitsAtStart = state_.Status[channel].Commits;

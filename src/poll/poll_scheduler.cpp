@@ -31,6 +31,7 @@ void PollScheduler::onUseClick(Channel ch) {
     run.SettingPending = kFalse;
     run.ControlPending = kFalse;
     run.EndReached = kFalse;
+    run.EndedByHand = kFalse;
   }
   if (!anyChannelOn()) {
     tmrCom_.setEnabled(false);

@@ -30,6 +30,8 @@ class LiveRuns : public SampleSink {
   void testEnded(Channel channel, const TestResult& result);
 
   const RunFigures& figures(Channel channel) const { return runs_[channel].figures; }
+  // The results line of the channel's ended test; nothing while it runs or for a test without 試験条件.
+  const std::optional<TestResult>& result(Channel channel) const { return runs_[channel].result; }
   // The channel's figures as the report gives them over its file.
   RunSummary summary(Channel channel) const;
   const std::string& fileName(Channel channel) const { return runs_[channel].fileName; }

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "chart/gothic_font.h"
+#include "core/cell_grade.h"
 #include "ui/colour_button.h"
 #include "ui/label_fit.h"
 #include "ui/shapes.h"
@@ -88,6 +89,21 @@ std::string_view endBannerText(EndReason reason) {
   return " 終止電圧 到達";
 }
 
+namespace {
+constexpr std::string_view kByHandText = "終了 (手動)";
+}  // namespace
+
+EndBannerLook endBannerLook(const ChannelRun& run) {
+  if (run.EndGrade == Grade::None) {
+    if (isTrue(run.EndedByHand)) return {EndBannerLook::ByHand, kByHandText, false, {}};
+    return {EndBannerLook::Reached, endBannerText(run.EndCause), false, {}};
+  }
+  // The end-voltage watch's own end is the voltage's also where no cause was noted.
+  const EndReason end = run.EndCause == EndReason::None ? EndReason::Voltage : run.EndCause;
+  return {EndBannerLook::Graded, gradeText(run.EndGrade), run.EndGrade == Grade::Fail,
+          isTrue(run.EndedByHand) ? kByHandText : endReasonText(end)};
+}
+
 ChannelPanel::ChannelPanel(QWidget& window, Channel channel) {
   PanelBuilder b(window, channel.index());
 
@@ -159,7 +175,15 @@ ChannelPanel::ChannelPanel(QWidget& window, Channel channel) {
   // the end voltage's text, the longest: the other ends' texts fit in its font.
   lblTestFinish = b.label<SpaceWrapLabel>(endBannerText(EndReason::Voltage), gothicFont(9, true), Qt::AlignHCenter,
                                           4260, 3780, 885, 345);
-  fitTextToLabel(*lblTestFinish, {30, 30});
+  const auto fittedFont = [this](std::string_view text, double pt) {
+    lblTestFinish->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    lblTestFinish->setFont(gothicFont(pt, true));
+    fitTextToLabel(*lblTestFinish, {30, 30});
+    return lblTestFinish->font();
+  };
+  finishGradeFont = fittedFont(gradeText(Grade::Fail), 14);
+  finishByHandFont = fittedFont(kByHandText, 12);
+  fittedFont(endBannerText(EndReason::Voltage), 9);
   lblTestFinish->setAutoFillBackground(true);
   QPalette finish = lblTestFinish->palette();
   finish.setColor(QPalette::Window, colour::kGreen);

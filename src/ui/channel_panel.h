@@ -1,7 +1,10 @@
 #pragma once
 #include <string_view>
 
+#include <QFont>
+
 #include "core/channel.h"
+#include "core/records.h"
 #include "core/test_options.h"
 
 class QCheckBox;
@@ -38,12 +41,29 @@ struct ChannelPanel {
   QPushButton* cmdStart;
   QPushButton* cmdEnd;
   QLabel* lblTestFinish;
+  // The banner's fonts besides the ends' own: each fitted to the longest text
+  // it shows, from a larger size, so that a short text reads from afar.
+  QFont finishGradeFont;
+  QFont finishByHandFont;
 };
 
 // The end banner's text for the end a test reached: " 終止電圧 到達" (also for
 // None, the end-voltage watch's own end), " 容量 到達", " 電力量 到達", " 時間 到達".
 // The banner's font is fitted to the longest of them.
 std::string_view endBannerText(EndReason reason);
+
+// What the end banner shows of an ended test (EndReached or EndedByHand): a
+// graded test its grade, in red for 不合格, with the end in the tooltip; one
+// ended by hand without a grade "終了 (手動)"; any other the end it reached,
+// without a tooltip.
+struct EndBannerLook {
+  enum Kind { Reached, Graded, ByHand };
+  Kind kind = Reached;  // which of the banner's fonts it is drawn in
+  std::string_view text;
+  bool failed = false;
+  std::string_view tip;
+};
+EndBannerLook endBannerLook(const ChannelRun& run);
 
 // Offsets of a channel's panel from CH1's, in twips.
 inline constexpr int kPanelStepX = 5400;

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -38,18 +39,25 @@ enum Column {
   kNowVolts,
   kEndVolts,
   kResistance,
+  kRatedPercent,
+  kTimeLeft,
+  kGrade,
   kColumns
 };
 
-// A unit stands below its name, so that every header fits its column at 640 px.
-const char* const kHeaders[kColumns] = {"状態",     "経過時間", "容量\n[Ah]", "電力量\n[Wh]", "平均電流\n[A]",
-                                        "開始電圧", "最低電圧", "現在電圧",   "終止電圧",     "内部抵抗\n[mΩ]"};
+// At most three characters a line, a unit below its name, so that every header
+// fits its column at 640 px.
+const char* const kHeaders[kColumns] = {"状態",        "経過\n時間", "容量\n[Ah]", "電力量\n[Wh]", "平均\n電流\n[A]",
+                                        "開始\n電圧",  "最低\n電圧", "現在\n電圧", "終止\n電圧",   "内部\n抵抗\n[mΩ]",
+                                        "定格比\n[%]", "残り\n時間", "判定"};
 
 // What the figures of two columns are, where the header alone does not say.
 const char* const kElapsedTip = "最後の行の経過時間（試験の時計。パネルの経過時間と同じ）";
 const char* const kMeanAmpsTip =
     "負荷が電流を流していた間（Loadフラグ ON の行どうしの間）の時間で平均した測定電流。"
     "開始行と負荷 ON 前の行は含めない";
+const char* const kRatedPercentTip = "容量の、試験条件の定格容量に対する割合";
+const char* const kTimeLeftTip = "定格容量に達するまでの見込み時間：（定格容量 − 容量）÷ 平均電流。試験中のみ";
 const char* const kResistanceTip =
     "今回の試験で電流パルスごとに測った内部抵抗の平均。初回・最終・回数は各チャンネルの欄のツールチップに";
 
@@ -64,6 +72,25 @@ QString stateText(const ChannelRun& run, bool hasRun) {
   if (isTrue(run.EndReached))
     return QString::fromUtf8(endReasonText(run.EndCause == EndReason::None ? EndReason::Voltage : run.EndCause));
   return QStringLiteral("終了");
+}
+
+// The capacity against the rating, "95.3"; "-" without a rating.
+QString ratedPercentText(double capacityAh, double ratedAh) {
+  return ratedAh > 0 ? QString::fromStdString(formatDecimals(capacityAh / ratedAh * 100, 1)) : QStringLiteral("-");
+}
+
+// The time a running test needs yet to reach its rating at its mean current,
+// "1:02:05"; "-" without a rating, without current or once the test ended.
+QString timeLeftText(bool testing, double capacityAh, double ratedAh, double meanAmps) {
+  if (!testing || ratedAh <= 0 || meanAmps <= 0) return QStringLiteral("-");
+  // Held under a century, so that a trickle of current still gives a whole count of seconds.
+  constexpr double kLongest = 100.0 * 365 * 24 * 3600;
+  const double seconds = std::clamp((ratedAh - capacityAh) / meanAmps * 3600, 0.0, kLongest);
+  return QString::fromStdString(results::durationText(std::llround(seconds)));
+}
+
+QString gradeCellText(Grade grade) {
+  return grade == Grade::None ? QStringLiteral("-") : QString::fromUtf8(gradeText(grade).data());
 }
 
 // The mean of the test's pulses, and its first, last and count for the tooltip.
@@ -156,6 +183,8 @@ GraphWindow::GraphWindow(const results::LiveRuns& runs, const State& state, QWid
   table_->horizontalHeaderItem(kElapsed)->setToolTip(QString::fromUtf8(kElapsedTip));
   table_->horizontalHeaderItem(kMeanAmps)->setToolTip(QString::fromUtf8(kMeanAmpsTip));
   table_->horizontalHeaderItem(kResistance)->setToolTip(QString::fromUtf8(kResistanceTip));
+  table_->horizontalHeaderItem(kRatedPercent)->setToolTip(QString::fromUtf8(kRatedPercentTip));
+  table_->horizontalHeaderItem(kTimeLeft)->setToolTip(QString::fromUtf8(kTimeLeftTip));
   for (Channel ch : kChannels) {
     auto* name = new QTableWidgetItem(QString::fromStdString(channelName(ch)));
     name->setForeground(runColour(runPlaceOf(ch)));
@@ -233,13 +262,18 @@ void GraphWindow::fillTable() {
     const int ch = channel.index();  // the table's row
     const results::RunFigures& figures = runs_.figures(channel);
     const bool hasRun = !figures.empty();
-    setCell(*table_, ch, kState, stateText(state_.Run[channel], hasRun));
+    const ChannelRun& run = state_.Run[channel];
+    setCell(*table_, ch, kState, stateText(run, hasRun));
+    // The grade the ended test's results line gave; none while a test runs.
+    setCell(*table_, ch, kGrade, gradeCellText(isTrue(run.Testing) ? Grade::None : run.EndGrade));
     // The program's own figures of the test's pulses, kept in the state.
     const ResistanceFigures& resistance = state_.Resistance[channel];
     setCell(*table_, ch, kResistance, resistanceText(resistance));
     setCellTip(*table_, ch, kResistance, resistanceTip(resistance));
     if (!hasRun) {
-      for (int c = kElapsed; c < kResistance; ++c) setCell(*table_, ch, c, QStringLiteral("-"));
+      for (int c : {kElapsed, kCapacity, kEnergy, kMeanAmps, kStartVolts, kMinVolts, kNowVolts, kEndVolts,
+                    kRatedPercent, kTimeLeft})
+        setCell(*table_, ch, c, QStringLiteral("-"));
       continue;
     }
     const results::RunSummary s = runs_.summary(channel);
@@ -251,6 +285,11 @@ void GraphWindow::fillTable() {
     setCell(*table_, ch, kMinVolts, volts(s.minVolts));
     setCell(*table_, ch, kNowVolts, volts(s.finalVolts));
     setCell(*table_, ch, kEndVolts, volts(s.endVoltage));
+    // An ended test's rating is its results line's: the options may be the next test's by now.
+    const std::optional<TestResult>& result = runs_.result(channel);
+    const double rated = result ? result->ratedAh : state_.Options[channel].RatedAh;
+    setCell(*table_, ch, kRatedPercent, ratedPercentText(s.capacityAh, rated));
+    setCell(*table_, ch, kTimeLeft, timeLeftText(isTrue(run.Testing), s.capacityAh, rated, s.meanAmps));
   }
 }
 

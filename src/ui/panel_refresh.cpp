@@ -44,7 +44,9 @@ PanelRefresh::PanelRefresh(State& state, ChannelPanel& panel, Channel channel)
       alarmFace_(panel.lblAlarm, QPalette::Window),
       startFace_(panel.cmdStart, QPalette::Button),
       endFace_(panel.cmdEnd, QPalette::Button),
-      syncText_(panel.chkSync, QPalette::ButtonText) {}
+      syncText_(panel.chkSync, QPalette::ButtonText),
+      finishFace_(panel.lblTestFinish, QPalette::Window),
+      endFont_(panel.lblTestFinish->font()) {}
 
 void PanelRefresh::onTimer() {
   if (isTrue(state_.Setting[ch_].UseCom))
@@ -82,12 +84,29 @@ void PanelRefresh::subChannel_Display() {
     resumedShown_ = run.ResumedText;
     panel_.lblTime->setToolTip(QString::fromStdString(resumedShown_));
   }
-  if (isTrue(run.EndReached)) {
-    // Which end was reached; ShownLabel writes the text only when the end changes.
-    finish_.setText(endBannerText(run.EndCause));
-    setShownIfChanged(*panel_.lblTestFinish, true);
+  if (isTrue(run.EndReached) || isTrue(run.EndedByHand)) {
+    subEndBanner_Display(run);
+  } else if (isFalse(run.EndReached)) {
+    setShownIfChanged(*panel_.lblTestFinish, false);
   }
-  if (isFalse(run.EndReached)) setShownIfChanged(*panel_.lblTestFinish, false);
+}
+
+void PanelRefresh::subEndBanner_Display(const ChannelRun& run) {
+  // How the test ended, or its grade; the helpers write only what changed.
+  const EndBannerLook look = endBannerLook(run);
+  if (look.kind != finishKindShown_) {
+    finishKindShown_ = look.kind;
+    panel_.lblTestFinish->setFont(look.kind == EndBannerLook::Graded   ? panel_.finishGradeFont
+                                  : look.kind == EndBannerLook::ByHand ? panel_.finishByHandFont
+                                                                       : endFont_);
+  }
+  finish_.setText(look.text);
+  finishFace_.set(look.failed ? colour::kRed : colour::kGreen);
+  if (look.tip.data() != finishTipShown_.data()) {
+    finishTipShown_ = look.tip;
+    panel_.lblTestFinish->setToolTip(QString::fromUtf8(look.tip.data(), static_cast<qsizetype>(look.tip.size())));
+  }
+  setShownIfChanged(*panel_.lblTestFinish, true);
 }
 
 void PanelRefresh::subChannel_Blank() {

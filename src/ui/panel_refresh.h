@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include <QColor>
+#include <QFont>
 
 #include "core/flag.h"
 #include "core/state.h"
@@ -25,6 +26,7 @@ class PanelRefresh {
  private:
   void subLoadState_Display(std::int16_t loadState);
   void subAlarm_Display(Flag show);
+  void subEndBanner_Display(const ChannelRun& run);
   void subTestButton_State(Flag enable, Flag testing);
   void subSyncCheck_State(Flag enable);
 
@@ -38,9 +40,12 @@ class PanelRefresh {
   ShownLabel useModel_, control_, testMode_, testData_, testSymbol_;
   ShownLabel pvVolt_, endVolt_, pvAmp_, pvWat_, pvOhm_;
   ShownLabel loadState_, alarm_, time_, finish_;
-  ShownColour loadStateFace_, alarmFace_, startFace_, endFace_, syncText_;
+  ShownColour loadStateFace_, alarmFace_, startFace_, endFace_, syncText_, finishFace_;
   std::string resumedShown_;        // the elapsed time's tooltip
   const char* alarmTipShown_ = "";  // the alarm field's tooltip
+  std::string_view finishTipShown_;  // the end banner's tooltip, a fixed text
+  QFont endFont_;                    // the banner's font for the ends reached
+  EndBannerLook::Kind finishKindShown_ = EndBannerLook::Reached;
 };
 
 }  // namespace kelvora

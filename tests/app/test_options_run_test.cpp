@@ -2,6 +2,8 @@
 // emulator's loads, each with a linear battery of a known internal resistance
 // that is run before every frame its load takes, so its drawn charge is the
 // truth the program's figures are held against.
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -36,9 +38,11 @@
 #include "support/case_names.h"
 #include "support/file_bytes.h"
 #include "support/file_size_limit.h"
+#include "support/painted_colour.h"
 #include "support/text_lines.h"
 #include "ui/graph_window.h"
 #include "ui/main_window.h"
+#include "ui/window_style.h"
 #include "virtual_platform.h"
 
 namespace kelvora {
@@ -510,6 +514,47 @@ TEST_F(TestOptionsRunning, TheResultsLinesGradeIsTheCapacitys) {
   ASSERT_EQ(saved.size(), 1u);
   EXPECT_GT(saved[0].energyWh, 0.5);
   EXPECT_EQ(saved[0].grade, Grade::Fail);
+}
+
+// The same 0.3 Ah end against a 1 Ah rating on CH1, a test without 試験条件
+// ended by hand on CH2: while CH1 runs the graph window counts down to its
+// rating; once ended its banner says 不合格 on red with the end in its tooltip,
+// the table gives the grade, and CH2's banner says it was ended by hand.
+TEST_F(TestOptionsRunning, AFailedCellsBannerAndTableShowItsGrade) {
+  launch(2);
+  options(0).EndCapacityAh = 0.3;
+  options(0).RatedAh = 1;
+  options(0).PassPercent = 50;
+  startTest(0, "graded");
+  startTest(1, "byHand");
+  platform->time.runFor(10 * 60 * 1000);
+  constexpr int kRatedPercent = 10, kTimeLeft = 11, kGrade = 12;
+  EXPECT_NE(graphCell(kCh1, kTimeLeft), "-");
+  EXPECT_EQ(graphCell(kCh1, kGrade), "-");
+  endByHand(1);
+  platform->time.runFor(15 * 60 * 1000);
+  ASSERT_EQ(run(0).EndCause, EndReason::Capacity);
+
+  const ChannelPanel& graded = app->window().panel(kCh1);
+  EXPECT_FALSE(graded.lblTestFinish->isHidden());
+  EXPECT_EQ(graded.lblTestFinish->text(), QStringLiteral("不合格"));
+  EXPECT_EQ(graded.lblTestFinish->toolTip(), QStringLiteral("容量到達"));
+  EXPECT_EQ(test::mostPaintedColour(*graded.lblTestFinish), colour::kRed.rgb());
+  const ChannelPanel& byHand = app->window().panel(Channel{1});
+  EXPECT_FALSE(byHand.lblTestFinish->isHidden());
+  EXPECT_EQ(byHand.lblTestFinish->text(), QStringLiteral("終了 (手動)"));
+  EXPECT_EQ(test::mostPaintedColour(*byHand.lblTestFinish), colour::kGreen.rgb());
+
+  EXPECT_EQ(graphCell(kCh1, kGrade), "不合格");
+  EXPECT_EQ(graphCell(kCh1, kRatedPercent), formatDecimals(RunResults(folder.path()).read().at(0).capacityAh * 100, 1));
+  EXPECT_EQ(graphCell(kCh1, kTimeLeft), "-");
+  EXPECT_EQ(graphCell(Channel{1}, kGrade), "-");
+
+  // The next test on CH1 takes the banner and the grade away.
+  startTest(0, "next");
+  platform->time.runFor(1000);
+  EXPECT_TRUE(graded.lblTestFinish->isHidden());
+  EXPECT_EQ(graphCell(kCh1, kGrade), "-");
 }
 
 // A pulse at the start and one each 2 % of a 1 Ah rating drawn, into a test

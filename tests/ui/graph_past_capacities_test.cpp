@@ -118,8 +118,9 @@ TEST_F(GraphPastTest, ClearingOneChannelKeepsTheOthers) {
 // Without history the window is what it was before it knew of any: the same
 // columns, and once history came and went, the same pixels.
 TEST_F(GraphPastTest, WithoutHistoryTheWindowLooksAsItDidBefore) {
-  const QStringList columns = {"状態",     "経過時間", "容量\n[Ah]", "電力量\n[Wh]", "平均電流\n[A]",
-                               "開始電圧", "最低電圧", "現在電圧",   "終止電圧",     "内部抵抗\n[mΩ]"};
+  const QStringList columns = {"状態",        "経過\n時間", "容量\n[Ah]", "電力量\n[Wh]", "平均\n電流\n[A]",
+                               "開始\n電圧",  "最低\n電圧", "現在\n電圧", "終止\n電圧",   "内部\n抵抗\n[mΩ]",
+                               "定格比\n[%]", "残り\n時間", "判定"};
   window.resize(640, 480);
   window.show();
   EXPECT_EQ(headers(), columns);

@@ -7,9 +7,12 @@
 #include <QImage>
 #include <QTableWidget>
 
+#include <cmath>
+
 #include "chart/chart_style.h"
 #include "chart/curve_chart.h"
 #include "core/numbers.h"
+#include "results/run_summary.h"
 #include "results/sample_files.h"
 #include "support/case_names.h"
 
@@ -181,7 +184,7 @@ TEST_F(GraphWindowTest, ShowsTheMeanResistanceOfThePulses) {
   for (double milliohm : {45.2, 47.9, 46.0}) state.Resistance[Channel{0}].add(milliohm);
   window.show();
   window.refresh();
-  EXPECT_EQ(window.table().horizontalHeaderItem(kResistanceColumn)->text(), QStringLiteral("内部抵抗\n[mΩ]"));
+  EXPECT_EQ(window.table().horizontalHeaderItem(kResistanceColumn)->text(), QStringLiteral("内部\n抵抗\n[mΩ]"));
   EXPECT_TRUE(window.table().horizontalHeaderItem(kResistanceColumn)->toolTip().contains(QStringLiteral("平均")));
   EXPECT_EQ(cell(0, kResistanceColumn), QStringLiteral("46.37"));
   const QString tip = window.table().item(0, kResistanceColumn)->toolTip();
@@ -195,6 +198,74 @@ TEST_F(GraphWindowTest, ShowsTheMeanResistanceOfThePulses) {
   EXPECT_EQ(cell(0, kResistanceColumn), QStringLiteral("50.13"));
   EXPECT_EQ(window.table().item(0, kResistanceColumn)->toolTip(),
             QStringLiteral("パルス 1 回の平均。初回 50.13 mΩ、最終 50.13 mΩ"));
+}
+
+constexpr int kRatedPercentColumn = 10;
+constexpr int kTimeLeftColumn = 11;
+constexpr int kGradeColumn = 12;
+
+// A running test with a rating shows its share of it and the time left at its
+// mean current; one without a rating, or without current, shows "-" in both,
+// and neither has a grade yet.
+TEST_F(GraphWindowTest, ARatedRunningTestShowsItsShareOfTheRatingAndTheTimeLeft) {
+  run(0, 120);  // 2 A
+  run(1, 120);
+  state.Options[Channel{0}].RatedAh = 1;
+  state.Options[Channel{0}].PassPercent = 80;
+  for (int ch : {0, 1}) state.Run[Channel{ch}].Testing = kTrue;
+  window.show();
+  window.refresh();
+  const results::RunSummary s = live.summary(Channel{0});
+  ASSERT_NEAR(s.meanAmps, 2.0, 1e-9);
+  EXPECT_EQ(cell(0, kRatedPercentColumn).toStdString(), formatDecimals(s.capacityAh * 100, 1));
+  EXPECT_EQ(cell(0, kTimeLeftColumn).toStdString(), results::durationText(std::llround((1 - s.capacityAh) / 2 * 3600)));
+  EXPECT_EQ(cell(0, kTimeLeftColumn), QStringLiteral("0:28:01"));
+  EXPECT_EQ(cell(0, kGradeColumn), QStringLiteral("-"));
+  for (int c : {kRatedPercentColumn, kTimeLeftColumn, kGradeColumn}) EXPECT_EQ(cell(1, c), QStringLiteral("-")) << c;
+  // A channel with no run yet.
+  for (int c : {kRatedPercentColumn, kTimeLeftColumn, kGradeColumn}) EXPECT_EQ(cell(2, c), QStringLiteral("-")) << c;
+}
+
+// A rating the test has already passed leaves no time; a load that drew no
+// current gives no estimate.
+TEST_F(GraphWindowTest, TheTimeLeftStopsAtZeroAndNeedsCurrent) {
+  run(0, 120);
+  state.Options[Channel{0}].RatedAh = 0.01;
+  state.Run[Channel{0}].Testing = kTrue;
+  live.sampleFileStarted(Channel{1}, "idle");
+  for (int t = 0; t < 30; ++t)
+    live.sampleLineWritten(Channel{1}, "2026/12/22,18:00:" + two(t) + "," + (t == 0 ? "0" : "0:00:" + two(t)) +
+                                           ",12.600,11.000,CC,2.000,0.000,0.00,0.0,OFF,0");
+  state.Options[Channel{1}].RatedAh = 1;
+  state.Run[Channel{1}].Testing = kTrue;
+  window.show();
+  window.refresh();
+  EXPECT_EQ(cell(0, kTimeLeftColumn), QStringLiteral("0:00:00"));
+  EXPECT_EQ(cell(1, kRatedPercentColumn), QStringLiteral("0.0"));
+  EXPECT_EQ(cell(1, kTimeLeftColumn), QStringLiteral("-"));
+}
+
+// An ended test shows its results line's grade and its share of the rating the
+// line keeps, though the options now hold the next test's; no time is left.
+TEST_F(GraphWindowTest, AnEndedTestShowsItsGradeAndTheRatingItRanWith) {
+  run(3, 60);
+  TestResult result;
+  result.channel = Channel{3};
+  result.capacityAh = 0.5;
+  result.ratedAh = 2;
+  result.grade = Grade::Fail;
+  live.testEnded(Channel{3}, result);
+  state.Options[Channel{3}].RatedAh = 5;
+  state.Run[Channel{3}].EndReached = kTrue;
+  state.Run[Channel{3}].EndGrade = Grade::Fail;
+  window.show();
+  window.refresh();
+  EXPECT_EQ(cell(3, kRatedPercentColumn), QStringLiteral("25.0"));
+  EXPECT_EQ(cell(3, kTimeLeftColumn), QStringLiteral("-"));
+  EXPECT_EQ(cell(3, kGradeColumn), QStringLiteral("不合格"));
+  state.Run[Channel{3}].EndGrade = Grade::Pass;
+  window.refresh();
+  EXPECT_EQ(cell(3, kGradeColumn), QStringLiteral("合格"));
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // The 100 ms panel redraw: full and blanked panels, the alarm field and the
 // enabling of the test buttons and the sync box.
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
 #include "support/case_names.h"
+#include "support/painted_colour.h"
 #include "ui/label_fit.h"
 #include "ui/main_window.h"
 #include "ui/panel_refresh.h"
@@ -262,6 +264,80 @@ TEST_F(PanelRefreshTest, TheBannersTextIsWrittenOnlyWhenTheEndChanges) {
   run().EndCause = EndReason::Voltage;
   refresh.onTimer();
   EXPECT_EQ(textOf(panel().lblTestFinish), QStringLiteral(" 終止電圧 到達"));
+}
+
+struct GradedCase {
+  const char* name;
+  Grade grade;
+  EndReason cause;
+  bool byHand;
+  const char* text;
+  QColor face;
+  const char* tip;
+  friend std::ostream& operator<<(std::ostream& os, const GradedCase& c) { return os << c.name; }
+};
+
+class GradedBanner : public PanelRefreshTest, public ::testing::WithParamInterface<GradedCase> {};
+
+// A graded test's banner names its grade on the grade's colour, its end in the
+// tooltip; a test ended by hand says so. The text shows whole, painted on its face, in a larger font.
+TEST_P(GradedBanner, NamesTheGradeOnItsColour) {
+  const GradedCase& c = GetParam();
+  window.show();
+  run().EndReached = c.byHand ? kFalse : kTrue;
+  run().EndedByHand = c.byHand ? kTrue : kFalse;
+  run().EndCause = c.cause;
+  run().EndGrade = c.grade;
+  refresh.onTimer();
+  QLabel& banner = *panel().lblTestFinish;
+  EXPECT_FALSE(banner.isHidden());
+  EXPECT_EQ(banner.text(), QString::fromUtf8(c.text));
+  EXPECT_EQ(banner.toolTip(), QString::fromUtf8(c.tip));
+  EXPECT_EQ(test::mostPaintedColour(banner), c.face.rgb());
+  // Shorter than the ends' texts, drawn larger than theirs so it reads from afar.
+  EXPECT_GT(banner.font().pointSizeF(), MainWindow().panel(kCh).lblTestFinish->font().pointSizeF() + 1);
+  const QSize needs = inkNeeds(banner, banner.font());
+  EXPECT_LE(needs.width(), banner.contentsRect().width());
+  EXPECT_LE(needs.height(), banner.contentsRect().height());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Grades, GradedBanner,
+    ::testing::Values(
+        GradedCase{"pass", Grade::Pass, EndReason::Capacity, false, "合格", colour::kGreen, "容量到達"},
+        GradedCase{"fail", Grade::Fail, EndReason::Voltage, false, "不合格", colour::kRed, "終止電圧到達"},
+        GradedCase{"fail no cause", Grade::Fail, EndReason::None, false, "不合格", colour::kRed, "終止電圧到達"},
+        GradedCase{"fail by hand", Grade::Fail, EndReason::None, true, "不合格", colour::kRed, "終了 (手動)"},
+        GradedCase{"by hand", Grade::None, EndReason::None, true, "終了 (手動)", colour::kGreen, ""}),
+    test::RowName());
+
+// Without a grade, a voltage end paints as the banner always did: the pixels of
+// a new window's banner. After a red 不合格 the next test's end is green again.
+TEST_F(PanelRefreshTest, AnUngradedVoltageEndPaintsAsBefore) {
+  MainWindow pristine;
+  pristine.show();
+  QLabel& before = *pristine.panel(kCh).lblTestFinish;
+  before.show();
+  window.show();
+  run().EndReached = kTrue;
+  run().EndGrade = Grade::Fail;
+  refresh.onTimer();
+  run().EndGrade = Grade::None;
+  run().EndCause = EndReason::Voltage;
+  refresh.onTimer();
+  QLabel& banner = *panel().lblTestFinish;
+  EXPECT_EQ(banner.grab().toImage(), before.grab().toImage());
+  EXPECT_EQ(banner.toolTip(), QString());
+}
+
+// A test ended by hand keeps its banner until the next start takes it away.
+TEST_F(PanelRefreshTest, TheBannerOfAnEndByHandGoesWithTheFlag) {
+  run().EndedByHand = kTrue;
+  refresh.onTimer();
+  EXPECT_FALSE(panel().lblTestFinish->isHidden());
+  run().EndedByHand = kFalse;
+  refresh.onTimer();
+  EXPECT_TRUE(panel().lblTestFinish->isHidden());
 }
 
 struct ButtonCase {
