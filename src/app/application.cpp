@@ -98,7 +98,6 @@ struct Application::Parts {
     wireTestOptions(state, platform.clock(), folder);
     wireHistory(state, platform.clock(), folder);
     keeper.setLastSampleOf(lastSampleLine);
-    keeper.setNotice([this](const std::string& text) { views.traffic.insertAtTop(text); });
     // The journal follows what each load took and what its test has drawn.
     poll.setSettingsTaken([this](Channel ch) { keeper.onSettingsTaken(ch); });
     keeper.setMeter(options.meter());

@@ -66,14 +66,6 @@ std::string whyNot(ResumeFile file) {
   return {};
 }
 
-std::string twoDigits(int v) { return formatNumber(std::int64_t{v}, Pattern::Digits2); }
-
-// "2026/12/24 16:00:05", as the sample files write a local time.
-std::string localStamp(const TimeRecord& t) {
-  return formatNumber(std::int64_t{t.year}, Pattern::Whole) + "/" + twoDigits(t.month) + "/" + twoDigits(t.day) + " " +
-         twoDigits(t.hour) + ":" + twoDigits(t.minute) + ":" + twoDigits(t.second);
-}
-
 std::string clockBackText(Channel ch, const std::string& since, const std::string& now, std::int32_t elapsedSec) {
   return channelName(ch) + " :PCの時計が前回の記録 (" + since + ") より前に戻っています (現在 " + now +
          ")。試験は経過時間 " + fncElapsed_Format(elapsedSec) + " から続けます。";
@@ -193,7 +185,7 @@ void RunKeeper::resumeTests() {
     ChannelRun& run = state_.Run[e.channel];
     const std::int32_t elapsed = resumedElapsed(e, path);
     const std::string baseName = e.file.substr(0, e.file.size() - kCsv.size());
-    run.ResumedText = "再開 " + localStamp(clock_.localNow()) + " (試験開始 " + stampText(e.startStamp) + ")";
+    run.ResumedText = "再開 " + localTimeText(clock_.localNow()) + " (試験開始 " + stampText(e.startStamp) + ")";
     control_.subTest_Resume(e.channel, baseName, elapsed, e.pcControl);
     awaitingAnswer_[e.channel] = clock_.steadyMs();
   }
@@ -209,12 +201,12 @@ std::int32_t RunKeeper::resumedElapsed(const JournalEntry& e, const std::filesys
   const std::optional<SampleFilePoint> last = lastSampleOf_ ? lastSampleOf_(file) : std::nullopt;
   const std::int32_t elapsed = last ? last->elapsedSec : 0;
   const std::string since = last ? last->stamp : stampText(e.startStamp);
-  const std::string now = localStamp(clock_.localNow());
+  const std::string now = localTimeText(clock_.localNow());
   const std::int64_t nowUtcMs = epochMs(clock_.utcNow());
   if (now < since || nowUtcMs < e.startUtcMs || nowUtcMs < e.lastWriteUtcMs.value_or(0)) {
     const std::string text = clockBackText(e.channel, since, now, elapsed);
+    // Its box is also a notice of the message list, as every error box is.
     prompter_.reportError(text, kAppTitle);
-    if (notice_) notice_(text);
   }
   return elapsed;
 }

@@ -77,8 +77,6 @@ class RunKeeper {
   void setLastSampleOf(std::function<std::optional<SampleFilePoint>(const std::filesystem::path&)> lastSample) {
     lastSampleOf_ = std::move(lastSample);
   }
-  // Told a line for the traffic list (a clock that went back while the program was away).
-  void setNotice(std::function<void(const std::string&)> notice) { notice_ = std::move(notice); }
   // Told the channel of a journalled test that could not be taken up again (refused,
   // or its journal line damaged), after its box.
   void setResumeRefused(std::function<void(Channel)> refused) { resumeRefused_ = std::move(refused); }
@@ -114,7 +112,6 @@ class RunKeeper {
   bool resuming_ = false;
   std::function<void(bool)> runningChanged_;
   std::function<std::optional<SampleFilePoint>(const std::filesystem::path&)> lastSampleOf_;
-  std::function<void(const std::string&)> notice_;
   std::function<void(Channel)> resumeRefused_;
 };
 

@@ -42,6 +42,7 @@
 #include "support/text_lines.h"
 #include "ui/graph_window.h"
 #include "ui/main_window.h"
+#include "ui/traffic_log_window.h"
 #include "ui/window_style.h"
 #include "virtual_platform.h"
 
@@ -933,7 +934,7 @@ class TimeAway : public TestOptionsRunning, public ::testing::WithParamInterface
 // Neither the charge nor the test clock counts the time away: the test goes on
 // from where it stood and ends after an hour of seen time, with the charge the
 // cell gave; the stretch away is named in the results line and the file's
-// figures. A clock that went back is told in a box and the traffic list.
+// figures. A clock that went back is told in a box and the message list's notices.
 TEST_P(TimeAway, ARestartCountsNeitherChargeNorTimeForTheTimeAway) {
   const AwayCase& c = GetParam();
   launch(1);
@@ -952,9 +953,9 @@ TEST_P(TimeAway, ARestartCountsNeitherChargeNorTimeForTheTimeAway) {
   const bool setBack = c.clockMovedMs < 0;
   EXPECT_EQ(anyBoxWith(platform->prompter, "時計が前回の記録"), setBack);
   bool listed = false;
-  QListWidget& traffic = *app->window().lstComData;
-  for (int row = 0; row < traffic.count(); ++row)
-    listed = listed || traffic.item(row)->text().contains(QStringLiteral("時計が前回の記録"));
+  const QListWidget& notices = app->trafficLog().notices();
+  for (int row = 0; row < notices.count(); ++row)
+    listed = listed || notices.item(row)->text().contains(QStringLiteral("時計が前回の記録"));
   EXPECT_EQ(listed, setBack);
   platform->time.runFor(10 * 60 * 1000);
   kill();
