@@ -247,7 +247,11 @@ bool Application::start() {
   state_.Tables.fill();
   parts_ = std::make_unique<Parts>(platform_, state_, folder_);
   Parts& p = *parts_;
-  p.window.setCloseHandler([this] { closeHandling(); });
+  p.window.setCloseHandler([this] {
+    if (pulseWaiting() || closeWaitsForPulses()) return false;
+    closeHandling();
+    return true;
+  });
   // A folder that takes no lock file takes no settings or samples either: say so
   // once, before the file procedures report their own failures.
   if (claim == InstanceClaim::FolderNotWritable) p.prompter->reportError(folderNotWritableText(folder_), kAppTitle);
@@ -312,21 +316,35 @@ void Application::requestClose() {
 }
 
 void Application::closeNow() {
-  if (pulseWait_) return;  // the close already waits, a bounded moment
-  if (parts_ && !closing_ && parts_->options.givePulsesUp()) {
-    constexpr std::int32_t kLookMs = 50;
-    pulseWaitSinceMs_ = platform_.clock().steadyMs();
-    pulseWait_ = platform_.makeTimer();
-    pulseWait_->setInterval(kLookMs);
-    pulseWait_->setHandler([this] {
-      if (parts_->options.pulsesGivingUp() && platform_.clock().steadyMs() - pulseWaitSinceMs_ < kPulseGiveUpMs) return;
-      pulseWait_->setEnabled(false);
-      closeNowAfterPulses();
-    });
-    pulseWait_->setEnabled(true);
-    return;
-  }
+  closeSignalled_ = true;
+  if (pulseWaiting() || closeWaitsForPulses()) return;
   closeNowAfterPulses();
+}
+
+bool Application::pulseWaiting() const { return pulseWait_ && pulseWait_->enabled(); }
+
+// Once per program, before the close handling stops the timers: a load in the
+// middle of a resistance pulse is sent its test's own current, and the close
+// goes on once that push was read back, or after kPulseGiveUpMs. True while it
+// waits; the poll goes on meanwhile, which is what reads the push back.
+bool Application::closeWaitsForPulses() {
+  if (!parts_ || closing_ || pulsesGivenUp_) return false;
+  pulsesGivenUp_ = true;
+  if (!parts_->options.givePulsesUp()) return false;
+  constexpr std::int32_t kLookMs = 50;
+  pulseWaitSinceMs_ = platform_.clock().steadyMs();
+  pulseWait_ = platform_.makeTimer();
+  pulseWait_->setInterval(kLookMs);
+  pulseWait_->setHandler([this] {
+    if (parts_->options.pulsesGivingUp() && platform_.clock().steadyMs() - pulseWaitSinceMs_ < kPulseGiveUpMs) return;
+    pulseWait_->setEnabled(false);
+    if (closeSignalled_)
+      closeNowAfterPulses();
+    else
+      requestClose();
+  });
+  pulseWait_->setEnabled(true);
+  return true;
 }
 
 void Application::closeNowAfterPulses() {

@@ -37,9 +37,10 @@ class Application {
   void requestClose();
   // The close of the close signals: the same close handling, after which the
   // program ends at once, also while an error box still waits for its OK (a
-  // signal comes when nobody may be there to answer it). A load in the middle of
-  // a resistance pulse is first sent its test's own current, and the close waits
-  // on the event loop for that push's read-back, at most kPulseGiveUpMs.
+  // signal comes when nobody may be there to answer it). Before either close, a
+  // load in the middle of a resistance pulse is sent its test's own current, and
+  // the close waits on the event loop for that push's read-back, at most
+  // kPulseGiveUpMs.
   void closeNow();
   static constexpr std::int32_t kPulseGiveUpMs = 1000;
 
@@ -61,6 +62,8 @@ class Application {
   void startDisplayTimers();
   void closeHandling();
   void exitOnce();
+  bool pulseWaiting() const;
+  bool closeWaitsForPulses();
   void closeNowAfterPulses();
 
   PlatformServices& platform_;
@@ -70,6 +73,8 @@ class Application {
   std::function<void()> onExit_;
   std::unique_ptr<Timer> pulseWait_;  // runs while the close waits for the pulses' push-back
   std::int64_t pulseWaitSinceMs_ = 0;
+  bool pulsesGivenUp_ = false;
+  bool closeSignalled_ = false;
   bool closing_ = false;
   bool exited_ = false;
 };

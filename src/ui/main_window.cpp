@@ -109,7 +109,10 @@ std::vector<QWidget*> MainWindow::runControls() const {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  if (onClose_) onClose_();
+  if (onClose_ && !onClose_()) {
+    event->ignore();  // the handler closes the window again once it may
+    return;
+  }
   event->accept();
 }
 

@@ -48,9 +48,10 @@ class MainWindow : public QWidget {
   QWidget& client() { return *client_; }
   QMenuBar& menuBar() { return *menuBar_; }
 
-  // Runs for every request to close the window, whatever its cause; the close is
-  // never refused.
-  void setCloseHandler(std::function<void()> handler) { onClose_ = std::move(handler); }
+  // Runs for every request to close the window, whatever its cause. False puts
+  // the close off: the handler closes the window again itself, within a bounded
+  // moment (a load being given its own current back first).
+  void setCloseHandler(std::function<bool()> handler) { onClose_ = std::move(handler); }
 
   // The size of the client area that goes with the window's outer size of
   // 10785 x 9225 twips (caption and top frame 435 twips, the other frames 45).
@@ -66,7 +67,7 @@ class MainWindow : public QWidget {
   QMenuBar* menuBar_;
   QWidget* client_;
   PerChannel<ChannelPanel> panels_;
-  std::function<void()> onClose_;
+  std::function<bool()> onClose_;
 };
 
 }  // namespace kelvora

@@ -817,6 +817,46 @@ TEST_F(TestOptionsRunning, AnEndDuringAPulseSwitchesTheLoadOffAndBackToItsSetpoi
   EXPECT_EQ(saved[0].resistance.count, 0);
 }
 
+// The program closed in the middle of a pulse's hold, by a close signal or by
+// the window's close box: the load is sent its test's own current before the
+// program goes (the test goes on on the load, to be taken up again), and the
+// close waits for nothing else.
+struct CloseInAPulseCase {
+  const char* name;
+  bool bySignal;
+  friend void PrintTo(const CloseInAPulseCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CloseInAPulse : public TestOptionsRunning, public ::testing::WithParamInterface<CloseInAPulseCase> {};
+
+TEST_P(CloseInAPulse, GivesTheLoadItsOwnCurrentBackFirst) {
+  launch(1);
+  options(0) = pulsesEvery(0);
+  options(0).PulseAtStart = true;
+  options(0).PulseSec = 30;
+  startTest(0, "closed");
+  const test::VirtualLoads::Load& load = platform->loads.load(0);
+  ASSERT_TRUE(
+      platform->time.runUntilTrue([&] { return load.ccData == 5000 && isFalse(run(0).SettingPending); }, 30'000));
+  int exits = 0;
+  app->setExitHandler([&] { ++exits; });
+
+  if (GetParam().bySignal)
+    app->closeNow();
+  else
+    app->window().close();
+  EXPECT_TRUE(platform->time.runUntilTrue([&] { return !app->window().isVisible(); }, Application::kPulseGiveUpMs));
+  EXPECT_EQ(load.ccData, 1000);
+  EXPECT_TRUE(load.loadOn);
+  EXPECT_EQ(exits, 1);
+  EXPECT_EQ(state().Resistance[kCh1].count, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Closes, CloseInAPulse,
+                         ::testing::Values(CloseInAPulseCase{"BySignal", true},
+                                           CloseInAPulseCase{"ByTheCloseBox", false}),
+                         test::RowName{});
+
 // A pulse close to empty: the cell reads above its end voltage at the test's
 // 1 A and below it at the pulse's 5 A. The pulse stops at the first reading
 // below, measures nothing and gives the load its 1 A back, and the test goes on;

@@ -82,7 +82,10 @@ TEST_F(MainWindowLayout, StartsWithTheInitialTexts) {
 
 TEST_F(MainWindowLayout, CloseRequestRunsTheHandlerAndCloses) {
   int closes = 0;
-  window.setCloseHandler([&] { ++closes; });
+  window.setCloseHandler([&] {
+    ++closes;
+    return true;
+  });
   window.show();
   EXPECT_TRUE(window.close());
   EXPECT_EQ(closes, 1);
