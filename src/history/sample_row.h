@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 
+#include "files/run_results.h"
 #include "history/history_test.h"
 
 namespace kelvora::history {
@@ -22,7 +23,10 @@ std::optional<FileDigest> digestOf(const std::filesystem::path& file);
 // the row has none. `row` keeps what the file cannot say (bench,
 // channel, address, model, the program's end reason). `digest` is the file's,
 // read already. False, with the reason on err, when it has no usable line.
-bool completeFromFile(TestRow& row, const FileDigest& digest, std::ostream& err);
+// `handed`: the test's results line as the program handed it (nothing for a
+// test that left none), taken in place of the results file's.
+bool completeFromFile(TestRow& row, const FileDigest& digest, std::ostream& err,
+                      const std::optional<std::optional<TestResult>>& handed = std::nullopt);
 
 // "YYYY/MM/DD hh:mm:ss" (the sample file's stamps) as the history's "YYYY-MM-DD hh:mm:ss".
 std::string historyStamp(std::string_view sampleStamp);
