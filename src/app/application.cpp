@@ -130,10 +130,11 @@ struct Application::Parts {
 
   // The 試験条件 at run time: every stored reading goes to the meter, the ends and
   // the pulses; a test taken up again goes on from its file's figures. An ended
-  // test's result is assembled once and handed to every listener of its end:
-  // kelvora-results.txt keeps it, the graph window shows its figures. Every test
-  // taken up again, with 試験条件 or without, shows its whole file in the graph
-  // window, as the report reads it.
+  // test's result is assembled once and handed to every listener of its end.
+  // The results room listens for itself: kelvora-results.txt keeps the result,
+  // and once it is kept the graph window shows its figures, as the report reads
+  // them; every test taken up again, with 試験条件 or without, shows its whole
+  // file there.
   void wireTestOptions(State& state, const Clock& clock, const std::filesystem::path& folder) {
     poll.setReadingStored([this](Channel ch) { options.onReadingStored(ch); });
     discharge.setSoFarOf([&state, folder](Channel ch) {
@@ -145,17 +146,18 @@ struct Application::Parts {
       return results::endedTestResult(state, ch, liveRuns, options.meter().ampHours(ch), options.meter().wattHours(ch),
                                       samples.firstLine(ch));
     });
-    discharge.events().listen([this, &clock, folder](const TestTold& told) {
-      if (told.result && !RunResults(folder).add(*told.result, clock.localNow()))
-        prompter->reportError(kResultsSaveError, kAppTitle);
-    });
-    discharge.events().listen([this, &state, folder](const TestTold& told) {
+    discharge.events().listen([this, &state, &clock, folder](const TestTold& told) {
       const Channel ch = told.channel;
       if (told.event == TestEvent::Resumed) {
         const std::string& name = state.Run[ch].FileName;
         results::replaySampleFile(liveRuns, ch, folder / pathFromUtf8(name + ".csv"), name, state.Options[ch].any());
       }
-      if (told.result) liveRuns.testEnded(ch, *told.result);
+      if (!told.result) return;
+      if (RunResults(folder).add(*told.result, clock.localNow())) {
+        liveRuns.testEnded(ch, *told.result);
+      } else {
+        prompter->reportError(kResultsSaveError, kAppTitle);
+      }
     });
   }
 
