@@ -82,7 +82,7 @@ void HistoryRecorder::onTestEvent(const TestTold& told) {
       history::TestRow& row = rows_[channel];
       if (row.firstLine.empty()) return;  // no sample reached a file: no test to keep
       row.endReason = std::string(endReasonText(run.EndCause));
-      writer_.save(row, true, std::make_optional(told.result));
+      writer_.save(row, true, std::optional<history::HandedResult>(told.result));
       row = {};
       return;
     }

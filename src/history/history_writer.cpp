@@ -19,7 +19,7 @@ HistoryWriter::~HistoryWriter() {
   thread_.join();
 }
 
-void HistoryWriter::save(TestRow row, bool fromFile, std::optional<std::optional<TestResult>> handed) {
+void HistoryWriter::save(TestRow row, bool fromFile, std::optional<HandedResult> handed) {
   {
     std::lock_guard lock(mutex_);
     const std::size_t first = inHand_ ? 1 : 0;

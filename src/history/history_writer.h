@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "files/run_results.h"
 #include "history/history_store.h"
 #include "history/history_test.h"
+#include "history/sample_row.h"
 #include "history/sql_connection.h"
 
 namespace kelvora::history {
@@ -42,7 +42,7 @@ class HistoryWriter {
   // taken from its sample file first (a test that ended). A row of the same
   // bench and file still waiting is replaced by the newer one. `handed`: an
   // ended test's results line as the program handed it (completeFromFile).
-  void save(TestRow row, bool fromFile, std::optional<std::optional<TestResult>> handed = std::nullopt);
+  void save(TestRow row, bool fromFile, std::optional<HandedResult> handed = std::nullopt);
   // Queues a read behind the writes queued before it.
   void read(Read job);
   void retryNow();
@@ -55,7 +55,7 @@ class HistoryWriter {
     std::optional<TestRow> row;
     bool fromFile = false;
     Read read;
-    std::optional<std::optional<TestResult>> handed;
+    std::optional<HandedResult> handed;
   };
 
   void loop();

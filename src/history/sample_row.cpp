@@ -41,7 +41,7 @@ std::string historyStamp(std::string_view s) {
 }
 
 bool completeFromFile(TestRow& row, const FileDigest& digest, std::ostream& err,
-                      const std::optional<std::optional<TestResult>>& handed) {
+                      const std::optional<HandedResult>& handed) {
   const std::string file = fileText(row);
   results::FileReport report = results::readSampleFile(file, false, err);
   if (!report.summary) return false;
