@@ -94,9 +94,9 @@ struct Application::Parts {
         optionsDialog(state, &window),
         announcer(platform.makeAnnouncer(window)) {
     dialogPrompter.setTarget(dialogBoxes.get());
-    wireNotices(state, folder);
     samples.addSink(liveRuns);
     wireTestOptions(state, platform.clock(), folder);
+    wireNotices(state, folder);
     wireHistory(state, platform.clock(), folder);
     keeper.setLastSampleOf(results::lastSampleLine);
     // The journal follows what each load took and what its test has drawn.
