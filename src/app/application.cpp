@@ -11,7 +11,6 @@
 #include "app/forwarding_prompter.h"
 #include "app/history_recorder.h"
 #include "app/noticing_prompter.h"
-#include "app/test_results.h"
 #include "app/window_timers.h"
 #include "device/transactions.h"
 #include "discharge/discharge_clock.h"
@@ -30,7 +29,9 @@
 #include "history/history_writer.h"
 #include "history_sql/qt_sql_connection.h"
 #include "poll/poll_scheduler.h"
+#include "results/ended_test_result.h"
 #include "results/live_runs.h"
+#include "results/sample_replay.h"
 #include "ui/graph_window.h"
 #include "ui/lamp_refresh.h"
 #include "ui/main_window.h"
@@ -93,11 +94,11 @@ struct Application::Parts {
         optionsDialog(state, &window),
         announcer(platform.makeAnnouncer(window)) {
     dialogPrompter.setTarget(dialogBoxes.get());
-    wireNotices(state, folder);
-    samples.setSink(&liveRuns);
+    samples.addSink(liveRuns);
     wireTestOptions(state, platform.clock(), folder);
+    wireNotices(state, folder);
     wireHistory(state, platform.clock(), folder);
-    keeper.setLastSampleOf(lastSampleLine);
+    keeper.setLastSampleOf(results::lastSampleLine);
     // The journal follows what each load took and what its test has drawn.
     poll.setSettingsTaken([this](Channel ch) { keeper.onSettingsTaken(ch); });
     keeper.setMeter(options.meter());
@@ -128,30 +129,35 @@ struct Application::Parts {
   }
 
   // The 試験条件 at run time: every stored reading goes to the meter, the ends and
-  // the pulses; a test taken up again goes on from its file's figures; a test
-  // with options leaves its result in kelvora-results.txt when it ends.
+  // the pulses; a test taken up again goes on from its file's figures. An ended
+  // test's result is assembled once and handed to every listener of its end.
+  // The results room listens for itself: kelvora-results.txt keeps the result,
+  // and once it is kept the graph window shows its figures, as the report reads
+  // them; every test taken up again, with 試験条件 or without, shows its whole
+  // file there.
   void wireTestOptions(State& state, const Clock& clock, const std::filesystem::path& folder) {
     poll.setReadingStored([this](Channel ch) { options.onReadingStored(ch); });
-    // Every test taken up again, with 試験条件 or without: the graph window's
-    // figures are its whole file's, as the report reads it.
-    options.setResumeFigures([this, &state, folder](Channel ch) {
-      const std::string& name = state.Run[ch].FileName;
-      return replaySampleFile(liveRuns, ch, folder / pathFromUtf8(name + ".csv"), name, state.Options[ch].any());
+    discharge.setSoFarOf([&state, folder](Channel ch) {
+      const results::RunSummary s =
+          results::replayedFigures(folder / pathFromUtf8(state.Run[ch].FileName + ".csv"), state.Options[ch].any());
+      return RunMeter::SoFar{s.capacityAh, s.energyWh};
     });
-    options.setTestTold([this, &state, &clock, folder](Channel ch, TestEvent event) {
-      if (event == TestEvent::Ended && state.Options[ch].any()) {
-        const std::optional<TestResult> result = endedTestResult(state, ch, liveRuns, options.meter(), folder);
-        // The panel and the graph window show the grade the results line gives.
-        if (result) state.Run[ch].EndGrade = result->grade;
-        if (result && !RunResults(folder).add(*result, clock.localNow())) {
-          prompter->reportError(kResultsSaveError, kAppTitle);
-        } else if (result) {
-          liveRuns.testEnded(ch, *result);
-        }
+    discharge.setResultOf([this, &state](Channel ch) {
+      return results::endedTestResult(state, ch, liveRuns, options.meter().ampHours(ch), options.meter().wattHours(ch),
+                                      samples.firstLine(ch));
+    });
+    discharge.events().listen([this, &state, &clock, folder](const TestTold& told) {
+      const Channel ch = told.channel;
+      if (told.event == TestEvent::Resumed) {
+        const std::string& name = state.Run[ch].FileName;
+        results::replaySampleFile(liveRuns, ch, folder / pathFromUtf8(name + ".csv"), name, state.Options[ch].any());
       }
-      eventNotices->onTestEvent(ch, event);
-      // After the results line: the history's row of an ended test reads its grade there.
-      if (recorder) recorder->onTestEvent(ch, event);
+      if (!told.result) return;
+      if (RunResults(folder).add(*told.result, clock.localNow())) {
+        liveRuns.testEnded(ch, *told.result);
+      } else {
+        prompter->reportError(kResultsSaveError, kAppTitle);
+      }
     });
   }
 
@@ -162,6 +168,7 @@ struct Application::Parts {
     const NoticeSettingsReading reading = readNoticeSettings(folder);
     if (!reading.problem.empty()) prompter->reportError(reading.problem, kAppTitle);
     eventNotices = std::make_unique<EventNotices>(state, *announcer, reading.switches);
+    discharge.events().listen([this](const TestTold& told) { eventNotices->onTestEvent(told.channel, told.event); });
     keeper.setResumeRefused([this](Channel ch) { eventNotices->onResumeRefused(ch); });
   }
 
@@ -189,12 +196,13 @@ struct Application::Parts {
           QMetaObject::invokeMethod(
               &window, [this, &clock, text] { notices.addNotice(clock.localNow(), text); }, Qt::QueuedConnection);
         });
-    recorder = std::make_unique<HistoryRecorder>(state, clock, folder, bench, *historyWriter, liveRuns);
+    recorder = std::make_unique<HistoryRecorder>(state, clock, folder, bench, *historyWriter, samples);
     recorder->setPastTold([this](Channel ch, const std::string& cell, const std::vector<PastCapacity>& past) {
       QMetaObject::invokeMethod(
           &graph, [this, ch, cell, past] { graph.setPastCapacities(ch, cell, past); }, Qt::QueuedConnection);
     });
-    samples.setSink(recorder.get());
+    samples.addSink(*recorder);
+    discharge.events().listen([this](const TestTold& told) { recorder->onTestEvent(told); });
   }
 
   MainWindow window;

@@ -4,9 +4,8 @@
 #include "core/numbers.h"
 #include "files/sample_file_name.h"
 #include "files/sample_resume.h"
-#include "history/cell_name.h"
+#include "history/earlier_tests.h"
 #include "history/sample_row.h"
-#include "history/stored_path.h"
 
 namespace kelvora {
 
@@ -22,26 +21,18 @@ std::string stampOf(const TimeRecord& t) {
 }  // namespace
 
 HistoryRecorder::HistoryRecorder(const State& state, const Clock& clock, std::filesystem::path programFolder,
-                                 std::string bench, history::HistoryWriter& writer, SampleSink& next)
+                                 std::string bench, history::HistoryWriter& writer, const SampleLog& samples)
     : state_(state),
       clock_(clock),
       folder_(std::move(programFolder)),
       bench_(std::move(bench)),
       writer_(writer),
-      next_(next) {}
+      samples_(samples) {}
 
 history::TestRow HistoryRecorder::runningRow(Channel channel, const std::string& fileName, std::string started) const {
   const ChannelSetting& setting = state_.Setting[channel];
-  history::TestRow row;
+  history::TestRow row = history::keyOfSampleFile(folder_ / pathFromUtf8(fileName + ".csv"));
   row.bench = bench_;
-  std::error_code ec;
-  const std::filesystem::path file = folder_ / pathFromUtf8(fileName + ".csv");
-  const std::filesystem::path absolute = std::filesystem::absolute(file, ec);
-  // As an import names it, so that both find the same row.
-  const history::StoredPath stored = history::storedPathOf((ec ? file : absolute).lexically_normal());
-  row.filePath = stored.text;
-  row.pathBytes = stored.bytes;
-  row.cell = history::cellNameOf(fileName);
   row.channel = channel.number();
   row.address = setting.Address;
   const auto& models = state_.Tables.ModelName;
@@ -54,12 +45,10 @@ history::TestRow HistoryRecorder::runningRow(Channel channel, const std::string&
 
 // The row is saved with the file's first data line, which names the test.
 void HistoryRecorder::sampleFileStarted(Channel channel, const std::string& fileName) {
-  next_.sampleFileStarted(channel, fileName);
   rows_[channel] = runningRow(channel, fileName, stampOf(clock_.localNow()));
 }
 
 void HistoryRecorder::sampleLineWritten(Channel channel, std::string_view line) {
-  next_.sampleLineWritten(channel, line);
   history::TestRow& row = rows_[channel];
   if (!row.firstLine.empty() || row.filePath.empty()) return;
   const std::optional<std::string> stamp = dataLineStamp(line);
@@ -70,21 +59,21 @@ void HistoryRecorder::sampleLineWritten(Channel channel, std::string_view line) 
   askPast(channel, row);
 }
 
-void HistoryRecorder::onTestEvent(Channel channel, TestEvent event) {
+void HistoryRecorder::onTestEvent(const TestTold& told) {
+  const Channel channel = told.channel;
   const ChannelRun& run = state_.Run[channel];
-  switch (event) {
+  switch (told.event) {
     case TestEvent::Started:
       // The row came with the sample file: the start writes its first sample.
       return;
     case TestEvent::Resumed: {
       // The file's first line says when the test began.
-      const std::filesystem::path file = folder_ / pathFromUtf8(run.FileName + ".csv");
-      const auto stamp = firstLineStamp(file);
+      const std::string& first = samples_.firstLine(channel);
+      const auto stamp = dataLineStamp(first);
       rows_[channel] = runningRow(channel, run.FileName, stamp ? history::historyStamp(*stamp) : std::string());
       if (!stamp) return;  // saved with the first line that reaches the file
       rows_[channel].firstLine = *stamp;
-      if (const std::optional<std::string> first = firstDataLine(file))
-        rows_[channel].settings = history::settingsOfLine(*first).value_or(history::TestSettings{});
+      rows_[channel].settings = history::settingsOfLine(first).value_or(history::TestSettings{});
       writer_.save(rows_[channel], false);
       askPast(channel, rows_[channel]);
       return;
@@ -93,7 +82,7 @@ void HistoryRecorder::onTestEvent(Channel channel, TestEvent event) {
       history::TestRow& row = rows_[channel];
       if (row.firstLine.empty()) return;  // no sample reached a file: no test to keep
       row.endReason = std::string(endReasonText(run.EndCause));
-      writer_.save(row, true);
+      writer_.save(row, true, std::optional<history::HandedResult>(told.result));
       row = {};
       return;
     }
@@ -104,13 +93,12 @@ void HistoryRecorder::askPast(Channel channel, const history::TestRow& row) {
   if (!pastTold_) return;
   writer_.read([told = pastTold_, channel, row](history::HistoryStore* store) {
     if (store == nullptr) return;
-    const history::EarlierTests earlier = store->earlierTests(row);
     std::vector<PastCapacity> past;
-    for (auto it = earlier.tests.rbegin(); it != earlier.tests.rend() && past.size() < kPastCapacitiesShown; ++it) {
-      const history::TestRow& t = it->row;
+    for (const history::EarlierTest& e : history::latestEarlier(store->earlierTests(row), kPastCapacitiesShown)) {
+      const history::TestRow& t = e.row;
       const double percent = t.ratedAh > 0 ? t.capacityAh / t.ratedAh * 100 : -1;
       past.push_back({t.started.substr(0, 10), t.capacityAh, percent,
-                      it->sameSettings ? std::string() : history::settingsText(t.settings)});
+                      e.sameSettings ? std::string() : history::settingsText(t.settings)});
     }
     told(channel, row.cell, past);
   });

@@ -6,7 +6,8 @@
 
 #include "core/clock.h"
 #include "core/state.h"
-#include "discharge/discharge_control.h"
+#include "discharge/test_events.h"
+#include "files/sample_log.h"
 #include "files/sample_sink.h"
 #include "history/history_test.h"
 #include "history/history_writer.h"
@@ -16,8 +17,9 @@ namespace kelvora {
 
 // Keeps every test in the history as it goes: its row when its sample file is
 // made (running), again when it is taken up after a restart, and completed from
-// its file when it ends. Passes every sample on to `next` first; nothing here
-// waits for the database, the writer only queues.
+// its file and the result its end is handed when it ends. A sink of the sample
+// log and a listener of the test events; nothing here waits for the database,
+// the writer only queues.
 class HistoryRecorder : public SampleSink {
  public:
   // Told on the writer's thread of a channel's cell and its latest earlier
@@ -25,13 +27,13 @@ class HistoryRecorder : public SampleSink {
   using PastTold = std::function<void(Channel, const std::string& cell, const std::vector<PastCapacity>&)>;
 
   HistoryRecorder(const State& state, const Clock& clock, std::filesystem::path programFolder, std::string bench,
-                  history::HistoryWriter& writer, SampleSink& next);
+                  history::HistoryWriter& writer, const SampleLog& samples);
 
   void setPastTold(PastTold told) { pastTold_ = std::move(told); }
 
   void sampleFileStarted(Channel channel, const std::string& fileName) override;
   void sampleLineWritten(Channel channel, std::string_view line) override;
-  void onTestEvent(Channel channel, TestEvent event);
+  void onTestEvent(const TestTold& told);
 
  private:
   history::TestRow runningRow(Channel channel, const std::string& fileName, std::string started) const;
@@ -42,7 +44,7 @@ class HistoryRecorder : public SampleSink {
   std::filesystem::path folder_;
   std::string bench_;
   history::HistoryWriter& writer_;
-  SampleSink& next_;
+  const SampleLog& samples_;
   PerChannel<history::TestRow> rows_;  // the running test's row of each channel
   PastTold pastTold_;
 };

@@ -108,7 +108,7 @@ void DischargeControl::subTest_Start(Channel channel) {
   if (isTrue(state_.Status[channel].PCControl)) requestControlPush(state_, channel, true);
   // Set last, so the clock does not count or sample the test before its first line.
   run.Testing = kTrue;
-  told(channel, TestEvent::Started);
+  events_.tell({channel, TestEvent::Started, {}, std::nullopt});
 }
 
 void DischargeControl::subTest_End(Channel channel) {
@@ -116,7 +116,11 @@ void DischargeControl::subTest_End(Channel channel) {
   samples_.subSample_Save(channel);
   fileNames_.setEnabled(channel, true);
   if (isTrue(state_.Status[channel].PCControl)) requestControlPush(state_, channel, false);
-  told(channel, TestEvent::Ended);
+  TestTold told{channel, TestEvent::Ended, {}, std::nullopt};
+  if (resultOf_) told.result = resultOf_(channel);
+  // The panel and the graph window show the grade the results line gives.
+  if (told.result) state_.Run[channel].EndGrade = told.result->grade;
+  events_.tell(told);
 }
 
 void DischargeControl::subTest_Resume(Channel channel, const std::string& baseName, std::int32_t elapsedSec,
@@ -136,12 +140,8 @@ void DischargeControl::subTest_Resume(Channel channel, const std::string& baseNa
   fileNames_.setEnabled(channel, false);
   if (pcControl) requestControlPush(state_, channel, true);
   run.Testing = kTrue;
-  told(channel, TestEvent::Resumed);
-}
-
-void DischargeControl::told(Channel channel, TestEvent event) {
-  if (testsChanged_) testsChanged_();
-  if (testEvent_) testEvent_(channel, event);
+  samples_.takeUpFile(channel);
+  events_.tell({channel, TestEvent::Resumed, soFarOf_ ? soFarOf_(channel) : RunMeter::SoFar{}, std::nullopt});
 }
 
 }  // namespace kelvora

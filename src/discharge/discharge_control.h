@@ -4,12 +4,10 @@
 #include "core/prompter.h"
 #include "core/state.h"
 #include "core/views.h"
+#include "discharge/test_events.h"
 #include "files/sample_log.h"
 
 namespace kelvora {
-
-// What happened to one channel's test, for the parts that follow it.
-enum class TestEvent { Started, Resumed, Ended };
 
 // Starting and ending discharge tests, per channel and as a group behind CH1.
 // The window routes its cmdStart, cmdEnd and chkSync arrays here; the end-voltage
@@ -40,11 +38,19 @@ class DischargeControl {
   // base name.
   void subTest_Resume(Channel channel, const std::string& baseName, std::int32_t elapsedSec, bool pcControl);
 
-  // Told after every start, end and resume: the set of running tests changed.
-  void setTestsChanged(std::function<void()> changed) { testsChanged_ = std::move(changed); }
-  // Told the channel after its test started, was taken up again or ended (any
-  // end: an ended test's EndCause is set before subTest_End is called).
-  void setTestEvent(std::function<void(Channel, TestEvent)> event) { testEvent_ = std::move(event); }
+  // Every part that follows the tests listens here: each is told after a test
+  // started, was taken up again or ended (any end: an ended test's EndCause is
+  // set before subTest_End is called).
+  TestEvents& events() { return events_; }
+  // The sample files the tests write into.
+  const SampleLog& samples() const { return samples_; }
+  // What an ended test leaves: its result, handed to every listener of the end
+  // (results::endedTestResult, wired by the owner); its grade goes into the
+  // run's EndGrade before anyone is told.
+  void setResultOf(std::function<std::optional<TestResult>(Channel)> resultOf) { resultOf_ = std::move(resultOf); }
+  // What the sample file of a test taken up again holds so far, handed to every
+  // listener of the resumption.
+  void setSoFarOf(std::function<RunMeter::SoFar(Channel)> soFarOf) { soFarOf_ = std::move(soFarOf); }
 
  private:
   // Copies a non-empty name box into FileName and asks the start question, and
@@ -60,10 +66,9 @@ class DischargeControl {
   Prompter& prompter_;
   FileNameBoxView& fileNames_;
   SampleLog& samples_;
-  void told(Channel channel, TestEvent event);
-
-  std::function<void()> testsChanged_;
-  std::function<void(Channel, TestEvent)> testEvent_;
+  TestEvents events_;
+  std::function<std::optional<TestResult>(Channel)> resultOf_;
+  std::function<RunMeter::SoFar(Channel)> soFarOf_;
 };
 
 }  // namespace kelvora

@@ -93,14 +93,14 @@ RunKeeper::RunKeeper(State& state, const Clock& clock, Prompter& prompter, std::
       folder_(std::move(programFolder)),
       journal_(folder_),
       control_(control),
-      watch_(watch) {
+      watch_(watch),
+      listening_(control_.events().listen([this](const TestTold&) { onTestsChanged(); })) {
   watch_.setInterval(kWatchMs);
   watch_.setHandler([this] { onWatch(); });
-  control_.setTestsChanged([this] { onTestsChanged(); });
 }
 
 RunKeeper::~RunKeeper() {
-  control_.setTestsChanged(nullptr);
+  control_.events().forget(listening_);
   watch_.setEnabled(false);
   watch_.setHandler(nullptr);
 }
@@ -227,8 +227,8 @@ std::optional<JournalEntry> RunKeeper::entryForNewTest(Channel channel) const {
   const ChannelRun& run = state_.Run[channel];
   const ChannelSetting& setting = state_.Setting[channel];
   const std::string file = run.FileName + std::string(kCsv);
-  const std::optional<std::string> stamp = firstLineStamp(folder_ / pathFromUtf8(file));
-  // A test whose file was never made has nothing to resume into.
+  const std::optional<std::string> stamp = dataLineStamp(control_.samples().firstLine(channel));
+  // A test whose file has no data line has nothing to resume into.
   if (!stamp) return std::nullopt;
   JournalEntry e;
   e.channel = channel;

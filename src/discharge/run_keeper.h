@@ -12,17 +12,11 @@
 #include "discharge/discharge_control.h"
 #include "discharge/run_meter.h"
 #include "files/run_journal.h"
+#include "files/sample_resume.h"
 
 namespace kelvora {
 
 inline constexpr const char* kJournalSaveError = "Error : fncRunJournal_Save";
-
-// Where a test's sample file stands: its last data line's local date and time
-// ("YYYY/MM/DD hh:mm:ss") and its elapsed column.
-struct SampleFilePoint {
-  std::string stamp;
-  std::int32_t elapsedSec = 0;
-};
 
 // Keeps the run journal true, so that a program that went away (a crash, a kill,
 // the end of a session) picks its tests up again when it comes back. The journal
@@ -60,7 +54,7 @@ class RunKeeper {
   // switches its load off.
   void resumeTests();
 
-  // The set of running tests changed (DischargeControl tells).
+  // The set of running tests changed (DischargeControl's events tell).
   void onTestsChanged();
   // The channel's load took a settings push (PollScheduler::setSettingsTaken).
   void onSettingsTaken(Channel channel);
@@ -113,6 +107,7 @@ class RunKeeper {
   std::function<void(bool)> runningChanged_;
   std::function<std::optional<SampleFilePoint>(const std::filesystem::path&)> lastSampleOf_;
   std::function<void(Channel)> resumeRefused_;
+  TestEvents::Ticket listening_;
 };
 
 }  // namespace kelvora

@@ -21,26 +21,27 @@ TestOptionsRun::TestOptionsRun(State& state, const Clock& clock, Prompter& promp
       control_(control),
       dischargeClock_(dischargeClock),
       meter_(state),
-      pulses_(makePulses(state, clock, prompter, meter_, programFolder, append)) {
-  control_.setTestEvent([this](Channel ch, TestEvent event) { onTestEvent(ch, event); });
+      pulses_(makePulses(state, clock, prompter, meter_, programFolder, append)),
+      listening_(control_.events().listen([this](const TestTold& told) { onTestEvent(told); })) {
   dischargeClock_.setChannelStepped([this](Channel ch) { onClockStep(ch); });
 }
 
 TestOptionsRun::~TestOptionsRun() {
-  control_.setTestEvent(nullptr);
+  control_.events().forget(listening_);
   dischargeClock_.setChannelStepped(nullptr);
 }
 
-void TestOptionsRun::onTestEvent(Channel ch, TestEvent event) {
+void TestOptionsRun::onTestEvent(const TestTold& told) {
+  const Channel ch = told.channel;
   ResistancePulse& pulse = pulses_[ch];
-  switch (event) {
+  switch (told.event) {
     case TestEvent::Started:
       meter_.start(ch);
       loadTimes_[ch] = LoadTime{};
       pulse.testBegan(false);
       break;
     case TestEvent::Resumed:
-      meter_.start(ch, resumeFigures_ ? resumeFigures_(ch) : RunMeter::SoFar{});
+      meter_.start(ch, told.soFar);
       loadTimes_[ch] = LoadTime{.beforeMs = std::int64_t{state_.Run[ch].ElapsedSec} * 1000};
       pulse.testBegan(true);
       break;
@@ -48,7 +49,6 @@ void TestOptionsRun::onTestEvent(Channel ch, TestEvent event) {
       pulse.testEnded();
       break;
   }
-  if (told_) told_(ch, event);
 }
 
 // The capacity and energy ends only rise with each reading: no confirmation.

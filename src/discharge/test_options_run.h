@@ -14,8 +14,9 @@ namespace kelvora {
 
 // What a running test does with its 試験条件 (state.Options): the run meter, the
 // ends by capacity, energy and time, and the internal-resistance pulses. It
-// follows the tests through DischargeControl's test events and the clock's
-// steps; the owner tells it every stored reading (PollScheduler::setReadingStored
+// listens to DischargeControl's test events (a test taken up again goes on
+// from its file's figures so far) and follows the clock's steps; the owner
+// tells it every stored reading (PollScheduler::setReadingStored
 // wired to onReadingStored). With every option off it ends nothing and pushes
 // nothing.
 class TestOptionsRun {
@@ -29,12 +30,6 @@ class TestOptionsRun {
 
   void onReadingStored(Channel ch);
 
-  // Asked when a test is taken up again, so its meter goes on from its file.
-  void setResumeFigures(std::function<RunMeter::SoFar(Channel)> figures) { resumeFigures_ = std::move(figures); }
-  // Told of every test's start, resumption and end (any cause, by hand too)
-  // once the options have taken it: after an end, the pulse is let go.
-  void setTestTold(std::function<void(Channel, TestEvent)> told) { told_ = std::move(told); }
-
   const RunMeter& meter() const { return meter_; }
 
   // The program closes: every pulse under way is given up and its load sent the
@@ -44,7 +39,8 @@ class TestOptionsRun {
   bool pulsesGivingUp() const;
 
  private:
-  void onTestEvent(Channel ch, TestEvent event);
+  // After an end (any cause, by hand too) the pulse is let go.
+  void onTestEvent(const TestTold& told);
   void onClockStep(Channel ch);
   void end(Channel ch, EndReason cause);
   // The load's time of the channel's test has reached its time end.
@@ -65,8 +61,7 @@ class TestOptionsRun {
   DischargeClock& dischargeClock_;
   RunMeter meter_;
   PerChannel<ResistancePulse> pulses_;
-  std::function<RunMeter::SoFar(Channel)> resumeFigures_;
-  std::function<void(Channel, TestEvent)> told_;
+  TestEvents::Ticket listening_;
   PerChannel<bool> givingUp_{};
   PerChannel<LoadTime> loadTimes_{};
 };

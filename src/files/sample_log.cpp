@@ -8,6 +8,7 @@
 #include "core/numbers.h"
 #include "files/sample_file_name.h"
 #include "files/sample_format.h"
+#include "files/sample_resume.h"
 
 namespace kelvora {
 namespace fs = std::filesystem;
@@ -98,7 +99,10 @@ void SampleLog::writeLine(std::string& fileName, Channel channel, const std::str
   std::error_code cause;
   const std::int16_t line = append_(file, text, cause);
   // A line that reached the file is shown, as the report will read it.
-  if (line != kLineFailed && sink_) sink_->sampleLineWritten(channel, text);
+  if (line != kLineFailed) {
+    if (firstLines_[channel].empty()) firstLines_[channel] = text;
+    for (SampleSink* sink : sinks_) sink->sampleLineWritten(channel, text);
+  }
   if (line != kLineAppended) unprotected = causeText(line, cause);
   if (unprotected) showError(channel, file, *unprotected);
 }
@@ -121,8 +125,13 @@ std::optional<SampleLog::FileFailure> SampleLog::makeFile(std::string& fileName,
   if (header == kLineFailed) return FileFailure{file, cause.message()};
   state_.Run[channel].FileMade = kTrue;
   if (header == kLineUnprotected) unprotected = causeText(header, cause);
-  if (sink_) sink_->sampleFileStarted(channel, fileName);
+  firstLines_[channel].clear();
+  for (SampleSink* sink : sinks_) sink->sampleFileStarted(channel, fileName);
   return std::nullopt;
+}
+
+void SampleLog::takeUpFile(Channel channel) {
+  firstLines_[channel] = firstDataLine(csvPath(state_.Run[channel].FileName)).value_or(std::string());
 }
 
 std::string SampleLog::fncCSV_SampleData_Line(Channel channel) const {

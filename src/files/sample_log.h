@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "core/clock.h"
 #include "core/prompter.h"
@@ -26,8 +27,18 @@ class SampleLog {
   SampleLog(State& state, const Clock& clock, Prompter& prompter, std::filesystem::path programFolder,
             LineAppend append = appendLineWithCause);
 
-  // Where each file made and each line written is told; none by default.
-  void setSink(SampleSink* sink) { sink_ = sink; }
+  // Each sink is told of every file made and every line written, in the order
+  // they were added; none by default.
+  void addSink(SampleSink& sink) { sinks_.push_back(&sink); }
+
+  // The first data line (without line end) of the channel's test's file as it
+  // reached the file, or as the file held it when the test was taken up again;
+  // empty while the file has none. What names the test in the journal, its
+  // results line and the history.
+  const std::string& firstLine(Channel channel) const { return firstLines_[channel]; }
+  // A test taken up again goes on into its file, made already (FileName): its
+  // first data line is read from it.
+  void takeUpFile(Channel channel);
 
   // The sample gate: at most one line per channel per second of the (UTC) day.
   void subSample_Save(Channel channel);
@@ -69,7 +80,8 @@ class SampleLog {
   Prompter& prompter_;
   std::filesystem::path folder_;
   LineAppend append_;
-  SampleSink* sink_ = nullptr;
+  std::vector<SampleSink*> sinks_;
+  PerChannel<std::string> firstLines_;
 };
 
 // The sample procedure's error box: "Error : fncCSV_SampleData_Save", then the

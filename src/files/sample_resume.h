@@ -1,10 +1,18 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace kelvora {
+
+// Where a test's sample file stands: its last data line's local date and time
+// ("YYYY/MM/DD hh:mm:ss") and its elapsed column.
+struct SampleFilePoint {
+  std::string stamp;
+  std::int32_t elapsedSec = 0;
+};
 
 // Whether a sample file can take the lines of a test picked up again.
 enum class ResumeFile { Ready, Missing, Foreign, NotWritable };

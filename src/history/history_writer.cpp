@@ -19,7 +19,7 @@ HistoryWriter::~HistoryWriter() {
   thread_.join();
 }
 
-void HistoryWriter::save(TestRow row, bool fromFile) {
+void HistoryWriter::save(TestRow row, bool fromFile, std::optional<HandedResult> handed) {
   {
     std::lock_guard lock(mutex_);
     const std::size_t first = inHand_ ? 1 : 0;
@@ -29,9 +29,10 @@ void HistoryWriter::save(TestRow row, bool fromFile) {
       if (!waiting.row || !waiting.row->sameTest(row)) continue;
       waiting.fromFile = fromFile;
       waiting.row = std::move(row);
+      waiting.handed = std::move(handed);
       merged = true;
     }
-    if (!merged) queue_.push_back(Item{std::move(row), fromFile, nullptr});
+    if (!merged) queue_.push_back(Item{std::move(row), fromFile, nullptr, std::move(handed)});
     // New work tries a database that was away again at once.
     kick_ = true;
   }
@@ -41,7 +42,7 @@ void HistoryWriter::save(TestRow row, bool fromFile) {
 void HistoryWriter::read(Read job) {
   {
     std::lock_guard lock(mutex_);
-    queue_.push_back(Item{std::nullopt, false, std::move(job)});
+    queue_.push_back(Item{std::nullopt, false, std::move(job), std::nullopt});
   }
   wake_.notify_all();
 }
@@ -160,7 +161,7 @@ bool HistoryWriter::process(Item& item) {
     const std::filesystem::path file(std::u8string(text.begin(), text.end()));
     std::ostringstream why;
     const std::optional<FileDigest> digest = digestOf(file);
-    if (!digest || !completeFromFile(row, *digest, why)) row.state = TestState::Complete;
+    if (!digest || !completeFromFile(row, *digest, why, item.handed)) row.state = TestState::Complete;
     item.fromFile = false;
   }
   if (auto problem = store_->save(*item.row)) {

@@ -12,6 +12,7 @@
 
 #include "history/history_store.h"
 #include "history/history_test.h"
+#include "history/sample_row.h"
 #include "history/sql_connection.h"
 
 namespace kelvora::history {
@@ -39,8 +40,9 @@ class HistoryWriter {
 
   // Queues a test's row; with `fromFile`, its figures, hash and line count are
   // taken from its sample file first (a test that ended). A row of the same
-  // bench and file still waiting is replaced by the newer one.
-  void save(TestRow row, bool fromFile);
+  // bench and file still waiting is replaced by the newer one. `handed`: an
+  // ended test's results line as the program handed it (completeFromFile).
+  void save(TestRow row, bool fromFile, std::optional<HandedResult> handed = std::nullopt);
   // Queues a read behind the writes queued before it.
   void read(Read job);
   void retryNow();
@@ -53,6 +55,7 @@ class HistoryWriter {
     std::optional<TestRow> row;
     bool fromFile = false;
     Read read;
+    std::optional<HandedResult> handed;
   };
 
   void loop();

@@ -40,11 +40,13 @@ std::string historyStamp(std::string_view s) {
   return out;
 }
 
-bool completeFromFile(TestRow& row, const FileDigest& digest, std::ostream& err) {
+bool completeFromFile(TestRow& row, const FileDigest& digest, std::ostream& err,
+                      const std::optional<HandedResult>& handed) {
   const std::string file = fileText(row);
   results::FileReport report = results::readSampleFile(file, false, err);
   if (!report.summary) return false;
-  const results::CellGrading grading = results::readCellGrading(file, report.firstStamp, err);
+  const results::CellGrading grading = handed ? results::cellGradingWith(file, report.firstStamp, *handed, err)
+                                              : results::readCellGrading(file, report.firstStamp, err);
   results::takeTestFigures(*report.summary, grading);
   const results::RunSummary& s = *report.summary;
   if (row.firstLine.empty()) row.firstLine = report.firstStamp;

@@ -4,9 +4,14 @@
 #include <ostream>
 #include <string>
 
+#include "files/run_results.h"
 #include "history/history_test.h"
 
 namespace kelvora::history {
+
+// An ended test's result as the program handed it to the history: nothing for
+// a test that left no results line (one without 試験条件).
+using HandedResult = std::optional<TestResult>;
 
 // The SHA-256 and the line count of a file, read in one pass.
 struct FileDigest {
@@ -22,7 +27,10 @@ std::optional<FileDigest> digestOf(const std::filesystem::path& file);
 // the row has none. `row` keeps what the file cannot say (bench,
 // channel, address, model, the program's end reason). `digest` is the file's,
 // read already. False, with the reason on err, when it has no usable line.
-bool completeFromFile(TestRow& row, const FileDigest& digest, std::ostream& err);
+// `handed`: the test's results line as the program handed it, taken in place
+// of the results file's.
+bool completeFromFile(TestRow& row, const FileDigest& digest, std::ostream& err,
+                      const std::optional<HandedResult>& handed = std::nullopt);
 
 // "YYYY/MM/DD hh:mm:ss" (the sample file's stamps) as the history's "YYYY-MM-DD hh:mm:ss".
 std::string historyStamp(std::string_view sampleStamp);

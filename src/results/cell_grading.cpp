@@ -43,12 +43,18 @@ bool differs(double lines, double test) {
 }  // namespace
 
 CellGrading readCellGrading(const std::string& samplePath, std::string_view startStamp, std::ostream& err) {
-  CellGrading grading;
-  grading.resistance = readResistanceFile(samplePath, startStamp, err);
   const std::filesystem::path path = pathFromUtf8(samplePath);
   const std::u8string name = path.filename().u8string();
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-  grading.result = RunResults(folder).find(std::string(name.begin(), name.end()), startStamp);
+  return cellGradingWith(samplePath, startStamp,
+                         RunResults(folder).find(std::string(name.begin(), name.end()), startStamp), err);
+}
+
+CellGrading cellGradingWith(const std::string& samplePath, std::string_view startStamp,
+                            std::optional<TestResult> result, std::ostream& err) {
+  CellGrading grading;
+  grading.resistance = readResistanceFile(samplePath, startStamp, err);
+  grading.result = std::move(result);
   if (grading.result) {
     TestOptions criteria;
     criteria.RatedAh = grading.result->ratedAh;

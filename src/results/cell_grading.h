@@ -34,6 +34,10 @@ struct CellGrading {
 // date and time of its first data line ("YYYY/MM/DD,hh:mm:ss"). What is wrong
 // with the IR file goes to err.
 CellGrading readCellGrading(const std::string& samplePath, std::string_view startStamp, std::ostream& err);
+// The same with the test's results line as given (nothing for a test that left
+// none), in place of the one of the results file.
+CellGrading cellGradingWith(const std::string& samplePath, std::string_view startStamp,
+                            std::optional<TestResult> result, std::ostream& err);
 
 // The figures that decided the test are its figures: with a results line, the
 // summary's Ah and Wh become the line's (the meter over every reading, where the

@@ -14,12 +14,15 @@
 #include <string>
 
 #include "app/application.h"
+#include "core/cell_grade.h"
 #include "core/load_tables.h"
 #include "core/numbers.h"
+#include "files/run_results.h"
 #include "history/cell_name.h"
 #include "history/history_store.h"
 #include "history/sample_row.h"
 #include "program_folder.h"
+#include "support/file_size_limit.h"
 #include "support/history_engine_rig.h"
 #include "support/poll_until.h"
 #include "support/text_lines.h"
@@ -185,6 +188,37 @@ TEST_P(HistoryInTheProgram, ATestGoesOnWhileItsDatabaseIsAwayAndNothingIsLost) {
       << past.text().toStdString() << " for " << shown;
   EXPECT_NE(past.toolTip().toStdString().find("cell5: " + done->started.substr(0, 10)), std::string::npos)
       << past.toolTip().toStdString();
+}
+
+// A test with a rated capacity ended by hand while kelvora-results.txt cannot
+// take its line (a full disk): its row has the grade and rating the program
+// gave it, which no results line holds.
+TEST_P(HistoryInTheProgram, AnEndedTestsRowHasItsGradeWithoutItsResultsLine) {
+#ifdef _WIN32
+  GTEST_SKIP() << test::kNoFileSizeLimit;
+#else
+  TestResult earlier;
+  earlier.file = "earlier.csv";
+  earlier.startStamp = "2026/12/21,09:00:00";
+  folder.write(kRunResultsName, resultsText(std::vector<TestResult>(400, earlier)));
+  const std::string held = folder.read(kRunResultsName);
+  app->state().Options[kCh1].RatedAh = 10;
+  app->state().Options[kCh1].PassPercent = 80;
+  startTest("graded");
+  platform.time.runFor(20'000);
+  {
+    // Room for every other file of the test, and for the database's.
+    const test::FileSizeLimit full(held.size() + 16);
+    endTest();
+  }
+  ASSERT_TRUE(platform.prompter.errorOpen(kResultsSaveError));
+  ASSERT_EQ(folder.read(kRunResultsName), held);
+  EXPECT_EQ(app->state().Run[kCh1].EndGrade, Grade::Fail);
+  const std::optional<TestRow> done = rowOnceIn("graded.csv", TestState::Complete);
+  ASSERT_TRUE(done);
+  EXPECT_EQ(done->grade, gradeText(Grade::Fail));
+  EXPECT_EQ(done->ratedAh, 10);
+#endif
 }
 
 // A Li-ion pack started under the name of a lead-acid block tested before at

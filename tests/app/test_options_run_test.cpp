@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "app/application.h"
-#include "app/test_results.h"
 #include "core/cell_grade.h"
 #include "core/clock_helpers.h"
 #include "core/load_tables.h"

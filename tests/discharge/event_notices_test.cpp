@@ -19,7 +19,7 @@ using Calls = std::vector<std::string>;
 // alarms told to the rules with the given switches.
 struct NoticeRig {
   explicit NoticeRig(NoticeSwitches switches = {}) : notices(rig.state, announcer, switches) {
-    rig.control.setTestEvent([this](Channel ch, TestEvent event) { notices.onTestEvent(ch, event); });
+    rig.control.events().listen([this](const TestTold& told) { notices.onTestEvent(told.channel, told.event); });
     rig.readyChannel(kCh1, "cell1");
     rig.state.Setting[kCh1].EndVolt = 10.5;
     rig.clock.start();

@@ -17,8 +17,8 @@ TEST(TestOptionsRunClock, APulsesReadingArmsNoEndAndTheVoltageEndIsNamed) {
   DischargeRig rig;
   TestOptionsRun options(rig.state, rig.time, rig.prompter, rig.folder, rig.control, rig.clock);
   std::vector<EndReason> told;
-  options.setTestTold([&](Channel ch, TestEvent event) {
-    if (event == TestEvent::Ended) told.push_back(rig.state.Run[ch].EndCause);
+  rig.control.events().listen([&](const TestTold& t) {
+    if (t.event == TestEvent::Ended) told.push_back(rig.state.Run[t.channel].EndCause);
   });
   rig.readyChannel(kCh1, "cell");
   rig.state.Setting[kCh1].EndVolt = 10.5;

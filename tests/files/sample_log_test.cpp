@@ -316,6 +316,39 @@ TEST_F(SampleLogTest, DataLineThatFailsIsLostWholeAndTheNextGoesToTheSameFile) {
 #endif
 }
 
+// What names a test is the first data line that reached its file: one that
+// failed is none, a new file starts over, and a test taken up again names
+// its file's first line, not its last.
+TEST_F(SampleLogTest, TheFirstLineIsTheFirstThatReachedTheFile) {
+  bool refuse = true;
+  SampleLog refusing(state, time, prompter, folder,
+                     [&](const fs::path& path, std::string_view line, std::error_code& cause) -> std::int16_t {
+                       if (refuse && line != kHeaderUtf8) return kLineFailed;
+                       return appendLineWithCause(path, line, cause);
+                     });
+  const Channel ch{0};
+  refusing.subSample_Save(ch);
+  EXPECT_EQ(refusing.firstLine(ch), "");
+  refuse = false;
+  time.runFor(1000);
+  refusing.subSample_Save(ch);
+  const std::string second = "2026/12/22,18:00:01,,0.000,0.000,-,,0.000,0.00,0.0,OFF,0";
+  EXPECT_EQ(refusing.firstLine(ch), second);
+  time.runFor(1000);
+  refusing.subSample_Save(ch);
+  EXPECT_EQ(refusing.firstLine(ch), second);
+
+  state.Run[ch].FileName = "next";
+  state.Run[ch].FileMade = kFalse;
+  time.runFor(1000);
+  refusing.subSample_Save(ch);
+  EXPECT_EQ(refusing.firstLine(ch), "2026/12/22,18:00:03,,0.000,0.000,-,,0.000,0.00,0.0,OFF,0");
+
+  state.Run[ch].FileName = "run";
+  refusing.takeUpFile(ch);
+  EXPECT_EQ(refusing.firstLine(ch), second);
+}
+
 // The line is in the file, but the file could not be made read-only again (a file
 // system that refuses the change): the file stands, so no numbered file follows,
 // and the box says so, also when only the header came back unprotected.

@@ -25,7 +25,7 @@ class LiveRunsTest : public ::testing::Test {
  protected:
   LiveRunsTest() {
     state.Tables.fill();
-    log.setSink(&live);
+    log.addSink(live);
     for (int ch = 0; ch < kChannelCount; ++ch) startTest(ch, "cell" + std::to_string(ch + 1));
   }
 
@@ -109,7 +109,7 @@ TEST_F(LiveRunsTest, ALineThatReachedTheFileIsShownEvenWhenItStayedWritable) {
                           return appendLineWithCause(path, line, cause) == kLineAppended ? kLineUnprotected
                                                                                          : kLineFailed;
                         }};
-  unprotected.setSink(&live);
+  unprotected.addSink(live);
   state.Run[Channel{0}].FileName = "open";
   for (int s = 0; s < 5; ++s) {
     state.Status[Channel{0}].pvAmp = 2;

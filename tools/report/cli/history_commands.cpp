@@ -6,10 +6,9 @@
 #include "core/numbers.h"
 #include "files/sample_file_name.h"
 #include "files/sample_resume.h"
-#include "history/cell_name.h"
+#include "history/earlier_tests.h"
 #include "history/sample_import.h"
 #include "history/sample_row.h"
-#include "history/stored_path.h"
 #include "report/cli/history_report.h"
 
 namespace kelvora::report {
@@ -155,16 +154,10 @@ std::optional<CellPast> cellPastOf(HistoryStore& store, const results::FileRepor
                                    std::string& problem) {
   if (!report.summary) return std::nullopt;
   CellPast past;
-  std::error_code ec;
-  const history::StoredPath stored =
-      history::storedPathOf(fs::absolute(pathFromUtf8(report.path), ec).lexically_normal());
-  past.cell = history::cellNameOf(stored.text);
   // The file as the history would key it; its hash leaves out its own row under another path.
-  TestRow test;
-  test.filePath = stored.text;
-  test.pathBytes = stored.bytes;
+  TestRow test = history::keyOfSampleFile(pathFromUtf8(report.path));
   test.firstLine = report.firstStamp;
-  test.cell = past.cell;
+  past.cell = test.cell;
   test.started = history::historyStamp(report.summary->start);
   if (const std::optional<history::FileDigest> digest = history::digestOf(pathFromUtf8(report.path)))
     test.sha256 = digest->sha256;

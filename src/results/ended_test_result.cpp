@@ -1,0 +1,32 @@
+#include "results/ended_test_result.h"
+
+#include "core/cell_grade.h"
+#include "files/sample_resume.h"
+
+namespace kelvora::results {
+
+std::optional<TestResult> endedTestResult(const State& state, Channel channel, const LiveRuns& runs, double meterAh,
+                                          double meterWh, std::string_view firstLine) {
+  const ChannelRun& run = state.Run[channel];
+  const TestOptions& options = state.Options[channel];
+  if (!options.any()) return std::nullopt;
+  const std::optional<std::string> stamp = dataLineStamp(firstLine);
+  if (!stamp) return std::nullopt;
+  const RunSummary summary = runs.figures(channel).summary();
+  TestResult r;
+  r.file = run.FileName + ".csv";
+  r.channel = channel;
+  r.startStamp = *stamp;
+  r.end = run.EndCause;
+  r.capacityAh = meterAh;
+  r.energyWh = meterWh;
+  r.ratedAh = options.RatedAh;
+  r.passPercent = options.PassPercent;
+  r.resistanceLimitMilliohm = options.ResistanceLimitMilliohm;
+  r.resistance = state.Resistance[channel];
+  r.grade = gradeOf(options, r.capacityAh, r.resistance);
+  for (const TimeGap& gap : summary.away) r.away.push_back({gap.from, gap.seconds});
+  return r;
+}
+
+}  // namespace kelvora::results

@@ -1,0 +1,20 @@
+#pragma once
+#include <optional>
+#include <string_view>
+
+#include "core/state.h"
+#include "files/run_results.h"
+#include "results/live_runs.h"
+
+namespace kelvora::results {
+
+// What the results file keeps of a channel's ended test with 試験条件: its Ah
+// and Wh as the run meter counted them over every reading (what its ends went
+// by), its stretches away as its sample file shows them (`runs`), its
+// criteria, its pulses and its grade. `firstLine` is the file's first data
+// line, which names the test. Nothing for a test without 試験条件 or a file
+// without a data line.
+std::optional<TestResult> endedTestResult(const State& state, Channel channel, const LiveRuns& runs, double meterAh,
+                                          double meterWh, std::string_view firstLine);
+
+}  // namespace kelvora::results
