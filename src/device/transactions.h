@@ -80,8 +80,8 @@ class DeviceLink {
  private:
   using FrameBuilder = Frame (*)(const RequestStage&);
   ComCode sendOnly(FrameBuilder build, const RequestStage& stage);
-  // Opens the port unless open, empties its receive queue and sends a freshly
-  // built frame; Ok or PortFailed.
+  // Opens the port unless open, logs the frame, empties the receive queue and
+  // sends it; Ok or PortFailed.
   ComCode openAndSend(const Frame& frame);
   // The port has new bytes: a complete reply ends the read.
   void onBytesArrived();

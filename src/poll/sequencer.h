@@ -63,7 +63,8 @@ class Sequencer {
   void onStatusRead(ComCode code, const DeviceReply& reply);
   void judgeReadBack(const Read& read, ComCode code, const DeviceReply& reply);
   void stepDone();
-  // Whether the load took the push: the reply shows the staged values.
+  // Whether the load took the push: the reply shows the staged values, or the
+  // push was for a Local channel, which takes whatever the load reports.
   static bool readBackMatches(const RequestStage& stage, const DeviceReply& reply, Push push);
   // Counts one failure; true when the count is now above 3 and `code` was stored.
   bool countFailure(ChannelRun& run, ComCode code);
