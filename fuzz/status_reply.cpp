@@ -23,10 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   kelvora::State state;
   const kelvora::Channel channel{data[0] % kelvora::kChannelCount};
   const std::span<const std::uint8_t> reply(data + 1, size - 1);
-  kelvora::subFrame_StatusParse(state, reply);
-  kelvora::subStatus_Store(state, channel);
-  const kelvora::DeviceReply& r = state.Reply;
-  const kelvora::DeviceStatus& s = state.Status[channel];
+  const kelvora::DeviceReply r = kelvora::subFrame_StatusParse(reply, kelvora::DeviceReply{});
+  kelvora::DeviceStatus& s = state.Status[channel];
+  kelvora::subStatus_Store(r, s);
   check(r.RawVolt >= 0);
   check(near(s.pvVolt, r.RawVolt, 1000) && near(s.pvAmp, r.RawAmp, 1000) && near(s.pvWat, r.RawWat, 10));
   check(near(s.pvOhm, r.RawOhm, 100) && near(s.CCData, r.RawCCData, 1000) && near(s.CRData, r.RawCRData, 100));

@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
   const auto liveChannels = [](kelvora::Application& app) {
     int n = 0;
     for (kelvora::Channel ch : kelvora::kChannels)
-      if (app.state().Run[ch].ComError == 0 && app.state().Status[ch].pvVolt > 0) ++n;
+      if (app.state().Run[ch].ComError == kelvora::ComCode::Ok && app.state().Status[ch].pvVolt > 0) ++n;
     return n;
   };
   const bool ran = kelvora::bench::runProgram(

@@ -68,7 +68,7 @@ Figure measure(Speed speed, int seconds) {
         counting = false;
         figure.allChannelsClean = true;
         for (const kelvora::ChannelRun& run : app.state().Run)
-          if (run.ComError != 0 || run.RetryCount != 0) figure.allChannelsClean = false;
+          if (run.ComError != kelvora::ComCode::Ok || run.RetryCount != 0) figure.allChannelsClean = false;
       });
   if (!ran || wallMs <= 0) return figure;
   figure.pollsPerSecond = static_cast<double>(replies) * 1000.0 / static_cast<double>(wallMs);
@@ -159,7 +159,7 @@ PulseFigure measurePulse(Speed speed, int pulseSeconds) {
         figure.measured = pulseEnded && app.state().Resistance[kelvora::kCh1].count == 1;
         figure.allChannelsClean = true;
         for (const kelvora::ChannelRun& run : app.state().Run)
-          if (run.ComError != 0) figure.allChannelsClean = false;
+          if (run.ComError != kelvora::ComCode::Ok) figure.allChannelsClean = false;
       });
   if (!ran) figure = {};
   return figure;

@@ -32,7 +32,7 @@ struct Figure {
 };
 
 // Runs `calls` status reads against one load started with `loadSpec`.
-Figure measure(const QString& folder, const std::string& loadSpec, int calls, std::int16_t expected) {
+Figure measure(const QString& folder, const std::string& loadSpec, int calls, ComCode expected) {
   const std::string program = (QCoreApplication::applicationDirPath() + "/kelvora-loadsim").toStdString();
   const std::string comPath = QDir(folder).filePath(QStringLiteral("COM%1").arg(kPort)).toStdString();
   test::LoadSimProcess sim(program, comPath, {"--load", loadSpec});
@@ -45,15 +45,18 @@ Figure measure(const QString& folder, const std::string& loadSpec, int calls, st
   state.Tables.fill();
   state.Comm.ComPort = kPort;
   state.Comm.BaudIndex = 1;
-  state.Stage.StageAddress = 1;
   QtClock clock;
   QtSerialLink link(folder);
   QtTimer replyDeadline;
   test::FakeTrafficList traffic;
   DeviceLink device(state, link, replyDeadline, clock, traffic);
   device.subCOM_PortConfig();
+  RequestStage stage;
+  stage.StageAddress = 1;
   const auto read = [&] {
-    return test::completedStatusRead(device, [](const std::function<bool()>& done) { return test::qtRunUntil(done); });
+    return test::completedStatusRead(device, stage,
+                                     [](const std::function<bool()>& done) { return test::qtRunUntil(done); })
+        .code;
   };
 
   read();  // warm up: first open, page faults
@@ -82,8 +85,8 @@ int main(int argc, char** argv) {
     std::fputs("transaction_bench: no scratch folder\n", stderr);
     return 1;
   }
-  const Figure answered = measure(folder.path(), "1,delay=20", 40, kComOk);
-  const Figure silent = measure(folder.path(), "1,silent=1", 6, kComNoReply);
+  const Figure answered = measure(folder.path(), "1,delay=20", 40, ComCode::Ok);
+  const Figure silent = measure(folder.path(), "1,silent=1", 6, ComCode::NoReply);
   const bool met = answered.cpuShare <= 2.0 && silent.cpuShare <= 0.2;
   const std::string line = "transaction_bench: cpu per status transaction, answered after 20 ms " +
                            percent(answered.cpuShare) + " of " + ms(answered.wallPerCallMs) +

@@ -11,10 +11,10 @@ struct AlarmEntry {
 };
 
 constexpr std::array<AlarmEntry, 8> kAlarmCaptions{{
-    {kComOk, "None"},
-    {kComPortFailed, "COM Err 1"},
-    {kComNoReply, "COM Err 2"},
-    {kComMismatch, "COM Err 3"},
+    {alarmCode(ComCode::Ok), "None"},
+    {alarmCode(ComCode::PortFailed), "COM Err 1"},
+    {alarmCode(ComCode::NoReply), "COM Err 2"},
+    {alarmCode(ComCode::Mismatch), "COM Err 3"},
     {kAlarmOverHeat, "OverHeat"},
     {kAlarmOverVolt, "OverVolt"},
     {kAlarmOverPower, "OverPower"},
@@ -34,7 +34,7 @@ const char* alarmCaption(long code) {
   return e ? e->caption : "-";
 }
 
-bool isAlarm(long code) { return code != kComOk && alarmEntry(code) != nullptr; }
+bool isAlarm(long code) { return code != alarmCode(ComCode::Ok) && alarmEntry(code) != nullptr; }
 
 const ModeInfo* setpointMode(long mode) { return mode == kModeNone ? nullptr : tableEntry(kModes, mode); }
 

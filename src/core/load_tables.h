@@ -44,9 +44,12 @@ inline constexpr std::array<ModelInfo, 2> kModels{{
 // nullptr for a position that names no model.
 const ModelInfo* modelAt(long position);
 
-// ChannelRun.ComError: how a channel's communication failed. 1 and 2 are also
-// the results of the serial transactions, with 0 for success.
-enum ComCode : std::int16_t { kComOk = 0, kComPortFailed = 1, kComNoReply = 2, kComMismatch = 3 };
+// ChannelRun.ComError: how a channel's communication failed. PortFailed and
+// NoReply are also the results of the serial transactions, with Ok for success.
+enum class ComCode : std::int16_t { Ok = 0, PortFailed = 1, NoReply = 2, Mismatch = 3 };
+
+// The number a ComCode stands for as an alarm code: 0 to 3.
+constexpr std::int16_t alarmCode(ComCode code) { return static_cast<std::int16_t>(code); }
 
 // ChannelRun.AlarmCode: a ComCode, or one of these status alarms of the load.
 enum StatusAlarm : std::int16_t {

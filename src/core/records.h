@@ -5,6 +5,7 @@
 #include "core/cell_grade.h"
 #include "core/channel.h"
 #include "core/flag.h"
+#include "core/load_tables.h"
 #include "core/test_options.h"
 
 namespace kelvora {
@@ -44,7 +45,7 @@ struct ChannelRun {
   Flag ControlPending = kFalse;
   Flag LoadRequest = kFalse;
   std::int16_t RetryCount = 0;
-  std::int16_t ComError = 0;  // 0 none, 1 port, 2 no reply, 3 read-back mismatch
+  ComCode ComError = ComCode::Ok;
   std::int16_t AlarmCode = 0;
   // DeviceStatus::Commits when the test began: readings taken since differ.
   std::uint32_t CommitsAtStart = 0;

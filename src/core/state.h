@@ -1,5 +1,4 @@
 #pragma once
-#include <array>
 #include <cstdint>
 
 #include "core/channel.h"
@@ -10,6 +9,7 @@
 
 namespace kelvora {
 
+// Every frame on the line, sent or received, is this many bytes long.
 inline constexpr int kFrameSize = 26;
 
 // How many settings and control pushes have been requested for one channel, ever.
@@ -32,11 +32,6 @@ struct State {
   CommSetting Comm{};
   PerChannel<ChannelRun> Run;
   PerChannel<DeviceStatus> Status;
-
-  RequestStage Stage{};
-  DeviceReply Reply{};
-  std::array<std::uint8_t, kFrameSize> SendFrame{};
-  std::array<Flag, 8> StatusBit{};
 
   std::int16_t SeqStep = kStepStart;
   std::int16_t ComChannel = 0;

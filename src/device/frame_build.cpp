@@ -7,52 +7,55 @@ namespace {
 
 std::uint8_t clampToByte(std::int32_t value) { return static_cast<std::uint8_t>(std::clamp(value, 0, 0xFF)); }
 
-// Bytes 0..2 and a zero payload; the builder fills its payload, then seals.
-void startFrame(State& state, std::uint8_t command) {
-  state.SendFrame.fill(0);
-  state.SendFrame[0] = kFrameHeader;
-  state.SendFrame[1] = clampToByte(state.Stage.StageAddress);
-  state.SendFrame[2] = command;
+// A field of one byte or of two, low byte first, clamped into its range.
+void putField(Frame& frame, const FrameField& field, std::int32_t value) {
+  if (field.length == 1) {
+    frame[field.offset] = clampToByte(value);
+    return;
+  }
+  subWord_Split(value, frame[field.offset + 1], frame[field.offset]);
 }
 
-void sealFrame(State& state) {
-  state.SendFrame[kFrameSize - 1] = static_cast<std::uint8_t>(fncFrame_CheckSum(state.SendFrame));
+// The header, the address, the command and a zero payload; the builder fills
+// its payload, then seals.
+Frame startFrame(const RequestStage& stage, std::uint8_t command) {
+  Frame frame{};
+  putField(frame, kEnvelopeLayout.header, kFrameHeader);
+  putField(frame, kEnvelopeLayout.address, stage.StageAddress);
+  putField(frame, kEnvelopeLayout.command, command);
+  return frame;
 }
 
-// A little-endian two-byte field starting at byte `first`.
-void putWord(State& state, std::size_t first, std::int32_t value) {
-  subWord_Split(value, state.SendFrame[first + 1], state.SendFrame[first]);
+Frame sealed(Frame frame) {
+  putField(frame, kEnvelopeLayout.checksum, fncFrame_CheckSum(frame));
+  return frame;
 }
 
 }  // namespace
 
-void subFrame_StatusMake(State& state) {
-  startFrame(state, kCmdStatus);
-  sealFrame(state);
+Frame subFrame_StatusMake(const RequestStage& stage) { return sealed(startFrame(stage, kCmdStatus)); }
+
+Frame subFrame_ControlMake(const RequestStage& stage) {
+  Frame frame = startFrame(stage, kCmdControl);
+  const int pc = isTrue(stage.StagePC) ? kControlLayout.pcControlBit : 0;
+  const int load = isTrue(stage.StageLoad) ? kControlLayout.loadOnBit : 0;
+  putField(frame, kControlLayout.control, pc + load);
+  return sealed(frame);
 }
 
-void subFrame_ControlMake(State& state) {
-  startFrame(state, kCmdControl);
-  const int pc = isTrue(state.Stage.StagePC) ? 1 : 0;
-  const int load = isTrue(state.Stage.StageLoad) ? 1 : 0;
-  state.SendFrame[3] = static_cast<std::uint8_t>(2 * pc + load);
-  sealFrame(state);
-}
-
-void subFrame_SettingMake(State& state) {
-  const RequestStage& stage = state.Stage;
-  startFrame(state, kCmdSetting);
-  putWord(state, 3, stage.StageMaxAmp);
-  putWord(state, 5, stage.StageMaxPower);
-  state.SendFrame[7] = state.SendFrame[1];
-  state.SendFrame[8] = clampToByte(stage.StageMode);
-  putWord(state, 9, stage.StageData);
-  sealFrame(state);
+Frame subFrame_SettingMake(const RequestStage& stage) {
+  Frame frame = startFrame(stage, kCmdSetting);
+  putField(frame, kSettingLayout.maxAmp, stage.StageMaxAmp);
+  putField(frame, kSettingLayout.maxPower, stage.StageMaxPower);
+  putField(frame, kSettingLayout.address, stage.StageAddress);
+  putField(frame, kSettingLayout.mode, stage.StageMode);
+  putField(frame, kSettingLayout.data, stage.StageData);
+  return sealed(frame);
 }
 
 std::int16_t fncFrame_CheckSum(std::span<const std::uint8_t> frame) {
   std::int32_t sum = 0;
-  for (std::uint8_t b : frame.first(std::min<std::size_t>(frame.size(), kFrameSize - 1))) sum += b;
+  for (std::uint8_t b : frame.first(std::min(frame.size(), kEnvelopeLayout.checksum.offset))) sum += b;
   return static_cast<std::int16_t>(sum % 256);
 }
 

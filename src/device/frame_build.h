@@ -2,7 +2,8 @@
 #include <cstdint>
 #include <span>
 
-#include "core/state.h"
+#include "core/records.h"
+#include "device/frame_layout.h"
 
 namespace kelvora {
 
@@ -11,12 +12,12 @@ inline constexpr std::uint8_t kCmdSetting = 0x90;
 inline constexpr std::uint8_t kCmdStatus = 0x91;
 inline constexpr std::uint8_t kCmdControl = 0x92;
 
-// Each builder overwrites all 26 bytes of state.SendFrame from state.Stage. A staged
-// value outside its field is clamped into it (0..255 for one byte, 0..65535 for two),
-// so a wrong value never turns into a different small one.
-void subFrame_StatusMake(State& state);
-void subFrame_ControlMake(State& state);
-void subFrame_SettingMake(State& state);
+// Each builder returns all 26 bytes of its frame, built from the staged values. A
+// staged value outside its field is clamped into it (0..255 for one byte, 0..65535
+// for two), so a wrong value never turns into a different small one.
+Frame subFrame_StatusMake(const RequestStage& stage);
+Frame subFrame_ControlMake(const RequestStage& stage);
+Frame subFrame_SettingMake(const RequestStage& stage);
 
 // Sum of bytes 0..24 modulo 256.
 std::int16_t fncFrame_CheckSum(std::span<const std::uint8_t> frame);

@@ -5,6 +5,7 @@
 #include "core/load_tables.h"
 #include "device/device_units.h"
 #include "device/frame_build.h"
+#include "device/frame_layout.h"
 
 namespace kelvora {
 namespace {
@@ -12,15 +13,16 @@ namespace {
 class ReplyBytes {
  public:
   explicit ReplyBytes(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
-  std::int32_t byte(std::size_t i) const { return i < bytes_.size() ? bytes_[i] : 0; }
-  std::int32_t word(std::size_t first) const { return byte(first) + 256 * byte(first + 1); }
-  std::int32_t volt() const {
-    const std::int64_t mv = word(5) + 65536LL * word(7);
+  // The field's number, low byte first, saturated at the largest 32-bit value.
+  std::int32_t operator[](const FrameField& field) const {
+    std::int64_t value = 0;
+    for (std::size_t i = field.length; i-- > 0;) value = 256 * value + byte(field.offset + i);
     constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
-    return static_cast<std::int32_t>(mv > kMax ? kMax : mv);
+    return static_cast<std::int32_t>(value > kMax ? kMax : value);
   }
 
  private:
+  std::int32_t byte(std::size_t i) const { return i < bytes_.size() ? bytes_[i] : 0; }
   std::span<const std::uint8_t> bytes_;
 };
 
@@ -29,53 +31,56 @@ class ReplyBytes {
 std::optional<std::span<const std::uint8_t>> findStatusReply(std::span<const std::uint8_t> bytes,
                                                              std::uint8_t address) {
   const std::size_t size = static_cast<std::size_t>(kFrameSize);
-  for (std::size_t at = 0; at + size <= bytes.size(); ++at) {
-    const std::span<const std::uint8_t> frame = bytes.subspan(at, size);
-    if (frame[0] == kFrameHeader && frame[1] == address && frame[2] == kCmdStatus &&
-        frame[size - 1] == fncFrame_CheckSum(frame))
+  const EnvelopeLayout& at = kEnvelopeLayout;
+  for (std::size_t first = 0; first + size <= bytes.size(); ++first) {
+    const std::span<const std::uint8_t> frame = bytes.subspan(first, size);
+    if (frame[at.header.offset] == kFrameHeader && frame[at.address.offset] == address &&
+        frame[at.command.offset] == kCmdStatus && frame[at.checksum.offset] == fncFrame_CheckSum(frame))
       return frame;
   }
   return std::nullopt;
 }
 
-void subFrame_StatusParse(State& state, std::span<const std::uint8_t> bytes) {
+DeviceReply subFrame_StatusParse(std::span<const std::uint8_t> bytes, const DeviceReply& before) {
   const ReplyBytes b(bytes);
-  DeviceReply& r = state.Reply;
-  r.RawAmp = b.word(3);
-  r.RawVolt = b.volt();
-  r.RawWat = b.word(9);
-  r.RawMaxAmp = b.word(11);
-  r.RawMaxPower = b.word(13);
-  r.RawOhm = b.word(15);
-  subStatusBit_Split(state, static_cast<std::int16_t>(b.byte(17)));
-  r.RawPC = state.StatusBit[0];
-  r.RawLoad = state.StatusBit[1];
-  r.RawWrongVolt = state.StatusBit[2];
-  r.RawOverHeat = state.StatusBit[3];
-  r.RawOverVolt = state.StatusBit[4];
-  r.RawOverPower = state.StatusBit[5];
-  r.RawMode = static_cast<std::int16_t>(b.byte(18));
-  r.RawCCData = b.word(19);
-  r.RawCPData = b.word(21);
-  r.RawCRData = b.word(23);
+  const StatusReplyLayout& at = kStatusReplyLayout;
+  DeviceReply r;
+  r.RawAmp = b[at.amp];
+  r.RawVolt = b[at.volt];
+  r.RawWat = b[at.wat];
+  r.RawMaxAmp = b[at.maxAmp];
+  r.RawMaxPower = b[at.maxPower];
+  r.RawOhm = b[at.ohm];
+  const std::array<Flag, 8> bits = subStatusBit_Split(static_cast<std::int16_t>(b[at.status]));
+  r.RawPC = bits[kStatusBitPC];
+  r.RawLoad = bits[kStatusBitLoad];
+  r.RawWrongVolt = bits[kStatusBitWrongVolt];
+  r.RawOverHeat = bits[kStatusBitOverHeat];
+  r.RawOverVolt = bits[kStatusBitOverVolt];
+  r.RawOverPower = bits[kStatusBitOverPower];
+  r.RawMode = static_cast<std::int16_t>(b[at.mode]);
+  r.RawCCData = b[at.ccData];
+  r.RawCPData = b[at.cpData];
+  r.RawCRData = b[at.crData];
   switch (r.RawMode) {
     case kModeCC: r.RawData = r.RawCCData; break;
     case kModeCP: r.RawData = r.RawCPData; break;
     case kModeCR: r.RawData = r.RawCRData; break;
-    default: break;
+    default: r.RawData = before.RawData; break;
   }
+  return r;
 }
 
-void subStatusBit_Split(State& state, std::int16_t value) {
-  for (Flag& bit : state.StatusBit) {
+std::array<Flag, 8> subStatusBit_Split(std::int16_t value) {
+  std::array<Flag, 8> bits{};
+  for (Flag& bit : bits) {
     bit = toFlag(value % 2 != 0);
     value = static_cast<std::int16_t>(value / 2);
   }
+  return bits;
 }
 
-void subStatus_Store(State& state, Channel ch) {
-  const DeviceReply& r = state.Reply;
-  DeviceStatus& s = state.Status[ch];
+void subStatus_Store(const DeviceReply& r, DeviceStatus& s) {
   s.pvAmp = fromDevice(r.RawAmp, kCurrentUnit);
   s.pvVolt = fromDevice(r.RawVolt, kVoltageUnit);
   s.pvWat = fromDevice(r.RawWat, kPowerUnit);

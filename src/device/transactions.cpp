@@ -31,44 +31,43 @@ DeviceLink::~DeviceLink() {
   deadline_.setHandler(nullptr);
 }
 
-void DeviceLink::fncCOM_StatusRead() {
+void DeviceLink::fncCOM_StatusRead(const RequestStage& stage) {
   if (isTrue(state_.PortBusy)) {
-    if (readDone_) readDone_(kComOk);
+    if (readDone_) readDone_(ComCode::Ok, reply_);
     return;
   }
   state_.PortBusy = kTrue;
-  const std::int16_t sent = openAndSend(subFrame_StatusMake);
-  if (sent != kComOk) {
-    const std::int16_t result = finish(sent);
-    if (readDone_) readDone_(result);
+  const Frame request = subFrame_StatusMake(stage);
+  const ComCode sent = openAndSend(request);
+  if (sent != ComCode::Ok) {
+    const ComCode result = finish(sent);
+    if (readDone_) readDone_(result, reply_);
     return;
   }
   awaiting_ = true;
-  askedAddress_ = state_.SendFrame[1];
+  askedAddress_ = request[kEnvelopeLayout.address.offset];
   received_.clear();
   waitStartMs_ = clock_.steadyMs();
   deadline_.setInterval(static_cast<std::int32_t>(kReplyWaitMs + 1));
   deadline_.setEnabled(true);
 }
 
-std::int16_t DeviceLink::fncCOM_SettingSend() { return sendOnly(subFrame_SettingMake); }
-std::int16_t DeviceLink::fncCOM_ControlSend() { return sendOnly(subFrame_ControlMake); }
+ComCode DeviceLink::fncCOM_SettingSend(const RequestStage& stage) { return sendOnly(subFrame_SettingMake, stage); }
+ComCode DeviceLink::fncCOM_ControlSend(const RequestStage& stage) { return sendOnly(subFrame_ControlMake, stage); }
 
-std::int16_t DeviceLink::sendOnly(FrameBuilder build) {
-  if (isTrue(state_.PortBusy)) return kComOk;
+ComCode DeviceLink::sendOnly(FrameBuilder build, const RequestStage& stage) {
+  if (isTrue(state_.PortBusy)) return ComCode::Ok;
   state_.PortBusy = kTrue;
-  return finish(openAndSend(build));
+  return finish(openAndSend(build(stage)));
 }
 
-std::int16_t DeviceLink::openAndSend(FrameBuilder build) {
-  if (!link_.open()) return kComPortFailed;
-  build(state_);
-  subCOM_Log(kTrafficSent, state_.SendFrame);
-  const std::vector<std::uint8_t> frame(state_.SendFrame.begin(), state_.SendFrame.end());
+ComCode DeviceLink::openAndSend(const Frame& frame) {
+  if (!link_.open()) return ComCode::PortFailed;
+  subCOM_Log(kTrafficSent, frame);
   // The port may have stayed open since the last transaction: whatever came in
   // since then (a late reply, noise) is no answer to this frame.
   link_.discardInput();
-  return link_.write(frame) ? kComOk : kComPortFailed;
+  return link_.write(std::vector<std::uint8_t>(frame.begin(), frame.end())) ? ComCode::Ok : ComCode::PortFailed;
 }
 
 // The bytes are taken once a frame's worth waits, and logged as they are. Only a
@@ -81,7 +80,7 @@ std::int16_t DeviceLink::openAndSend(FrameBuilder build) {
 void DeviceLink::onBytesArrived() {
   if (!awaiting_) return;
   if (pastDeadline()) {
-    completeRead(kComNoReply);
+    completeRead(ComCode::NoReply);
     return;
   }
   const std::size_t waiting = link_.bytesWaiting();
@@ -90,14 +89,14 @@ void DeviceLink::onBytesArrived() {
   subCOM_Log(kTrafficReceived, block);
   // A read that yields less than it announced means the port failed under us.
   if (block.size() < waiting) {
-    completeRead(kComPortFailed);
+    completeRead(ComCode::PortFailed);
     return;
   }
   received_.insert(received_.end(), block.begin(), block.end());
   const auto reply = findStatusReply(received_, askedAddress_);
   if (!reply) return;
-  subFrame_StatusParse(state_, *reply);
-  completeRead(kComOk);
+  reply_ = subFrame_StatusParse(*reply, reply_);
+  completeRead(ComCode::Ok);
 }
 
 // The timer may come a little early on a clock of its own: then it waits for
@@ -111,21 +110,21 @@ void DeviceLink::onDeadline() {
     deadline_.setInterval(static_cast<std::int32_t>(waitStartMs_ + kReplyWaitMs + 1 - clock_.steadyMs()));
     return;
   }
-  completeRead(kComNoReply);
+  completeRead(ComCode::NoReply);
 }
 
 bool DeviceLink::pastDeadline() const { return clock_.steadyMs() - waitStartMs_ > kReplyWaitMs; }
 
-void DeviceLink::completeRead(std::int16_t result) {
+void DeviceLink::completeRead(ComCode result) {
   awaiting_ = false;
   deadline_.setEnabled(false);
-  const std::int16_t reported = finish(result);
-  if (readDone_) readDone_(reported);
+  const ComCode reported = finish(result);
+  if (readDone_) readDone_(reported, reply_);
 }
 
-std::int16_t DeviceLink::finish(std::int16_t result) {
+ComCode DeviceLink::finish(ComCode result) {
   const bool release = std::exchange(releaseDeferred_, false);
-  if (result == kComPortFailed || release) closePort();
+  if (result == ComCode::PortFailed || release) closePort();
   if (std::exchange(configDeferred_, false)) applyPortConfig();
   state_.PortBusy = kFalse;
   return result;

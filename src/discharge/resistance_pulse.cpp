@@ -64,8 +64,8 @@ void ResistancePulse::testBegan(bool resumed) {
 void ResistancePulse::onClockStep() {
   const ChannelRun& run = state_.Run[ch_];
   if (phase_ != Phase::Idle) {
-    const bool givenUp =
-        (phase_ == Phase::Switching || phase_ == Phase::Restoring) && isFalse(run.SettingPending) && run.ComError != 0;
+    const bool givenUp = (phase_ == Phase::Switching || phase_ == Phase::Restoring) && isFalse(run.SettingPending) &&
+                         run.ComError != ComCode::Ok;
     const bool silent = clock_.steadyMs() - lastReadingMs_ >= kSilenceMs;
     const bool cannotGoOn = !isTrue(state_.Setting[ch_].UseCom) || state_.Setting[ch_].TestMode != kModeCC;
     if (givenUp || silent || cannotGoOn) return abort();

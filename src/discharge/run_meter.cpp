@@ -11,7 +11,7 @@ void RunMeter::start(Channel ch, const SoFar& soFar) {
 void RunMeter::onReadingStored(Channel ch, std::int64_t nowMs) {
   const ChannelRun& run = state_.Run[ch];
   const DeviceStatus& status = state_.Status[ch];
-  if (!isTrue(run.Testing) || run.ComError != 0 || status.Commits == run.CommitsAtStart) return;
+  if (!isTrue(run.Testing) || run.ComError != ComCode::Ok || status.Commits == run.CommitsAtStart) return;
   Figures& f = figures_[ch];
   const double amps = status.pvAmp;
   const double watts = status.pvVolt * status.pvAmp;

@@ -59,7 +59,7 @@ void TestOptionsRun::onReadingStored(Channel ch) {
   const ChannelRun& run = state_.Run[ch];
   const DeviceStatus& status = state_.Status[ch];
   LoadTime& load = loadTimes_[ch];
-  if (!load.counting && isTrue(run.Testing) && run.ComError == 0 && status.Commits != run.CommitsAtStart &&
+  if (!load.counting && isTrue(run.Testing) && run.ComError == ComCode::Ok && status.Commits != run.CommitsAtStart &&
       isTrue(status.LoadOn)) {
     load.counting = true;
     load.sinceMs = nowMs;

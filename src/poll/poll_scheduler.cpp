@@ -58,8 +58,8 @@ void PollScheduler::onTick() {
   if (!ch) return;
   state_.TickBusy = kTrue;
   tmrCom_.holdTick();
-  subRequest_Stage(state_, *ch);
-  sequencer_.subCOM_Sequence(*ch);
+  subRequest_Stage(state_, *ch, stage_);
+  sequencer_.subCOM_Sequence(*ch, stage_);
 }
 
 // Only the tick moves ComChannel, so it still names the channel served.

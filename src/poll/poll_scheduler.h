@@ -55,6 +55,9 @@ class PollScheduler {
   Prompter& prompter_;
   CheckBoxArrayView& chkUse_;
   Sequencer sequencer_;
+  // The values staged at the last tick; a channel whose mode stages no setpoint
+  // sends the setpoint staged before it.
+  RequestStage stage_{};
   bool consentGiven_ = false;
   // While pulses run: the rotation's cursor (ComChannel's role then, as it names
   // the channel served), the next pulsing channel to serve, and whose tick is next.

@@ -5,9 +5,8 @@
 
 namespace kelvora {
 
-void subRequest_Stage(State& state, Channel ch) {
+void subRequest_Stage(const State& state, Channel ch, RequestStage& stage) {
   const ChannelSetting& setting = state.Setting[ch];
-  RequestStage& stage = state.Stage;
   stage.StageAddress = setting.Address;
   stage.StagePC = setting.ControlPC;
   stage.StageLoad = state.Run[ch].LoadRequest;

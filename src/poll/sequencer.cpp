@@ -12,10 +12,11 @@ constexpr std::int16_t kFailuresBeforeError = 3;
 }  // namespace
 
 Sequencer::Sequencer(State& state, DeviceLink& link) : state_(state), link_(link) {
-  link_.setStatusReadDone([this](std::int16_t code) { onStatusRead(code); });
+  link_.setStatusReadDone([this](ComCode code, const DeviceReply& reply) { onStatusRead(code, reply); });
 }
 
-void Sequencer::subCOM_Sequence(Channel ch) {
+void Sequencer::subCOM_Sequence(Channel ch, const RequestStage& stage) {
+  stage_ = stage;
   const ChannelRun& run = state_.Run[ch];
   if (isTrue(run.SettingPending)) {
     settingsStep(ch);
@@ -31,14 +32,14 @@ void Sequencer::settingsStep(Channel ch) {
   switch (state_.SeqStep) {
     case kStepStart:
       notePushStart(ch, Push::Settings);
-      link_.fncCOM_ControlSend();
+      link_.fncCOM_ControlSend(stage_);
       state_.SeqStep = kStepControlSent;
       stepDone();
       return;
     case kStepControlSent:
       // Entered here after another channel's push, this frame is the push's first.
       if (!pushStart(ch, Push::Settings).noted) notePushStart(ch, Push::Settings);
-      link_.fncCOM_SettingSend();
+      link_.fncCOM_SettingSend(stage_);
       state_.SeqStep = kStepSettingsSent;
       stepDone();
       return;
@@ -54,7 +55,7 @@ void Sequencer::controlStep(Channel ch) {
   switch (state_.SeqStep) {
     case kStepStart:
       notePushStart(ch, Push::Control);
-      link_.fncCOM_ControlSend();
+      link_.fncCOM_ControlSend(stage_);
       state_.SeqStep = kStepControlSent;
       stepDone();
       return;
@@ -69,7 +70,7 @@ void Sequencer::controlStep(Channel ch) {
 void Sequencer::statusPoll(Channel ch) {
   state_.SeqStep = kStepStart;
   read_ = Read{ch};
-  link_.fncCOM_StatusRead();
+  link_.fncCOM_StatusRead(stage_);
 }
 
 // A request made after a push sent its first frame must outlive the push, whose
@@ -85,36 +86,36 @@ void Sequencer::readBack(Channel ch, Push push) {
   PushStart& start = pushStart(ch, push);
   read_ = Read{ch, true, push, start.noted ? start.count : requestCount(ch, push)};
   start = {};
-  link_.fncCOM_StatusRead();
+  link_.fncCOM_StatusRead(stage_);
 }
 
 // The read's step ends here, whether the read completed at once or later.
-void Sequencer::onStatusRead(std::int16_t code) {
+void Sequencer::onStatusRead(ComCode code, const DeviceReply& reply) {
   const Read read = read_;
   const std::uint32_t storedBefore = state_.Status[read.ch].Commits;
   if (read.push) {
     state_.SeqStep = kStepStart;
-    judgeReadBack(read, code);
-  } else if (code != kComOk) {
+    judgeReadBack(read, code, reply);
+  } else if (code != ComCode::Ok) {
     countFailure(state_.Run[read.ch], code);
   } else {
-    accept(read.ch);
+    accept(read.ch, reply);
   }
   if (readingStored_ && state_.Status[read.ch].Commits != storedBefore) readingStored_(read.ch);
   stepDone();
 }
 
-void Sequencer::judgeReadBack(const Read& read, std::int16_t code) {
+void Sequencer::judgeReadBack(const Read& read, ComCode code, const DeviceReply& reply) {
   ChannelRun& run = state_.Run[read.ch];
-  if (code != kComOk) {
+  if (code != ComCode::Ok) {
     if (countFailure(run, code)) endPush(read.ch, read.kind, read.noted);
     return;
   }
-  if (!readBackMatches(read.kind)) {
-    countFailure(run, kComMismatch);
+  if (!readBackMatches(stage_, reply, read.kind)) {
+    countFailure(run, ComCode::Mismatch);
     return;
   }
-  accept(read.ch);
+  accept(read.ch, reply);
   if (endPush(read.ch, read.kind, read.noted) && read.kind == Push::Settings && settingsTaken_) settingsTaken_(read.ch);
 }
 
@@ -123,16 +124,14 @@ void Sequencer::stepDone() {
 }
 
 // A Local channel's push counts as taken whatever the load reports.
-bool Sequencer::readBackMatches(Push push) const {
-  const RequestStage& s = state_.Stage;
-  const DeviceReply& r = state_.Reply;
+bool Sequencer::readBackMatches(const RequestStage& s, const DeviceReply& r, Push push) {
   if (!isTrue(s.StagePC)) return true;
   if (push == Push::Control) return s.StagePC == r.RawPC && s.StageLoad == r.RawLoad;
   return s.StageMaxAmp == r.RawMaxAmp && s.StageMaxPower == r.RawMaxPower && s.StageMode == r.RawMode &&
          s.StageData == r.RawData;
 }
 
-bool Sequencer::countFailure(ChannelRun& run, std::int16_t code) {
+bool Sequencer::countFailure(ChannelRun& run, ComCode code) {
   // Stops at the top of its range: only the comparison with 3 matters.
   if (run.RetryCount < std::numeric_limits<std::int16_t>::max()) ++run.RetryCount;
   if (run.RetryCount <= kFailuresBeforeError) return false;
@@ -140,11 +139,11 @@ bool Sequencer::countFailure(ChannelRun& run, std::int16_t code) {
   return true;
 }
 
-void Sequencer::accept(Channel ch) {
+void Sequencer::accept(Channel ch, const DeviceReply& reply) {
   ChannelRun& run = state_.Run[ch];
   run.RetryCount = 0;
-  run.ComError = 0;
-  subStatus_Store(state_, ch);
+  run.ComError = ComCode::Ok;
+  subStatus_Store(reply, state_.Status[ch]);
 }
 
 bool Sequencer::endPush(Channel ch, Push push, std::uint32_t noted) {

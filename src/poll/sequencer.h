@@ -35,9 +35,9 @@ class Sequencer {
   // waits, so the channel's settings are what the load does. Before the
   // reading's ReadingStored.
   void setSettingsTaken(SettingsTaken taken) { settingsTaken_ = std::move(taken); }
-  // state.Stage must hold ch's values, staged in the same tick. Not
-  // called again before the step is done.
-  void subCOM_Sequence(Channel ch);
+  // `stage` holds ch's values, staged in the same tick; the step's frames and
+  // its read-back take them. Not called again before the step is done.
+  void subCOM_Sequence(Channel ch, const RequestStage& stage);
 
  private:
   enum class Push { Settings, Control };
@@ -60,13 +60,15 @@ class Sequencer {
   void statusPoll(Channel ch);
   void notePushStart(Channel ch, Push push);
   void readBack(Channel ch, Push push);
-  void onStatusRead(std::int16_t code);
-  void judgeReadBack(const Read& read, std::int16_t code);
+  void onStatusRead(ComCode code, const DeviceReply& reply);
+  void judgeReadBack(const Read& read, ComCode code, const DeviceReply& reply);
   void stepDone();
-  bool readBackMatches(Push push) const;
+  // Whether the load took the push: the reply shows the staged values, or the
+  // push was for a Local channel, which takes whatever the load reports.
+  static bool readBackMatches(const RequestStage& stage, const DeviceReply& reply, Push push);
   // Counts one failure; true when the count is now above 3 and `code` was stored.
-  bool countFailure(ChannelRun& run, std::int16_t code);
-  void accept(Channel ch);
+  bool countFailure(ChannelRun& run, ComCode code);
+  void accept(Channel ch, const DeviceReply& reply);
   // Clears the push's pending flag unless a newer request came in after
   // `noted`; true when it did.
   bool endPush(Channel ch, Push push, std::uint32_t noted);
@@ -80,6 +82,7 @@ class Sequencer {
   ReadingStored readingStored_;
   SettingsTaken settingsTaken_;
   Read read_;
+  RequestStage stage_{};  // what the step in progress sends and reads back
   PerChannel<std::array<PushStart, 2>> pushStarts_;
 };
 

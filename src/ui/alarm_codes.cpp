@@ -4,10 +4,10 @@
 
 namespace kelvora {
 
-std::int16_t alarmCodeOf(const DeviceStatus& status, std::int16_t comError) {
-  if (comError != 0) return comError;
+std::int16_t alarmCodeOf(const DeviceStatus& status, ComCode comError) {
+  if (comError != ComCode::Ok) return alarmCode(comError);
   // Later tests override earlier ones, so OverHeat ranks highest.
-  std::int16_t code = kComOk;
+  std::int16_t code = alarmCode(ComCode::Ok);
   if (isTrue(status.WrongVolt)) code = kAlarmWrongVolt;
   if (isTrue(status.OverPower)) code = kAlarmOverPower;
   if (isTrue(status.OverVolt)) code = kAlarmOverVolt;
@@ -21,15 +21,15 @@ namespace {
 // shows from the fourth failure in a row, and the first good reply clears it.
 const char* comErrorTip(std::int16_t code) {
   switch (code) {
-    case kComPortFailed:
+    case alarmCode(ComCode::PortFailed):
       return "COM Err 1: シリアルポートを使えません（4 回続けて開けない・書けない）。\n"
              "COMポートの番号（設定画面の共通設定）、USB-シリアル変換器がつながっているか、\n"
              "ほかのプログラムがそのポートを使っていないかを確かめてください。";
-    case kComNoReply:
+    case alarmCode(ComCode::NoReply):
       return "COM Err 2: 負荷から応答がありません（4 回続けて 500 ms 以内に返事がありません）。\n"
              "負荷の電源、RS-232 ケーブル、負荷のアドレスとボーレートが\n"
              "設定画面の共通設定と合っているかを確かめてください。";
-    case kComMismatch:
+    case alarmCode(ComCode::Mismatch):
       return "COM Err 3: 負荷は応答しますが、送った設定を読み返すと 4 回続けて違います。\n"
              "負荷が PC から操作できる状態か、設定値が負荷の範囲内か、\n"
              "同じアドレスの負荷がほかにないかを確かめてください。";

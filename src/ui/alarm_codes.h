@@ -8,7 +8,7 @@ namespace kelvora {
 // The alarm code of a channel: its communication error when there is one,
 // otherwise the status flag of highest rank (OverHeat 10, OverVolt 11,
 // OverPower 12, WrongVolt 13), otherwise 0.
-std::int16_t alarmCodeOf(const DeviceStatus& status, std::int16_t comError);
+std::int16_t alarmCodeOf(const DeviceStatus& status, ComCode comError);
 
 struct AlarmLook {
   const char* caption;

@@ -41,7 +41,7 @@ TEST_P(NoticeFile, AnAlarmIsToldOnceInTheWaysTheFileAllows) {
   ASSERT_TRUE(app.start());
   platform.time.runFor(60 * 1000);
 
-  ASSERT_EQ(app.state().Run[Channel{1}].AlarmCode, kComPortFailed);
+  ASSERT_EQ(app.state().Run[Channel{1}].AlarmCode, alarmCode(ComCode::PortFailed));
   EXPECT_EQ(platform.announcer.calls, GetParam().calls);
   int damagedBoxes = 0;
   for (const auto& box : platform.prompter.boxes)

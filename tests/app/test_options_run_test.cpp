@@ -35,6 +35,7 @@
 #include "results/figure_text.h"
 #include "results/sample_file.h"
 #include "support/case_names.h"
+#include "support/com_code_print.h"
 #include "support/file_bytes.h"
 #include "support/file_size_limit.h"
 #include "support/painted_colour.h"
@@ -693,7 +694,7 @@ TEST_F(TestOptionsRunning, APulseGivenUpLeavesNothingAndTheLoadGetsItsSetpointBa
   platform->time.runFor(15'000);
   EXPECT_FALSE(state().Pulse[kCh1].Active);
   EXPECT_FALSE(state().Pulse[kCh1].Override);
-  EXPECT_NE(run(0).ComError, 0);
+  EXPECT_NE(run(0).ComError, ComCode::Ok);
   EXPECT_GE(settingFramesOf(0, mark), 1);  // the own setpoint was sent, and not taken
   EXPECT_EQ(load.ccData, 5000);
 
@@ -1052,7 +1053,7 @@ TEST_F(TestOptionsRunning, AResumedTestWhoseLoadIsSilentIsNamedWithItsAddress) {
   EXPECT_NE(named[0].find("アドレス 0"), std::string::npos) << named[0];
   platform->time.runFor(30'000);
   EXPECT_TRUE(isTrue(run(0).Testing));
-  EXPECT_NE(run(0).ComError, 0);
+  EXPECT_NE(run(0).ComError, ComCode::Ok);
   EXPECT_EQ(platform->prompter.boxes.size(), 1u);
 }
 

@@ -61,7 +61,6 @@ TEST(State, StartsAtZeroFalseAndEmpty) {
   }
   EXPECT_EQ(state.Comm.ComPort, 0);
   EXPECT_EQ(state.Run[Channel{3}].FileName, "");
-  EXPECT_EQ(state.SendFrame[25], 0);
   EXPECT_EQ(state.PortBusy, kFalse);
 }
 

@@ -69,10 +69,10 @@ TEST(LoadTables, AlarmCodesAndCaptions) {
     EXPECT_EQ(alarmCaption(r.code), r.caption) << r.code;
     EXPECT_EQ(isAlarm(r.code), r.alarm) << r.code;
   }
-  EXPECT_EQ(kComOk, 0);
-  EXPECT_EQ(kComPortFailed, 1);
-  EXPECT_EQ(kComNoReply, 2);
-  EXPECT_EQ(kComMismatch, 3);
+  EXPECT_EQ(alarmCode(ComCode::Ok), 0);
+  EXPECT_EQ(alarmCode(ComCode::PortFailed), 1);
+  EXPECT_EQ(alarmCode(ComCode::NoReply), 2);
+  EXPECT_EQ(alarmCode(ComCode::Mismatch), 3);
   EXPECT_EQ(kAlarmOverHeat, 10);
   EXPECT_EQ(kAlarmOverVolt, 11);
   EXPECT_EQ(kAlarmOverPower, 12);

@@ -11,8 +11,6 @@
 namespace kelvora {
 namespace {
 
-using Frame = std::array<std::uint8_t, kFrameSize>;
-
 // The 26 bytes: the given leading bytes, zeros up to byte 24, then the checksum.
 Frame frameOf(std::vector<std::uint8_t> head, std::uint8_t checksum) {
   Frame f{};
@@ -24,7 +22,7 @@ Frame frameOf(std::vector<std::uint8_t> head, std::uint8_t checksum) {
 struct BuildCase {
   std::string name;
   RequestStage stage;
-  void (*build)(State&);
+  Frame (*build)(const RequestStage&);
   Frame expected;
   friend void PrintTo(const BuildCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -52,11 +50,7 @@ class FrameBuildTest : public ::testing::TestWithParam<BuildCase> {};
 
 TEST_P(FrameBuildTest, WritesAllTwentySixBytes) {
   const BuildCase& c = GetParam();
-  State state;
-  state.SendFrame.fill(0x77);  // every byte must be overwritten
-  state.Stage = c.stage;
-  c.build(state);
-  EXPECT_EQ(state.SendFrame, c.expected);
+  EXPECT_EQ(c.build(c.stage), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -97,9 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Frames, FindStatusReply,
                          test::RowName());
 
 TEST(StatusParse, DecodesEveryFieldLowByteFirst) {
-  State state;
-  subFrame_StatusParse(state, everyField());
-  const DeviceReply& r = state.Reply;
+  const DeviceReply r = subFrame_StatusParse(everyField(), DeviceReply{});
   EXPECT_EQ(r.RawAmp, 12345);
   EXPECT_EQ(r.RawVolt, 123456);
   EXPECT_EQ(r.RawWat, 1234);
@@ -121,8 +119,7 @@ TEST(StatusParse, DecodesEveryFieldLowByteFirst) {
 
 TEST(StatusStore, ScalesEveryFieldToTheNearestDoubleOfItsDecimal) {
   State state;
-  subFrame_StatusParse(state, everyField());
-  subStatus_Store(state, Channel{2});
+  subStatus_Store(subFrame_StatusParse(everyField(), DeviceReply{}), state.Status[Channel{2}]);
   const DeviceStatus& s = state.Status[Channel{2}];
   EXPECT_EQ(s.pvAmp, 12.345);
   EXPECT_EQ(s.pvVolt, 123.456);
@@ -145,17 +142,16 @@ TEST(StatusStore, ScalesEveryFieldToTheNearestDoubleOfItsDecimal) {
 }
 
 TEST(StatusParse, HeaderAddressCommandAndChecksumAreNotChecked) {
-  State good, foreign;
   Bytes bytes = everyField();
-  subFrame_StatusParse(good, bytes);
+  const DeviceReply good = subFrame_StatusParse(bytes, DeviceReply{});
   bytes[0] = 0x55;
   bytes[1] = 0xFE;
   bytes[2] = 0x90;
   bytes[25] = 0x00;
-  subFrame_StatusParse(foreign, bytes);
-  EXPECT_EQ(foreign.Reply.RawVolt, good.Reply.RawVolt);
-  EXPECT_EQ(foreign.Reply.RawCRData, good.Reply.RawCRData);
-  EXPECT_EQ(foreign.Reply.RawPC, good.Reply.RawPC);
+  const DeviceReply foreign = subFrame_StatusParse(bytes, DeviceReply{});
+  EXPECT_EQ(foreign.RawVolt, good.RawVolt);
+  EXPECT_EQ(foreign.RawCRData, good.RawCRData);
+  EXPECT_EQ(foreign.RawPC, good.RawPC);
 }
 
 TEST(StatusBits, SplitsTheStatusByteIntoFlags) {
@@ -168,13 +164,11 @@ TEST(StatusBits, SplitsTheStatusByteIntoFlags) {
   for (const Case& c : {Case{0x22, {F, T, F, F, F, T}, {F, T, F, F, F, T, F, F}},
                         Case{0xC0, {F, F, F, F, F, F}, {F, F, F, F, F, F, T, T}},
                         Case{0x3F, {T, T, T, T, T, T}, {T, T, T, T, T, T, F, F}}}) {
-    State state;
-    subFrame_StatusParse(state, reply({{17, c.byte}}));
-    const DeviceReply& r = state.Reply;
+    const DeviceReply r = subFrame_StatusParse(reply({{17, c.byte}}), DeviceReply{});
     EXPECT_EQ((std::array<Flag, 6>{r.RawPC, r.RawLoad, r.RawWrongVolt, r.RawOverHeat, r.RawOverVolt, r.RawOverPower}),
               c.raw)
         << int(c.byte);
-    EXPECT_EQ(state.StatusBit, c.bits) << int(c.byte);
+    EXPECT_EQ(subStatusBit_Split(c.byte), c.bits) << int(c.byte);
   }
 }
 
@@ -192,12 +186,13 @@ class ReportedModeTest : public ::testing::TestWithParam<ModeCase> {};
 TEST_P(ReportedModeTest, PicksTheSetpointOfTheModeOrKeepsRawData) {
   const ModeCase& c = GetParam();
   State state;
-  state.Reply.RawData = 777;
+  DeviceReply before;
+  before.RawData = 777;
   Bytes bytes = everyField();
   bytes[18] = c.mode;
-  subFrame_StatusParse(state, bytes);
-  subStatus_Store(state, Channel{0});
-  EXPECT_EQ(state.Reply.RawData, c.rawData);
+  const DeviceReply r = subFrame_StatusParse(bytes, before);
+  subStatus_Store(r, state.Status[Channel{0}]);
+  EXPECT_EQ(r.RawData, c.rawData);
   EXPECT_EQ(state.Status[Channel{0}].TestMode, c.mode);
   EXPECT_EQ(state.Status[Channel{0}].TestData, c.testData);
   EXPECT_EQ(state.Status[Channel{0}].CCData, 2.5);
@@ -219,22 +214,23 @@ TEST(StatusParse, VoltageBeyondThe32BitRangeSaturates) {
   constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
   for (const Case& c : {Case{{0xFF, 0xFF, 0xFF, 0x7F}, kMax}, Case{{0x00, 0x00, 0x00, 0x80}, kMax},
                         Case{{0xFF, 0xFF, 0xFF, 0xFF}, kMax}, Case{{0x00, 0x00, 0x01, 0x00}, 65536}}) {
-    State state;
-    subFrame_StatusParse(state, reply({{5, c.bytes[0]}, {6, c.bytes[1]}, {7, c.bytes[2]}, {8, c.bytes[3]}}));
-    EXPECT_EQ(state.Reply.RawVolt, c.rawVolt);
+    const DeviceReply r = subFrame_StatusParse(
+        reply({{5, c.bytes[0]}, {6, c.bytes[1]}, {7, c.bytes[2]}, {8, c.bytes[3]}}), DeviceReply{});
+    EXPECT_EQ(r.RawVolt, c.rawVolt);
   }
-  State state;
-  state.Reply.RawVolt = kMax;
-  subStatus_Store(state, Channel{0});
-  EXPECT_EQ(state.Status[Channel{0}].pvVolt, 2147483.647);
+  DeviceReply r;
+  r.RawVolt = kMax;
+  DeviceStatus status;
+  subStatus_Store(r, status);
+  EXPECT_EQ(status.pvVolt, 2147483.647);
 }
 
 TEST(StatusParse, ShortBlockReadsMissingBytesAsZero) {
-  State state;
-  state.Reply.RawCRData = 99;
-  subFrame_StatusParse(state, Bytes{0xAA, 0x01, 0x91, 0x10, 0x27});
-  EXPECT_EQ(state.Reply.RawAmp, 10000);
-  EXPECT_EQ(state.Reply.RawCRData, 0);
+  DeviceReply before;
+  before.RawCRData = 99;
+  const DeviceReply r = subFrame_StatusParse(Bytes{0xAA, 0x01, 0x91, 0x10, 0x27}, before);
+  EXPECT_EQ(r.RawAmp, 10000);
+  EXPECT_EQ(r.RawCRData, 0);
 }
 
 }  // namespace

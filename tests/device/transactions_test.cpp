@@ -14,6 +14,7 @@
 #include "device/traffic_text.h"
 #include "loadsim/load_frame.h"
 #include "support/case_names.h"
+#include "support/com_code_print.h"
 #include "support/fake_views.h"
 #include "support/scripted_serial_link.h"
 #include "support/status_read.h"
@@ -37,19 +38,21 @@ class DeviceLinkTest : public ::testing::Test {
     state.Comm.ComPort = 1;
     state.Comm.BaudIndex = 1;
     link.subCOM_PortConfig();
-    state.Stage.StageAddress = kAddress;
+    stage.StageAddress = kAddress;
   }
 
-  // A status read run to its end on virtual time.
-  std::int16_t read() {
-    return test::completedStatusRead(link,
-                                     [this](const std::function<bool()>& done) { return time.runUntilTrue(done); });
+  // A status read run to its end on virtual time; the reply it handed on is kept in `reply`.
+  std::optional<ComCode> read() {
+    const test::StatusReadEnd end = test::completedStatusRead(
+        link, stage, [this](const std::function<bool()>& done) { return time.runUntilTrue(done); });
+    reply = end.reply;
+    return end.code;
   }
 
   // The three transactions, each run to its end.
-  std::vector<std::function<std::int16_t()>> allTransactions() {
-    return {[this] { return read(); }, [this] { return link.fncCOM_SettingSend(); },
-            [this] { return link.fncCOM_ControlSend(); }};
+  std::vector<std::function<std::optional<ComCode>()>> allTransactions() {
+    return {[this] { return read(); }, [this] { return link.fncCOM_SettingSend(stage); },
+            [this] { return link.fncCOM_ControlSend(stage); }};
   }
 
   // Every block written gets these chunks back.
@@ -79,8 +82,8 @@ class DeviceLinkTest : public ::testing::Test {
 
   // The port stays open for the next transaction unless it failed; then the
   // next transaction opens it afresh.
-  void expectPortAfter(std::int16_t result) {
-    const bool kept = result != 1;
+  void expectPortAfter(ComCode result) {
+    const bool kept = result != ComCode::PortFailed;
     EXPECT_EQ(serial.isOpen(), kept) << result;
     EXPECT_EQ(serial.opens, serial.closes + (kept ? 1 : 0)) << result;
     EXPECT_EQ(state.PortBusy, kFalse);
@@ -92,12 +95,14 @@ class DeviceLinkTest : public ::testing::Test {
   test::FakeTrafficList traffic;
   std::unique_ptr<test::VirtualTimer> deadline = time.makeTimer();
   DeviceLink link{state, serial, *deadline, time, traffic};
+  RequestStage stage;
+  DeviceReply reply;  // handed on by the last read()
   // What the loads report: 123.456 V, a CR setpoint of 10.25 ohm.
   loadsim::StatusFields reported{.volt = 123456, .crData = 1025};
 };
 
 TEST_F(DeviceLinkTest, StatusRequestIsLoggedWithLocalTimeAndUtcMilliseconds) {
-  link.fncCOM_StatusRead();
+  link.fncCOM_StatusRead(stage);
   EXPECT_TRUE(link.statusReadInFlight());
   EXPECT_EQ(state.PortBusy, kTrue);
   ASSERT_EQ(traffic.count(), 3);
@@ -107,13 +112,14 @@ TEST_F(DeviceLinkTest, StatusRequestIsLoggedWithLocalTimeAndUtcMilliseconds) {
             "12:23:02.062\tSend\tAA 02 91 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 3D ");
   EXPECT_EQ(traffic.entries[2], "\r\n");
   ASSERT_EQ(serial.written.size(), 1u);
-  EXPECT_EQ(serial.written[0], Bytes(state.SendFrame.begin(), state.SendFrame.end()));
+  const Frame request = subFrame_StatusMake(stage);
+  EXPECT_EQ(serial.written[0], Bytes(request.begin(), request.end()));
 }
 
 struct ReplyCase {
   std::string name;
   std::vector<std::pair<std::int64_t, std::size_t>> chunks;  // delay, size
-  std::int16_t result;
+  ComCode result;
   std::int64_t endsAtMs;
   std::size_t rsvBytes;  // 0: no "Rsv" block
   friend void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.name; }
@@ -131,7 +137,6 @@ TEST_P(StatusReadTest, WaitsForMoreThan25BytesForAtMost500Ms) {
     from += size;
   }
   answerWith(chunks);
-  state.Reply.RawVolt = -7;
 
   EXPECT_EQ(read(), c.result);
 
@@ -140,25 +145,26 @@ TEST_P(StatusReadTest, WaitsForMoreThan25BytesForAtMost500Ms) {
   expectPortAfter(c.result);
   if (c.rsvBytes == 0) {
     EXPECT_EQ(traffic.count(), 3);
-    EXPECT_EQ(state.Reply.RawVolt, -7);
+    EXPECT_EQ(reply.RawVolt, 0);  // nothing decoded
     return;
   }
   ASSERT_EQ(traffic.count(), 6);
   EXPECT_EQ(line(0), "12:23:02." + formatNumber(62 + c.endsAtMs, Pattern::Digits3) + "\tRsv\t" +
                          trafficByteText(Bytes(whole.begin(), whole.begin() + c.rsvBytes)));
   EXPECT_NE(line(1).find("\tSend\t"), std::string::npos);
-  EXPECT_EQ(state.Reply.RawVolt, 123456);
-  EXPECT_EQ(state.Reply.RawCRData, 1025);
+  EXPECT_EQ(reply.RawVolt, 123456);
+  EXPECT_EQ(reply.RawCRData, 1025);
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, StatusReadTest,
-                         ::testing::Values(ReplyCase{"Exactly26Bytes", {{20, 26}}, 0, 20, 26},
-                                           ReplyCase{"ThirtyBytesAllLoggedFirst26Decoded", {{20, 30}}, 0, 20, 30},
-                                           ReplyCase{"InTwoParts", {{20, 25}, {300, 1}}, 0, 300, 26},
-                                           ReplyCase{"CompleteAt500Ms", {{500, 26}}, 0, 500, 26},
-                                           ReplyCase{"CompleteAt501MsIsTooLate", {{501, 26}}, 2, 501, 0},
-                                           ReplyCase{"Only25Bytes", {{20, 25}}, 2, 501, 0},
-                                           ReplyCase{"NoReply", {}, 2, 501, 0}),
+                         ::testing::Values(ReplyCase{"Exactly26Bytes", {{20, 26}}, ComCode::Ok, 20, 26},
+                                           ReplyCase{
+                                               "ThirtyBytesAllLoggedFirst26Decoded", {{20, 30}}, ComCode::Ok, 20, 30},
+                                           ReplyCase{"InTwoParts", {{20, 25}, {300, 1}}, ComCode::Ok, 300, 26},
+                                           ReplyCase{"CompleteAt500Ms", {{500, 26}}, ComCode::Ok, 500, 26},
+                                           ReplyCase{"CompleteAt501MsIsTooLate", {{501, 26}}, ComCode::NoReply, 501, 0},
+                                           ReplyCase{"Only25Bytes", {{20, 25}}, ComCode::NoReply, 501, 0},
+                                           ReplyCase{"NoReply", {}, ComCode::NoReply, 501, 0}),
                          test::RowName());
 
 TEST(DeviceLinkClock, WaitAcrossAFullHourEndsAfter500Ms) {
@@ -171,8 +177,10 @@ TEST(DeviceLinkClock, WaitAcrossAFullHourEndsAfter500Ms) {
   auto deadline = time.makeTimer();
   DeviceLink link{state, serial, *deadline, time, traffic};
   link.subCOM_PortConfig();
-  EXPECT_EQ(test::completedStatusRead(link, [&](const std::function<bool()>& done) { return time.runUntilTrue(done); }),
-            2);
+  EXPECT_EQ(test::completedStatusRead(link, RequestStage{},
+                                      [&](const std::function<bool()>& done) { return time.runUntilTrue(done); })
+                .code,
+            ComCode::NoReply);
   EXPECT_EQ(time.steadyMs(), 501);
 }
 
@@ -203,15 +211,16 @@ class EarlyTimer : public Timer {
 TEST(DeviceLinkEarlyDeadline, TheReadWaitsForTheRestOfItsTime) {
   struct Case {
     std::optional<std::int64_t> replyAtMs;
-    std::int16_t result;
+    ComCode result;
     std::int64_t endsAtMs;
   };
-  for (const Case& c : {Case{490, 0, 490}, Case{std::nullopt, 2, 501}}) {
+  for (const Case& c : {Case{490, ComCode::Ok, 490}, Case{std::nullopt, ComCode::NoReply, 501}}) {
     VirtualTime time{VirtualTime::utcMs(2026, 12, 22, 3, 23, 2, 62)};
     State state;
     state.Tables.fill();
     state.Comm.ComPort = 1;
-    state.Stage.StageAddress = kAddress;
+    RequestStage stage;
+    stage.StageAddress = kAddress;
     ScriptedSerialLink serial{time};
     test::FakeTrafficList traffic;
     EarlyTimer deadline(time, 30);
@@ -221,9 +230,10 @@ TEST(DeviceLinkEarlyDeadline, TheReadWaitsForTheRestOfItsTime) {
     serial.setResponder([&](const Bytes&) {
       return c.replyAtMs ? Chunks{{*c.replyAtMs, Bytes(reply.begin(), reply.end())}} : Chunks{};
     });
-    EXPECT_EQ(
-        test::completedStatusRead(link, [&](const std::function<bool()>& done) { return time.runUntilTrue(done); }),
-        c.result);
+    EXPECT_EQ(test::completedStatusRead(link, stage,
+                                        [&](const std::function<bool()>& done) { return time.runUntilTrue(done); })
+                  .code,
+              c.result);
     EXPECT_EQ(time.steadyMs(), c.endsAtMs);
   }
 }
@@ -233,9 +243,9 @@ TEST(DeviceLinkEarlyDeadline, TheReadWaitsForTheRestOfItsTime) {
 TEST_F(DeviceLinkTest, EventLoopHeldUpDuringTheWait) {
   struct Case {
     std::int64_t heldMs;
-    std::int16_t result;
+    ComCode result;
   };
-  for (const Case& c : {Case{400, 0}, Case{460, 2}}) {
+  for (const Case& c : {Case{400, ComCode::Ok}, Case{460, ComCode::NoReply}}) {
     answerWith({{100, replyOfSize(26)}});
     const std::int64_t start = time.steadyMs();
     time.at(start + 50, [&] { time.spend(c.heldMs); });
@@ -257,18 +267,17 @@ TEST_F(DeviceLinkTest, ReplyIsTakenOnlyFromTheAskedAddressWhateverCameBefore) {
   struct Case {
     const char* name;
     Chunks chunks;
-    std::int16_t result;
+    ComCode result;
     std::int64_t endsAtMs;
     int rsvBlocks;
   };
   const Case cases[] = {
-      {"OtherThenOwn", {{20, other}, {40, own}}, 0, 40, 2},
-      {"OwnHeadWithTheOther", {{20, otherAndOwnHead}, {40, Bytes(own.begin() + 4, own.end())}}, 0, 40, 2},
-      {"OtherOnly", {{20, other}}, 2, 501, 1},
+      {"OtherThenOwn", {{20, other}, {40, own}}, ComCode::Ok, 40, 2},
+      {"OwnHeadWithTheOther", {{20, otherAndOwnHead}, {40, Bytes(own.begin() + 4, own.end())}}, ComCode::Ok, 40, 2},
+      {"OtherOnly", {{20, other}}, ComCode::NoReply, 501, 1},
   };
   for (const Case& c : cases) {
     traffic.clear();
-    state.Reply.RawAmp = -7;
     answerWith(c.chunks);
     const std::int64_t start = time.steadyMs();
     EXPECT_EQ(read(), c.result) << c.name;
@@ -276,33 +285,35 @@ TEST_F(DeviceLinkTest, ReplyIsTakenOnlyFromTheAskedAddressWhateverCameBefore) {
     int rsv = 0;
     for (const std::string& entry : traffic.entries) rsv += entry.find("\tRsv\t") != std::string::npos ? 1 : 0;
     EXPECT_EQ(rsv, c.rsvBlocks) << c.name;
-    EXPECT_EQ(state.Reply.RawAmp, c.result == 0 ? reported.amp : -7) << c.name;
+    // The other load's frame, whose current differs, is never decoded: a read
+    // that finds no reply hands on the reply taken before.
+    EXPECT_EQ(reply.RawAmp, reported.amp) << c.name;
     time.runFor(600);  // the stale bytes of the case go by
   }
 }
 
 TEST_F(DeviceLinkTest, SendOnlyLogsOneBlockAndReadsNothing) {
   struct Case {
-    std::int16_t (DeviceLink::*send)();
+    ComCode (DeviceLink::*send)(const RequestStage&);
     std::uint8_t command;
   };
   for (const Case& c : {Case{&DeviceLink::fncCOM_SettingSend, 0x90}, Case{&DeviceLink::fncCOM_ControlSend, 0x92}}) {
     traffic.clear();
     serial.written.clear();
     answerWith({{0, replyOfSize(26)}});
-    EXPECT_EQ((link.*c.send)(), 0);
+    EXPECT_EQ((link.*c.send)(stage), ComCode::Ok);
     ASSERT_EQ(serial.written.size(), 1u);
     EXPECT_EQ(serial.written[0][2], c.command);
     EXPECT_EQ(traffic.count(), 3);
     EXPECT_EQ(time.steadyMs(), 0);
-    expectPortAfter(0);
+    expectPortAfter(ComCode::Ok);
   }
 }
 
 TEST_F(DeviceLinkTest, OpenFailureReturnsOneAndLogsNothing) {
   serial.failOpen = true;
   for (const auto& t : allTransactions()) {
-    EXPECT_EQ(t(), 1);
+    EXPECT_EQ(t(), ComCode::PortFailed);
     EXPECT_EQ(state.PortBusy, kFalse);
   }
   EXPECT_EQ(traffic.count(), 0);
@@ -314,8 +325,8 @@ TEST_F(DeviceLinkTest, WriteFailureReturnsOneAndReleasesThePort) {
   serial.failWrite = true;
   answerWith({{20, replyOfSize(26)}});
   for (const auto& t : allTransactions()) {
-    EXPECT_EQ(t(), 1);
-    expectPortAfter(1);
+    EXPECT_EQ(t(), ComCode::PortFailed);
+    expectPortAfter(ComCode::PortFailed);
   }
   EXPECT_EQ(traffic.count(), 9);  // each frame is logged before it is written
   EXPECT_EQ(time.steadyMs(), 0);
@@ -324,15 +335,14 @@ TEST_F(DeviceLinkTest, WriteFailureReturnsOneAndReleasesThePort) {
 TEST_F(DeviceLinkTest, ReadYieldingLessThanAnnouncedReturnsOne) {
   serial.readLimit = 10;
   answerWith({{20, replyOfSize(26)}});
-  state.Reply.RawVolt = -7;
-  EXPECT_EQ(read(), 1);
-  EXPECT_EQ(state.Reply.RawVolt, -7);
-  expectPortAfter(1);
+  EXPECT_EQ(read(), ComCode::PortFailed);
+  EXPECT_EQ(reply.RawVolt, 0);  // nothing decoded
+  expectPortAfter(ComCode::PortFailed);
 }
 
 TEST_F(DeviceLinkTest, PortBusyReturnsZeroAndTouchesNothing) {
   state.PortBusy = kTrue;
-  for (const auto& t : allTransactions()) EXPECT_EQ(t(), 0);
+  for (const auto& t : allTransactions()) EXPECT_EQ(t(), ComCode::Ok);
   EXPECT_EQ(serial.opens, 0);
   EXPECT_EQ(traffic.count(), 0);
   EXPECT_EQ(state.PortBusy, kTrue);
@@ -343,9 +353,9 @@ TEST_F(DeviceLinkTest, VoltageBeyond32BitsSaturatesAndStillReleasesThePort) {
   bytes[8] = 0x80;
   bytes[25] = static_cast<std::uint8_t>(fncFrame_CheckSum(bytes));
   answerWith({{20, bytes}});
-  EXPECT_EQ(read(), 0);
-  EXPECT_EQ(state.Reply.RawVolt, std::numeric_limits<std::int32_t>::max());
-  expectPortAfter(0);
+  EXPECT_EQ(read(), ComCode::Ok);
+  EXPECT_EQ(reply.RawVolt, std::numeric_limits<std::int32_t>::max());
+  expectPortAfter(ComCode::Ok);
 }
 
 TEST_F(DeviceLinkTest, BytesThatArrivedBeforeTheTransactionAreNotRead) {
@@ -354,7 +364,7 @@ TEST_F(DeviceLinkTest, BytesThatArrivedBeforeTheTransactionAreNotRead) {
   time.runFor(1);
   serial.close();
   answerWith({{20, replyOfSize(26)}});
-  EXPECT_EQ(read(), 0);
+  EXPECT_EQ(read(), ComCode::Ok);
   EXPECT_EQ(line(0).substr(line(0).find("Rsv")), "Rsv\t" + trafficByteText(replyOfSize(26)));
 }
 
@@ -362,7 +372,7 @@ TEST_F(DeviceLinkTest, BytesThatArrivedBeforeTheTransactionAreNotRead) {
 // the next transaction would pass for its answer if it were still waiting.
 TEST_F(DeviceLinkTest, BytesThatArrivedOnThePortKeptOpenAreNotRead) {
   answerWith({{20, replyOfSize(26)}});
-  ASSERT_EQ(read(), 0);
+  ASSERT_EQ(read(), ComCode::Ok);
   ASSERT_TRUE(serial.isOpen());
   Bytes stale = replyOfSize(26);
   stale[3] = 0x77;
@@ -372,7 +382,7 @@ TEST_F(DeviceLinkTest, BytesThatArrivedOnThePortKeptOpenAreNotRead) {
 
   answerWith({{20, replyOfSize(26)}});
   const std::int64_t start = time.steadyMs();
-  EXPECT_EQ(read(), 0);
+  EXPECT_EQ(read(), ComCode::Ok);
   EXPECT_EQ(time.steadyMs() - start, 20);
   EXPECT_EQ(line(0).substr(line(0).find("Rsv")), "Rsv\t" + trafficByteText(replyOfSize(26)));
   EXPECT_EQ(serial.opens, 1);
@@ -392,7 +402,7 @@ TEST_F(DeviceLinkTest, NewLineSettingsAndTheEndOfPollingCloseThePortKeptOpen) {
       const std::size_t callsBefore = serial.configureCalls.size();
       const int closesBefore = serial.closes;
       answerStatusWith({{200, replyOfSize(26)}});
-      ASSERT_EQ(read(), 0);
+      ASSERT_EQ(read(), ComCode::Ok);
       ASSERT_TRUE(serial.isOpen());
       bool openAfterCall = false;
       const auto call = [&] {
@@ -401,7 +411,7 @@ TEST_F(DeviceLinkTest, NewLineSettingsAndTheEndOfPollingCloseThePortKeptOpen) {
       };
       if (duringWait) {
         time.at(time.steadyMs() + 100, call);
-        EXPECT_EQ(read(), 0) << c.name;
+        EXPECT_EQ(read(), ComCode::Ok) << c.name;
         EXPECT_TRUE(openAfterCall) << c.name;  // the transaction still holds it
       } else {
         call();
@@ -412,8 +422,8 @@ TEST_F(DeviceLinkTest, NewLineSettingsAndTheEndOfPollingCloseThePortKeptOpen) {
       EXPECT_EQ(serial.configureCalls.size(), callsBefore + c.configureCalls) << c.name << " " << duringWait;
       // The next transaction opens the port afresh, and only the next one.
       const int opensBefore = serial.opens;
-      EXPECT_EQ(read(), 0);
-      EXPECT_EQ(link.fncCOM_ControlSend(), 0);
+      EXPECT_EQ(read(), ComCode::Ok);
+      EXPECT_EQ(link.fncCOM_ControlSend(stage), ComCode::Ok);
       EXPECT_EQ(serial.opens, opensBefore + 1) << c.name << " " << duringWait;
       EXPECT_TRUE(serial.isOpen());
     }
@@ -441,7 +451,7 @@ TEST_F(DeviceLinkTest, BaudIndexWithoutEntryLeavesThePortUnusable) {
     state.Comm.BaudIndex = index;
     link.subCOM_PortConfig();
     EXPECT_EQ(serial.configureCalls.back().text, "") << index;
-    for (const auto& t : allTransactions()) EXPECT_EQ(t(), 1);
+    for (const auto& t : allTransactions()) EXPECT_EQ(t(), ComCode::PortFailed);
     EXPECT_EQ(state.PortBusy, kFalse);
   }
   EXPECT_EQ(traffic.count(), 0);
@@ -456,14 +466,14 @@ TEST_F(DeviceLinkTest, PortConfigDuringATransactionIsAppliedWhenThePortCloses) {
     link.subCOM_PortConfig();
     callsWhileOpen = serial.configureCalls.size();
   });
-  EXPECT_EQ(read(), 0);
+  EXPECT_EQ(read(), ComCode::Ok);
   EXPECT_EQ(callsWhileOpen, 1u);
   ASSERT_EQ(serial.configureCalls.size(), 2u);
   EXPECT_EQ(serial.configureCalls[1].port, 3);
   EXPECT_EQ(serial.configureCalls[1].text, "38400,n,8,1");
   EXPECT_FALSE(serial.isOpen());
   // Applied once only.
-  EXPECT_EQ(link.fncCOM_ControlSend(), 0);
+  EXPECT_EQ(link.fncCOM_ControlSend(stage), ComCode::Ok);
   EXPECT_EQ(serial.configureCalls.size(), 2u);
 }
 

@@ -4,6 +4,7 @@
 
 #include "discharge/elapsed_format.h"
 #include "support/case_names.h"
+#include "support/com_code_print.h"
 #include "support/discharge_rig.h"
 
 namespace kelvora::test {
@@ -174,7 +175,7 @@ struct VoltCase {
   double endVolt;
   double pvVolt;
   enum Reading { SinceTheStart, BeforeTheStart, None } reading;
-  std::int16_t comError;
+  ComCode comError;
   bool ends;
 };
 void PrintTo(const VoltCase& c, std::ostream* os) { *os << c.name; }
@@ -196,25 +197,25 @@ TEST_P(EndVoltage, EndsOnlyWhenAFreshReadingIsStrictlyBelow) {
   EXPECT_EQ(rig.csvLines(Channel{0}).size(), c.ends ? 3u : 12u);  // lines go on meanwhile
 }
 
-INSTANTIATE_TEST_SUITE_P(Readings, EndVoltage,
-                         ::testing::Values(VoltCase{"Equal", 10.0, 10.0, VoltCase::SinceTheStart, 0, false},
-                                           VoltCase{"JustBelow", 10.0, 9.999, VoltCase::SinceTheStart, 0, true},
-                                           VoltCase{"NoReplyYet", 5.0, 0.0, VoltCase::None, 0, false},
-                                           VoltCase{"ReadingFromBeforeTheStart", 10.0, 9.0, VoltCase::BeforeTheStart, 0,
-                                                    false},
-                                           VoltCase{"CommunicationError", 10.0, 9.0, VoltCase::SinceTheStart, 1, false},
-                                           VoltCase{"EndVoltZero", 0.0, 0.0, VoltCase::SinceTheStart, 0, false}),
-                         test::RowName());
+INSTANTIATE_TEST_SUITE_P(
+    Readings, EndVoltage,
+    ::testing::Values(VoltCase{"Equal", 10.0, 10.0, VoltCase::SinceTheStart, ComCode::Ok, false},
+                      VoltCase{"JustBelow", 10.0, 9.999, VoltCase::SinceTheStart, ComCode::Ok, true},
+                      VoltCase{"NoReplyYet", 5.0, 0.0, VoltCase::None, ComCode::Ok, false},
+                      VoltCase{"ReadingFromBeforeTheStart", 10.0, 9.0, VoltCase::BeforeTheStart, ComCode::Ok, false},
+                      VoltCase{"CommunicationError", 10.0, 9.0, VoltCase::SinceTheStart, ComCode::PortFailed, false},
+                      VoltCase{"EndVoltZero", 0.0, 0.0, VoltCase::SinceTheStart, ComCode::Ok, false}),
+    test::RowName());
 
 // A channel that loses the line after the confirmation was armed: it does not
 // end on the reading it had, and ends once fresh readings come again.
 TEST_F(ClockRun, CommunicationErrorWhileArmedKeepsTheTestRunning) {
   startChannel(0, 10.0, 9.0);
   rig.clock.start();
-  rig.time.at(700, [&] { rig.state.Run[Channel{0}].ComError = 2; });  // after the arming tick
+  rig.time.at(700, [&] { rig.state.Run[Channel{0}].ComError = ComCode::NoReply; });  // after the arming tick
   rig.time.runUntil(3000);
   EXPECT_TRUE(testing(0));
-  rig.state.Run[Channel{0}].ComError = 0;
+  rig.state.Run[Channel{0}].ComError = ComCode::Ok;
   rig.reading(Channel{0}, 9.0);
   rig.time.runFor(2000);
   EXPECT_FALSE(testing(0));

@@ -77,14 +77,14 @@ TEST(EventNotices, AnAlarmIsToldOnceWhenItAppears) {
   NoticeRig n;
   const Channel ch2{1};
   n.rig.readyChannel(ch2, "cell2");
-  for (int i = 0; i < 5; ++i) n.refresh(ch2, kComNoReply);
+  for (int i = 0; i < 5; ++i) n.refresh(ch2, alarmCode(ComCode::NoReply));
   EXPECT_EQ(n.announcer.calls, (Calls{"sound", "alert", "Kelvora: CH2 アラーム: COM Err 2"}));
 
   n.announcer.calls.clear();
-  n.refresh(ch2, kComOk);
-  n.refresh(ch2, kComOk);
+  n.refresh(ch2, alarmCode(ComCode::Ok));
+  n.refresh(ch2, alarmCode(ComCode::Ok));
   EXPECT_EQ(n.announcer.calls, Calls{});
-  n.refresh(ch2, kComNoReply);
+  n.refresh(ch2, alarmCode(ComCode::NoReply));
   n.refresh(ch2, kAlarmOverHeat);
   n.refresh(ch2, kAlarmOverHeat);
   EXPECT_EQ(n.announcer.calls, (Calls{"sound", "alert", "Kelvora: CH2 アラーム: COM Err 2", "sound", "alert",

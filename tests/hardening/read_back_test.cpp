@@ -9,6 +9,7 @@
 #include "core/requests.h"
 #include "poll_rig.h"
 #include "support/case_names.h"
+#include "support/com_code_print.h"
 
 namespace kelvora {
 namespace {
@@ -66,7 +67,7 @@ TEST_P(OneWrongFieldTest, IsRepeatedWithComErr3FromTheFourthTryUntilTheLoadRepor
     EXPECT_EQ(sent.take(), oneTry) << attempt;
     EXPECT_EQ(pending(c.push), kTrue) << attempt;
     EXPECT_EQ(run(0).RetryCount, attempt);
-    EXPECT_EQ(run(0).ComError, attempt > 3 ? 3 : 0) << attempt;
+    EXPECT_EQ(run(0).ComError, attempt > 3 ? ComCode::Mismatch : ComCode::Ok) << attempt;
     EXPECT_EQ(state_.Status[Channel{0}].pvVolt, 0.0) << attempt;  // refused replies are not committed
   }
 
@@ -77,7 +78,7 @@ TEST_P(OneWrongFieldTest, IsRepeatedWithComErr3FromTheFourthTryUntilTheLoadRepor
   EXPECT_EQ(sent.take(), oneTry);
   EXPECT_EQ(pending(c.push), kFalse);
   EXPECT_EQ(run(0).RetryCount, 0);
-  EXPECT_EQ(run(0).ComError, 0);
+  EXPECT_EQ(run(0).ComError, ComCode::Ok);
   EXPECT_DOUBLE_EQ(state_.Status[Channel{0}].pvVolt, 12.6);
   if (c.refused) expectTaken(c.push);
   tick();

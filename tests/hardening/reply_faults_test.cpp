@@ -8,6 +8,7 @@
 #include "files/sample_log.h"
 #include "poll_rig.h"
 #include "support/case_names.h"
+#include "support/com_code_print.h"
 #include "support/text_lines.h"
 
 namespace kelvora {
@@ -45,7 +46,7 @@ TEST_P(FailingReplyTest, CountsToComErr2FromTheFourthPollAndTheFirstGoodReplyCle
       ASSERT_TRUE(sim_->takeLine(c.replyEvent)) << poll;
     }
     EXPECT_EQ(run(0).RetryCount, poll);
-    EXPECT_EQ(run(0).ComError, poll > 3 ? 2 : 0) << poll;
+    EXPECT_EQ(run(0).ComError, poll > 3 ? ComCode::NoReply : ComCode::Ok) << poll;
   }
   EXPECT_EQ(newestReplySize(), -1);
   EXPECT_EQ(traffic_.count(), 5 * 3);  // five "Send" blocks
@@ -55,7 +56,7 @@ TEST_P(FailingReplyTest, CountsToComErr2FromTheFourthPollAndTheFirstGoodReplyCle
   ASSERT_TRUE(sim_->command("set 1 silent=0,delay=0,short=0"));
   tick();
   EXPECT_EQ(run(0).RetryCount, 0);
-  EXPECT_EQ(run(0).ComError, 0);
+  EXPECT_EQ(run(0).ComError, ComCode::Ok);
   EXPECT_EQ(newestReplySize(), 26);  // nothing of the earlier replies
   expectFreshStatus(state_);
 }
@@ -85,7 +86,7 @@ TEST_P(RejectedReplyTest, IsLoggedCountsAsAFailedPollAndIsNeverCommitted) {
   for (int poll = 1; poll <= 5; ++poll) {
     tick();
     EXPECT_EQ(run(0).RetryCount, poll);
-    EXPECT_EQ(run(0).ComError, poll > 3 ? 2 : 0) << poll;
+    EXPECT_EQ(run(0).ComError, poll > 3 ? ComCode::NoReply : ComCode::Ok) << poll;
     EXPECT_GE(newestReplySize(), 26) << poll;
     EXPECT_LE(newestReplySize(), c.bytesSent) << poll;
   }
@@ -134,7 +135,7 @@ TEST_F(ReplyFaultTest, LateReplyOfTheLoadBeforeNeverPassesForTheNextOnesAnswer) 
       if (entry.find("\tRsv\tAA 01 91 ") != std::string::npos) ++foreignFramesInCh2;
     }
   }
-  EXPECT_EQ(run(0).ComError, 2);
+  EXPECT_EQ(run(0).ComError, ComCode::NoReply);
   EXPECT_EQ(state_.Status[Channel{0}].pvAmp, 0.0);
   EXPECT_GE(foreignFramesInCh2, 3);
 }
@@ -152,7 +153,7 @@ TEST_F(ReplyFaultTest, LoadThatIgnoresSettingsGetsThePushRepeatedWithComErr3From
     EXPECT_EQ(sent.take(), (std::vector<int>{1, 1, 1})) << attempt;
     EXPECT_EQ(run(0).SettingPending, kTrue) << attempt;
     EXPECT_EQ(run(0).RetryCount, attempt);
-    EXPECT_EQ(run(0).ComError, attempt > 3 ? 3 : 0) << attempt;
+    EXPECT_EQ(run(0).ComError, attempt > 3 ? ComCode::Mismatch : ComCode::Ok) << attempt;
   }
   EXPECT_EQ(state_.Status[Channel{0}].MaxAmp, 0.0);  // mismatching replies are not committed
 
@@ -160,7 +161,7 @@ TEST_F(ReplyFaultTest, LoadThatIgnoresSettingsGetsThePushRepeatedWithComErr3From
   for (int step = 0; step < 3; ++step) tick();
   EXPECT_EQ(run(0).SettingPending, kFalse);
   EXPECT_EQ(run(0).RetryCount, 0);
-  EXPECT_EQ(run(0).ComError, 0);
+  EXPECT_EQ(run(0).ComError, ComCode::Ok);
   EXPECT_DOUBLE_EQ(state_.Status[Channel{0}].MaxAmp, 10.0);
   EXPECT_DOUBLE_EQ(state_.Status[Channel{0}].MaxPower, 100.0);
   tick();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "poll_rig.h"
+#include "support/com_code_print.h"
 
 namespace kelvora {
 namespace {
@@ -13,7 +14,7 @@ namespace {
 struct TickRecord {
   int channel;
   std::int16_t retries;
-  std::int16_t error;
+  ComCode error;
 };
 
 class VanishingLineTest : public test::PollRig {
@@ -71,8 +72,8 @@ TEST_F(VanishingLineTest, CodesComeAfterTheFourthFailureAndClearOnTheFirstGoodRe
   const std::size_t vanished = records_.size();
   ASSERT_TRUE(pumpUntil([this] { return both([](const ChannelRun& r) { return r.RetryCount >= 8; }); }));
   settle();
-  EXPECT_EQ(run(0).ComError, 1);
-  EXPECT_EQ(run(1).ComError, 1);
+  EXPECT_EQ(run(0).ComError, ComCode::PortFailed);
+  EXPECT_EQ(run(1).ComError, ComCode::PortFailed);
   for (int ch : {0, 1}) {
     const std::vector<TickRecord> failing = recordsOf(ch, vanished);
     // The first poll may still have had its reply.
@@ -81,7 +82,7 @@ TEST_F(VanishingLineTest, CodesComeAfterTheFourthFailureAndClearOnTheFirstGoodRe
     for (std::size_t i = first; i < first + 8; ++i) {
       const int failures = static_cast<int>(i - first) + 1;
       EXPECT_EQ(failing[i].retries, failures) << "CH" << ch + 1;
-      EXPECT_EQ(failing[i].error != 0, failures > 3) << "CH" << ch + 1 << " failure " << failures;
+      EXPECT_EQ(failing[i].error != ComCode::Ok, failures > 3) << "CH" << ch + 1 << " failure " << failures;
     }
   }
   EXPECT_TRUE(tmrCom_.enabled());
@@ -96,7 +97,7 @@ TEST_F(VanishingLineTest, CodesComeAfterTheFourthFailureAndClearOnTheFirstGoodRe
     const std::vector<TickRecord> after = recordsOf(ch, returned);
     ASSERT_FALSE(after.empty());
     EXPECT_EQ(after.front().retries, 0) << "CH" << ch + 1;
-    EXPECT_EQ(after.front().error, 0) << "CH" << ch + 1;
+    EXPECT_EQ(after.front().error, ComCode::Ok) << "CH" << ch + 1;
     EXPECT_DOUBLE_EQ(state_.Status[Channel{ch}].pvVolt, 12.6);
   }
   EXPECT_LE(traffic_.count(), 1002);

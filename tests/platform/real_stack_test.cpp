@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "device/frame_decode.h"
+#include "support/com_code_print.h"
 #include "support/loadsim_rig.h"
 
 namespace kelvora {
@@ -17,14 +18,14 @@ class RealStackTest : public test::DeviceRig {
     state_.Comm.BaudIndex = 1;  // 9600
     device_.subCOM_PortConfig();
   }
-  void stage(std::int16_t address) { state_.Stage.StageAddress = address; }
+  void stage(std::int16_t address) { stage_.StageAddress = address; }
 };
 
 TEST_F(RealStackTest, StatusRoundTripIsDecoded) {
   startLoads({"--load", "2,pc=1,on=1,mode=cc,cc=2.5,maxamp=5,maxpower=100,resistance=0.05,full=12.6"});
   stage(2);
-  ASSERT_EQ(readStatus(), 0);
-  const DeviceReply& r = state_.Reply;
+  ASSERT_EQ(readStatus(), ComCode::Ok);
+  const DeviceReply& r = reply_;
   EXPECT_EQ(r.RawAmp, 2500);
   EXPECT_EQ(r.RawVolt, 12475);  // 12.6 V less 2.5 A through 0.05 ohm
   EXPECT_EQ(r.RawMaxAmp, 5000);
@@ -37,18 +38,18 @@ TEST_F(RealStackTest, StatusRoundTripIsDecoded) {
   EXPECT_TRUE(link_.isOpen());     // for the next transaction
   EXPECT_EQ(state_.PortBusy, kFalse);
 
-  subStatus_Store(state_, Channel{0});
+  subStatus_Store(reply_, state_.Status[Channel{0}]);
   EXPECT_DOUBLE_EQ(state_.Status[Channel{0}].pvVolt, 12.475);
   EXPECT_DOUBLE_EQ(state_.Status[Channel{0}].pvAmp, 2.5);
 }
 
 TEST_F(RealStackTest, SettingsPushIsReadBackEqual) {
   startLoads({"--load", "1"});
-  state_.Stage = RequestStage{1, kFalse, kTrue, 10000, 1500, 3, 1025};
-  ASSERT_EQ(device_.fncCOM_ControlSend(), 0);
-  ASSERT_EQ(device_.fncCOM_SettingSend(), 0);
-  ASSERT_EQ(readStatus(), 0);
-  const DeviceReply& r = state_.Reply;
+  stage_ = RequestStage{1, kFalse, kTrue, 10000, 1500, 3, 1025};
+  ASSERT_EQ(device_.fncCOM_ControlSend(stage_), ComCode::Ok);
+  ASSERT_EQ(device_.fncCOM_SettingSend(stage_), ComCode::Ok);
+  ASSERT_EQ(readStatus(), ComCode::Ok);
+  const DeviceReply& r = reply_;
   EXPECT_EQ(r.RawMaxAmp, 10000);
   EXPECT_EQ(r.RawMaxPower, 1500);
   EXPECT_EQ(r.RawMode, 3);
@@ -64,9 +65,9 @@ TEST_F(RealStackTest, MissingPortGivesOneToEveryTransaction) {
   state_.Comm.ComPort = 15;
   device_.subCOM_PortConfig();
   stage(1);
-  EXPECT_EQ(readStatus(), 1);
-  EXPECT_EQ(device_.fncCOM_SettingSend(), 1);
-  EXPECT_EQ(device_.fncCOM_ControlSend(), 1);
+  EXPECT_EQ(readStatus(), ComCode::PortFailed);
+  EXPECT_EQ(device_.fncCOM_SettingSend(stage_), ComCode::PortFailed);
+  EXPECT_EQ(device_.fncCOM_ControlSend(stage_), ComCode::PortFailed);
   EXPECT_EQ(traffic_.count(), 0);
   EXPECT_EQ(state_.PortBusy, kFalse);
 }
@@ -75,9 +76,8 @@ TEST_F(RealStackTest, NoCompleteReplyGivesTwoAfterTheWait) {
   for (const char* fault : {"silent=1", "short=1"}) {
     startLoads({"--load", std::string("1,") + fault});
     stage(1);
-    state_.Reply = DeviceReply{};
-    EXPECT_EQ(readStatus(), 2) << fault;
-    EXPECT_EQ(state_.Reply.RawVolt, 0) << fault;
+    EXPECT_EQ(readStatus(), ComCode::NoReply) << fault;
+    EXPECT_EQ(reply_.RawVolt, 0) << fault;  // nothing decoded
     EXPECT_TRUE(link_.isOpen());  // a load that says nothing leaves the port usable
     device_.subCOM_PortRelease();
     sim_.reset();
@@ -87,13 +87,13 @@ TEST_F(RealStackTest, NoCompleteReplyGivesTwoAfterTheWait) {
 TEST_F(RealStackTest, LateReplyToAnEarlierRequestNeverReachesTheNext) {
   startLoads({"--load", "1,delay=700", "--events"});
   stage(1);
-  ASSERT_EQ(readStatus(), 2);
+  ASSERT_EQ(readStatus(), ComCode::NoReply);
   // The answer comes after the port closed; the next answer differs from it.
   ASSERT_TRUE(sim_->takeLine("reply 1 26"));
   ASSERT_TRUE(sim_->command("set 1 delay=0,flags=overheat"));
 
-  ASSERT_EQ(readStatus(), 0);
-  EXPECT_EQ(state_.Reply.RawOverHeat, kTrue);
+  ASSERT_EQ(readStatus(), ComCode::Ok);
+  EXPECT_EQ(reply_.RawOverHeat, kTrue);
   // The Rsv line (second entry from the top) holds exactly one reply.
   const std::string& rsv = traffic_.entries.at(1);
   ASSERT_NE(rsv.find("Rsv"), std::string::npos);
@@ -105,15 +105,15 @@ TEST_F(RealStackTest, LateReplyToAnEarlierRequestNeverReachesTheNext) {
 TEST_F(RealStackTest, ReplyThatCameOnThePortKeptOpenNeverReachesTheNext) {
   startLoads({"--load", "1", "--load", "2,delay=100", "--events"});
   stage(1);
-  ASSERT_EQ(readStatus(), 0);
+  ASSERT_EQ(readStatus(), ComCode::Ok);
   ASSERT_TRUE(link_.isOpen());
   ASSERT_TRUE(link_.write(frame(2, 0x91)));
   ASSERT_TRUE(sim_->takeLine("reply 2 26"));
   ASSERT_EQ(pumpUntilBytes(26), 26u);  // taken in by the adapter already
   ASSERT_TRUE(sim_->command("set 1 flags=overheat"));
 
-  ASSERT_EQ(readStatus(), 0);
-  EXPECT_EQ(state_.Reply.RawOverHeat, kTrue);
+  ASSERT_EQ(readStatus(), ComCode::Ok);
+  EXPECT_EQ(reply_.RawOverHeat, kTrue);
   const std::string& rsv = traffic_.entries.at(1);
   ASSERT_NE(rsv.find("Rsv"), std::string::npos);
   const std::string bytes = rsv.substr(rsv.rfind('\t') + 1);
@@ -125,7 +125,7 @@ TEST_F(RealStackTest, ReplyThatCameOnThePortKeptOpenNeverReachesTheNext) {
 TEST_F(RealStackTest, PortKeptOpenIsLetGoWhenPollingStops) {
   startLoads({"--load", "1"});
   stage(1);
-  ASSERT_EQ(readStatus(), 0);
+  ASSERT_EQ(readStatus(), ComCode::Ok);
   QtSerialLink other(folder_.path());
   other.configure(kPort, "9600,n,8,1");
   EXPECT_FALSE(other.open());
@@ -133,7 +133,7 @@ TEST_F(RealStackTest, PortKeptOpenIsLetGoWhenPollingStops) {
   EXPECT_FALSE(link_.isOpen());
   EXPECT_TRUE(other.open());
   other.close();
-  EXPECT_EQ(readStatus(), 0);
+  EXPECT_EQ(readStatus(), ComCode::Ok);
 }
 
 // A new port number reaches the next transaction although the old port was kept
@@ -142,14 +142,14 @@ TEST_F(RealStackTest, NewPortTakesEffectAtTheNextTransaction) {
   startLoads({"--load", "1"});
   ASSERT_TRUE(QFile::link(folder_.filePath("gone"), folder_.filePath("COM15")));
   stage(1);
-  ASSERT_EQ(readStatus(), 0);
+  ASSERT_EQ(readStatus(), ComCode::Ok);
   state_.Comm.ComPort = 15;
   device_.subCOM_PortConfig();
   EXPECT_FALSE(link_.isOpen());
-  EXPECT_EQ(readStatus(), 1);
+  EXPECT_EQ(readStatus(), ComCode::PortFailed);
   state_.Comm.ComPort = kPort;
   device_.subCOM_PortConfig();
-  EXPECT_EQ(readStatus(), 0);
+  EXPECT_EQ(readStatus(), ComCode::Ok);
 }
 
 // The line goes away between two transactions while the port is kept open: the
@@ -158,15 +158,15 @@ TEST_F(RealStackTest, NewPortTakesEffectAtTheNextTransaction) {
 TEST_F(RealStackTest, LineThatVanishesWhileThePortIsKeptOpen) {
   startLoads({"--load", "1"});
   stage(1);
-  ASSERT_EQ(readStatus(), 0);
+  ASSERT_EQ(readStatus(), ComCode::Ok);
   ASSERT_TRUE(sim_->command("vanish"));
-  EXPECT_NE(readStatus(), 0);
+  EXPECT_NE(readStatus(), ComCode::Ok);
   EXPECT_FALSE(link_.isOpen());
   EXPECT_EQ(state_.PortBusy, kFalse);
-  EXPECT_EQ(readStatus(), 1);
+  EXPECT_EQ(readStatus(), ComCode::PortFailed);
 
   ASSERT_TRUE(sim_->command("return"));
-  EXPECT_EQ(readStatus(), 0);
+  EXPECT_EQ(readStatus(), ComCode::Ok);
 }
 
 // While COM16's link is gone the name stands for the machine's own ttyS15, which
@@ -177,18 +177,18 @@ TEST_F(RealStackTest, PortNameIsResolvedAfreshAtEveryTransaction) {
   test::LoadSimProcess fallback(devPath("ttyS15"), {"--load", "1,pc=1,on=1,cc=2"});
   ASSERT_TRUE(fallback.ready());
   stage(1);
-  const auto amp = [this] { return state_.Reply.RawAmp; };
-  ASSERT_EQ(readStatus(), 0);
+  const auto amp = [this] { return reply_.RawAmp; };
+  ASSERT_EQ(readStatus(), ComCode::Ok);
   EXPECT_EQ(amp(), 1000);
 
   ASSERT_TRUE(sim_->command("vanish"));
-  ASSERT_EQ(readStatus(), 0);
+  ASSERT_EQ(readStatus(), ComCode::Ok);
   EXPECT_EQ(amp(), 2000);
   EXPECT_TRUE(link_.isOpen());
 
   ASSERT_TRUE(sim_->command("return"));
   ASSERT_TRUE(sim_->takeLine("ready "));
-  ASSERT_EQ(readStatus(), 0);
+  ASSERT_EQ(readStatus(), ComCode::Ok);
   EXPECT_EQ(amp(), 1000);
 }
 
@@ -197,15 +197,15 @@ TEST_F(RealStackTest, LineThatVanishesMidRunAndComesBack) {
   stage(1);
   // The line goes away while the transaction waits for the reply.
   QTimer::singleShot(50, [this] { ASSERT_TRUE(sim_->command("vanish")); });
-  EXPECT_EQ(readStatus(), 2);
+  EXPECT_EQ(readStatus(), ComCode::NoReply);
   EXPECT_FALSE(link_.isOpen());
   EXPECT_EQ(state_.PortBusy, kFalse);
 
-  EXPECT_EQ(readStatus(), 1);
+  EXPECT_EQ(readStatus(), ComCode::PortFailed);
 
   ASSERT_TRUE(sim_->command("return"));
   ASSERT_TRUE(sim_->command("delay 1 0"));
-  EXPECT_EQ(readStatus(), 0);
+  EXPECT_EQ(readStatus(), ComCode::Ok);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "poll_fixture.h"
 #include "support/case_names.h"
+#include "support/com_code_print.h"
 
 namespace kelvora {
 namespace {
@@ -154,14 +155,14 @@ TEST_F(PollSchedulerTest, UncheckingDiscardsRequestsAndKeepsErrorCounts) {
   requestControlPush(state, Channel{1}, true);
   run(1).EndReached = kTrue;
   run(1).RetryCount = 5;
-  run(1).ComError = 2;
+  run(1).ComError = ComCode::NoReply;
   chkUse.setValue(Channel{1}, 0);
   EXPECT_EQ(setting(1).UseCom, kFalse);
   EXPECT_EQ(run(1).SettingPending, kFalse);
   EXPECT_EQ(run(1).ControlPending, kFalse);
   EXPECT_EQ(run(1).EndReached, kFalse);
   EXPECT_EQ(run(1).RetryCount, 5);
-  EXPECT_EQ(run(1).ComError, 2);
+  EXPECT_EQ(run(1).ComError, ComCode::NoReply);
   ticks(3);
   EXPECT_EQ(channelsOf(takeFrames()), (std::vector<int>{0, 0, 0}));
 }
@@ -232,7 +233,6 @@ TEST_F(PollSchedulerTest, TickDuringAStatusWaitReturnsAtOnce) {
   };
   ticks(1);
   EXPECT_EQ(takeFrames(), (Frames{{0, kStatus}}));
-  EXPECT_EQ(state.Stage.StageAddress, 1);
   EXPECT_EQ(state.SeqStep, kStepStart);
   EXPECT_EQ(state.TickBusy, kFalse);
   ticks(1);

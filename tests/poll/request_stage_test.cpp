@@ -26,7 +26,8 @@ class RequestStageTest : public ::testing::TestWithParam<StageCase> {};
 TEST_P(RequestStageTest, StagesDeviceUnitsRoundedHalfToEvenAndClampedToTheField) {
   const StageCase& c = GetParam();
   State state;
-  state.Stage.StageData = kEarlier;
+  RequestStage st;
+  st.StageData = kEarlier;
   ChannelSetting& s = state.Setting[Channel{2}];
   s.Address = 7;
   s.ControlPC = kTrue;
@@ -35,8 +36,7 @@ TEST_P(RequestStageTest, StagesDeviceUnitsRoundedHalfToEvenAndClampedToTheField)
   s.TestMode = c.mode;
   s.TestData = c.data;
   state.Run[Channel{2}].LoadRequest = kTrue;
-  subRequest_Stage(state, Channel{2});
-  const RequestStage& st = state.Stage;
+  subRequest_Stage(state, Channel{2}, st);
   EXPECT_EQ(st.StageAddress, 7);
   EXPECT_EQ(st.StagePC, kTrue);
   EXPECT_EQ(st.StageLoad, kTrue);
@@ -75,8 +75,9 @@ TEST(RequestStagePulse, OverrideStagesThePulseCurrentInCcOnly) {
     s.TestMode = row.mode;
     s.TestData = 2.5;
     state.Pulse[Channel{1}] = PulseState{true, row.override, 4.5};
-    subRequest_Stage(state, Channel{1});
-    EXPECT_EQ(state.Stage.StageData, row.staged) << row.mode << " " << row.override;
+    RequestStage stage;
+    subRequest_Stage(state, Channel{1}, stage);
+    EXPECT_EQ(stage.StageData, row.staged) << row.mode << " " << row.override;
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include "poll_fixture.h"
 #include "support/case_names.h"
+#include "support/com_code_print.h"
 
 namespace kelvora {
 namespace {
@@ -94,14 +95,14 @@ TEST_F(SequencerTest, MismatchRepeatsWithoutEndTakingEveryTick) {
     ticks(3);
     EXPECT_EQ(takeFrames(), (Frames{{0, kControl}, {0, kSetting}, {0, kStatus}})) << attempt;
     EXPECT_EQ(run(0).RetryCount, attempt);
-    EXPECT_EQ(run(0).ComError, attempt >= 4 ? 3 : 0) << attempt;
+    EXPECT_EQ(run(0).ComError, attempt >= 4 ? ComCode::Mismatch : ComCode::Ok) << attempt;
     EXPECT_EQ(run(0).SettingPending, kTrue);
   }
   EXPECT_EQ(state.Status[Channel{0}].pvVolt, 0.0);
   loadOf(0).faults.ignoreSettings = false;
   ticks(4);
   EXPECT_EQ(takeFrames(), (Frames{{0, kControl}, {0, kSetting}, {0, kStatus}, {1, kStatus}}));
-  EXPECT_EQ(run(0).ComError, 0);
+  EXPECT_EQ(run(0).ComError, ComCode::Ok);
 }
 
 TEST_F(SequencerTest, StagedValuesBeyondTheFieldsAreComparedAsClamped) {
@@ -117,25 +118,25 @@ TEST_F(SequencerTest, StagedValuesBeyondTheFieldsAreComparedAsClamped) {
 
 struct TransportCase {
   bool failOpen;  // else the load is silent
-  std::int16_t code;
+  ComCode code;
 };
 
 TEST_F(SequencerTest, FailingPollsSetTheCodeFromTheFourthAndOneGoodReplyClearsIt) {
-  for (const TransportCase& c : {TransportCase{false, 2}, TransportCase{true, 1}}) {
+  for (const TransportCase& c : {TransportCase{false, ComCode::NoReply}, TransportCase{true, ComCode::PortFailed}}) {
     // A port that went away: the adapter closed it, and it cannot be opened again.
     if (c.failOpen && serial.isOpen()) serial.close();
     serial.failOpen = c.failOpen;
     loadOf(0).faults.silent = !c.failOpen;
     for (int poll = 1; poll <= 5; ++poll) {
       ticks(1);
-      EXPECT_EQ(run(0).ComError, poll >= 4 ? c.code : 0) << c.code << " poll " << poll;
+      EXPECT_EQ(run(0).ComError, poll >= 4 ? c.code : ComCode::Ok) << c.code << " poll " << poll;
     }
     EXPECT_EQ(run(0).RetryCount, 5);
     serial.failOpen = false;
     loadOf(0).faults.silent = false;
     ticks(1);
     EXPECT_EQ(run(0).RetryCount, 0);
-    EXPECT_EQ(run(0).ComError, 0);
+    EXPECT_EQ(run(0).ComError, ComCode::Ok);
     EXPECT_EQ(state.Status[Channel{0}].pvVolt, 12.6);
     state.Status[Channel{0}].pvVolt = 0;
   }
@@ -151,17 +152,17 @@ TEST_F(SequencerTest, PushIsGivenUpWhenTimedOutReadsBringTheCountAboveThree) {
   };
   for (const Case& c : {Case{0, 4}, Case{3, 1}}) {
     run(0).RetryCount = 0;
-    run(0).ComError = 0;
+    run(0).ComError = ComCode::Ok;
     loadOf(0).faults.silent = true;
     ticks(c.failedPollsBefore);
-    EXPECT_EQ(run(0).ComError, 0);
+    EXPECT_EQ(run(0).ComError, ComCode::Ok);
     requestSettingPush(state, Channel{0});
     for (int attempt = 1; attempt <= c.attempts; ++attempt) {
       EXPECT_EQ(run(0).SettingPending, kTrue) << attempt;
       ticks(3);
     }
     EXPECT_EQ(run(0).SettingPending, kFalse) << c.failedPollsBefore;
-    EXPECT_EQ(run(0).ComError, 2);
+    EXPECT_EQ(run(0).ComError, ComCode::NoReply);
     EXPECT_EQ(run(0).RetryCount, 4);
     takeFrames();
     ticks(1);
@@ -255,7 +256,7 @@ TEST_F(SequencerTest, RetryCountStopsAtTheTopOfItsRangeAndPollingGoesOn) {
   loadOf(0).faults.silent = true;
   ticks(2);
   EXPECT_EQ(run(0).RetryCount, std::numeric_limits<std::int16_t>::max());
-  EXPECT_EQ(run(0).ComError, 2);
+  EXPECT_EQ(run(0).ComError, ComCode::NoReply);
   EXPECT_EQ(takeFrames(), (Frames{{0, kStatus}, {0, kStatus}}));
 }
 
@@ -302,7 +303,7 @@ TEST_F(SequencerTest, RequestDuringAReadBackThatGivesUpStaysPending) {
   ticks(1);
   duringNextRead = [this] { requestControlPush(state, Channel{0}, false); };
   ticks(1);
-  EXPECT_EQ(run(0).ComError, 2);
+  EXPECT_EQ(run(0).ComError, ComCode::NoReply);
   EXPECT_EQ(run(0).ControlPending, kTrue);
 }
 
@@ -366,9 +367,9 @@ TEST_F(SequencerTest, CommunicationCodesAreOneTwoAndThree) {
   };
   for (const Case& c : cases) {
     c.fault();
-    for (int i = 0; i < 12 && run(0).ComError == 0; ++i) ticks(1);
-    EXPECT_EQ(run(0).ComError, c.code) << c.what;
-    run(0).ComError = 0;
+    for (int i = 0; i < 12 && run(0).ComError == ComCode::Ok; ++i) ticks(1);
+    EXPECT_EQ(alarmCode(run(0).ComError), c.code) << c.what;
+    run(0).ComError = ComCode::Ok;
     run(0).RetryCount = 0;
     run(0).SettingPending = kFalse;
     loadOf(0).faults.silent = false;

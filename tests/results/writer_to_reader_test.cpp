@@ -63,8 +63,14 @@ TEST_F(WriterToReader, EveryWrittenLineIsReadBackWithTheValuesItHolds) {
   // that round half away from zero, and a long elapsed time.
   const std::int16_t modes[] = {0, kModeCC, kModeCP, kModeCR, 7};
   const Flag loadFlags[] = {kTrue, kFalse, Flag{1}};
-  const std::int16_t alarms[] = {
-      0, kComPortFailed, kComNoReply, kComMismatch, kAlarmOverHeat, kAlarmOverVolt, kAlarmOverPower, kAlarmWrongVolt};
+  const std::int16_t alarms[] = {0,
+                                 alarmCode(ComCode::PortFailed),
+                                 alarmCode(ComCode::NoReply),
+                                 alarmCode(ComCode::Mismatch),
+                                 kAlarmOverHeat,
+                                 kAlarmOverVolt,
+                                 kAlarmOverPower,
+                                 kAlarmWrongVolt};
   for (int i = 0; i < 40; ++i) {
     DeviceStatus s;
     s.TestMode = modes[i % 5];

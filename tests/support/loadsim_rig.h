@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,13 +78,19 @@ class DeviceRig : public LoadSimRig {
     state_.Comm.ComPort = kPort;
   }
 
-  // A status read run to its end on the real event loop: its result, -1 for none.
-  std::int16_t readStatus() {
-    return completedStatusRead(
-        device_, [](const std::function<bool()>& done) { return qtRunUntil(done, LoadSimProcess::kHangGuardMs); });
+  // A status read of stage_'s address run to its end on the real event loop: its
+  // result, none when it never completed; the reply it handed on goes to reply_.
+  std::optional<ComCode> readStatus() {
+    const StatusReadEnd end = completedStatusRead(device_, stage_, [](const std::function<bool()>& done) {
+      return qtRunUntil(done, LoadSimProcess::kHangGuardMs);
+    });
+    reply_ = end.reply;
+    return end.code;
   }
 
   State state_;
+  RequestStage stage_;
+  DeviceReply reply_;
   FakeTrafficList traffic_;
   QtTimer replyDeadline_;
   DeviceLink device_{state_, link_, replyDeadline_, clock_, traffic_};

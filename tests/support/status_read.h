@@ -1,5 +1,4 @@
 #pragma once
-#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -10,15 +9,22 @@ namespace kelvora::test {
 // Turns an event loop until the condition holds; false when it gave up.
 using RunUntil = std::function<bool(const std::function<bool()>&)>;
 
-// Starts a status read on `link` and turns the event loop with `runUntil` until
-// the read completes: its result, or -1 when it never completed.
-inline std::int16_t completedStatusRead(DeviceLink& link, const RunUntil& runUntil) {
-  std::optional<std::int16_t> result;
-  link.setStatusReadDone([&result](std::int16_t code) { result = code; });
-  link.fncCOM_StatusRead();
-  runUntil([&result] { return result.has_value(); });
+// How a status read ended: its result (none when it never completed), and the
+// reply the link handed on with it.
+struct StatusReadEnd {
+  std::optional<ComCode> code;
+  DeviceReply reply;
+};
+
+// Starts a status read of the load at stage.StageAddress on `link` and turns the
+// event loop with `runUntil` until the read completes.
+inline StatusReadEnd completedStatusRead(DeviceLink& link, const RequestStage& stage, const RunUntil& runUntil) {
+  StatusReadEnd end;
+  link.setStatusReadDone([&end](ComCode code, const DeviceReply& reply) { end = StatusReadEnd{code, reply}; });
+  link.fncCOM_StatusRead(stage);
+  runUntil([&end] { return end.code.has_value(); });
   link.setStatusReadDone(nullptr);
-  return result.value_or(-1);
+  return end;
 }
 
 }  // namespace kelvora::test

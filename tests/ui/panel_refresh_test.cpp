@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "support/case_names.h"
+#include "support/com_code_print.h"
 #include "support/painted_colour.h"
 #include "ui/label_fit.h"
 #include "ui/main_window.h"
@@ -130,7 +131,7 @@ TEST_F(PanelRefreshTest, FlagsHoldingNeitherTrueNorFalseLeaveTheirFieldsAlone) {
 
 struct AlarmCase {
   const char* name;
-  std::int16_t comError;
+  ComCode comError;
   bool overHeat, overVolt, overPower, wrongVolt;
   std::int16_t code;
   const char* caption;
@@ -163,27 +164,29 @@ TEST_P(AlarmField, ShowsTheHighestRankingAlarm) {
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, AlarmField,
-    ::testing::Values(AlarmCase{"None", 0, false, false, false, false, 0, "None"},
-                      AlarmCase{"ComErr1", 1, false, false, false, false, 1, "COM Err 1", "シリアルポートを使えません"},
-                      AlarmCase{"ComErr2OverHeat", 2, true, false, false, false, 2, "COM Err 2", "応答がありません"},
-                      AlarmCase{"ComErr3WrongVolt", 3, false, false, false, true, 3, "COM Err 3",
+    ::testing::Values(AlarmCase{"None", ComCode::Ok, false, false, false, false, 0, "None"},
+                      AlarmCase{"ComErr1", ComCode::PortFailed, false, false, false, false, 1, "COM Err 1",
+                                "シリアルポートを使えません"},
+                      AlarmCase{"ComErr2OverHeat", ComCode::NoReply, true, false, false, false, 2, "COM Err 2",
+                                "応答がありません"},
+                      AlarmCase{"ComErr3WrongVolt", ComCode::Mismatch, false, false, false, true, 3, "COM Err 3",
                                 "送った設定を読み返すと"},
-                      AlarmCase{"OverHeatWrongVolt", 0, true, false, false, true, 10, "OverHeat"},
-                      AlarmCase{"OverVoltAndBelow", 0, false, true, true, true, 11, "OverVolt"},
-                      AlarmCase{"OverPowerWrongVolt", 0, false, false, true, true, 12, "OverPower"},
-                      AlarmCase{"WrongVolt", 0, false, false, false, true, 13, "WrongVolt"},
-                      AlarmCase{"UnknownCode", 7, true, false, false, false, 7, "-"}),
+                      AlarmCase{"OverHeatWrongVolt", ComCode::Ok, true, false, false, true, 10, "OverHeat"},
+                      AlarmCase{"OverVoltAndBelow", ComCode::Ok, false, true, true, true, 11, "OverVolt"},
+                      AlarmCase{"OverPowerWrongVolt", ComCode::Ok, false, false, true, true, 12, "OverPower"},
+                      AlarmCase{"WrongVolt", ComCode::Ok, false, false, false, true, 13, "WrongVolt"},
+                      AlarmCase{"UnknownCode", static_cast<ComCode>(7), true, false, false, false, 7, "-"}),
     test::RowName());
 
 // The tooltip follows the code shown: cleared by a good reply and on a blank panel.
 TEST_F(PanelRefreshTest, TheAlarmTooltipGoesWithTheCommunicationError) {
-  run().ComError = 2;
+  run().ComError = ComCode::NoReply;
   refresh.onTimer();
   ASSERT_NE(panel().lblAlarm->toolTip(), "");
-  run().ComError = 0;
+  run().ComError = ComCode::Ok;
   refresh.onTimer();
   EXPECT_EQ(panel().lblAlarm->toolTip(), "");
-  run().ComError = 1;
+  run().ComError = ComCode::PortFailed;
   refresh.onTimer();
   ASSERT_NE(panel().lblAlarm->toolTip(), "");
   state.Setting[kCh].UseCom = kFalse;

@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
       const auto csv = kelvora::soak::countDataLines(folder / (state.Run[ch].FileName + ".csv"));
       say(channelName(ch) + ": seconds " + whole(lastSecond[ch] - firstSecond[ch] + 1) + ", lines " + whole(csv.lines) +
           ", distinct " + whole(csv.distinctStamps) + ", test ran through " + (ranThrough[ch] ? "yes" : "no") +
-          ", ComError " + whole(state.Run[ch].ComError));
+          ", ComError " + whole(alarmCode(state.Run[ch].ComError)));
     }
     say("messages " + whole(platform.messages));
     app.requestClose();
