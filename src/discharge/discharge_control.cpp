@@ -119,8 +119,8 @@ void DischargeControl::subTest_End(Channel channel) {
   told(channel, TestEvent::Ended);
 }
 
-void DischargeControl::subTest_Resume(Channel channel, const std::string& baseName, std::int32_t elapsedSec,
-                                      bool pcControl) {
+void DischargeControl::resumeTest(Channel channel, const std::string& baseName, std::int32_t elapsedSec,
+                                  bool pcControl) {
   ChannelRun& run = state_.Run[channel];
   run.FileName = baseName;
   run.FileMade = kTrue;

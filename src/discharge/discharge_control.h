@@ -38,7 +38,7 @@ class DischargeControl {
   // end-voltage watch waits for the load's next reading, a load the test
   // switched from the PC is asked to stay on, and the file name box shows the
   // base name.
-  void subTest_Resume(Channel channel, const std::string& baseName, std::int32_t elapsedSec, bool pcControl);
+  void resumeTest(Channel channel, const std::string& baseName, std::int32_t elapsedSec, bool pcControl);
 
   // Told after every start, end and resume: the set of running tests changed.
   void setTestsChanged(std::function<void()> changed) { testsChanged_ = std::move(changed); }

@@ -5,7 +5,7 @@
 
 namespace kelvora {
 
-void subRequest_Stage(State& state, Channel ch) {
+void stageRequest(State& state, Channel ch) {
   const ChannelSetting& setting = state.Setting[ch];
   RequestStage& stage = state.Stage;
   stage.StageAddress = setting.Address;

@@ -35,7 +35,7 @@ TEST_P(RequestStageTest, StagesDeviceUnitsRoundedHalfToEvenAndClampedToTheField)
   s.TestMode = c.mode;
   s.TestData = c.data;
   state.Run[Channel{2}].LoadRequest = kTrue;
-  subRequest_Stage(state, Channel{2});
+  stageRequest(state, Channel{2});
   const RequestStage& st = state.Stage;
   EXPECT_EQ(st.StageAddress, 7);
   EXPECT_EQ(st.StagePC, kTrue);
@@ -75,7 +75,7 @@ TEST(RequestStagePulse, OverrideStagesThePulseCurrentInCcOnly) {
     s.TestMode = row.mode;
     s.TestData = 2.5;
     state.Pulse[Channel{1}] = PulseState{true, row.override, 4.5};
-    subRequest_Stage(state, Channel{1});
+    stageRequest(state, Channel{1});
     EXPECT_EQ(state.Stage.StageData, row.staged) << row.mode << " " << row.override;
   }
 }
