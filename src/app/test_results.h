@@ -12,7 +12,7 @@
 
 namespace kelvora {
 
-inline constexpr const char* kResultsSaveError = "Error : fncRunResults_Save";
+inline constexpr const char* kResultsSaveError = "試験結果 kelvora-results.txt を保存できません。";
 
 // Gives `runs` the data lines a channel's sample file holds already, as though
 // they had been written now, so that a test taken up again goes on from the

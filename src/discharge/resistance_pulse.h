@@ -10,7 +10,8 @@
 
 namespace kelvora {
 
-inline constexpr const char* kResistanceSaveError = "Error : fncCSV_ResistanceData_Save";
+inline constexpr const char* kResistanceSaveError =
+    "内部抵抗ファイル (_IR.csv) に測定を書き込めません。(測定は続けます)";
 
 // The internal-resistance pulses of one channel's CC test under PC control (a
 // Local load takes no setpoint from the PC). When one is due (once

@@ -15,7 +15,8 @@
 
 namespace kelvora {
 
-inline constexpr const char* kJournalSaveError = "Error : fncRunJournal_Save";
+inline constexpr const char* kJournalSaveError =
+    "試験記録 kelvora-journal.txt を保存できません。プログラムが止まると、試験を再開できないことがあります。";
 
 // Where a test's sample file stands: its last data line's local date and time
 // ("YYYY/MM/DD hh:mm:ss") and its elapsed column.
