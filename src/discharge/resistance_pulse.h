@@ -39,7 +39,7 @@ class ResistancePulse {
   static constexpr std::int64_t kRestoreRetryMs = 10'000;
 
   ResistancePulse(State& state, const Clock& clock, Prompter& prompter, const RunMeter& meter, Channel channel,
-                  std::filesystem::path programFolder, ResistanceFile::LineAppend append = fncFile_LineAppend);
+                  std::filesystem::path programFolder, ResistanceLog::LineAppend append = fncFile_LineAppend);
 
   // A test started (resumed false) or was taken up again after the program went away.
   void testBegan(bool resumed);
@@ -66,7 +66,7 @@ class ResistancePulse {
   Prompter& prompter_;
   const RunMeter& meter_;
   Channel ch_;
-  ResistanceFile file_;
+  ResistanceLog file_;
 
   Phase phase_ = Phase::Idle;
   bool waiting_ = false;      // a pulse came due while one ran

@@ -84,8 +84,9 @@ std::string resistancePathOf(const std::string& samplePath) {
   return resistanceFileName(base);
 }
 
-ResistanceFile readResistanceFile(const std::string& samplePath, std::string_view startStamp, std::ostream& err) {
-  ResistanceFile result;
+ResistanceFileReading readResistanceFile(const std::string& samplePath, std::string_view startStamp,
+                                         std::ostream& err) {
+  ResistanceFileReading result;
   result.path = resistancePathOf(samplePath);
   const fs::path file = pathFromUtf8(result.path);
   std::error_code ec;

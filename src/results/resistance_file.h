@@ -27,7 +27,8 @@ struct ResistancePulse {
 // the reason in why when it cannot be read.
 bool parseResistanceLine(std::string_view line, ResistancePulse& out, std::string& why);
 
-struct ResistanceFile {
+// What a test's internal-resistance file gave when it was read back.
+struct ResistanceFileReading {
   std::string path;                     // "<base>_IR.csv", UTF-8
   bool read = false;                    // the file is there, begins with the resistance header and is this test's
   std::vector<ResistancePulse> pulses;  // the readable lines of this test, in file order
@@ -55,6 +56,6 @@ std::string resistancePathOf(const std::string& samplePath);
 // a folder) or that names another test is reported on err and gives no figures;
 // a line that cannot be read, or a pulse from before the start, is reported with
 // its number and left out.
-ResistanceFile readResistanceFile(const std::string& samplePath, std::string_view startStamp, std::ostream& err);
+ResistanceFileReading readResistanceFile(const std::string& samplePath, std::string_view startStamp, std::ostream& err);
 
 }  // namespace kelvora::results

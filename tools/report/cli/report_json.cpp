@@ -70,7 +70,7 @@ std::string pulseObject(const results::ResistancePulse& p) {
 
 // The internal resistance, the end reached and the grade, of a test that left them.
 void addGrading(Fields& fields, const results::CellGrading& g, double capacityAh) {
-  const results::ResistanceFile& ir = g.resistance;
+  const results::ResistanceFileReading& ir = g.resistance;
   if (ir.read) {
     fields.insert(fields.end(), {{"resistance_file", jsonString(ir.path)},
                                  {"resistance_pulses", whole(static_cast<std::uint64_t>(ir.figures.count))}});
