@@ -358,12 +358,6 @@ void RunKeeper::switchOffUnread() {
   }
 }
 
-bool RunKeeper::anyTestRunning() const {
-  for (const auto& slot : entries_)
-    if (slot) return true;
-  return false;
-}
-
 void RunKeeper::save(const PerChannel<bool>& fresh) {
   const std::int64_t now = epochMs(clock_.utcNow());
   std::vector<JournalEntry> entries;

@@ -67,8 +67,6 @@ class RunKeeper {
   void onSettingsTaken(Channel channel);
   // Where each journal write takes the tests' charge and energy from.
   void setMeter(const RunMeter& meter) { meter_ = &meter; }
-  // Whether any test runs or any load-off is still awaited.
-  bool anyTestRunning() const;
   // Told after every journal write whether any test runs (or ends) then, one
   // still waiting for its first sample line too.
   void setRunningChanged(std::function<void(bool)> changed) { runningChanged_ = std::move(changed); }
