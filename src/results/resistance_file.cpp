@@ -44,7 +44,7 @@ std::string columnProblem(std::size_t column, std::string_view what) {
 
 }  // namespace
 
-bool parseResistanceLine(std::string_view line, ResistancePulse& out, std::string& why) {
+bool parseResistanceLine(std::string_view line, RecordedPulse& out, std::string& why) {
   std::array<std::string_view, kColumns> fields;
   const std::size_t count = splitColumns(line, fields);
   if (count != kColumns)
@@ -111,7 +111,7 @@ ResistanceFileReading readResistanceFile(const std::string& samplePath, std::str
   }
   result.read = true;
   static const std::string label = *utf8ToCp932(kResistanceStartLabel);
-  ResistancePulse pulse;
+  RecordedPulse pulse;
   std::string why;
   while (reader.next(line)) {
     if (line.number == 2 && line.ended && line.text.starts_with(label)) {

@@ -32,7 +32,7 @@ TEST_F(ResistanceFileRead, ReadsEveryPulseAndItsFigures) {
   EXPECT_TRUE(file.read);
   EXPECT_EQ(file.path, path("cell_IR.csv"));
   ASSERT_EQ(file.pulses.size(), 3u);
-  EXPECT_EQ(file.pulses[0], (ResistancePulse{"2024/05/01", "10:10:05", "0:10:00", 1.0, 12.345, 3.0, 12.245, 50.0}));
+  EXPECT_EQ(file.pulses[0], (RecordedPulse{"2024/05/01", "10:10:05", "0:10:00", 1.0, 12.345, 3.0, 12.245, 50.0}));
   EXPECT_EQ(file.figures.count, 3);
   EXPECT_DOUBLE_EQ(file.figures.first, 50.0);
   EXPECT_DOUBLE_EQ(file.figures.last, 57.25);
