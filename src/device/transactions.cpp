@@ -138,7 +138,7 @@ void DeviceLink::subCOM_PortConfig() {
   applyPortConfig();
 }
 
-void DeviceLink::subCOM_PortRelease() {
+void DeviceLink::releasePort() {
   if (isTrue(state_.PortBusy)) {
     releaseDeferred_ = true;
     return;

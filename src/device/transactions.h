@@ -39,7 +39,7 @@ namespace kelvora {
 //   that hangs up or is unplugged (the serial link closes it), so the next
 //   transaction opens it afresh and a port that went away gives PortFailed;
 // - a new port or speed closes the port and is used from the next transaction;
-// - subCOM_PortRelease closes the port once polling stops.
+// - releasePort closes the port once polling stops.
 class DeviceLink {
  public:
   // The read's result, and the reply decoded last: the read's own reply when
@@ -71,7 +71,7 @@ class DeviceLink {
 
   // Closes the port kept open between transactions; called during a transaction,
   // when it ends.
-  void subCOM_PortRelease();
+  void releasePort();
 
   // Adds one block (header, line, blank) at the top of the traffic list; code 2 for
   // a frame sent, 3 for bytes received. A list of more than 999 entries is cleared first.

@@ -123,8 +123,8 @@ void DischargeControl::subTest_End(Channel channel) {
   events_.tell(told);
 }
 
-void DischargeControl::subTest_Resume(Channel channel, const std::string& baseName, std::int32_t elapsedSec,
-                                      bool pcControl) {
+void DischargeControl::resumeTest(Channel channel, const std::string& baseName, std::int32_t elapsedSec,
+                                  bool pcControl) {
   ChannelRun& run = state_.Run[channel];
   run.FileName = baseName;
   run.FileMade = kTrue;

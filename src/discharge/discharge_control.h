@@ -36,7 +36,7 @@ class DischargeControl {
   // end-voltage watch waits for the load's next reading, a load the test
   // switched from the PC is asked to stay on, and the file name box shows the
   // base name.
-  void subTest_Resume(Channel channel, const std::string& baseName, std::int32_t elapsedSec, bool pcControl);
+  void resumeTest(Channel channel, const std::string& baseName, std::int32_t elapsedSec, bool pcControl);
 
   // Every part that follows the tests listens here: each is told after a test
   // started, was taken up again or ended (any end: an ended test's EndCause is

@@ -26,8 +26,7 @@ std::string foreignFileText(Channel ch, const std::filesystem::path& path) {
 }  // namespace
 
 ResistancePulse::ResistancePulse(State& state, const Clock& clock, Prompter& prompter, const RunMeter& meter,
-                                 Channel channel, std::filesystem::path programFolder,
-                                 ResistanceFile::LineAppend append)
+                                 Channel channel, std::filesystem::path programFolder, ResistanceLog::LineAppend append)
     : state_(state),
       clock_(clock),
       prompter_(prompter),
@@ -160,13 +159,13 @@ void ResistancePulse::record(double milliohm) {
   state_.Resistance[ch_].add(milliohm);
   const ResistanceReading reading{clock_.localNow(), state_.Run[ch_].ElapsedText, amps1_, volts1_, amps2_, volts2_,
                                   milliohm};
-  const ResistanceFile::Result written = file_.add(reading);
-  if (written != ResistanceFile::Result::Written) state_.Resistance[ch_].lastNotInFile();
+  const ResistanceLog::Result written = file_.add(reading);
+  if (written != ResistanceLog::Result::Written) state_.Resistance[ch_].lastNotInFile();
   switch (written) {
-    case ResistanceFile::Result::Written:
-    case ResistanceFile::Result::Skipped: return;
-    case ResistanceFile::Result::Refused: return prompter_.reportError(foreignFileText(ch_, file_.path()), kAppTitle);
-    case ResistanceFile::Result::Failed: return prompter_.reportError(kResistanceSaveError, kAppTitle);
+    case ResistanceLog::Result::Written:
+    case ResistanceLog::Result::Skipped: return;
+    case ResistanceLog::Result::Refused: return prompter_.reportError(foreignFileText(ch_, file_.path()), kAppTitle);
+    case ResistanceLog::Result::Failed: return prompter_.reportError(kResistanceSaveError, kAppTitle);
   }
 }
 

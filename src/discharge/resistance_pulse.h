@@ -10,7 +10,8 @@
 
 namespace kelvora {
 
-inline constexpr const char* kResistanceSaveError = "Error : fncCSV_ResistanceData_Save";
+inline constexpr const char* kResistanceSaveError =
+    "内部抵抗ファイル (_IR.csv) に測定を書き込めません。(測定は続けます)";
 
 // The internal-resistance pulses of one channel's CC test under PC control (a
 // Local load takes no setpoint from the PC). When one is due (once
@@ -38,7 +39,7 @@ class ResistancePulse {
   static constexpr std::int64_t kRestoreRetryMs = 10'000;
 
   ResistancePulse(State& state, const Clock& clock, Prompter& prompter, const RunMeter& meter, Channel channel,
-                  std::filesystem::path programFolder, ResistanceFile::LineAppend append = fncFile_LineAppend);
+                  std::filesystem::path programFolder, ResistanceLog::LineAppend append = fncFile_LineAppend);
 
   // A test started (resumed false) or was taken up again after the program went away.
   void testBegan(bool resumed);
@@ -65,7 +66,7 @@ class ResistancePulse {
   Prompter& prompter_;
   const RunMeter& meter_;
   Channel ch_;
-  ResistanceFile file_;
+  ResistanceLog file_;
 
   Phase phase_ = Phase::Idle;
   bool waiting_ = false;      // a pulse came due while one ran

@@ -186,7 +186,7 @@ void RunKeeper::resumeTests() {
     const std::int32_t elapsed = resumedElapsed(e, path);
     const std::string baseName = e.file.substr(0, e.file.size() - kCsv.size());
     run.ResumedText = "再開 " + localTimeText(clock_.localNow()) + " (試験開始 " + stampText(e.startStamp) + ")";
-    control_.subTest_Resume(e.channel, baseName, elapsed, e.pcControl);
+    control_.resumeTest(e.channel, baseName, elapsed, e.pcControl);
     awaitingAnswer_[e.channel] = clock_.steadyMs();
   }
   resuming_ = false;
@@ -356,12 +356,6 @@ void RunKeeper::switchOffUnread() {
       requestControlPush(state_, ch, false);
     }
   }
-}
-
-bool RunKeeper::anyTestRunning() const {
-  for (const auto& slot : entries_)
-    if (slot) return true;
-  return false;
 }
 
 void RunKeeper::save(const PerChannel<bool>& fresh) {

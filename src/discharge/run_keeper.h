@@ -16,7 +16,8 @@
 
 namespace kelvora {
 
-inline constexpr const char* kJournalSaveError = "Error : fncRunJournal_Save";
+inline constexpr const char* kJournalSaveError =
+    "試験記録 kelvora-journal.txt を保存できません。プログラムが止まると、試験を再開できないことがあります。";
 
 // Keeps the run journal true, so that a program that went away (a crash, a kill,
 // the end of a session) picks its tests up again when it comes back. The journal
@@ -60,8 +61,6 @@ class RunKeeper {
   void onSettingsTaken(Channel channel);
   // Where each journal write takes the tests' charge and energy from.
   void setMeter(const RunMeter& meter) { meter_ = &meter; }
-  // Whether any test runs or any load-off is still awaited.
-  bool anyTestRunning() const;
   // Told after every journal write whether any test runs (or ends) then, one
   // still waiting for its first sample line too.
   void setRunningChanged(std::function<void(bool)> changed) { runningChanged_ = std::move(changed); }

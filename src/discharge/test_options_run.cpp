@@ -4,7 +4,7 @@ namespace kelvora {
 namespace {
 
 PerChannel<ResistancePulse> makePulses(State& state, const Clock& clock, Prompter& prompter, const RunMeter& meter,
-                                       const std::filesystem::path& folder, const ResistanceFile::LineAppend& append) {
+                                       const std::filesystem::path& folder, const ResistanceLog::LineAppend& append) {
   return {ResistancePulse(state, clock, prompter, meter, Channel{0}, folder, append),
           ResistancePulse(state, clock, prompter, meter, Channel{1}, folder, append),
           ResistancePulse(state, clock, prompter, meter, Channel{2}, folder, append),
@@ -15,7 +15,7 @@ PerChannel<ResistancePulse> makePulses(State& state, const Clock& clock, Prompte
 
 TestOptionsRun::TestOptionsRun(State& state, const Clock& clock, Prompter& prompter,
                                std::filesystem::path programFolder, DischargeControl& control,
-                               DischargeClock& dischargeClock, ResistanceFile::LineAppend append)
+                               DischargeClock& dischargeClock, ResistanceLog::LineAppend append)
     : state_(state),
       clock_(clock),
       control_(control),

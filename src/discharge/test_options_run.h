@@ -23,7 +23,7 @@ class TestOptionsRun {
  public:
   TestOptionsRun(State& state, const Clock& clock, Prompter& prompter, std::filesystem::path programFolder,
                  DischargeControl& control, DischargeClock& dischargeClock,
-                 ResistanceFile::LineAppend append = fncFile_LineAppend);
+                 ResistanceLog::LineAppend append = fncFile_LineAppend);
   ~TestOptionsRun();
   TestOptionsRun(const TestOptionsRun&) = delete;
   TestOptionsRun& operator=(const TestOptionsRun&) = delete;

@@ -57,25 +57,25 @@ std::string resistanceLine(const ResistanceReading& r) {
   return line;
 }
 
-ResistanceFile::ResistanceFile(fs::path programFolder, LineAppend append)
+ResistanceLog::ResistanceLog(fs::path programFolder, LineAppend append)
     : folder_(std::move(programFolder)), append_(std::move(append)) {}
 
-void ResistanceFile::begin(const std::string& sampleBaseName) {
+void ResistanceLog::begin(const std::string& sampleBaseName) {
   baseName_ = sampleBaseName;
   fileName_ = resistanceFileName(sampleBaseName);
   judged_ = Judged::NotYet;
 }
 
-fs::path ResistanceFile::path() const { return folder_ / pathFromUtf8(fileName_); }
+fs::path ResistanceLog::path() const { return folder_ / pathFromUtf8(fileName_); }
 
-std::optional<std::string> ResistanceFile::testStamp() const {
+std::optional<std::string> ResistanceLog::testStamp() const {
   return firstLineStamp(folder_ / pathFromUtf8(baseName_ + ".csv"));
 }
 
 // A file that is not there yet is ours to make; one that is there must start
 // with our header and name this test (a test taken up again goes on in its own
 // file). A file of another test is moved aside, and ours made anew.
-ResistanceFile::Judged ResistanceFile::judge(const std::string& stamp, const TimeRecord& now) const {
+ResistanceLog::Judged ResistanceLog::judge(const std::string& stamp, const TimeRecord& now) const {
   std::error_code ec;
   const fs::file_status status = fs::symlink_status(path(), ec);
   if (fs::status_known(status) && !fs::exists(status)) return Judged::Ours;
@@ -93,7 +93,7 @@ ResistanceFile::Judged ResistanceFile::judge(const std::string& stamp, const Tim
   return keepAside(path(), tag) ? Judged::Ours : Judged::Foreign;
 }
 
-std::vector<double> ResistanceFile::readBack() const {
+std::vector<double> ResistanceLog::readBack() const {
   const std::optional<std::string> stamp = testStamp();
   std::vector<double> values;
   std::ifstream in(path(), std::ios::binary);
@@ -118,7 +118,7 @@ std::vector<double> ResistanceFile::readBack() const {
   return values;
 }
 
-ResistanceFile::Result ResistanceFile::add(const ResistanceReading& reading) {
+ResistanceLog::Result ResistanceLog::add(const ResistanceReading& reading) {
   const std::optional<std::string> stamp = testStamp();
   if (!stamp) return Result::Failed;
   if (judged_ == Judged::NotYet) {

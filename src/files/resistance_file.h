@@ -36,7 +36,7 @@ std::string resistanceLine(const ResistanceReading& reading);
 // "<base>_IR.csv.other-test-started-YYYYMMDD-hhmmss" (its test's start) or,
 // without a start, "...other-test-kept-YYYYMMDD-hhmmss" (the pulse's time), and
 // this test's file is made anew.
-class ResistanceFile {
+class ResistanceLog {
  public:
   using LineAppend = std::function<std::int16_t(const std::filesystem::path&, std::string_view)>;
   enum class Result {
@@ -47,7 +47,7 @@ class ResistanceFile {
               // sample file has no first line to name the test by
   };
 
-  explicit ResistanceFile(std::filesystem::path programFolder, LineAppend append = fncFile_LineAppend);
+  explicit ResistanceLog(std::filesystem::path programFolder, LineAppend append = fncFile_LineAppend);
 
   // A new test writes into the file of its sample file's base name; the file is
   // judged again at its first pulse.

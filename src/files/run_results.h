@@ -15,7 +15,7 @@ namespace kelvora {
 
 inline constexpr const char* kRunResultsName = "kelvora-results.txt";
 // The box of a results line that could not be added.
-inline constexpr const char* kResultsSaveError = "Error : fncRunResults_Save";
+inline constexpr const char* kResultsSaveError = "試験結果 kelvora-results.txt を保存できません。";
 // The results file keeps this many tests, the latest ones.
 inline constexpr std::size_t kRunResultsKept = 500;
 

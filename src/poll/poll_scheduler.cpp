@@ -35,7 +35,7 @@ void PollScheduler::onUseClick(Channel ch) {
   }
   if (!anyChannelOn()) {
     tmrCom_.setEnabled(false);
-    link_.subCOM_PortRelease();
+    link_.releasePort();
     return;
   }
   if (tmrCom_.enabled()) return;  // joins the running rotation
@@ -58,7 +58,7 @@ void PollScheduler::onTick() {
   if (!ch) return;
   state_.TickBusy = kTrue;
   tmrCom_.holdTick();
-  subRequest_Stage(state_, *ch, stage_);
+  stageRequest(state_, *ch, stage_);
   sequencer_.subCOM_Sequence(*ch, stage_);
 }
 

@@ -5,7 +5,7 @@
 
 namespace kelvora {
 
-void subRequest_Stage(const State& state, Channel ch, RequestStage& stage) {
+void stageRequest(const State& state, Channel ch, RequestStage& stage) {
   const ChannelSetting& setting = state.Setting[ch];
   stage.StageAddress = setting.Address;
   stage.StagePC = setting.ControlPC;

@@ -8,6 +8,6 @@ namespace kelvora {
 // rounded half to even and clamped into its two-byte frame field, so the read-back
 // compares what the frame really carried. A channel without a known mode leaves
 // StageData as it was.
-void subRequest_Stage(const State& state, Channel ch, RequestStage& stage);
+void stageRequest(const State& state, Channel ch, RequestStage& stage);
 
 }  // namespace kelvora

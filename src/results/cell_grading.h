@@ -15,7 +15,7 @@ namespace kelvora::results {
 // internal-resistance file and the end and criteria the program noted in
 // kelvora-results.txt, and the grade they give.
 struct CellGrading {
-  ResistanceFile resistance;         // read is false without an IR file
+  ResistanceFileReading resistance;  // read is false without an IR file
   std::optional<TestResult> result;  // the program's line of this test
   // gradeOf the noted criteria, the noted capacity (the program's meter over
   // every reading) and the IR file's figures: the grade the program gave, from

@@ -44,7 +44,7 @@ std::string columnProblem(std::size_t column, std::string_view what) {
 
 }  // namespace
 
-bool parseResistanceLine(std::string_view line, ResistancePulse& out, std::string& why) {
+bool parseResistanceLine(std::string_view line, RecordedPulse& out, std::string& why) {
   std::array<std::string_view, kColumns> fields;
   const std::size_t count = splitColumns(line, fields);
   if (count != kColumns)
@@ -84,8 +84,9 @@ std::string resistancePathOf(const std::string& samplePath) {
   return resistanceFileName(base);
 }
 
-ResistanceFile readResistanceFile(const std::string& samplePath, std::string_view startStamp, std::ostream& err) {
-  ResistanceFile result;
+ResistanceFileReading readResistanceFile(const std::string& samplePath, std::string_view startStamp,
+                                         std::ostream& err) {
+  ResistanceFileReading result;
   result.path = resistancePathOf(samplePath);
   const fs::path file = pathFromUtf8(result.path);
   std::error_code ec;
@@ -110,7 +111,7 @@ ResistanceFile readResistanceFile(const std::string& samplePath, std::string_vie
   }
   result.read = true;
   static const std::string label = *utf8ToCp932(kResistanceStartLabel);
-  ResistancePulse pulse;
+  RecordedPulse pulse;
   std::string why;
   while (reader.next(line)) {
     if (line.number == 2 && line.ended && line.text.starts_with(label)) {

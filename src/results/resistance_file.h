@@ -10,7 +10,7 @@
 namespace kelvora::results {
 
 // One pulse of an internal-resistance file (files/resistance_format.h).
-struct ResistancePulse {
+struct RecordedPulse {
   std::string date;     // "YYYY/MM/DD"
   std::string clock;    // "hh:mm:ss"
   std::string elapsed;  // the test clock's "h:mm:ss"
@@ -20,17 +20,18 @@ struct ResistancePulse {
   double volts2 = 0;
   double milliohm = 0;
 
-  bool operator==(const ResistancePulse&) const = default;
+  bool operator==(const RecordedPulse&) const = default;
 };
 
 // Reads one pulse line (without its line end; all its columns are ASCII). False with the column and
 // the reason in why when it cannot be read.
-bool parseResistanceLine(std::string_view line, ResistancePulse& out, std::string& why);
+bool parseResistanceLine(std::string_view line, RecordedPulse& out, std::string& why);
 
-struct ResistanceFile {
+// What a test's internal-resistance file gave when it was read back.
+struct ResistanceFileReading {
   std::string path;                     // "<base>_IR.csv", UTF-8
   bool read = false;                    // the file is there, begins with the resistance header and is this test's
-  std::vector<ResistancePulse> pulses;  // the readable lines of this test, in file order
+  std::vector<RecordedPulse> pulses;    // the readable lines of this test, in file order
   ResistanceFigures figures;            // first, last and mean of those pulses
   std::uint64_t skippedLines = 0;
   // The start ("YYYY/MM/DD hh:mm:ss") of another test that the file names on its
@@ -55,6 +56,6 @@ std::string resistancePathOf(const std::string& samplePath);
 // a folder) or that names another test is reported on err and gives no figures;
 // a line that cannot be read, or a pulse from before the start, is reported with
 // its number and left out.
-ResistanceFile readResistanceFile(const std::string& samplePath, std::string_view startStamp, std::ostream& err);
+ResistanceFileReading readResistanceFile(const std::string& samplePath, std::string_view startStamp, std::ostream& err);
 
 }  // namespace kelvora::results

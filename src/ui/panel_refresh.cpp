@@ -85,13 +85,13 @@ void PanelRefresh::subChannel_Display() {
     panel_.lblTime->setToolTip(QString::fromStdString(resumedShown_));
   }
   if (isTrue(run.EndReached) || isTrue(run.EndedByHand)) {
-    subEndBanner_Display(run);
+    showEndBanner(run);
   } else if (isFalse(run.EndReached)) {
     setShownIfChanged(*panel_.lblTestFinish, false);
   }
 }
 
-void PanelRefresh::subEndBanner_Display(const ChannelRun& run) {
+void PanelRefresh::showEndBanner(const ChannelRun& run) {
   // How the test ended, or its grade; the helpers write only what changed.
   const EndBannerLook look = endBannerLook(run);
   if (look.kind != finishKindShown_) {

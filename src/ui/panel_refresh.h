@@ -26,7 +26,7 @@ class PanelRefresh {
  private:
   void subLoadState_Display(std::int16_t loadState);
   void subAlarm_Display(Flag show);
-  void subEndBanner_Display(const ChannelRun& run);
+  void showEndBanner(const ChannelRun& run);
   void subTestButton_State(Flag enable, Flag testing);
   void subSyncCheck_State(Flag enable);
 

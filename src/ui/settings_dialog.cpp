@@ -123,10 +123,10 @@ void SettingsDialog::connectHandlers() {
   focusOut->watch(std_.txtMaxPower, [this] { subMaxPower_Check(); });
   focusOut->watch(std_.txtTestData, [this] { subTestData_Check(); });
   focusOut->watch(std_.txtEndVolt, [this] { subEndVolt_Check(); });
-  focusOut->watch(comm_.txtComPort, [this] { subComPort_Check(); });
+  focusOut->watch(comm_.txtComPort, [this] { checkComPort(); });
   for (Channel box : kChannels)
     focusOut->watch(comm_.txtAddress[box], [this, box] {
-      subAddress_Unique(box);
+      makeAddressUnique(box);
       subAddress_Check(box);
     });
   focusOut->watch(comm_.txtComTime, [this] { subComTime_Check(); });
@@ -289,9 +289,9 @@ void SettingsDialog::subAddress_Check(Channel box) {
   setTextOf(address, addressChecked(textOf(address)));
 }
 
-void SettingsDialog::subComPort_Check() { setTextOf(comm_.txtComPort, comPortChecked(textOf(comm_.txtComPort))); }
+void SettingsDialog::checkComPort() { setTextOf(comm_.txtComPort, comPortChecked(textOf(comm_.txtComPort))); }
 
-void SettingsDialog::subAddress_Unique(Channel box) {
+void SettingsDialog::makeAddressUnique(Channel box) {
   PerChannel<std::string> texts;
   for (Channel ch : kChannels) texts[ch] = textOf(comm_.txtAddress[ch]);
   setTextOf(comm_.txtAddress[box], addressMadeUnique(texts, box));

@@ -56,8 +56,8 @@ class SettingsDialog : public QWidget {
   void subSampleTime_Check();
   void subComTime_Check();
   void subAddress_Check(Channel box);
-  void subComPort_Check();
-  void subAddress_Unique(Channel box);
+  void checkComPort();
+  void makeAddressUnique(Channel box);
   void subTestSymbol_Display();
   void subControl_Enable();
   void subCommControl_Enable();

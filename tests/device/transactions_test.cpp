@@ -397,7 +397,7 @@ TEST_F(DeviceLinkTest, NewLineSettingsAndTheEndOfPollingCloseThePortKeptOpen) {
     std::size_t configureCalls;  // after the one in the fixture
   };
   for (const Case& c :
-       {Case{"config", &DeviceLink::subCOM_PortConfig, 1}, Case{"release", &DeviceLink::subCOM_PortRelease, 0}}) {
+       {Case{"config", &DeviceLink::subCOM_PortConfig, 1}, Case{"release", &DeviceLink::releasePort, 0}}) {
     for (const bool duringWait : {false, true}) {
       const std::size_t callsBefore = serial.configureCalls.size();
       const int closesBefore = serial.closes;

@@ -45,7 +45,7 @@ TEST_P(TimeEndMoment, FallsWhenTheLoadHasHadItsTimeToTheMillisecond) {
   rig.state.Options[kCh1].EndTimeSec = c.endSec;
   const bool resumed = c.resumedAtSec >= 0;
   if (resumed) {
-    rig.control.subTest_Resume(kCh1, "timed", c.resumedAtSec, true);
+    rig.control.resumeTest(kCh1, "timed", c.resumedAtSec, true);
   } else {
     rig.control.subTest_Start(kCh1);
   }

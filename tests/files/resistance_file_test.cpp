@@ -37,12 +37,12 @@ TEST(ResistanceFileWrite, ALineTheDiskRefusedIsWrittenBeforeTheNextPulse) {
   writeBytes(folder / "cell.csv",
              cp932FileBytes({sampleHeader(), std::string(kStamp) + ",0:00:00,12.600,10.500,CC,1.000,1.000,0,0,ON,0"}));
   int calls = 0;
-  ResistanceFile file(folder, [&](const std::filesystem::path& path, std::string_view line) {
+  ResistanceLog file(folder, [&](const std::filesystem::path& path, std::string_view line) {
     return ++calls == 2 ? kLineFailed : fncFile_LineAppend(path, line);
   });
   file.begin("cell");
-  EXPECT_EQ(file.add(pulse(40)), ResistanceFile::Result::Failed);
-  EXPECT_EQ(file.add(pulse(50)), ResistanceFile::Result::Written);
+  EXPECT_EQ(file.add(pulse(40)), ResistanceLog::Result::Failed);
+  EXPECT_EQ(file.add(pulse(50)), ResistanceLog::Result::Written);
   EXPECT_EQ(cp932FileLines(folder / "cell_IR.csv"),
             (std::vector<std::string>{std::string(kResistanceHeader), resistanceStartLine(kStamp),
                                       resistanceLine(pulse(50))}));

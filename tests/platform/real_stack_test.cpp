@@ -79,7 +79,7 @@ TEST_F(RealStackTest, NoCompleteReplyGivesTwoAfterTheWait) {
     EXPECT_EQ(readStatus(), ComCode::NoReply) << fault;
     EXPECT_EQ(reply_.RawVolt, 0) << fault;  // nothing decoded
     EXPECT_TRUE(link_.isOpen());  // a load that says nothing leaves the port usable
-    device_.subCOM_PortRelease();
+    device_.releasePort();
     sim_.reset();
   }
 }
@@ -129,7 +129,7 @@ TEST_F(RealStackTest, PortKeptOpenIsLetGoWhenPollingStops) {
   QtSerialLink other(folder_.path());
   other.configure(kPort, "9600,n,8,1");
   EXPECT_FALSE(other.open());
-  device_.subCOM_PortRelease();
+  device_.releasePort();
   EXPECT_FALSE(link_.isOpen());
   EXPECT_TRUE(other.open());
   other.close();

@@ -36,7 +36,7 @@ TEST_P(RequestStageTest, StagesDeviceUnitsRoundedHalfToEvenAndClampedToTheField)
   s.TestMode = c.mode;
   s.TestData = c.data;
   state.Run[Channel{2}].LoadRequest = kTrue;
-  subRequest_Stage(state, Channel{2}, st);
+  stageRequest(state, Channel{2}, st);
   EXPECT_EQ(st.StageAddress, 7);
   EXPECT_EQ(st.StagePC, kTrue);
   EXPECT_EQ(st.StageLoad, kTrue);
@@ -76,7 +76,7 @@ TEST(RequestStagePulse, OverrideStagesThePulseCurrentInCcOnly) {
     s.TestData = 2.5;
     state.Pulse[Channel{1}] = PulseState{true, row.override, 4.5};
     RequestStage stage;
-    subRequest_Stage(state, Channel{1}, stage);
+    stageRequest(state, Channel{1}, stage);
     EXPECT_EQ(stage.StageData, row.staged) << row.mode << " " << row.override;
   }
 }

@@ -17,7 +17,7 @@ constexpr std::string_view kStart = "2024/05/01,10:00:00";
 
 class ResistanceFileRead : public SampleFiles {
  protected:
-  ResistanceFile read(const std::string& base) {
+  ResistanceFileReading read(const std::string& base) {
     err.str("");
     return readResistanceFile(path(base + ".csv"), kStart, err);
   }
@@ -27,12 +27,12 @@ class ResistanceFileRead : public SampleFiles {
 TEST_F(ResistanceFileRead, ReadsEveryPulseAndItsFigures) {
   writeResistanceFile("cell", {pulseLine("10:10:05", "0:10:00", "50.00"), pulseLine("10:20:05", "0:20:00", "52.50"),
                                pulseLine("10:30:05", "0:30:00", "57.25")});
-  const ResistanceFile file = read("cell");
+  const ResistanceFileReading file = read("cell");
   EXPECT_EQ(err.str(), "");
   EXPECT_TRUE(file.read);
   EXPECT_EQ(file.path, path("cell_IR.csv"));
   ASSERT_EQ(file.pulses.size(), 3u);
-  EXPECT_EQ(file.pulses[0], (ResistancePulse{"2024/05/01", "10:10:05", "0:10:00", 1.0, 12.345, 3.0, 12.245, 50.0}));
+  EXPECT_EQ(file.pulses[0], (RecordedPulse{"2024/05/01", "10:10:05", "0:10:00", 1.0, 12.345, 3.0, 12.245, 50.0}));
   EXPECT_EQ(file.figures.count, 3);
   EXPECT_DOUBLE_EQ(file.figures.first, 50.0);
   EXPECT_DOUBLE_EQ(file.figures.last, 57.25);
@@ -50,7 +50,7 @@ TEST_F(ResistanceFileRead, DamagedLinesAreReportedWithTheirNumberAndLeftOut) {
                pulseLine("10:25:00", "0:2500", "99.00"), "2024/05/01,10:30:00,0:30:00,1.000,12.345,x,12.245,99.00",
                pulseLine("10:35:00", "0:35:00", "1e99"), pulseLine("10:40:05", "0:40:00", "60.00"),
                pulseLine("10:45:00", "0:45:00", "99.00") + "," + std::string(1100, '9')});
-  const ResistanceFile file = read("cell");
+  const ResistanceFileReading file = read("cell");
   EXPECT_EQ(err.str(),
             name + ":2: 7 columns instead of 8\n" + name + ":4: column 1 (日付) is no date YYYY/MM/DD\n" + name +
                 ":5: column 2 (時間) is no time of day hh:mm:ss\n" + name + ":6: column 3 (経過時間) is not h:mm:ss\n" +
@@ -66,7 +66,7 @@ TEST_F(ResistanceFileRead, AHalfLastLineIsLeftOut) {
   writeResistanceFile("cell", {pulseLine("10:10:05", "0:10:00", "40.00")});
   const std::string bytes = kelvora::test::fileBytes(file("cell_IR.csv"));
   writeBytes("cell_IR.csv", bytes + pulseLine("10:20:05", "0:20:00", "45.00"));
-  const ResistanceFile file = read("cell");
+  const ResistanceFileReading file = read("cell");
   EXPECT_EQ(err.str(), path("cell_IR.csv") + ":3: a half line: the file stops before its line end\n");
   EXPECT_EQ(file.figures.count, 1);
 }
@@ -74,7 +74,7 @@ TEST_F(ResistanceFileRead, AHalfLastLineIsLeftOut) {
 // A test without pulses writes no IR file: nothing to say about it.
 TEST_F(ResistanceFileRead, NoFileIsNoPulseAndNoMessage) {
   writeSampleFile("cell.csv", {dataLine("2024/05/01", "10:00:00", "0", "12.000", "2.000")});
-  const ResistanceFile file = read("cell");
+  const ResistanceFileReading file = read("cell");
   EXPECT_EQ(err.str(), "");
   EXPECT_FALSE(file.read);
   EXPECT_EQ(file.figures, ResistanceFigures{});
@@ -100,7 +100,7 @@ TEST_P(ResistanceFileOwner, GivesOnlyThePulsesOfThisTest) {
   std::vector<std::string> lines;
   for (const std::string& clock : c.pulses) lines.push_back(pulseLine(clock, "0:10:00", "50.00"));
   writeResistanceFile("cell", lines, c.named);
-  const ResistanceFile file = read("cell");
+  const ResistanceFileReading file = read("cell");
   EXPECT_EQ(file.read, c.otherTest.empty());
   EXPECT_EQ(file.named, c.named == kStart);
   EXPECT_EQ(file.figures.count, c.counted);
@@ -136,7 +136,7 @@ class RefusedResistanceFile : public ResistanceFileRead, public ::testing::WithP
 TEST_P(RefusedResistanceFile, GivesNoFiguresAndSaysWhy) {
   const RefusedCase& c = GetParam();
   writeBytes("cell_IR.csv", c.bytes);
-  const ResistanceFile file = read("cell");
+  const ResistanceFileReading file = read("cell");
   EXPECT_EQ(err.str(), path("cell_IR.csv") + ": " + c.message + "\n");
   EXPECT_FALSE(file.read);
   EXPECT_TRUE(file.pulses.empty());
@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ResistanceFileRead, AFolderOfThatNameIsNamedAsSuch) {
   std::filesystem::create_directory(file("cell_IR.csv"));
-  const ResistanceFile file = read("cell");
+  const ResistanceFileReading file = read("cell");
   EXPECT_EQ(err.str(), path("cell_IR.csv") + ": is a folder, not an internal-resistance file\n");
   EXPECT_FALSE(file.read);
 }

@@ -61,7 +61,7 @@ std::string awayObject(const results::TimeGap& away) {
          ", \"duration\": " + jsonString(results::signedDurationText(away.seconds)) + "}";
 }
 
-std::string pulseObject(const results::ResistancePulse& p) {
+std::string pulseObject(const results::RecordedPulse& p) {
   return "{\"time\": " + isoTime(p.date + " " + p.clock) + ", \"elapsed\": " + jsonString(p.elapsed) +
          ", \"current1_a\": " + fixed3(p.amps1) + ", \"voltage1_v\": " + fixed3(p.volts1) +
          ", \"current2_a\": " + fixed3(p.amps2) + ", \"voltage2_v\": " + fixed3(p.volts2) +
@@ -70,7 +70,7 @@ std::string pulseObject(const results::ResistancePulse& p) {
 
 // The internal resistance, the end reached and the grade, of a test that left them.
 void addGrading(Fields& fields, const results::CellGrading& g, double capacityAh) {
-  const results::ResistanceFile& ir = g.resistance;
+  const results::ResistanceFileReading& ir = g.resistance;
   if (ir.read) {
     fields.insert(fields.end(), {{"resistance_file", jsonString(ir.path)},
                                  {"resistance_pulses", whole(static_cast<std::uint64_t>(ir.figures.count))}});

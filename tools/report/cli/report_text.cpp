@@ -22,7 +22,7 @@ void row(std::ostream& out, std::string_view label, std::string_view value) {
 
 std::string milliohm(double value) { return formatNumber(value, Pattern::Fixed2) + " mOhm"; }
 
-std::string resistanceWords(const results::ResistanceFile& file) {
+std::string resistanceWords(const results::ResistanceFileReading& file) {
   if (!file.read)
     return file.otherTest.empty()
                ? "no internal-resistance file"
