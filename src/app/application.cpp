@@ -13,6 +13,7 @@
 #include "app/noticing_prompter.h"
 #include "app/test_results.h"
 #include "app/window_timers.h"
+#include "core/utf8_path.h"
 #include "device/transactions.h"
 #include "discharge/discharge_clock.h"
 #include "discharge/discharge_control.h"
@@ -21,9 +22,9 @@
 #include "discharge/test_options_run.h"
 #include "files/notice_settings.h"
 #include "files/run_results.h"
-#include "files/sample_file_name.h"
 #include "files/sample_log.h"
 #include "files/system_data.h"
+#include "files/test_files.h"
 #include "files/test_options_file.h"
 #include "files/window_place.h"
 #include "history/history_config.h"
@@ -46,9 +47,7 @@ namespace {
 constexpr std::int32_t kDisplayMs = 100;
 
 std::string folderNotWritableText(const std::filesystem::path& folder) {
-  const std::u8string path = folder.u8string();
-  return "プログラムのフォルダーに書き込めません。設定と試験データは保存されません。\n" +
-         std::string(path.begin(), path.end());
+  return "プログラムのフォルダーに書き込めません。設定と試験データは保存されません。\n" + utf8FromPath(folder);
 }
 
 // The box value that shows a flag; nothing for a flag that is neither true nor false.
@@ -136,7 +135,7 @@ struct Application::Parts {
     // figures are its whole file's, as the report reads it.
     options.setResumeFigures([this, &state, folder](Channel ch) {
       const std::string& name = state.Run[ch].FileName;
-      return replaySampleFile(liveRuns, ch, folder / pathFromUtf8(name + ".csv"), name, state.Options[ch].any());
+      return replaySampleFile(liveRuns, ch, sampleFilePath(folder, name), name, state.Options[ch].any());
     });
     options.setTestTold([this, &state, &clock, folder](Channel ch, TestEvent event) {
       if (event == TestEvent::Ended && state.Options[ch].any()) {

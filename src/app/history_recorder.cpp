@@ -1,25 +1,15 @@
 #include "app/history_recorder.h"
 
 #include "core/cell_grade.h"
-#include "core/numbers.h"
-#include "files/sample_file_name.h"
+#include "core/time_text.h"
+#include "core/utf8_path.h"
 #include "files/sample_resume.h"
+#include "files/test_files.h"
 #include "history/cell_name.h"
 #include "history/sample_row.h"
 #include "history/stored_path.h"
 
 namespace kelvora {
-
-namespace {
-
-std::string two(int n) { return formatNumber(std::int64_t{n}, Pattern::Digits2); }
-
-std::string stampOf(const TimeRecord& t) {
-  return formatNumber(std::int64_t{t.year}, Pattern::Whole) + "-" + two(t.month) + "-" + two(t.day) + " " +
-         two(t.hour) + ":" + two(t.minute) + ":" + two(t.second);
-}
-
-}  // namespace
 
 HistoryRecorder::HistoryRecorder(const State& state, const Clock& clock, std::filesystem::path programFolder,
                                  std::string bench, history::HistoryWriter& writer, SampleSink& next)
@@ -35,7 +25,7 @@ history::TestRow HistoryRecorder::runningRow(Channel channel, const std::string&
   history::TestRow row;
   row.bench = bench_;
   std::error_code ec;
-  const std::filesystem::path file = folder_ / pathFromUtf8(fileName + ".csv");
+  const std::filesystem::path file = sampleFilePath(folder_, fileName);
   const std::filesystem::path absolute = std::filesystem::absolute(file, ec);
   // As an import names it, so that both find the same row.
   const history::StoredPath stored = history::storedPathOf((ec ? file : absolute).lexically_normal());
@@ -55,7 +45,7 @@ history::TestRow HistoryRecorder::runningRow(Channel channel, const std::string&
 // The row is saved with the file's first data line, which names the test.
 void HistoryRecorder::sampleFileStarted(Channel channel, const std::string& fileName) {
   next_.sampleFileStarted(channel, fileName);
-  rows_[channel] = runningRow(channel, fileName, stampOf(clock_.localNow()));
+  rows_[channel] = runningRow(channel, fileName, historyStampOf(clock_.localNow()));
 }
 
 void HistoryRecorder::sampleLineWritten(Channel channel, std::string_view line) {
@@ -78,7 +68,7 @@ void HistoryRecorder::onTestEvent(Channel channel, TestEvent event) {
       return;
     case TestEvent::Resumed: {
       // The file's first line says when the test began.
-      const std::filesystem::path file = folder_ / pathFromUtf8(run.FileName + ".csv");
+      const std::filesystem::path file = sampleFilePath(folder_, run.FileName);
       const auto stamp = firstLineStamp(file);
       rows_[channel] = runningRow(channel, run.FileName, stamp ? history::historyStamp(*stamp) : std::string());
       if (!stamp) return;  // saved with the first line that reaches the file

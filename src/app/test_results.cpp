@@ -5,8 +5,9 @@
 #include <fstream>
 
 #include "core/cell_grade.h"
-#include "files/sample_file_name.h"
+#include "core/utf8_path.h"
 #include "files/sample_resume.h"
+#include "files/test_files.h"
 #include "results/line_reader.h"
 #include "results/sample_line.h"
 
@@ -58,7 +59,7 @@ std::optional<TestResult> endedTestResult(const State& state, Channel channel, c
   const ChannelRun& run = state.Run[channel];
   const TestOptions& options = state.Options[channel];
   TestResult r;
-  r.file = run.FileName + ".csv";
+  r.file = sampleFileName(run.FileName);
   const std::optional<std::string> stamp = firstLineStamp(programFolder / pathFromUtf8(r.file));
   if (!stamp) return std::nullopt;
   const results::RunSummary summary = runs.figures(channel).summary();

@@ -8,25 +8,20 @@
 #include "core/clock_helpers.h"
 #include "core/numbers.h"
 #include "core/requests.h"
+#include "core/time_text.h"
+#include "core/utf8_path.h"
 #include "discharge/elapsed_format.h"
-#include "files/sample_file_name.h"
 #include "files/sample_resume.h"
+#include "files/test_files.h"
 
 namespace kelvora {
 namespace {
 
 constexpr std::int32_t kWatchMs = 500;
-constexpr std::string_view kCsv = ".csv";
 
 std::string journalUnreadableText(const std::filesystem::path& path) {
-  const std::u8string name = path.filename().u8string();
-  return "試験記録 " + std::string(name.begin(), name.end()) + " を読めません。試験は再開されません。(" +
-         std::string(name.begin(), name.end()) + ".unreadable として残しました)";
-}
-
-std::string fileText(const std::filesystem::path& path) {
-  const std::u8string name = path.filename().u8string();
-  return std::string(name.begin(), name.end());
+  const std::string name = utf8FromPath(path.filename());
+  return "試験記録 " + name + " を読めません。試験は再開されません。(" + name + ".unreadable として残しました)";
 }
 
 // "CH2 と CH4"
@@ -38,7 +33,7 @@ std::string channelList(const PerChannel<bool>& named) {
 }
 
 std::string journalDamagedText(const std::filesystem::path& path, const RunJournal::ReadResult& read) {
-  const std::string name = fileText(path);
+  const std::string name = utf8FromPath(path.filename());
   std::string text = "試験記録 " + name + " の一部を読めません。";
   const std::string channels = channelList(read.unreadChannels);
   if (!channels.empty())
@@ -184,7 +179,7 @@ void RunKeeper::resumeTests() {
     taken.emplace_back(e.channel, path);
     ChannelRun& run = state_.Run[e.channel];
     const std::int32_t elapsed = resumedElapsed(e, path);
-    const std::string baseName = e.file.substr(0, e.file.size() - kCsv.size());
+    const std::string baseName = sampleBaseName(e.file);
     run.ResumedText = "再開 " + localTimeText(clock_.localNow()) + " (試験開始 " + stampText(e.startStamp) + ")";
     control_.subTest_Resume(e.channel, baseName, elapsed, e.pcControl);
     awaitingAnswer_[e.channel] = clock_.steadyMs();
@@ -226,7 +221,7 @@ void RunKeeper::refuse(const JournalEntry& e, const std::string& why) {
 std::optional<JournalEntry> RunKeeper::entryForNewTest(Channel channel) const {
   const ChannelRun& run = state_.Run[channel];
   const ChannelSetting& setting = state_.Setting[channel];
-  const std::string file = run.FileName + std::string(kCsv);
+  const std::string file = sampleFileName(run.FileName);
   const std::optional<std::string> stamp = firstLineStamp(folder_ / pathFromUtf8(file));
   // A test whose file was never made has nothing to resume into.
   if (!stamp) return std::nullopt;

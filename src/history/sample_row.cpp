@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "core/cell_grade.h"
+#include "core/utf8_path.h"
 #include "files/sample_resume.h"
 #include "history/sha256.h"
 #include "history/stored_path.h"
@@ -67,8 +68,7 @@ bool completeFromFile(TestRow& row, const FileDigest& digest, std::ostream& err)
   if (row.endReason.empty() && s.endVoltageReached) row.endReason = std::string(endReasonText(EndReason::Voltage));
   row.grade = std::string(gradeText(grading.grade));
   if (!row.settings.known()) {
-    const std::optional<std::string> first =
-        firstDataLine(std::filesystem::path(std::u8string(file.begin(), file.end())));
+    const std::optional<std::string> first = firstDataLine(pathFromUtf8(file));
     if (const std::optional<TestSettings> settings = first ? settingsOfLine(*first) : std::nullopt)
       row.settings = *settings;
   }

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "core/numbers.h"
-#include "files/sample_file_name.h"
+#include "core/utf8_path.h"
 
 namespace kelvora::results {
 namespace {
@@ -46,9 +46,8 @@ CellGrading readCellGrading(const std::string& samplePath, std::string_view star
   CellGrading grading;
   grading.resistance = readResistanceFile(samplePath, startStamp, err);
   const std::filesystem::path path = pathFromUtf8(samplePath);
-  const std::u8string name = path.filename().u8string();
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-  grading.result = RunResults(folder).find(std::string(name.begin(), name.end()), startStamp);
+  grading.result = RunResults(folder).find(utf8FromPath(path.filename()), startStamp);
   if (grading.result) {
     TestOptions criteria;
     criteria.RatedAh = grading.result->ratedAh;

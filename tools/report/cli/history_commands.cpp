@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "core/numbers.h"
-#include "files/sample_file_name.h"
+#include "core/utf8_path.h"
 #include "files/sample_resume.h"
 #include "history/cell_name.h"
 #include "history/sample_import.h"
@@ -20,11 +20,6 @@ using history::HistoryStore;
 using history::TestRow;
 
 constexpr std::string_view kPrefix = "kelvora-report: ";
-
-std::string utf8Of(const fs::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
 
 // Names the damaged rows of a cell on err; the others are shown.
 void nameDamaged(const std::vector<std::string>& damaged, std::ostream& err) {
@@ -107,7 +102,7 @@ OpenedHistory openHistory(const Options& options, const HistoryAccess& access, b
   const std::string shown = history::targetText(target);
   std::error_code ec;
   if (!forWriting && target.engine == history::SqlEngine::Sqlite && !fs::exists(target.sqliteFile, ec)) {
-    opened.problem = "履歴データベースがありません: " + utf8Of(target.sqliteFile);
+    opened.problem = "履歴データベースがありません: " + utf8FromPath(target.sqliteFile);
     return opened;
   }
   if (access.connect) opened.connection = access.connect(target);
