@@ -70,7 +70,7 @@ void HistoryRecorder::onTestEvent(Channel channel, TestEvent event) {
       // The file's first line says when the test began.
       const std::filesystem::path file = sampleFilePath(folder_, run.FileName);
       const auto stamp = firstLineStamp(file);
-      rows_[channel] = runningRow(channel, run.FileName, stamp ? history::historyStamp(*stamp) : std::string());
+      rows_[channel] = runningRow(channel, run.FileName, stamp ? historyStampOf(*stamp) : std::string());
       if (!stamp) return;  // saved with the first line that reaches the file
       rows_[channel].firstLine = *stamp;
       if (const std::optional<std::string> first = firstDataLine(file))

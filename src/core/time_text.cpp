@@ -25,6 +25,18 @@ std::string localTimeText(const TimeRecord& t) { return stamp(t, "/", " ", ":");
 std::string historyStampOf(const TimeRecord& t) { return stamp(t, "-", " ", ":"); }
 std::string keptNameStamp(const TimeRecord& t) { return stamp(t, "", "-", ""); }
 
+std::string historyStampOf(std::string_view s) {
+  std::string out = localTimeTextOf(s);
+  if (out.size() >= 10 && out[4] == '/' && out[7] == '/') out[4] = out[7] = '-';
+  return out;
+}
+
+std::string localTimeTextOf(std::string_view s) {
+  std::string out(s);
+  if (out.size() >= 11 && out[10] == ',') out[10] = ' ';
+  return out;
+}
+
 std::string durationText(std::int64_t seconds) {
   return formatNumber(seconds / 3600, Pattern::Whole) + ':' + twoDigits(seconds % 3600 / 60) + ':' +
          twoDigits(seconds % 60);

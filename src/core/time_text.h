@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/clock.h"
 
@@ -20,6 +21,13 @@ std::string localTimeText(const TimeRecord& t);
 std::string historyStampOf(const TimeRecord& t);
 // "20261224-160005": a time in a file name.
 std::string keptNameStamp(const TimeRecord& t);
+
+// A stamp of the sample files ("2026/12/24,16:00:05", or with a blank for the
+// comma) in the history's form, "2026-12-24 16:00:05", and as the operator
+// reads it, "2026/12/24 16:00:05". A text of another shape keeps what is not
+// in the places of the date's slashes and the comma.
+std::string historyStampOf(std::string_view sampleStamp);
+std::string localTimeTextOf(std::string_view sampleStamp);
 
 // "h:mm:ss" of whole seconds, the hours without a leading zero and without a
 // limit ("0:00:00", "123:04:05").

@@ -71,13 +71,6 @@ std::string silentLoadText(Channel ch, std::int16_t address) {
          ") が10秒応答しません。試験は続けます。負荷のアドレスと接続を確かめてください。";
 }
 
-// "2026/12/24 16:00:05", from a journal's first-line stamp "2026/12/24,16:00:05".
-std::string stampText(std::string stamp) {
-  for (char& c : stamp)
-    if (c == ',') c = ' ';
-  return stamp;
-}
-
 }  // namespace
 
 RunKeeper::RunKeeper(State& state, const Clock& clock, Prompter& prompter, std::filesystem::path programFolder,
@@ -180,7 +173,7 @@ void RunKeeper::resumeTests() {
     ChannelRun& run = state_.Run[e.channel];
     const std::int32_t elapsed = resumedElapsed(e, path);
     const std::string baseName = sampleBaseName(e.file);
-    run.ResumedText = "再開 " + localTimeText(clock_.localNow()) + " (試験開始 " + stampText(e.startStamp) + ")";
+    run.ResumedText = "再開 " + localTimeText(clock_.localNow()) + " (試験開始 " + localTimeTextOf(e.startStamp) + ")";
     control_.subTest_Resume(e.channel, baseName, elapsed, e.pcControl);
     awaitingAnswer_[e.channel] = clock_.steadyMs();
   }
@@ -195,7 +188,7 @@ void RunKeeper::resumeTests() {
 std::int32_t RunKeeper::resumedElapsed(const JournalEntry& e, const std::filesystem::path& file) {
   const std::optional<SampleFilePoint> last = lastSampleOf_ ? lastSampleOf_(file) : std::nullopt;
   const std::int32_t elapsed = last ? last->elapsedSec : 0;
-  const std::string since = last ? last->stamp : stampText(e.startStamp);
+  const std::string since = last ? last->stamp : localTimeTextOf(e.startStamp);
   const std::string now = localTimeText(clock_.localNow());
   const std::int64_t nowUtcMs = epochMs(clock_.utcNow());
   if (now < since || nowUtcMs < e.startUtcMs || nowUtcMs < e.lastWriteUtcMs.value_or(0)) {

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "core/cell_grade.h"
+#include "core/time_text.h"
 #include "core/utf8_path.h"
 #include "files/sample_resume.h"
 #include "history/sha256.h"
@@ -34,13 +35,6 @@ std::optional<FileDigest> digestOf(const std::filesystem::path& file) {
   return digest;
 }
 
-std::string historyStamp(std::string_view s) {
-  std::string out(s);
-  if (out.size() >= 10 && out[4] == '/' && out[7] == '/') out[4] = out[7] = '-';
-  if (out.size() >= 11 && out[10] == ',') out[10] = ' ';
-  return out;
-}
-
 bool completeFromFile(TestRow& row, const FileDigest& digest, std::ostream& err) {
   const std::string file = fileText(row);
   results::FileReport report = results::readSampleFile(file, false, err);
@@ -49,8 +43,8 @@ bool completeFromFile(TestRow& row, const FileDigest& digest, std::ostream& err)
   results::takeTestFigures(*report.summary, grading);
   const results::RunSummary& s = *report.summary;
   if (row.firstLine.empty()) row.firstLine = report.firstStamp;
-  if (row.started.empty()) row.started = historyStamp(s.start);
-  row.ended = historyStamp(s.end);
+  if (row.started.empty()) row.started = historyStampOf(s.start);
+  row.ended = historyStampOf(s.end);
   row.capacityAh = s.capacityAh;
   row.energyWh = s.energyWh;
   row.meanAmps = s.meanAmps;

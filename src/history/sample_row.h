@@ -24,7 +24,4 @@ std::optional<FileDigest> digestOf(const std::filesystem::path& file);
 // read already. False, with the reason on err, when it has no usable line.
 bool completeFromFile(TestRow& row, const FileDigest& digest, std::ostream& err);
 
-// "YYYY/MM/DD hh:mm:ss" (the sample file's stamps) as the history's "YYYY-MM-DD hh:mm:ss".
-std::string historyStamp(std::string_view sampleStamp);
-
 }  // namespace kelvora::history

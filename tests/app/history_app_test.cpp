@@ -16,6 +16,7 @@
 #include "app/application.h"
 #include "core/load_tables.h"
 #include "core/numbers.h"
+#include "core/time_text.h"
 #include "history/cell_name.h"
 #include "history/history_store.h"
 #include "history/sample_row.h"
@@ -139,7 +140,7 @@ TEST_P(HistoryInTheProgram, ATestGoesOnWhileItsDatabaseIsAwayAndNothingIsLost) {
   EXPECT_EQ(running->address, 0);
   EXPECT_EQ(running->model, "3710A");
   const std::string firstLine = test::cp932FileLines(folder / "cell5.csv").at(1);
-  EXPECT_EQ(running->started, history::historyStamp(firstLine.substr(0, 19)));
+  EXPECT_EQ(running->started, historyStampOf(firstLine.substr(0, 19)));
 
   rig->goAway();
   const std::size_t linesBefore = test::cp932FileLines(folder / "cell5.csv").size();

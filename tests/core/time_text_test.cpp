@@ -38,6 +38,16 @@ TEST_P(Stamps, WriteEveryPartInTwoDigitsAndTheYearWhole) {
   EXPECT_EQ(localTimeText(c.time), c.local);
   EXPECT_EQ(historyStampOf(c.time), c.history);
   EXPECT_EQ(keptNameStamp(c.time), c.kept);
+  // A first-line stamp as the history keeps it and as the operator reads it.
+  EXPECT_EQ(historyStampOf(std::string_view(c.sample)), c.history);
+  EXPECT_EQ(localTimeTextOf(c.sample), c.local);
+  EXPECT_EQ(historyStampOf(std::string_view(c.local)), c.history);
+}
+
+TEST(StampForms, LeaveATextOfAnotherShapeAsItIs) {
+  EXPECT_EQ(historyStampOf(std::string_view("")), "");
+  EXPECT_EQ(historyStampOf(std::string_view("2026.12.24,16:00")), "2026.12.24 16:00");
+  EXPECT_EQ(localTimeTextOf("2026/12/24"), "2026/12/24");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "core/numbers.h"
+#include "core/time_text.h"
 #include "core/utf8_path.h"
 #include "files/sample_resume.h"
 #include "history/cell_name.h"
@@ -160,7 +161,7 @@ std::optional<CellPast> cellPastOf(HistoryStore& store, const results::FileRepor
   test.pathBytes = stored.bytes;
   test.firstLine = report.firstStamp;
   test.cell = past.cell;
-  test.started = history::historyStamp(report.summary->start);
+  test.started = historyStampOf(report.summary->start);
   if (const std::optional<history::FileDigest> digest = history::digestOf(pathFromUtf8(report.path)))
     test.sha256 = digest->sha256;
   if (const std::optional<std::string> first = firstDataLine(pathFromUtf8(report.path)))
