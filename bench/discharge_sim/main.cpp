@@ -25,6 +25,7 @@
 #include "discharge/discharge_control.h"
 #include "discharge/elapsed_format.h"
 #include "files/sample_log.h"
+#include "files/test_files.h"
 #include "files/text_encoding.h"
 #include "poll/poll_scheduler.h"
 #include "support/fake_views.h"
@@ -206,7 +207,7 @@ Outcome runDischarge(const std::filesystem::path& folder, double hours) {
   out.virtualMs = time.steadyMs();
   for (const auto& box : prompter.boxes) out.ok = out.ok && box.question;  // no error box
   for (Channel c : kChannels) {
-    const std::size_t lines = checkedDataLines(folder / (state.Run[c].FileName + ".csv"), lastSecond);
+    const std::size_t lines = checkedDataLines(sampleFilePath(folder, state.Run[c].FileName), lastSecond);
     out.ok = out.ok && state.Run[c].ElapsedText == fncElapsed_Format(lastSecond) && !loads.load(c.number()).loadOn &&
              lines > 0;
     out.csvLines += lines;

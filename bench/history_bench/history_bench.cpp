@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/numbers.h"
+#include "core/time_text.h"
 #include "files/sample_format.h"
 #include "files/text_encoding.h"
 #include "history/history_store.h"
@@ -28,6 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 using kelvora::formatNumber;
 using kelvora::Pattern;
+using kelvora::twoDigits;
 using namespace kelvora::history;
 
 constexpr int kFiles = 1000;
@@ -37,7 +39,6 @@ constexpr int kTestsPerCell = 20;
 constexpr std::size_t kInsertBatch = 10'000;
 constexpr int kQueries = 21;
 
-std::string two(std::int64_t v) { return formatNumber(v, Pattern::Digits2); }
 std::string whole(std::int64_t v) { return formatNumber(v, Pattern::Whole); }
 
 // A test of file `index`: a line every 10 s from 09:00:00 on a day of its own,
@@ -45,14 +46,14 @@ std::string whole(std::int64_t v) { return formatNumber(v, Pattern::Whole); }
 void writeSampleFile(const fs::path& path, int index) {
   std::ofstream out(path, std::ios::binary);
   out << *kelvora::utf8ToCp932(kelvora::sampleHeader()) << "\r\n";
-  const std::string date = "2024/" + two(1 + index / 28 % 12) + "/" + two(1 + index % 28);
+  const std::string date = "2024/" + twoDigits(1 + index / 28 % 12) + "/" + twoDigits(1 + index % 28);
   for (std::int64_t line = 0; line < kLinesPerFile; ++line) {
     const std::int64_t s = line * 10;
     const double volts = 12.6 - static_cast<double>(line) * (0.005 + index * 1e-6);
-    out << date << ',' << two(9 + s / 3600) << ':' << two(s / 60 % 60) << ':' << two(s % 60) << ','
-        << (s == 0 ? std::string("0") : whole(s / 3600) + ':' + two(s / 60 % 60) + ':' + two(s % 60)) << ','
-        << formatNumber(volts, Pattern::Fixed3) << ",10.000,CC,2.000,2.000," << formatNumber(volts / 2, Pattern::Fixed2)
-        << ',' << formatNumber(volts * 2, Pattern::Fixed1) << ",ON,0\r\n";
+    out << date << ',' << twoDigits(9 + s / 3600) << ':' << twoDigits(s / 60 % 60) << ':' << twoDigits(s % 60) << ','
+        << (s == 0 ? std::string("0") : kelvora::durationText(s)) << ',' << formatNumber(volts, Pattern::Fixed3)
+        << ",10.000,CC,2.000,2.000," << formatNumber(volts / 2, Pattern::Fixed2) << ','
+        << formatNumber(volts * 2, Pattern::Fixed1) << ",ON,0\r\n";
   }
 }
 
@@ -63,8 +64,8 @@ TestRow benchRow(int i) {
   r.cell = "cell" + whole(i / kTestsPerCell);
   r.filePath = "/lab/" + r.cell + "_" + formatNumber(std::int64_t{i % kTestsPerCell}, Pattern::Digits3) + ".csv";
   const int n = i % kTestsPerCell;
-  r.started = whole(2020 + n / 12) + "-" + two(1 + n % 12) + "-10 09:00:00";
-  r.ended = whole(2020 + n / 12) + "-" + two(1 + n % 12) + "-10 11:00:00";
+  r.started = whole(2020 + n / 12) + "-" + twoDigits(1 + n % 12) + "-10 09:00:00";
+  r.ended = whole(2020 + n / 12) + "-" + twoDigits(1 + n % 12) + "-10 11:00:00";
   r.state = TestState::Complete;
   r.channel = 1 + i % 4;
   r.address = i % 4;

@@ -15,6 +15,7 @@
 
 #include "certificate.h"
 #include "core/numbers.h"
+#include "core/time_text.h"
 #include "files/sample_format.h"
 #include "files/text_encoding.h"
 #include "plot_chart.h"
@@ -27,11 +28,10 @@ namespace {
 namespace fs = std::filesystem;
 using kelvora::formatNumber;
 using kelvora::Pattern;
+using kelvora::twoDigits;
 
 constexpr std::int64_t kLines = 1'000'000;
 constexpr std::int64_t kHundredHours = 100 * 3600;
-
-std::string two(std::int64_t v) { return formatNumber(v, Pattern::Digits2); }
 
 // One line a second from 2024/05/01 00:00:00, 2 A constant current, the voltage
 // falling from 12.6 V to 10 V; the days run over midnight.
@@ -41,12 +41,10 @@ void writeFile(const fs::path& path, std::int64_t lines) {
   std::string line;
   for (std::int64_t s = 0; s < lines; ++s) {
     const double volts = 12.6 - 2.6 * static_cast<double>(s) / static_cast<double>(lines);
-    line = "2024/05/" + two(1 + s / 86400) + ',' + two(s / 3600 % 24) + ':' + two(s / 60 % 60) + ':' + two(s % 60) +
-           ',' +
-           (s == 0 ? std::string("0")
-                   : formatNumber(s / 3600, Pattern::Whole) + ':' + two(s / 60 % 60) + ':' + two(s % 60)) +
-           ',' + formatNumber(volts, Pattern::Fixed3) + ",10.000,CC,2.000,2.000," +
-           formatNumber(volts / 2, Pattern::Fixed2) + ',' + formatNumber(volts * 2, Pattern::Fixed1) + ",ON,0\r\n";
+    line = "2024/05/" + twoDigits(1 + s / 86400) + ',' + twoDigits(s / 3600 % 24) + ':' + twoDigits(s / 60 % 60) + ':' +
+           twoDigits(s % 60) + ',' + (s == 0 ? std::string("0") : kelvora::durationText(s)) + ',' +
+           formatNumber(volts, Pattern::Fixed3) + ",10.000,CC,2.000,2.000," + formatNumber(volts / 2, Pattern::Fixed2) +
+           ',' + formatNumber(volts * 2, Pattern::Fixed1) + ",ON,0\r\n";
     out << line;
   }
 }

@@ -12,6 +12,7 @@
 #include "app/history_recorder.h"
 #include "app/noticing_prompter.h"
 #include "app/window_timers.h"
+#include "core/utf8_path.h"
 #include "device/transactions.h"
 #include "discharge/discharge_clock.h"
 #include "discharge/discharge_control.h"
@@ -20,9 +21,9 @@
 #include "discharge/test_options_run.h"
 #include "files/notice_settings.h"
 #include "files/run_results.h"
-#include "files/sample_file_name.h"
 #include "files/sample_log.h"
 #include "files/system_data.h"
+#include "files/test_files.h"
 #include "files/test_options_file.h"
 #include "files/window_place.h"
 #include "history/history_config.h"
@@ -47,9 +48,7 @@ namespace {
 constexpr std::int32_t kDisplayMs = 100;
 
 std::string folderNotWritableText(const std::filesystem::path& folder) {
-  const std::u8string path = folder.u8string();
-  return "プログラムのフォルダーに書き込めません。設定と試験データは保存されません。\n" +
-         std::string(path.begin(), path.end());
+  return "プログラムのフォルダーに書き込めません。設定と試験データは保存されません。\n" + utf8FromPath(folder);
 }
 
 // The box value that shows a flag; nothing for a flag that is neither true nor false.
@@ -139,7 +138,7 @@ struct Application::Parts {
     poll.setReadingStored([this](Channel ch) { options.onReadingStored(ch); });
     discharge.setSoFarOf([&state, folder](Channel ch) {
       const results::RunSummary s =
-          results::replayedFigures(folder / pathFromUtf8(state.Run[ch].FileName + ".csv"), state.Options[ch].any());
+          results::replayedFigures(sampleFilePath(folder, state.Run[ch].FileName), state.Options[ch].any());
       return RunMeter::SoFar{s.capacityAh, s.energyWh};
     });
     discharge.setResultOf([this, &state](Channel ch) {
@@ -150,7 +149,7 @@ struct Application::Parts {
       const Channel ch = told.channel;
       if (told.event == TestEvent::Resumed) {
         const std::string& name = state.Run[ch].FileName;
-        results::replaySampleFile(liveRuns, ch, folder / pathFromUtf8(name + ".csv"), name, state.Options[ch].any());
+        results::replaySampleFile(liveRuns, ch, sampleFilePath(folder, name), name, state.Options[ch].any());
       }
       if (!told.result) return;
       if (RunResults(folder).add(*told.result, clock.localNow())) {

@@ -1,24 +1,14 @@
 #include "app/history_recorder.h"
 
 #include "core/cell_grade.h"
-#include "core/numbers.h"
-#include "files/sample_file_name.h"
+#include "core/time_text.h"
+#include "core/utf8_path.h"
 #include "files/sample_resume.h"
 #include "history/earlier_tests.h"
+#include "files/test_files.h"
 #include "history/sample_row.h"
 
 namespace kelvora {
-
-namespace {
-
-std::string two(int n) { return formatNumber(std::int64_t{n}, Pattern::Digits2); }
-
-std::string stampOf(const TimeRecord& t) {
-  return formatNumber(std::int64_t{t.year}, Pattern::Whole) + "-" + two(t.month) + "-" + two(t.day) + " " +
-         two(t.hour) + ":" + two(t.minute) + ":" + two(t.second);
-}
-
-}  // namespace
 
 HistoryRecorder::HistoryRecorder(const State& state, const Clock& clock, std::filesystem::path programFolder,
                                  std::string bench, history::HistoryWriter& writer, const SampleLog& samples)
@@ -31,7 +21,7 @@ HistoryRecorder::HistoryRecorder(const State& state, const Clock& clock, std::fi
 
 history::TestRow HistoryRecorder::runningRow(Channel channel, const std::string& fileName, std::string started) const {
   const ChannelSetting& setting = state_.Setting[channel];
-  history::TestRow row = history::keyOfSampleFile(folder_ / pathFromUtf8(fileName + ".csv"));
+  history::TestRow row = history::keyOfSampleFile(sampleFilePath(folder_, fileName));
   row.bench = bench_;
   row.channel = channel.number();
   row.address = setting.Address;
@@ -45,7 +35,7 @@ history::TestRow HistoryRecorder::runningRow(Channel channel, const std::string&
 
 // The row is saved with the file's first data line, which names the test.
 void HistoryRecorder::sampleFileStarted(Channel channel, const std::string& fileName) {
-  rows_[channel] = runningRow(channel, fileName, stampOf(clock_.localNow()));
+  rows_[channel] = runningRow(channel, fileName, historyStampOf(clock_.localNow()));
 }
 
 void HistoryRecorder::sampleLineWritten(Channel channel, std::string_view line) {
@@ -70,7 +60,7 @@ void HistoryRecorder::onTestEvent(const TestTold& told) {
       // The file's first line says when the test began.
       const std::string& first = samples_.firstLine(channel);
       const auto stamp = dataLineStamp(first);
-      rows_[channel] = runningRow(channel, run.FileName, stamp ? history::historyStamp(*stamp) : std::string());
+      rows_[channel] = runningRow(channel, run.FileName, stamp ? historyStampOf(*stamp) : std::string());
       if (!stamp) return;  // saved with the first line that reaches the file
       rows_[channel].firstLine = *stamp;
       rows_[channel].settings = history::settingsOfLine(first).value_or(history::TestSettings{});

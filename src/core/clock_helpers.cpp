@@ -1,8 +1,6 @@
 #include "core/clock_helpers.h"
 
-#include <chrono>
-
-#include "core/numbers.h"
+#include "core/calendar.h"
 
 namespace kelvora {
 
@@ -19,18 +17,7 @@ std::int32_t fncTimer_DaySec(State& state, const Clock& clock) {
 }
 
 std::int64_t epochMs(const TimeRecord& utc) {
-  using namespace std::chrono;
-  const sys_days day = year_month_day{year{utc.year}, month{static_cast<unsigned>(utc.month)},
-                                      std::chrono::day{static_cast<unsigned>(utc.day)}};
-  const std::int64_t seconds =
-      day.time_since_epoch().count() * 86400LL + utc.hour * 3600LL + utc.minute * 60LL + utc.second;
-  return seconds * 1000 + utc.millisecond;
-}
-
-std::string localTimeText(const TimeRecord& local) {
-  const auto two = [](int n) { return formatNumber(std::int64_t{n}, Pattern::Digits2); };
-  return formatNumber(std::int64_t{local.year}, Pattern::Whole) + "/" + two(local.month) + "/" + two(local.day) + " " +
-         two(local.hour) + ":" + two(local.minute) + ":" + two(local.second);
+  return secondsSinceEpoch({utc.year, utc.month, utc.day, utc.hour, utc.minute, utc.second}) * 1000 + utc.millisecond;
 }
 
 }  // namespace kelvora

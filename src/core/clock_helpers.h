@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <string>
 
 #include "core/clock.h"
 #include "core/state.h"
@@ -15,8 +14,5 @@ std::int32_t fncTimer_DaySec(State& state, const Clock& clock);
 
 // Milliseconds since 1970-01-01 00:00 of a UTC time.
 std::int64_t epochMs(const TimeRecord& utc);
-
-// "2026/12/24 16:00:05": a local time as the sample files write it.
-std::string localTimeText(const TimeRecord& local);
 
 }  // namespace kelvora

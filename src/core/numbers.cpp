@@ -121,6 +121,8 @@ std::string formatNumber(std::int64_t value, Pattern pattern) {
   return digits;
 }
 
+std::string twoDigits(std::int64_t value) { return formatNumber(value, Pattern::Digits2); }
+
 std::string formatHexByte(std::uint8_t value) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   return {kDigits[value >> 4], kDigits[value & 0x0F]};

@@ -26,6 +26,10 @@ std::string formatSignificant(double value, int significant, int minDecimals);
 // double: 0.1 gives "0.1", 1.0 / 3 gives "0.3333333333333333". Not finite gives "0".
 std::string formatRoundTrip(double value);
 
+// A whole number in at least two digits, as dates and clocks write their
+// parts: 7 -> "07", 123 -> "123" (Pattern::Digits2).
+std::string twoDigits(std::int64_t value);
+
 // A byte as two uppercase hexadecimal digits, as the traffic log writes it: 0x0F -> "0F".
 std::string formatHexByte(std::uint8_t value);
 

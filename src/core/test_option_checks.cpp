@@ -7,6 +7,7 @@
 #include "core/load_tables.h"
 #include "core/numbers.h"
 #include "core/state.h"
+#include "core/time_text.h"
 
 namespace kelvora {
 namespace {
@@ -103,8 +104,6 @@ void checkPulses(const TestOptionTexts& t, const PulseContext& pulse, TestOption
   }
 }
 
-std::string twoDigits(std::int64_t n) { return formatNumber(n, Pattern::Digits2); }
-
 std::optional<std::int64_t> wholePart(std::string_view text, std::size_t maxDigits) {
   if (text.empty() || text.size() > maxDigits) return std::nullopt;
   std::int64_t n = 0;
@@ -122,11 +121,6 @@ std::string plainInput(std::string_view text) {
   for (const char c : plainNumberForms(text))
     if (c != ' ' && c != '\t' && c != '\n' && c != '\r') plain += c;
   return plain;
-}
-
-std::string durationText(std::int32_t seconds) {
-  const std::int64_t s = std::max<std::int32_t>(seconds, 0);
-  return formatNumber(s / 3600, Pattern::Whole) + ":" + twoDigits(s / 60 % 60) + ":" + twoDigits(s % 60);
 }
 
 std::optional<std::int64_t> readDuration(std::string_view text) {
@@ -220,7 +214,7 @@ TestOptionTexts testOptionTexts(const TestOptions& o) {
   TestOptionTexts t;
   t.endCapacity = box(o.EndCapacityAh);
   t.endEnergy = box(o.EndEnergyWh);
-  t.endTime = o.EndTimeSec == 0 ? std::string() : durationText(o.EndTimeSec);
+  t.endTime = o.EndTimeSec == 0 ? std::string() : durationText(std::max(o.EndTimeSec, 0));
   t.rated = box(o.RatedAh);
   t.pass = box(o.PassPercent);
   t.resistanceLimit = box(o.ResistanceLimitMilliohm);

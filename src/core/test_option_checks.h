@@ -109,8 +109,6 @@ double shortestPulseSec(double pollMs);
 // パルス時間は 2 回分（0.5 s）以上にしてください。"
 std::string pulsePollNote(double pollMs);
 
-// "h:mm:ss" of a count of seconds.
-std::string durationText(std::int32_t seconds);
 // Seconds of "h:mm:ss", "h:mm" or a plain whole count of seconds (after the
 // lenient clean-up); nothing for any other text or a part out of range.
 std::optional<std::int64_t> readDuration(std::string_view text);

@@ -1,6 +1,7 @@
 #include "device/traffic_text.h"
 
 #include "core/numbers.h"
+#include "core/time_text.h"
 
 namespace kelvora {
 
@@ -18,11 +19,7 @@ std::string trafficLine(const TimeRecord& localTime, int utcMillisecond, std::in
                         std::span<const std::uint8_t> bytes) {
   std::string line;
   line.reserve(24 + bytes.size() * 3);
-  line += formatNumber(std::int64_t{localTime.hour}, Pattern::Digits2);
-  line += ':';
-  line += formatNumber(std::int64_t{localTime.minute}, Pattern::Digits2);
-  line += ':';
-  line += formatNumber(std::int64_t{localTime.second}, Pattern::Digits2);
+  line += clockText(localTime);
   line += '.';
   line += formatNumber(std::int64_t{utcMillisecond}, Pattern::Digits3);
   line += code == kTrafficReceived ? "\tRsv\t" : "\tSend\t";

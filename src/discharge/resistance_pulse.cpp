@@ -5,6 +5,7 @@
 
 #include "core/load_tables.h"
 #include "core/requests.h"
+#include "core/utf8_path.h"
 
 namespace kelvora {
 namespace {
@@ -18,8 +19,7 @@ std::int32_t minuteStep(const TestOptions& o) { return o.PulseEveryMin * 60; }
 double percentStep(const TestOptions& o) { return o.RatedAh * o.PulseEveryPercent / 100.0; }
 
 std::string foreignFileText(Channel ch, const std::filesystem::path& path) {
-  const std::u8string name = path.filename().u8string();
-  return channelName(ch) + " :内部抵抗ファイル " + std::string(name.begin(), name.end()) +
+  return channelName(ch) + " :内部抵抗ファイル " + utf8FromPath(path.filename()) +
          " は別のファイルです。書き込みません。(測定は続けます)";
 }
 

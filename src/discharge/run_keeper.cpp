@@ -8,25 +8,20 @@
 #include "core/clock_helpers.h"
 #include "core/numbers.h"
 #include "core/requests.h"
+#include "core/time_text.h"
+#include "core/utf8_path.h"
 #include "discharge/elapsed_format.h"
-#include "files/sample_file_name.h"
 #include "files/sample_resume.h"
+#include "files/test_files.h"
 
 namespace kelvora {
 namespace {
 
 constexpr std::int32_t kWatchMs = 500;
-constexpr std::string_view kCsv = ".csv";
 
 std::string journalUnreadableText(const std::filesystem::path& path) {
-  const std::u8string name = path.filename().u8string();
-  return "試験記録 " + std::string(name.begin(), name.end()) + " を読めません。試験は再開されません。(" +
-         std::string(name.begin(), name.end()) + ".unreadable として残しました)";
-}
-
-std::string fileText(const std::filesystem::path& path) {
-  const std::u8string name = path.filename().u8string();
-  return std::string(name.begin(), name.end());
+  const std::string name = utf8FromPath(path.filename());
+  return "試験記録 " + name + " を読めません。試験は再開されません。(" + name + ".unreadable として残しました)";
 }
 
 // "CH2 と CH4"
@@ -38,7 +33,7 @@ std::string channelList(const PerChannel<bool>& named) {
 }
 
 std::string journalDamagedText(const std::filesystem::path& path, const RunJournal::ReadResult& read) {
-  const std::string name = fileText(path);
+  const std::string name = utf8FromPath(path.filename());
   std::string text = "試験記録 " + name + " の一部を読めません。";
   const std::string channels = channelList(read.unreadChannels);
   if (!channels.empty())
@@ -74,13 +69,6 @@ std::string clockBackText(Channel ch, const std::string& since, const std::strin
 std::string silentLoadText(Channel ch, std::int16_t address) {
   return channelName(ch) + " :再開した試験の負荷 (アドレス " + formatNumber(std::int64_t{address}, Pattern::Whole) +
          ") が10秒応答しません。試験は続けます。負荷のアドレスと接続を確かめてください。";
-}
-
-// "2026/12/24 16:00:05", from a journal's first-line stamp "2026/12/24,16:00:05".
-std::string stampText(std::string stamp) {
-  for (char& c : stamp)
-    if (c == ',') c = ' ';
-  return stamp;
 }
 
 }  // namespace
@@ -184,8 +172,8 @@ void RunKeeper::resumeTests() {
     taken.emplace_back(e.channel, path);
     ChannelRun& run = state_.Run[e.channel];
     const std::int32_t elapsed = resumedElapsed(e, path);
-    const std::string baseName = e.file.substr(0, e.file.size() - kCsv.size());
-    run.ResumedText = "再開 " + localTimeText(clock_.localNow()) + " (試験開始 " + stampText(e.startStamp) + ")";
+    const std::string baseName = sampleBaseName(e.file);
+    run.ResumedText = "再開 " + localTimeText(clock_.localNow()) + " (試験開始 " + localTimeTextOf(e.startStamp) + ")";
     control_.resumeTest(e.channel, baseName, elapsed, e.pcControl);
     awaitingAnswer_[e.channel] = clock_.steadyMs();
   }
@@ -200,7 +188,7 @@ void RunKeeper::resumeTests() {
 std::int32_t RunKeeper::resumedElapsed(const JournalEntry& e, const std::filesystem::path& file) {
   const std::optional<SampleFilePoint> last = lastSampleOf_ ? lastSampleOf_(file) : std::nullopt;
   const std::int32_t elapsed = last ? last->elapsedSec : 0;
-  const std::string since = last ? last->stamp : stampText(e.startStamp);
+  const std::string since = last ? last->stamp : localTimeTextOf(e.startStamp);
   const std::string now = localTimeText(clock_.localNow());
   const std::int64_t nowUtcMs = epochMs(clock_.utcNow());
   if (now < since || nowUtcMs < e.startUtcMs || nowUtcMs < e.lastWriteUtcMs.value_or(0)) {
@@ -226,7 +214,7 @@ void RunKeeper::refuse(const JournalEntry& e, const std::string& why) {
 std::optional<JournalEntry> RunKeeper::entryForNewTest(Channel channel) const {
   const ChannelRun& run = state_.Run[channel];
   const ChannelSetting& setting = state_.Setting[channel];
-  const std::string file = run.FileName + std::string(kCsv);
+  const std::string file = sampleFileName(run.FileName);
   const std::optional<std::string> stamp = dataLineStamp(control_.samples().firstLine(channel));
   // A test whose file has no data line has nothing to resume into.
   if (!stamp) return std::nullopt;

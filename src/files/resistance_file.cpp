@@ -6,10 +6,12 @@
 #include <utility>
 
 #include "core/numbers.h"
+#include "core/time_text.h"
+#include "core/utf8_path.h"
 #include "files/leading_lines.h"
 #include "files/resistance_format.h"
-#include "files/sample_file_name.h"
 #include "files/sample_resume.h"
+#include "files/test_files.h"
 #include "files/text_encoding.h"
 #include "files/unreadable_copy.h"
 
@@ -41,16 +43,12 @@ std::optional<std::vector<std::string>> leadingLines(const fs::path& path) {
   return lines;
 }
 
-std::string twoDigits(int value) { return formatNumber(std::int64_t{value}, Pattern::Digits2); }
-
 }  // namespace
 
 std::string resistanceLine(const ResistanceReading& r) {
   std::string line;
   line.reserve(80);
-  line += formatNumber(std::int64_t{r.at.year}, Pattern::Whole);
-  line += '/' + twoDigits(r.at.month) + '/' + twoDigits(r.at.day);
-  line += ',' + twoDigits(r.at.hour) + ':' + twoDigits(r.at.minute) + ':' + twoDigits(r.at.second);
+  line += sampleStamp(r.at);
   line += ',' + r.elapsed;
   for (double value : {r.amps1, r.volts1, r.amps2, r.volts2}) line += ',' + formatNumber(value, Pattern::Fixed3);
   line += ',' + formatNumber(r.milliohm, Pattern::Fixed2);
@@ -69,7 +67,7 @@ void ResistanceLog::begin(const std::string& sampleBaseName) {
 fs::path ResistanceLog::path() const { return folder_ / pathFromUtf8(fileName_); }
 
 std::optional<std::string> ResistanceLog::testStamp() const {
-  return firstLineStamp(folder_ / pathFromUtf8(baseName_ + ".csv"));
+  return firstLineStamp(sampleFilePath(folder_, baseName_));
 }
 
 // A file that is not there yet is ours to make; one that is there must start

@@ -23,17 +23,11 @@ namespace kelvora {
 // the resistance "#0.00".
 inline constexpr std::string_view kResistanceHeader =
     "日付,時間,経過時間,電流1[A],電圧1[V],電流2[A],電圧2[V],内部抵抗[mΩ]";
-inline constexpr std::string_view kResistanceSuffix = "_IR";
 inline constexpr std::string_view kResistanceStartLabel = "試験開始,";
 
 // The identity line of the test whose sample file starts at startStamp ("YYYY/MM/DD,hh:mm:ss").
 inline std::string resistanceStartLine(std::string_view startStamp) {
   return std::string(kResistanceStartLabel) + std::string(startStamp);
-}
-
-// "<base>_IR.csv" for the sample file "<base>.csv" (base with its _nnn counter).
-inline std::string resistanceFileName(std::string_view sampleBaseName) {
-  return std::string(sampleBaseName) + std::string(kResistanceSuffix) + ".csv";
 }
 
 }  // namespace kelvora

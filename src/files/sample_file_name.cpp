@@ -4,10 +4,10 @@
 #include <array>
 #include <cctype>
 #include <string>
-#include <system_error>
 
 #include "core/numbers.h"
-#include "files/resistance_format.h"
+#include "core/utf8_path.h"
+#include "files/test_files.h"
 #include "files/text_encoding.h"
 
 namespace kelvora {
@@ -138,25 +138,6 @@ bool isPlainFileName(std::string_view utf8Name) {
   if (hasDrive(utf8Name)) return false;
   if (std::any_of(utf8Name.begin(), utf8Name.end(), isControl)) return false;
   return utf8ToCp932(utf8Name).has_value();
-}
-
-std::filesystem::path pathFromUtf8(std::string_view utf8) {
-  const std::u8string text(utf8.begin(), utf8.end());
-#ifdef _WIN32
-  // Text that is no UTF-8 has no UTF-16 form, and the conversion throws.
-  try {
-    return std::filesystem::path(text);
-  } catch (const std::system_error&) {
-    return {};
-  }
-#else
-  return std::filesystem::path(text);
-#endif
-}
-
-std::string utf8FromPath(const std::filesystem::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
 }
 
 }  // namespace kelvora

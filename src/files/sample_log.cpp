@@ -6,9 +6,12 @@
 #include "core/clock_helpers.h"
 #include "core/load_tables.h"
 #include "core/numbers.h"
+#include "core/time_text.h"
+#include "core/utf8_path.h"
 #include "files/sample_file_name.h"
 #include "files/sample_format.h"
 #include "files/sample_resume.h"
+#include "files/test_files.h"
 
 namespace kelvora {
 namespace fs = std::filesystem;
@@ -19,8 +22,6 @@ constexpr const char* kErrorText = "Error : fncCSV_SampleData_Save";
 constexpr int kLastCounter = 999;
 
 std::string counterSuffix(int counter) { return "_" + formatNumber(std::int64_t{counter}, Pattern::Digits3); }
-
-std::string twoDigits(int value) { return formatNumber(std::int64_t{value}, Pattern::Digits2); }
 
 // The setpoint in the form of the mode the device reports; empty without a mode.
 std::string setpointText(std::int16_t mode, double value) {
@@ -142,9 +143,7 @@ std::string SampleLog::fncCSV_SampleData_Line(Channel channel) const {
 
   std::string line;
   line.reserve(96);
-  line += formatNumber(std::int64_t{now.year}, Pattern::Whole);
-  line += '/' + twoDigits(now.month) + '/' + twoDigits(now.day);
-  line += ',' + twoDigits(now.hour) + ':' + twoDigits(now.minute) + ':' + twoDigits(now.second);
+  line += sampleStamp(now);
   line += ',' + run.ElapsedText;
   line += ',' + formatNumber(status.pvVolt, kVoltsPattern);
   line += ',' + formatNumber(state_.Setting[channel].EndVolt, kVoltsPattern);
@@ -159,7 +158,7 @@ std::string SampleLog::fncCSV_SampleData_Line(Channel channel) const {
   return line;
 }
 
-fs::path SampleLog::csvPath(const std::string& baseName) const { return folder_ / pathFromUtf8(baseName + ".csv"); }
+fs::path SampleLog::csvPath(const std::string& baseName) const { return sampleFilePath(folder_, baseName); }
 
 std::optional<int> SampleLog::freeNameCounter(const std::string& baseName, std::error_code& cause) const {
   for (int counter = 0; counter <= kLastCounter; ++counter) {

@@ -6,6 +6,7 @@
 
 #include "core/numbers.h"
 #include "files/sample_file_name.h"
+#include "files/test_files.h"
 
 namespace kelvora {
 
@@ -54,9 +55,8 @@ std::optional<double> decimalField(std::string_view text) {
 }
 
 bool isSampleFileName(std::string_view name) {
-  constexpr std::string_view kCsv = ".csv";
-  return name.size() > kCsv.size() && name.ends_with(kCsv) &&
-         isPlainFileName(name.substr(0, name.size() - kCsv.size()));
+  return name.size() > kSampleExtension.size() && name.ends_with(kSampleExtension) &&
+         isPlainFileName(name.substr(0, name.size() - kSampleExtension.size()));
 }
 
 }  // namespace kelvora

@@ -8,6 +8,7 @@
 
 #include "core/numbers.h"
 #include "core/test_option_checks.h"
+#include "core/utf8_path.h"
 #include "files/atomic_file.h"
 #include "files/read_only.h"
 #include "files/tabbed_fields.h"
@@ -146,11 +147,6 @@ std::string lostChannelsText(const PerChannel<bool>& lost) {
   return names + " の試験条件はなしで始めます。ほかのチャンネルはファイルのとおりです。";
 }
 
-std::string pathText(const fs::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
-
 }  // namespace
 
 std::string testOptionFields(const TestOptions& options) {
@@ -262,7 +258,7 @@ void TestOptionsFile::read() {
   keepBeforeSave_ = !kept;
   const std::string outcome = lost ? "試験条件のファイルの一部を読めませんでした。" + *lost
                                    : "試験条件のファイルを読めませんでした。試験条件はすべてなしで始めます。";
-  prompter_.reportError(outcome + "\n" + pathText(path()) + "\n" + problem +
+  prompter_.reportError(outcome + "\n" + utf8FromPath(path()) + "\n" + problem +
                             (kept ? "\n元のファイルは名前に .unreadable- と日時を付けて残しました。" : ""),
                         kAppTitle);
 }
@@ -271,7 +267,7 @@ void TestOptionsFile::save() {
   const bool anySet =
       std::any_of(options_.begin(), options_.end(), [](const TestOptions& o) { return o != TestOptions{}; });
   if (!anySet && !foundAtStart_) return;
-  if (!saveFile()) prompter_.reportError("試験条件を保存できませんでした。\n" + pathText(path()), kAppTitle);
+  if (!saveFile()) prompter_.reportError("試験条件を保存できませんでした。\n" + utf8FromPath(path()), kAppTitle);
 }
 
 bool TestOptionsFile::saveFile() {

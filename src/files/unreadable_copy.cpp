@@ -4,13 +4,12 @@
 #include <system_error>
 
 #include "core/numbers.h"
+#include "core/time_text.h"
 
 namespace kelvora {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string twoDigits(int value) { return formatNumber(std::int64_t{value}, Pattern::Digits2); }
 
 bool taken(const fs::path& path) {
   std::error_code ec;
@@ -18,11 +17,6 @@ bool taken(const fs::path& path) {
 }
 
 }  // namespace
-
-std::string keptNameStamp(const TimeRecord& t) {
-  return formatNumber(std::int64_t{t.year}, Pattern::Whole) + twoDigits(t.month) + twoDigits(t.day) + '-' +
-         twoDigits(t.hour) + twoDigits(t.minute) + twoDigits(t.second);
-}
 
 bool keepUnreadable(const fs::path& file, const TimeRecord& at) {
   return keepAside(file, "unreadable-" + keptNameStamp(at));

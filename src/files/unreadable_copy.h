@@ -17,7 +17,4 @@ bool keepUnreadable(const std::filesystem::path& file, const TimeRecord& at);
 // aside for another reason than being unreadable.
 bool keepAside(const std::filesystem::path& file, const std::string& tag);
 
-// "YYYYMMDD-hhmmss" of a local time, as kept names carry it.
-std::string keptNameStamp(const TimeRecord& at);
-
 }  // namespace kelvora

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "results/civil_time.h"
+#include "core/calendar.h"
 
 namespace kelvora::history {
 
@@ -34,8 +34,8 @@ std::optional<std::int64_t> stampSeconds(std::string_view s) {
   const auto year = digits(s, 0, 4), month = digits(s, 5, 2), day = digits(s, 8, 2);
   const auto hour = digits(s, 11, 2), minute = digits(s, 14, 2), second = digits(s, 17, 2);
   if (!year || !month || !day || !hour || !minute || !second) return std::nullopt;
-  if (!results::isRealDate(*year, *month, *day) || !results::isTimeOfDay(*hour, *minute, *second)) return std::nullopt;
-  return results::secondsSinceEpoch({*year, *month, *day, *hour, *minute, *second});
+  if (!isRealDate(*year, *month, *day) || !isTimeOfDay(*hour, *minute, *second)) return std::nullopt;
+  return secondsSinceEpoch({*year, *month, *day, *hour, *minute, *second});
 }
 
 CapacityTrend capacityTrend(const std::vector<TestRow>& tests) {

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "core/numbers.h"
+#include "core/utf8_path.h"
 
 namespace kelvora::history {
 
@@ -29,8 +30,6 @@ bool hasControl(std::string_view s) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return true;
   return false;
 }
-
-fs::path pathOf(std::string_view utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
 
 std::optional<int> portOf(std::string_view text) {
   double n = 0;
@@ -82,7 +81,7 @@ HistorySettingsReading parseHistorySettings(std::string_view text, const fs::pat
         return refused(at + "engine は sqlite か postgresql です。");
       }
     } else if (key == "file") {
-      s.target.sqliteFile = folder / pathOf(value);
+      s.target.sqliteFile = folder / pathFromUtf8(value);
     } else if (key == "host") {
       s.target.host = value;
     } else if (key == "port") {
@@ -113,8 +112,7 @@ HistorySettingsReading parseHistorySettings(std::string_view text, const fs::pat
 namespace {
 // A settings file; an SQLite file it names is taken relative to its folder.
 HistorySettingsReading readSettingsFile(const fs::path& file) {
-  const std::u8string name = file.filename().u8string();
-  const std::string shown(name.begin(), name.end());
+  const std::string shown = utf8FromPath(file.filename());
   std::ifstream in(file, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
@@ -135,10 +133,10 @@ HistorySettingsReading readHistorySettings(const fs::path& folder) {
 HistorySettingsReading databaseArgument(std::string_view argument) {
   constexpr std::string_view kScheme = "postgresql://";
   if (!argument.starts_with(kScheme)) {
-    const fs::path path = pathOf(argument);
-    std::u8string ext = path.extension().u8string();
-    for (char8_t& c : ext) c = (c >= u8'A' && c <= u8'Z') ? static_cast<char8_t>(c - u8'A' + u8'a') : c;
-    if (ext == u8".txt") return readSettingsFile(path);
+    const fs::path path = pathFromUtf8(argument);
+    std::string ext = utf8FromPath(path.extension());
+    for (char& c : ext) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    if (ext == ".txt") return readSettingsFile(path);
     HistorySettings s;
     s.target.sqliteFile = path;
     HistorySettingsReading r;
@@ -183,8 +181,7 @@ HistorySettingsReading databaseArgument(std::string_view argument) {
 
 std::string targetText(const DatabaseTarget& t) {
   if (t.engine == SqlEngine::Sqlite) {
-    const std::u8string path = t.sqliteFile.u8string();
-    return "SQLite " + std::string(path.begin(), path.end());
+    return "SQLite " + utf8FromPath(t.sqliteFile);
   }
   return "PostgreSQL " + t.user + "@" + t.host + ":" + formatNumber(std::int64_t{t.port}, Pattern::Whole) + "/" +
          t.database;

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "core/utf8_path.h"
 #include "history/sample_row.h"
 #include "history/stored_path.h"
 
@@ -158,7 +159,7 @@ bool HistoryWriter::process(Item& item) {
     // history, with what the program knew of it.
     TestRow& row = *item.row;
     const std::string text = fileText(row);
-    const std::filesystem::path file(std::u8string(text.begin(), text.end()));
+    const std::filesystem::path file = pathFromUtf8(text);
     std::ostringstream why;
     const std::optional<FileDigest> digest = digestOf(file);
     if (!digest || !completeFromFile(row, *digest, why, item.handed)) row.state = TestState::Complete;

@@ -6,8 +6,9 @@
 #include <system_error>
 
 #include "core/numbers.h"
-#include "files/resistance_format.h"
+#include "core/utf8_path.h"
 #include "files/run_journal.h"
+#include "files/test_files.h"
 #include "history/cell_name.h"
 #include "history/sample_row.h"
 #include "history/stored_path.h"
@@ -17,26 +18,6 @@ namespace kelvora::history {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string utf8Of(const fs::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
-
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool endsWithNoCase(std::string_view text, std::string_view suffix) {
-  if (text.size() < suffix.size()) return false;
-  text.remove_prefix(text.size() - suffix.size());
-  return std::equal(text.begin(), text.end(), suffix.begin(), [](char a, char b) { return lower(a) == lower(b); });
-}
-
-// A sample file by its name: "*.csv", not "*_IR.csv".
-bool isSampleName(const fs::path& file) {
-  const std::string name = utf8Of(file.filename());
-  static const std::string resistance = std::string(kResistanceSuffix) + ".csv";
-  return name.size() > 4 && endsWithNoCase(name, ".csv") && !endsWithNoCase(name, resistance);
-}
 
 std::string whole(std::int64_t n) { return formatNumber(n, Pattern::Whole); }
 
@@ -50,7 +31,7 @@ class RunningTests {
       for (const JournalEntry& e : RunJournal(it->first).read().entries)
         if (e.phase == JournalEntry::Phase::Running) it->second.insert(e.file + '\n' + e.startStamp);
     }
-    return it->second.contains(utf8Of(file.filename()) + '\n' + firstLine);
+    return it->second.contains(utf8FromPath(file.filename()) + '\n' + firstLine);
   }
 
  private:
@@ -78,17 +59,18 @@ std::vector<fs::path> sampleFilesUnder(const std::vector<fs::path>& folders, std
     std::error_code ec;
     const fs::path top = fs::absolute(folder, ec).lexically_normal();
     if (ec || !fs::is_directory(top, ec)) {
-      err << utf8Of(folder) << ": no such folder\n";
+      err << utf8FromPath(folder) << ": no such folder\n";
       ++unsearched;
       continue;
     }
     fs::recursive_directory_iterator it(top, fs::directory_options::skip_permission_denied, ec);
     for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
       std::error_code typeError;
-      if (it->is_regular_file(typeError) && isSampleName(it->path())) files.push_back(it->path());
+      if (it->is_regular_file(typeError) && namesSampleFile(utf8FromPath(it->path().filename())))
+        files.push_back(it->path());
     }
     if (ec) {
-      err << utf8Of(folder) << ": cannot be searched: " << ec.message() << '\n';
+      err << utf8FromPath(folder) << ": cannot be searched: " << ec.message() << '\n';
       ++unsearched;
     }
   }

@@ -4,6 +4,8 @@
 #include <fstream>
 
 #include "core/cell_grade.h"
+#include "core/time_text.h"
+#include "core/utf8_path.h"
 #include "files/sample_resume.h"
 #include "history/sha256.h"
 #include "history/stored_path.h"
@@ -33,13 +35,6 @@ std::optional<FileDigest> digestOf(const std::filesystem::path& file) {
   return digest;
 }
 
-std::string historyStamp(std::string_view s) {
-  std::string out(s);
-  if (out.size() >= 10 && out[4] == '/' && out[7] == '/') out[4] = out[7] = '-';
-  if (out.size() >= 11 && out[10] == ',') out[10] = ' ';
-  return out;
-}
-
 bool completeFromFile(TestRow& row, const FileDigest& digest, std::ostream& err,
                       const std::optional<HandedResult>& handed) {
   const std::string file = fileText(row);
@@ -50,8 +45,8 @@ bool completeFromFile(TestRow& row, const FileDigest& digest, std::ostream& err,
   results::takeTestFigures(*report.summary, grading);
   const results::RunSummary& s = *report.summary;
   if (row.firstLine.empty()) row.firstLine = report.firstStamp;
-  if (row.started.empty()) row.started = historyStamp(s.start);
-  row.ended = historyStamp(s.end);
+  if (row.started.empty()) row.started = historyStampOf(s.start);
+  row.ended = historyStampOf(s.end);
   row.capacityAh = s.capacityAh;
   row.energyWh = s.energyWh;
   row.meanAmps = s.meanAmps;
@@ -69,8 +64,7 @@ bool completeFromFile(TestRow& row, const FileDigest& digest, std::ostream& err,
   if (row.endReason.empty() && s.endVoltageReached) row.endReason = std::string(endReasonText(EndReason::Voltage));
   row.grade = std::string(gradeText(grading.grade));
   if (!row.settings.known()) {
-    const std::optional<std::string> first =
-        firstDataLine(std::filesystem::path(std::u8string(file.begin(), file.end())));
+    const std::optional<std::string> first = firstDataLine(pathFromUtf8(file));
     if (const std::optional<TestSettings> settings = first ? settingsOfLine(*first) : std::nullopt)
       row.settings = *settings;
   }

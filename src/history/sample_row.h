@@ -32,7 +32,4 @@ std::optional<FileDigest> digestOf(const std::filesystem::path& file);
 bool completeFromFile(TestRow& row, const FileDigest& digest, std::ostream& err,
                       const std::optional<HandedResult>& handed = std::nullopt);
 
-// "YYYY/MM/DD hh:mm:ss" (the sample file's stamps) as the history's "YYYY-MM-DD hh:mm:ss".
-std::string historyStamp(std::string_view sampleStamp);
-
 }  // namespace kelvora::history

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "core/utf8_path.h"
 #include "files/text_encoding.h"
 
 namespace kelvora::history {
@@ -58,8 +59,8 @@ std::string readablePart(std::string_view part) {
 }  // namespace
 
 StoredPath storedPathOf(const std::filesystem::path& path) {
-  const std::u8string own = path.u8string();
-  const std::string_view bytes(reinterpret_cast<const char*>(own.data()), own.size());
+  const std::string own = utf8FromPath(path);
+  const std::string_view bytes = own;
   StoredPath stored;
   if (isUtf8(bytes)) {
     stored.text = bytes;

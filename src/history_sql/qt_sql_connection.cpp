@@ -8,6 +8,7 @@
 #include <atomic>
 
 #include "core/numbers.h"
+#include "core/utf8_path.h"
 
 namespace kelvora::history {
 
@@ -86,8 +87,7 @@ std::optional<std::string> QtSqlConnection::open() {
   {
     QSqlDatabase db = QSqlDatabase::addDatabase(driverOf(target_.engine), name_);
     if (sqlite) {
-      const std::u8string path = target_.sqliteFile.u8string();
-      db.setDatabaseName(qtText(std::string_view(reinterpret_cast<const char*>(path.data()), path.size())));
+      db.setDatabaseName(qtText(utf8FromPath(target_.sqliteFile)));
       db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
     } else {
       db.setHostName(qtText(target_.host));

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "core/numbers.h"
-#include "files/sample_file_name.h"
+#include "core/utf8_path.h"
 
 namespace kelvora::results {
 namespace {
@@ -44,10 +44,9 @@ bool differs(double lines, double test) {
 
 CellGrading readCellGrading(const std::string& samplePath, std::string_view startStamp, std::ostream& err) {
   const std::filesystem::path path = pathFromUtf8(samplePath);
-  const std::u8string name = path.filename().u8string();
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
   return cellGradingWith(samplePath, startStamp,
-                         RunResults(folder).find(std::string(name.begin(), name.end()), startStamp), err);
+                         RunResults(folder).find(utf8FromPath(path.filename()), startStamp), err);
 }
 
 CellGrading cellGradingWith(const std::string& samplePath, std::string_view startStamp,

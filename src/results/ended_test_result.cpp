@@ -2,6 +2,7 @@
 
 #include "core/cell_grade.h"
 #include "files/sample_resume.h"
+#include "files/test_files.h"
 
 namespace kelvora::results {
 
@@ -14,7 +15,7 @@ std::optional<TestResult> endedTestResult(const State& state, Channel channel, c
   if (!stamp) return std::nullopt;
   const RunSummary summary = runs.figures(channel).summary();
   TestResult r;
-  r.file = run.FileName + ".csv";
+  r.file = sampleFileName(run.FileName);
   r.channel = channel;
   r.startStamp = *stamp;
   r.end = run.EndCause;

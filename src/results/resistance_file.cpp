@@ -7,11 +7,12 @@
 #include <fstream>
 #include <system_error>
 
+#include "core/calendar.h"
 #include "core/numbers.h"
+#include "core/utf8_path.h"
 #include "files/resistance_format.h"
-#include "files/sample_file_name.h"
+#include "files/test_files.h"
 #include "files/text_encoding.h"
-#include "results/civil_time.h"
 #include "results/line_fields.h"
 #include "results/line_reader.h"
 #include "results/problem_log.h"
@@ -25,7 +26,6 @@ namespace fs = std::filesystem;
 // Pulse lines are under a hundred bytes; anything far longer is not one.
 constexpr std::size_t kMaxLineLength = 1024;
 constexpr std::size_t kColumns = 8;
-constexpr std::string_view kCsv = ".csv";
 
 enum Column { kDate, kClock, kElapsed, kAmps1, kVolts1, kAmps2, kVolts2, kMilliohm };
 
@@ -72,16 +72,6 @@ bool parseResistanceLine(std::string_view line, RecordedPulse& out, std::string&
 bool isResistanceHeader(std::string_view line) {
   static const std::string header = *utf8ToCp932(kResistanceHeader);
   return line == header;
-}
-
-std::string resistancePathOf(const std::string& samplePath) {
-  std::string_view base = samplePath;
-  if (base.size() >= kCsv.size()) {
-    std::string tail(base.substr(base.size() - kCsv.size()));
-    for (char& c : tail) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    if (tail == kCsv) base.remove_suffix(kCsv.size());
-  }
-  return resistanceFileName(base);
 }
 
 ResistanceFileReading readResistanceFile(const std::string& samplePath, std::string_view startStamp,

@@ -46,9 +46,6 @@ struct ResistanceFileReading {
 // Whether a line (CP932, without line end) is the IR file's header.
 bool isResistanceHeader(std::string_view line);
 
-// "<base>_IR.csv" beside the sample file "<base>.csv" (UTF-8 paths).
-std::string resistancePathOf(const std::string& samplePath);
-
 // Reads the internal-resistance file beside a sample file whose first data line
 // is at startStamp: CP932 text, the resistance header first, the test's line,
 // then a line per pulse. No file is no pulse and no message: a test without

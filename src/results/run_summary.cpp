@@ -4,8 +4,6 @@
 #include <cstdlib>
 #include <limits>
 
-#include "core/numbers.h"
-
 namespace kelvora::results {
 namespace {
 
@@ -17,15 +15,6 @@ std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {
 }
 
 }  // namespace
-
-std::string durationText(std::int64_t seconds) {
-  return formatNumber(seconds / 3600, Pattern::Whole) + ':' + formatNumber(seconds % 3600 / 60, Pattern::Digits2) +
-         ':' + formatNumber(seconds % 60, Pattern::Digits2);
-}
-
-std::string signedDurationText(std::int64_t seconds) {
-  return seconds < 0 ? "-" + durationText(-seconds) : durationText(seconds);
-}
 
 Interval SummaryBuilder::add(const Sample& sample) {
   Interval interval = Interval::First;

@@ -62,11 +62,6 @@ struct RunSummary {
   std::uint64_t lines = 0;           // usable lines
 };
 
-// Hours, minutes and seconds as the test clock shows them: "1:02:05", "100:00:00".
-std::string durationText(std::int64_t seconds);
-// The same with a minus before a length that runs back: "-24:00:00".
-std::string signedDurationText(std::int64_t seconds);
-
 // How the time between a line and the one before it was measured.
 enum class Interval {
   First,          // no line before

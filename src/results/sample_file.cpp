@@ -4,8 +4,8 @@
 #include <fstream>
 
 #include "core/numbers.h"
+#include "core/utf8_path.h"
 #include "files/run_results.h"
-#include "files/sample_file_name.h"
 #include "files/sample_format.h"
 #include "files/sample_resume.h"
 #include "files/text_encoding.h"
@@ -57,9 +57,8 @@ std::vector<std::string> awayNoted(const fs::path& file) {
   std::vector<std::string> stamps;
   const std::optional<std::string> first = firstLineStamp(file);
   if (!first) return stamps;
-  const std::u8string name = file.filename().u8string();
   const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-  if (const auto result = RunResults(folder).find(std::string(name.begin(), name.end()), *first))
+  if (const auto result = RunResults(folder).find(utf8FromPath(file.filename()), *first))
     for (const AwayStretch& away : result->away) stamps.push_back(away.from);
   return stamps;
 }

@@ -5,9 +5,9 @@
 #include <optional>
 #include <utility>
 
+#include "core/calendar.h"
 #include "core/numbers.h"
 #include "files/sample_format.h"
-#include "results/civil_time.h"
 #include "results/line_fields.h"
 
 namespace kelvora::results {

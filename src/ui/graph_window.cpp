@@ -17,6 +17,7 @@
 #include "chart/gothic_font.h"
 #include "core/cell_grade.h"
 #include "core/numbers.h"
+#include "core/time_text.h"
 #include "results/figure_text.h"
 
 namespace kelvora {
@@ -86,7 +87,7 @@ QString timeLeftText(bool testing, double capacityAh, double ratedAh, double mea
   // Held under a century, so that a trickle of current still gives a whole count of seconds.
   constexpr double kLongest = 100.0 * 365 * 24 * 3600;
   const double seconds = std::clamp((ratedAh - capacityAh) / meanAmps * 3600, 0.0, kLongest);
-  return QString::fromStdString(results::durationText(std::llround(seconds)));
+  return QString::fromStdString(durationText(std::llround(seconds)));
 }
 
 QString gradeCellText(Grade grade) {
@@ -277,7 +278,7 @@ void GraphWindow::fillTable() {
       continue;
     }
     const results::RunSummary s = runs_.summary(channel);
-    setCell(*table_, ch, kElapsed, QString::fromStdString(results::durationText(s.elapsedSec)));
+    setCell(*table_, ch, kElapsed, QString::fromStdString(durationText(s.elapsedSec)));
     setCell(*table_, ch, kCapacity, QString::fromStdString(results::figureText(s.capacityAh)));
     setCell(*table_, ch, kEnergy, QString::fromStdString(results::figureText(s.energyWh)));
     setCell(*table_, ch, kMeanAmps, QString::fromStdString(formatNumber(s.meanAmps, Pattern::Fixed3)));

@@ -6,7 +6,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "core/clock_helpers.h"
+#include "core/time_text.h"
 #include "ui/main_window.h"
 
 namespace kelvora {

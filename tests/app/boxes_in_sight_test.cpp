@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "app/application.h"
-#include "files/sample_file_name.h"
+#include "core/utf8_path.h"
 #include "poll/poll_scheduler.h"
 #include "program_folder.h"
 #include "settings_line.h"

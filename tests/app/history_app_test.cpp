@@ -18,6 +18,7 @@
 #include "core/load_tables.h"
 #include "core/numbers.h"
 #include "files/run_results.h"
+#include "core/time_text.h"
 #include "history/cell_name.h"
 #include "history/history_store.h"
 #include "history/sample_row.h"
@@ -142,7 +143,7 @@ TEST_P(HistoryInTheProgram, ATestGoesOnWhileItsDatabaseIsAwayAndNothingIsLost) {
   EXPECT_EQ(running->address, 0);
   EXPECT_EQ(running->model, "3710A");
   const std::string firstLine = test::cp932FileLines(folder / "cell5.csv").at(1);
-  EXPECT_EQ(running->started, history::historyStamp(firstLine.substr(0, 19)));
+  EXPECT_EQ(running->started, historyStampOf(firstLine.substr(0, 19)));
 
   rig->goAway();
   const std::size_t linesBefore = test::cp932FileLines(folder / "cell5.csv").size();

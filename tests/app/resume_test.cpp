@@ -14,6 +14,7 @@
 
 #include "app/application.h"
 #include "core/clock_helpers.h"
+#include "core/time_text.h"
 #include "files/run_journal.h"
 #include "files/sample_format.h"
 #include "files/sample_resume.h"
@@ -189,7 +190,7 @@ TEST_F(Resume, EachTestGoesOnIntoItsOwnFileAndACellBelowItsEndVoltageEnds) {
   for (const char* f : {"group1.csv", "group2.csv", "single3.csv"}) {
     const auto row = rowOf(f, history::TestState::Running);
     ASSERT_TRUE(row) << f;
-    EXPECT_EQ(row->started, history::historyStamp(lines(f).at(1).substr(0, 19))) << f;
+    EXPECT_EQ(row->started, historyStampOf(lines(f).at(1).substr(0, 19))) << f;
     // Saved again at the resume, with the settings of the file's first line.
     EXPECT_EQ(row->settings, (history::TestSettings{"CC", "1.000", "10.500"})) << f;
   }

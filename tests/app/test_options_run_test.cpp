@@ -22,12 +22,14 @@
 #include "core/clock_helpers.h"
 #include "core/load_tables.h"
 #include "core/numbers.h"
+#include "core/time_text.h"
 #include "discharge/discharge_clock.h"
 #include "discharge/test_options_run.h"
 #include "files/resistance_format.h"
 #include "files/run_results.h"
 #include "files/sample_file_name.h"
 #include "files/sample_resume.h"
+#include "files/test_files.h"
 #include "files/test_options_file.h"
 #include "history/sample_row.h"
 #include "program_folder.h"
@@ -947,7 +949,7 @@ TEST_F(TestOptionsRunning, AResumeWithoutOptionsShowsTheWholeFilesFigures) {
   const results::RunSummary s = fileSummary("plain.csv");
   ASSERT_GT(s.capacityAh, 0.18);
   // 経過時間, 容量, 電力量, 平均電流
-  EXPECT_EQ(graphCell(kCh1, 1), results::durationText(s.elapsedSec));
+  EXPECT_EQ(graphCell(kCh1, 1), durationText(s.elapsedSec));
   EXPECT_EQ(graphCell(kCh1, 2), results::figureText(s.capacityAh));
   EXPECT_EQ(graphCell(kCh1, 3), results::figureText(s.energyWh));
   EXPECT_EQ(graphCell(kCh1, 4), formatNumber(s.meanAmps, Pattern::Fixed3));

@@ -21,7 +21,7 @@
 #include "app/application.h"
 #include "app/qt_platform_services.h"
 #include "core/numbers.h"
-#include "files/sample_file_name.h"
+#include "core/utf8_path.h"
 #include "program_folder.h"
 #include "support/file_bytes.h"
 #include "support/loadsim_process.h"

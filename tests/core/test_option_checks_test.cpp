@@ -431,10 +431,7 @@ TEST(PulsePoll, TheContextSharesThePollWhileAnotherChannelIsOn) {
   EXPECT_EQ(pulseContext(state, Channel{0}).pollMs, 250);
 }
 
-TEST(Duration, ReadsItsFormsAndWritesHoursMinutesSeconds) {
-  EXPECT_EQ(durationText(0), "0:00:00");
-  EXPECT_EQ(durationText(5405), "1:30:05");
-  EXPECT_EQ(durationText(3599999), "999:59:59");
+TEST(Duration, ReadsItsForms) {
   EXPECT_EQ(readDuration("1:30:05"), 5405);
   EXPECT_EQ(readDuration("0:5"), 300);
   EXPECT_EQ(readDuration("45"), 45);

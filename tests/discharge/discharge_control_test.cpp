@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/numbers.h"
-#include "files/sample_file_name.h"
+#include "core/utf8_path.h"
 #include "support/case_names.h"
 #include "support/discharge_rig.h"
 #include "support/file_bytes.h"

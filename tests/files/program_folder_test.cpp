@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "files/sample_file_name.h"
+#include "core/utf8_path.h"
 #include "support/scratch_folder.h"
 
 #ifndef _WIN32

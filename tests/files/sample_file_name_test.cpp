@@ -9,9 +9,6 @@
 
 #include "support/case_names.h"
 
-#include "support/file_bytes.h"
-#include "support/scratch_folder.h"
-
 namespace kelvora {
 namespace {
 
@@ -47,30 +44,6 @@ TEST(PlainFileName, AppliesTheWindowsRulesOnlyOnWindows) {
     EXPECT_EQ(isPlainFileName(name), !windows) << name;
   // A base name: the extension that follows keeps a trailing dot or space inside.
   for (const char* name : {"電池01", "run.", "run ", "   "}) EXPECT_TRUE(isPlainFileName(name)) << name;
-}
-
-// A UTF-8 name becomes the file's own name: on Windows its wide name, which the
-// folder listing turns back into the same UTF-8.
-TEST(PathFromUtf8, JapaneseNameReachesTheDiskAndComesBackUnchanged) {
-  const std::filesystem::path folder = test::freshTestFolder("files");
-  const std::string name = "電池試験①ｶﾅ～−.csv";
-  const std::filesystem::path file = folder / pathFromUtf8(name);
-#ifdef _WIN32
-  EXPECT_EQ(file.filename().native(), L"電池試験①ｶﾅ～−.csv");
-#else
-  EXPECT_EQ(file.filename().native(), name);
-#endif
-  test::writeBytes(file, "x");
-  EXPECT_EQ(test::fileNamesIn(folder), std::vector<std::string>{name});
-  EXPECT_EQ(test::fileBytes(folder / pathFromUtf8(name)), "x");
-}
-
-TEST(PathFromUtf8, TextThatIsNoUtf8NamesNoFileOnWindows) {
-#ifdef _WIN32
-  EXPECT_TRUE(pathFromUtf8("run\xFF.csv").empty());
-#else
-  EXPECT_EQ(pathFromUtf8("run\xFF.csv").native(), "run\xFF.csv");
-#endif
 }
 
 struct RefusalCase {

@@ -5,7 +5,7 @@
 #include <ostream>
 
 #include "core/numbers.h"
-#include "files/sample_file_name.h"
+#include "core/utf8_path.h"
 #include "files/text_encoding.h"
 #include "support/case_names.h"
 #include "support/file_bytes.h"

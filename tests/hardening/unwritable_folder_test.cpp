@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "files/sample_file_name.h"
+#include "core/utf8_path.h"
 #include "files/system_data.h"
 #include "support/case_names.h"
 #include "support/child_process.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../results/sample_files.h"
+#include "core/time_text.h"
 #include "files/run_journal.h"
 #include "files/sample_resume.h"
 #include "files/text_encoding.h"
@@ -489,7 +490,7 @@ TEST_P(HistoryEngine, AnImportLeavesARunningTestRunning) {
   ASSERT_EQ(RunJournal(program).read().entries, journal);
   // The program's own row of CH3's test.
   TestRow kept = runningRow(utf8Of(std::filesystem::absolute(program / "cellK.csv").lexically_normal()), "cellK",
-                            history::historyStamp(journal[1].startStamp));
+                            historyStampOf(journal[1].startStamp));
   kept.firstLine = journal[1].startStamp;
   ASSERT_EQ(store_->save(kept), std::nullopt);
 

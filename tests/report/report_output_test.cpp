@@ -14,7 +14,6 @@
 namespace kelvora::report {
 namespace {
 
-using results::durationText;
 using results::FileReport;
 using results::RunSummary;
 
@@ -269,13 +268,6 @@ TEST(JsonReport, CarriesTheResistanceTheEndReachedAndTheGrade) {
   const QJsonObject b = doc.object()["files"][1].toObject();
   for (const char* key : {"resistance_file", "resistance_pulses", "pulses", "end_reached", "grade", "capacity_met"})
     EXPECT_FALSE(b.contains(key)) << key;
-}
-
-TEST(DurationText, WritesHoursWithoutLimitAndTwoDigitMinutesAndSeconds) {
-  EXPECT_EQ(durationText(0), "0:00:00");
-  EXPECT_EQ(durationText(59), "0:00:59");
-  EXPECT_EQ(durationText(3725), "1:02:05");
-  EXPECT_EQ(durationText(360000), "100:00:00");
 }
 
 TEST(JsonReport, IsValidJsonWithTheSameFigures) {

@@ -165,10 +165,5 @@ TEST_F(ResistanceFileRead, AFolderOfThatNameIsNamedAsSuch) {
   EXPECT_FALSE(file.read);
 }
 
-TEST(ResistancePath, IsTheSampleFilesBaseWithIrBeforeItsExtension) {
-  EXPECT_EQ(resistancePathOf("data/電池_001.csv"), "data/電池_001_IR.csv");
-  EXPECT_EQ(resistancePathOf("C:\\data\\run.CSV"), "C:\\data\\run_IR.csv");
-}
-
 }  // namespace
 }  // namespace kelvora::results::test

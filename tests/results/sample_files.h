@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "core/cell_grade.h"
+#include "core/utf8_path.h"
 #include "files/resistance_format.h"
 #include "files/run_results.h"
-#include "files/sample_file_name.h"
 #include "files/sample_format.h"
+#include "files/test_files.h"
 #include "support/file_bytes.h"
 #include "support/scratch_folder.h"
 #include "support/text_lines.h"

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/utf8_path.h"
+
 namespace kelvora::test {
 
 // The bytes of a file as they stand; empty when there is none.
@@ -20,10 +22,7 @@ inline void writeBytes(const std::filesystem::path& path, const std::string& byt
 
 // A path as UTF-8 text, the program's text, on every platform (string() gives
 // Windows' ANSI code page there).
-inline std::string utf8Of(const std::filesystem::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
+inline std::string utf8Of(const std::filesystem::path& path) { return utf8FromPath(path); }
 
 // The names of what a folder holds, in UTF-8, sorted.
 inline std::vector<std::string> fileNamesIn(const std::filesystem::path& folder) {

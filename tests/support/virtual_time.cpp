@@ -1,7 +1,8 @@
 #include "support/virtual_time.h"
 
-#include <chrono>
 #include <limits>
+
+#include "core/calendar.h"
 
 namespace kelvora::test {
 
@@ -13,23 +14,18 @@ VirtualTime::VirtualTime(std::int64_t utcStartMs, int localOffsetMinutes)
     : utcStartMs_(utcStartMs), localOffsetMinutes_(localOffsetMinutes) {}
 
 std::int64_t VirtualTime::utcMs(int year, int month, int day, int hour, int minute, int second, int ms) {
-  using namespace std::chrono;
-  const sys_days d = year_month_day{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
-                                    std::chrono::day{static_cast<unsigned>(day)}};
-  return (d.time_since_epoch().count() * 86400LL + hour * 3600LL + minute * 60LL + second) * 1000LL + ms;
+  return secondsSinceEpoch({year, month, day, hour, minute, second}) * 1000LL + ms;
 }
 
 TimeRecord VirtualTime::civil(std::int64_t epochMs) const {
-  using namespace std::chrono;
   const std::int64_t days = (epochMs >= 0 ? epochMs : epochMs - 86399999) / 86400000;
   const std::int64_t msOfDay = epochMs - days * 86400000;
-  const sys_days d{std::chrono::days{days}};
-  const year_month_day ymd{d};
+  const CivilDate date = dateOfDay(days);
   TimeRecord t;
-  t.year = static_cast<int>(ymd.year());
-  t.month = static_cast<int>(static_cast<unsigned>(ymd.month()));
-  t.day = static_cast<int>(static_cast<unsigned>(ymd.day()));
-  t.dayOfWeek = static_cast<int>(weekday{d}.c_encoding());
+  t.year = date.year;
+  t.month = date.month;
+  t.day = date.day;
+  t.dayOfWeek = weekdayOfDay(days);
   t.hour = static_cast<int>(msOfDay / 3600000);
   t.minute = static_cast<int>(msOfDay / 60000 % 60);
   t.second = static_cast<int>(msOfDay / 1000 % 60);

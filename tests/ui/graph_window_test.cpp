@@ -12,6 +12,7 @@
 #include "chart/chart_style.h"
 #include "chart/curve_chart.h"
 #include "core/numbers.h"
+#include "core/time_text.h"
 #include "results/run_summary.h"
 #include "results/sample_files.h"
 #include "support/case_names.h"
@@ -19,14 +20,13 @@
 namespace kelvora {
 namespace {
 
-std::string two(int v) { return formatNumber(std::int64_t{v}, Pattern::Digits2); }
-
 // The line of second t of a test: 2 A more per channel, the voltage falling.
 std::string lineAt(int ch, int t) {
   const double volts = 12.6 - 0.01 * t * (ch + 1);
-  return "2026/12/22,18:" + two(t / 60) + ":" + two(t % 60) + "," +
-         (t == 0 ? "0" : "0:" + two(t / 60) + ":" + two(t % 60)) + "," + formatNumber(volts, Pattern::Fixed3) +
-         ",11.000,CC,2.000," + formatNumber(2.0 + ch, Pattern::Fixed3) + ",6.00,24.0,ON,0";
+  return "2026/12/22,18:" + twoDigits(t / 60) + ":" + twoDigits(t % 60) + "," +
+         (t == 0 ? "0" : "0:" + twoDigits(t / 60) + ":" + twoDigits(t % 60)) + "," +
+         formatNumber(volts, Pattern::Fixed3) + ",11.000,CC,2.000," + formatNumber(2.0 + ch, Pattern::Fixed3) +
+         ",6.00,24.0,ON,0";
 }
 
 class GraphWindowTest : public ::testing::Test {
@@ -218,7 +218,7 @@ TEST_F(GraphWindowTest, ARatedRunningTestShowsItsShareOfTheRatingAndTheTimeLeft)
   const results::RunSummary s = live.summary(Channel{0});
   ASSERT_NEAR(s.meanAmps, 2.0, 1e-9);
   EXPECT_EQ(cell(0, kRatedPercentColumn).toStdString(), formatDecimals(s.capacityAh * 100, 1));
-  EXPECT_EQ(cell(0, kTimeLeftColumn).toStdString(), results::durationText(std::llround((1 - s.capacityAh) / 2 * 3600)));
+  EXPECT_EQ(cell(0, kTimeLeftColumn).toStdString(), durationText(std::llround((1 - s.capacityAh) / 2 * 3600)));
   EXPECT_EQ(cell(0, kTimeLeftColumn), QStringLiteral("0:28:01"));
   EXPECT_EQ(cell(0, kGradeColumn), QStringLiteral("-"));
   for (int c : {kRatedPercentColumn, kTimeLeftColumn, kGradeColumn}) EXPECT_EQ(cell(1, c), QStringLiteral("-")) << c;
@@ -234,7 +234,8 @@ TEST_F(GraphWindowTest, TheTimeLeftStopsAtZeroAndNeedsCurrent) {
   state.Run[Channel{0}].Testing = kTrue;
   live.sampleFileStarted(Channel{1}, "idle");
   for (int t = 0; t < 30; ++t)
-    live.sampleLineWritten(Channel{1}, "2026/12/22,18:00:" + two(t) + "," + (t == 0 ? "0" : "0:00:" + two(t)) +
+    live.sampleLineWritten(Channel{1}, "2026/12/22,18:00:" + twoDigits(t) + "," +
+                                           (t == 0 ? "0" : "0:00:" + twoDigits(t)) +
                                            ",12.600,11.000,CC,2.000,0.000,0.00,0.0,OFF,0");
   state.Options[Channel{1}].RatedAh = 1;
   state.Run[Channel{1}].Testing = kTrue;

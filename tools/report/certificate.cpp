@@ -15,6 +15,7 @@
 #include "chart/gothic_font.h"
 #include "core/load_tables.h"
 #include "core/numbers.h"
+#include "core/time_text.h"
 #include "drawing_output.h"
 #include "fitted_text.h"
 #include "grading_words.h"
@@ -263,7 +264,7 @@ void drawComparison(QPainter& p, Pages& pages, const std::vector<DrawnFile>& fil
                              signedFigure(deviation, Pattern::Fixed3),
                              mean != 0 ? signedFigure(deviation / mean * 100, Pattern::Fixed2) : "-",
                              fixed3(f.summary.energyWh),
-                             text(results::durationText(f.summary.elapsedSec)),
+                             text(durationText(f.summary.elapsedSec)),
                              reachedText(f.summary)};
     if (resistance) {
       for (const QString& cell : resistanceCells(f.grading)) row.push_back(cell);
@@ -315,10 +316,10 @@ QStringList gapEntries(const RunSummary& s) {
   if (s.gaps.empty()) return {QStringLiteral("なし")};
   QStringList entries;
   for (const results::TimeGap& gap : s.gaps)
-    entries << QStringLiteral("%1 から %2").arg(stamp(gap.from), text(results::durationText(gap.seconds)));
+    entries << QStringLiteral("%1 から %2").arg(stamp(gap.from), text(durationText(gap.seconds)));
   if (s.moreGaps) entries << QStringLiteral("ほかにもあり");
   entries << QStringLiteral("（ファイル保存周期 %1 の %2 倍を超える間隔。積分に含む）")
-                 .arg(text(results::durationText(s.samplePeriodSec)))
+                 .arg(text(durationText(s.samplePeriodSec)))
                  .arg(results::GapFinder::kPeriods);
   return entries;
 }
@@ -328,7 +329,7 @@ QStringList gapEntries(const RunSummary& s) {
 QStringList awayEntries(const RunSummary& s) {
   QStringList entries;
   for (const results::TimeGap& away : s.away)
-    entries << QStringLiteral("%1 から %2").arg(stamp(away.from), text(results::signedDurationText(away.seconds)));
+    entries << QStringLiteral("%1 から %2").arg(stamp(away.from), text(signedDurationText(away.seconds)));
   entries << QStringLiteral("（プログラム停止中。積分に含まない）");
   return entries;
 }
@@ -341,7 +342,7 @@ void drawFilePage(QPainter& p, Pages& pages, const DrawnFile& f, std::size_t ind
       {QStringLiteral("ファイル"), {text(f.path)}},
       {QStringLiteral("開始"), {stamp(s.start)}},
       {QStringLiteral("終了"), {stamp(s.end)}},
-      {QStringLiteral("経過時間"), {text(results::durationText(s.elapsedSec)) + QStringLiteral("　（試験の時計）")}},
+      {QStringLiteral("経過時間"), {text(durationText(s.elapsedSec)) + QStringLiteral("　（試験の時計）")}},
       {QStringLiteral("容量 [Ah]"), {fixed3(s.capacityAh) + QStringLiteral("　（測定電流 の積分）")}},
       {QStringLiteral("電力量 [Wh]"), {fixed3(s.energyWh) + QStringLiteral("　（測定電圧 × 測定電流 の積分）")}},
       {QStringLiteral("平均電流 [A]"),

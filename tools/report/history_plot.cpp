@@ -11,12 +11,12 @@
 
 #include "chart/chart_style.h"
 #include "chart/gothic_font.h"
+#include "core/calendar.h"
 #include "core/numbers.h"
 #include "drawing_output.h"
 #include "history/capacity_trend.h"
 #include "plot_chart.h"
 #include "results/axis_ticks.h"
-#include "results/civil_time.h"
 
 namespace kelvora::report {
 namespace {
@@ -35,27 +35,6 @@ QColor capacityColour() { return runColour(0); }
 QColor resistanceColour() { return runColour(1); }
 
 QString qText(const std::string& s) { return QString::fromStdString(s); }
-std::string two(std::int64_t n) { return formatNumber(n, Pattern::Digits2); }
-
-struct Civil {
-  std::int64_t year;
-  int month;
-  int day;
-};
-
-// The date of a day counted from 1970-01-01 (the proleptic Gregorian calendar).
-Civil civilOfDay(std::int64_t z) {
-  z += 719468;
-  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const std::int64_t doe = z - era * 146097;
-  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const std::int64_t mp = (5 * doy + 2) / 153;
-  const int day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  const int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  return {yoe + era * 400 + (month <= 2 ? 1 : 0), month, day};
-}
-
 std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
 
 struct DateTick {
@@ -70,7 +49,7 @@ std::vector<DateTick> dateTicks(double from, double to) {
   const auto last = static_cast<std::int64_t>(std::floor(to));
   constexpr auto kDay = static_cast<std::int64_t>(kDayS);
   const auto dateLabel = [](std::int64_t year, int month, int day) {
-    return qText(formatNumber(year, Pattern::Whole) + "/" + two(month) + "/" + two(day));
+    return qText(formatNumber(year, Pattern::Whole) + "/" + twoDigits(month) + "/" + twoDigits(day));
   };
   for (const int minutes : {10, 15, 30, 60, 120, 180, 360, 720, 1440, 2880}) {
     const std::int64_t step = std::int64_t{minutes} * 60;
@@ -78,22 +57,23 @@ std::vector<DateTick> dateTicks(double from, double to) {
     if ((last - first) / step > kMostDateTicks || (minutes < 60 && last - first >= 2 * 3600)) continue;
     std::vector<DateTick> ticks;
     for (std::int64_t s = floorDiv(first + step - 1, step) * step; s <= last; s += step) {
-      const Civil c = civilOfDay(floorDiv(s, kDay));
+      const CivilDate c = dateOfDay(floorDiv(s, kDay));
       const std::int64_t minute = (s - floorDiv(s, kDay) * kDay) / 60;
-      ticks.push_back({static_cast<double>(s), minutes < 1440 ? qText(two(c.month) + "/" + two(c.day) + " " +
-                                                                      two(minute / 60) + ":" + two(minute % 60))
-                                                              : dateLabel(c.year, c.month, c.day)});
+      ticks.push_back({static_cast<double>(s), minutes < 1440
+                                                   ? qText(twoDigits(c.month) + "/" + twoDigits(c.day) + " " +
+                                                           twoDigits(minute / 60) + ":" + twoDigits(minute % 60))
+                                                   : dateLabel(c.year, c.month, c.day)});
     }
     return ticks;
   }
-  const Civil a = civilOfDay(floorDiv(first, kDay));
-  const Civil b = civilOfDay(floorDiv(last, kDay));
-  const std::int64_t firstMonth = a.year * 12 + (a.month - 1);
-  const std::int64_t lastMonth = b.year * 12 + (b.month - 1);
+  const CivilDate a = dateOfDay(floorDiv(first, kDay));
+  const CivilDate b = dateOfDay(floorDiv(last, kDay));
+  const std::int64_t firstMonth = std::int64_t{a.year} * 12 + (a.month - 1);
+  const std::int64_t lastMonth = std::int64_t{b.year} * 12 + (b.month - 1);
   const auto monthStart = [](std::int64_t m, int day) {
     const std::int64_t year = floorDiv(m, 12);
     return static_cast<double>(
-        results::secondsSinceEpoch({static_cast<int>(year), static_cast<int>(m - year * 12 + 1), day, 0, 0, 0}));
+        secondsSinceEpoch({static_cast<int>(year), static_cast<int>(m - year * 12 + 1), day, 0, 0, 0}));
   };
   if ((lastMonth - firstMonth + 1) * 2 <= kMostDateTicks + 2) {
     std::vector<DateTick> ticks;
@@ -115,7 +95,7 @@ std::vector<DateTick> dateTicks(double from, double to) {
       const std::int64_t year = floorDiv(m, 12);
       const int month = static_cast<int>(m - year * 12 + 1);
       ticks.push_back({at, qText(months >= 12 ? formatNumber(year, Pattern::Whole)
-                                              : formatNumber(year, Pattern::Whole) + "/" + two(month))});
+                                              : formatNumber(year, Pattern::Whole) + "/" + twoDigits(month))});
     }
     return ticks;
   }

@@ -1,10 +1,10 @@
 #include "report/cli/file_labels.h"
+#include "core/utf8_path.h"
+#include "files/test_files.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <map>
-
-#include "files/sample_file_name.h"
 
 namespace kelvora::report {
 namespace {
@@ -14,8 +14,7 @@ namespace fs = std::filesystem;
 // system (Windows' paths name it "\\", and their parts are wide).
 std::string utf8Part(const fs::path& part) {
   if (part == part.root_directory()) return "/";
-  const std::u8string text = part.u8string();
-  return {text.begin(), text.end()};
+  return utf8FromPath(part);
 }
 
 // The parts of a path from its file name back to its root, the file name
@@ -26,7 +25,7 @@ std::vector<std::string> partsFromTheEnd(const std::string& path) {
   for (const fs::path& part : p)
     if (!part.empty()) parts.push_back(utf8Part(part));
   std::reverse(parts.begin(), parts.end());
-  if (!parts.empty() && parts[0].size() > 4 && parts[0].ends_with(".csv")) parts[0].resize(parts[0].size() - 4);
+  if (!parts.empty()) parts[0] = sampleBaseName(parts[0]);
   return parts;
 }
 

@@ -4,7 +4,8 @@
 #include <system_error>
 
 #include "core/numbers.h"
-#include "files/sample_file_name.h"
+#include "core/time_text.h"
+#include "core/utf8_path.h"
 #include "files/sample_resume.h"
 #include "history/earlier_tests.h"
 #include "history/sample_import.h"
@@ -19,11 +20,6 @@ using history::HistoryStore;
 using history::TestRow;
 
 constexpr std::string_view kPrefix = "kelvora-report: ";
-
-std::string utf8Of(const fs::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
 
 // Names the damaged rows of a cell on err; the others are shown.
 void nameDamaged(const std::vector<std::string>& damaged, std::ostream& err) {
@@ -106,7 +102,7 @@ OpenedHistory openHistory(const Options& options, const HistoryAccess& access, b
   const std::string shown = history::targetText(target);
   std::error_code ec;
   if (!forWriting && target.engine == history::SqlEngine::Sqlite && !fs::exists(target.sqliteFile, ec)) {
-    opened.problem = "履歴データベースがありません: " + utf8Of(target.sqliteFile);
+    opened.problem = "履歴データベースがありません: " + utf8FromPath(target.sqliteFile);
     return opened;
   }
   if (access.connect) opened.connection = access.connect(target);
@@ -158,7 +154,7 @@ std::optional<CellPast> cellPastOf(HistoryStore& store, const results::FileRepor
   TestRow test = history::keyOfSampleFile(pathFromUtf8(report.path));
   test.firstLine = report.firstStamp;
   past.cell = test.cell;
-  test.started = history::historyStamp(report.summary->start);
+  test.started = historyStampOf(report.summary->start);
   if (const std::optional<history::FileDigest> digest = history::digestOf(pathFromUtf8(report.path)))
     test.sha256 = digest->sha256;
   if (const std::optional<std::string> first = firstDataLine(pathFromUtf8(report.path)))

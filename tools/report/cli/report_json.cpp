@@ -5,6 +5,7 @@
 
 #include "core/load_tables.h"
 #include "core/numbers.h"
+#include "core/time_text.h"
 #include "report/cli/history_report.h"
 #include "report/cli/json_fields.h"
 #include "report/cli/report_words.h"
@@ -52,13 +53,13 @@ std::string alarmObject(const std::pair<const int, results::AlarmSeen>& alarm) {
 std::string gapObject(const results::TimeGap& gap) {
   return "{\"from\": " + isoTime(gap.from) + ", \"to\": " + isoTime(gap.to) +
          ", \"seconds\": " + whole(static_cast<std::uint64_t>(gap.seconds)) +
-         ", \"duration\": " + jsonString(results::durationText(gap.seconds)) + "}";
+         ", \"duration\": " + jsonString(durationText(gap.seconds)) + "}";
 }
 
 std::string awayObject(const results::TimeGap& away) {
   return "{\"from\": " + isoTime(away.from) + ", \"to\": " + isoTime(away.to) +
          ", \"seconds\": " + formatNumber(away.seconds, Pattern::Whole) +
-         ", \"duration\": " + jsonString(results::signedDurationText(away.seconds)) + "}";
+         ", \"duration\": " + jsonString(signedDurationText(away.seconds)) + "}";
 }
 
 std::string pulseObject(const results::RecordedPulse& p) {
@@ -112,9 +113,9 @@ Fields fieldsOf(const results::FileReport& report) {
                                   {"start", isoTime(s.start)},
                                   {"end", isoTime(s.end)},
                                   {"duration_s", whole(static_cast<std::uint64_t>(s.durationSec))},
-                                  {"duration", jsonString(results::durationText(s.durationSec))},
+                                  {"duration", jsonString(durationText(s.durationSec))},
                                   {"elapsed_s", whole(static_cast<std::uint64_t>(s.elapsedSec))},
-                                  {"elapsed", jsonString(results::durationText(s.elapsedSec))},
+                                  {"elapsed", jsonString(durationText(s.elapsedSec))},
                                   {"capacity_ah", formatRoundTrip(s.capacityAh)},
                                   {"energy_wh", formatRoundTrip(s.energyWh)},
                                   {"energy_from", jsonString(s.everyReading ? "voltage x current of every reading"

@@ -4,6 +4,7 @@
 
 #include "core/load_tables.h"
 #include "core/numbers.h"
+#include "core/time_text.h"
 #include "report/cli/report_words.h"
 #include "results/figure_text.h"
 
@@ -61,8 +62,8 @@ void writeTextReport(std::ostream& out, const results::FileReport& report) {
   const results::RunSummary& s = *report.summary;
   row(out, "start", s.start);
   row(out, "end", s.end);
-  row(out, "duration", results::durationText(s.durationSec));
-  row(out, "elapsed", results::durationText(s.elapsedSec) + ", the test clock of the last line");
+  row(out, "duration", durationText(s.durationSec));
+  row(out, "elapsed", durationText(s.elapsedSec) + ", the test clock of the last line");
   row(out, "capacity", results::figureText(s.capacityAh) + " Ah");
   row(out, "energy",
       results::figureText(s.energyWh) +
@@ -85,7 +86,7 @@ void writeTextReport(std::ostream& out, const results::FileReport& report) {
   }
   label = "gaps";
   for (const results::TimeGap& gap : s.gaps) {
-    row(out, label, results::durationText(gap.seconds) + " from " + gap.from + " to " + gap.to);
+    row(out, label, durationText(gap.seconds) + " from " + gap.from + " to " + gap.to);
     label = "";
   }
   if (s.moreGaps) row(out, "", "more gaps not listed");
@@ -93,7 +94,7 @@ void writeTextReport(std::ostream& out, const results::FileReport& report) {
   label = "away";
   for (const results::TimeGap& away : s.away) {
     row(out, label,
-        results::signedDurationText(away.seconds) + " from " + away.from + " to " + away.to +
+        signedDurationText(away.seconds) + " from " + away.from + " to " + away.to +
             ", the program was away: counted nothing");
     label = "";
   }

@@ -1,6 +1,7 @@
 #include "report/cli/report_words.h"
 
 #include "core/numbers.h"
+#include "core/time_text.h"
 #include "results/figure_text.h"
 
 namespace kelvora::report {
@@ -74,7 +75,7 @@ std::string criteriaWords(const TestResult& r, double capacityAh, const Resistan
 
 std::string gapNote(const results::RunSummary& summary) {
   return "each longer than " + formatNumber(results::GapFinder::kPeriods, Pattern::Whole) + " sample periods of " +
-         results::durationText(summary.samplePeriodSec) + "; the figures integrate across them";
+         durationText(summary.samplePeriodSec) + "; the figures integrate across them";
 }
 
 }  // namespace kelvora::report

@@ -1,0 +1,73 @@
+#include "files/test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/utf8_path.h"
+#include "support/case_names.h"
+
+namespace kelvora {
+namespace {
+
+struct BaseCase {
+  const char* name;
+  const char* base;
+  const char* sample;
+  const char* resistance;
+};
+
+class TestFileNames : public ::testing::TestWithParam<BaseCase> {};
+
+TEST_P(TestFileNames, AreTheBaseNameWithTheirEndings) {
+  const BaseCase& c = GetParam();
+  EXPECT_EQ(sampleFileName(c.base), c.sample);
+  EXPECT_EQ(resistanceFileName(c.base), c.resistance);
+  EXPECT_EQ(sampleBaseName(c.sample), c.base);
+  EXPECT_EQ(resistancePathOf(c.sample), c.resistance);
+  EXPECT_EQ(sampleFilePath("lab", c.base), std::filesystem::path("lab") / pathFromUtf8(c.sample));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, TestFileNames,
+                         ::testing::Values(BaseCase{"plain", "cell", "cell.csv", "cell_IR.csv"},
+                                           BaseCase{"with a counter", "電池_001", "電池_001.csv", "電池_001_IR.csv"},
+                                           BaseCase{"with a dot", "run.2", "run.2.csv", "run.2_IR.csv"},
+                                           BaseCase{"ending in csv", "csv", "csv.csv", "csv_IR.csv"}),
+                         test::RowName());
+
+TEST(SampleBaseName, TakesOffOnlyAnEndingAfterAName) {
+  EXPECT_EQ(sampleBaseName(".csv"), ".csv");
+  EXPECT_EQ(sampleBaseName("cell"), "cell");
+  EXPECT_EQ(sampleBaseName("cell.CSV"), "cell.CSV");
+}
+
+TEST(ResistancePath, IsTheSampleFilesBaseWithIrBeforeItsExtension) {
+  EXPECT_EQ(resistancePathOf("data/電池_001.csv"), "data/電池_001_IR.csv");
+  EXPECT_EQ(resistancePathOf("C:\\data\\run.CSV"), "C:\\data\\run_IR.csv");
+  EXPECT_EQ(resistancePathOf("data/run"), "data/run_IR.csv");
+}
+
+struct FoundCase {
+  const char* name;
+  const char* fileName;
+  bool sample;
+};
+
+class FoundSampleFile : public ::testing::TestWithParam<FoundCase> {};
+
+TEST_P(FoundSampleFile, IsACsvButNoInternalResistanceFile) {
+  EXPECT_EQ(namesSampleFile(GetParam().fileName), GetParam().sample);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, FoundSampleFile,
+                         ::testing::Values(FoundCase{"sample", "cell.csv", true},
+                                           FoundCase{"upper case", "CELL.CSV", true},
+                                           FoundCase{"internal resistance", "cell_IR.csv", false},
+                                           FoundCase{"internal resistance upper case", "cell_ir.CSV", false},
+                                           FoundCase{"only the ending", ".csv", false},
+                                           FoundCase{"other ending", "cell.txt", false},
+                                           FoundCase{"kept aside", "cell.csv.unreadable", false}),
+                         test::RowName());
+
+}  // namespace
+}  // namespace kelvora
