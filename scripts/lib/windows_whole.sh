@@ -35,7 +35,7 @@ kelvora_third_party_folder() {
 kelvora_build_windows_whole() {
   local dir=$1 third_party
   shift
-  kelvora_qt=${KELVORA_QT_WINDOWS:-/var/cache/kelvora/qt-6.4.2-mingw}
+  kelvora_qt=${KELVORA_QT_WINDOWS:-/var/cache/kelvora/qt-6.4.2-mingw-net}
   third_party=$(kelvora_third_party_folder) || {
     echo "No third-party sources for Qt for Windows: set KELVORA_THIRD_PARTY or put them in ../shared/third-party" >&2
     return 1
