@@ -34,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto again = kelvora::parseResults(kelvora::resultsText(*results), &damaged);
     if (!again || *again != *results || damaged != 0) std::abort();
   }
-  const kelvora::history::HistorySettingsReading history = kelvora::history::parseHistorySettings(text, "/bench");
+  const kelvora::HistorySettingsReading history = kelvora::parseHistorySettings(text, "/bench");
   if (history.settings.has_value() == !history.problem.empty()) std::abort();
-  (void)kelvora::history::databaseArgument(text);
+  (void)kelvora::databaseArgument(text);
   return 0;
 }

@@ -18,20 +18,20 @@ void check(bool ok) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
-  kelvora::results::LineReader reader(in, 1024);
-  kelvora::results::RunFigures figures(true);
-  kelvora::results::LineReader::Line line;
-  kelvora::results::Interval interval{};
+  kelvora::LineReader reader(in, 1024);
+  kelvora::RunFigures figures(true);
+  kelvora::LineReader::Line line;
+  kelvora::Interval interval{};
   std::string why;
   while (reader.next(line)) {
     check(line.text.size() <= 1024);
     if (!line.tooLong && !figures.addLine(line.text, interval, why)) check(!why.empty());
   }
   if (figures.empty()) return 0;
-  const kelvora::results::RunSummary s = figures.summary();
+  const kelvora::RunSummary s = figures.summary();
   check(std::isfinite(s.capacityAh) && std::isfinite(s.energyWh) && std::isfinite(s.meanAmps));
   check(s.capacityAh >= 0 && s.minVolts <= s.startVolts);
-  check(figures.curve().buckets().size() <= kelvora::results::CurveEnvelope::kDefaultBuckets);
+  check(figures.curve().buckets().size() <= kelvora::CurveEnvelope::kDefaultBuckets);
   check(figures.curve().samples() == s.lines);
   return 0;
 }

@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
   kelvora::State state;
   state.Tables.fill();
   kelvora::SampleLog log(state, time, prompter, std::filesystem::temp_directory_path());
-  kelvora::results::LiveRuns live;
+  kelvora::LiveRuns live;
   for (kelvora::Channel ch : kelvora::kChannels) {
     live.sampleFileStarted(ch, "bench-ch" + std::to_string(ch.number()));
     state.Setting[ch].EndVolt = 10.5;

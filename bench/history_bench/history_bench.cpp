@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 using kelvora::formatNumber;
 using kelvora::Pattern;
 using kelvora::twoDigits;
-using namespace kelvora::history;
+using namespace kelvora;
 
 constexpr int kFiles = 1000;
 constexpr int kLinesPerFile = 300;

@@ -81,10 +81,10 @@ int main() {
   double withEnvelope = 0;
   withEnvelope = secondsOf([&] {
     std::ostringstream problems;
-    if (!kelvora::results::readSampleFile(million.string(), true, problems).summary) status = 1;
+    if (!kelvora::readSampleFile(million.string(), true, problems).summary) status = 1;
   });
   const double envelopeAlone = secondsOf([] {
-    kelvora::results::CurveEnvelope envelope;
+    kelvora::CurveEnvelope envelope;
     for (std::int64_t i = 0; i < kLines; ++i)
       envelope.add({static_cast<double>(i), 12.6 - static_cast<double>(i) * 1e-6, 2.0});
     if (envelope.samples() != static_cast<std::uint64_t>(kLines)) std::abort();

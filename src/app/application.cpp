@@ -97,7 +97,7 @@ struct Application::Parts {
     wireTestOptions(state, platform.clock(), folder);
     wireNotices(state, folder);
     wireHistory(state, platform.clock(), folder);
-    keeper.setLastSampleOf(results::lastSampleLine);
+    keeper.setLastSampleOf(lastSampleLine);
     // The journal follows what each load took and what its test has drawn.
     poll.setSettingsTaken([this](Channel ch) { keeper.onSettingsTaken(ch); });
     keeper.setMeter(options.meter());
@@ -137,19 +137,18 @@ struct Application::Parts {
   void wireTestOptions(State& state, const Clock& clock, const std::filesystem::path& folder) {
     poll.setReadingStored([this](Channel ch) { options.onReadingStored(ch); });
     discharge.setSoFarOf([&state, folder](Channel ch) {
-      const results::RunSummary s =
-          results::replayedFigures(sampleFilePath(folder, state.Run[ch].FileName), state.Options[ch].any());
+      const RunSummary s = replayedFigures(sampleFilePath(folder, state.Run[ch].FileName), state.Options[ch].any());
       return RunMeter::SoFar{s.capacityAh, s.energyWh};
     });
     discharge.setResultOf([this, &state](Channel ch) {
-      return results::endedTestResult(state, ch, liveRuns, options.meter().ampHours(ch), options.meter().wattHours(ch),
-                                      samples.firstLine(ch));
+      return endedTestResult(state, ch, liveRuns, options.meter().ampHours(ch), options.meter().wattHours(ch),
+                             samples.firstLine(ch));
     });
     discharge.events().listen([this, &state, &clock, folder](const TestTold& told) {
       const Channel ch = told.channel;
       if (told.event == TestEvent::Resumed) {
         const std::string& name = state.Run[ch].FileName;
-        results::replaySampleFile(liveRuns, ch, sampleFilePath(folder, name), name, state.Options[ch].any());
+        replaySampleFile(liveRuns, ch, sampleFilePath(folder, name), name, state.Options[ch].any());
       }
       if (!told.result) return;
       if (RunResults(folder).add(*told.result, clock.localNow())) {
@@ -176,21 +175,21 @@ struct Application::Parts {
   // of a failure and the recovery in the notices and of a cell's earlier
   // capacities in the graph window, each through the event loop.
   void wireHistory(const State& state, const Clock& clock, const std::filesystem::path& folder) {
-    const history::HistorySettingsReading reading = history::readHistorySettings(folder);
+    const HistorySettingsReading reading = readHistorySettings(folder);
     if (!reading.settings) {
       prompter->reportError(reading.problem + "\n試験の履歴はデータベースに記録されません。", kAppTitle);
       return;
     }
-    const history::HistorySettings settings = *reading.settings;
+    const HistorySettings settings = *reading.settings;
     // Without the engine's driver nothing would ever be written: said once, at the start.
-    if (auto missing = history::QtSqlConnection::driverProblem(settings.target.engine)) {
+    if (auto missing = QtSqlConnection::driverProblem(settings.target.engine)) {
       prompter->reportError(*missing + "\n試験の履歴はデータベースに記録されません。", kAppTitle);
       return;
     }
     const QByteArray host = QSysInfo::machineHostName().toUtf8();
     const std::string bench = settings.bench.empty() ? std::string(host.constData(), host.size()) : settings.bench;
-    historyWriter = std::make_unique<history::HistoryWriter>(
-        [target = settings.target] { return std::make_unique<history::QtSqlConnection>(target); },
+    historyWriter = std::make_unique<HistoryWriter>(
+        [target = settings.target] { return std::make_unique<QtSqlConnection>(target); },
         [this, &clock](const std::string& text) {
           QMetaObject::invokeMethod(
               &window, [this, &clock, text] { notices.addNotice(clock.localNow(), text); }, Qt::QueuedConnection);
@@ -227,14 +226,14 @@ struct Application::Parts {
   std::unique_ptr<Prompter> dialogBoxes;
   PerChannel<PanelRefresh> panels;
   LampRefresh lamp;
-  results::LiveRuns liveRuns;
+  LiveRuns liveRuns;
   GraphWindow graph;
   TestOptionsDialog optionsDialog;
   std::unique_ptr<Announcer> announcer;
   std::unique_ptr<EventNotices> eventNotices;
   std::unique_ptr<HistoryRecorder> recorder;
   // Last, so it goes first: its thread ends before what it tells of does.
-  std::unique_ptr<history::HistoryWriter> historyWriter;
+  std::unique_ptr<HistoryWriter> historyWriter;
 };
 
 Application::Application(PlatformServices& platform, std::filesystem::path programFolder)

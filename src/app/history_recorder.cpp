@@ -11,7 +11,7 @@
 namespace kelvora {
 
 HistoryRecorder::HistoryRecorder(const State& state, const Clock& clock, std::filesystem::path programFolder,
-                                 std::string bench, history::HistoryWriter& writer, const SampleLog& samples)
+                                 std::string bench, HistoryWriter& writer, const SampleLog& samples)
     : state_(state),
       clock_(clock),
       folder_(std::move(programFolder)),
@@ -19,9 +19,9 @@ HistoryRecorder::HistoryRecorder(const State& state, const Clock& clock, std::fi
       writer_(writer),
       samples_(samples) {}
 
-history::TestRow HistoryRecorder::runningRow(Channel channel, const std::string& fileName, std::string started) const {
+TestRow HistoryRecorder::runningRow(Channel channel, const std::string& fileName, std::string started) const {
   const ChannelSetting& setting = state_.Setting[channel];
-  history::TestRow row = history::keyOfSampleFile(sampleFilePath(folder_, fileName));
+  TestRow row = keyOfSampleFile(sampleFilePath(folder_, fileName));
   row.bench = bench_;
   row.channel = channel.number();
   row.address = setting.Address;
@@ -29,7 +29,7 @@ history::TestRow HistoryRecorder::runningRow(Channel channel, const std::string&
   if (setting.UseModel >= 0 && static_cast<std::size_t>(setting.UseModel) < models.size())
     row.model = models[static_cast<std::size_t>(setting.UseModel)];
   row.started = std::move(started);
-  row.state = history::TestState::Running;
+  row.state = TestState::Running;
   return row;
 }
 
@@ -39,12 +39,12 @@ void HistoryRecorder::sampleFileStarted(Channel channel, const std::string& file
 }
 
 void HistoryRecorder::sampleLineWritten(Channel channel, std::string_view line) {
-  history::TestRow& row = rows_[channel];
+  TestRow& row = rows_[channel];
   if (!row.firstLine.empty() || row.filePath.empty()) return;
   const std::optional<std::string> stamp = dataLineStamp(line);
   if (!stamp) return;
   row.firstLine = *stamp;
-  row.settings = history::settingsOfLine(line).value_or(history::TestSettings{});
+  row.settings = settingsOfLine(line).value_or(TestSettings{});
   writer_.save(row, false);
   askPast(channel, row);
 }
@@ -63,32 +63,32 @@ void HistoryRecorder::onTestEvent(const TestTold& told) {
       rows_[channel] = runningRow(channel, run.FileName, stamp ? historyStampOf(*stamp) : std::string());
       if (!stamp) return;  // saved with the first line that reaches the file
       rows_[channel].firstLine = *stamp;
-      rows_[channel].settings = history::settingsOfLine(first).value_or(history::TestSettings{});
+      rows_[channel].settings = settingsOfLine(first).value_or(TestSettings{});
       writer_.save(rows_[channel], false);
       askPast(channel, rows_[channel]);
       return;
     }
     case TestEvent::Ended: {
-      history::TestRow& row = rows_[channel];
+      TestRow& row = rows_[channel];
       if (row.firstLine.empty()) return;  // no sample reached a file: no test to keep
       row.endReason = std::string(endReasonText(run.EndCause));
-      writer_.save(row, true, std::optional<history::HandedResult>(told.result));
+      writer_.save(row, true, std::optional<HandedResult>(told.result));
       row = {};
       return;
     }
   }
 }
 
-void HistoryRecorder::askPast(Channel channel, const history::TestRow& row) {
+void HistoryRecorder::askPast(Channel channel, const TestRow& row) {
   if (!pastTold_) return;
-  writer_.read([told = pastTold_, channel, row](history::HistoryStore* store) {
+  writer_.read([told = pastTold_, channel, row](HistoryStore* store) {
     if (store == nullptr) return;
     std::vector<PastCapacity> past;
-    for (const history::EarlierTest& e : history::latestEarlier(store->earlierTests(row), kPastCapacitiesShown)) {
-      const history::TestRow& t = e.row;
+    for (const EarlierTest& e : latestEarlier(store->earlierTests(row), kPastCapacitiesShown)) {
+      const TestRow& t = e.row;
       const double percent = t.ratedAh > 0 ? t.capacityAh / t.ratedAh * 100 : -1;
-      past.push_back({t.started.substr(0, 10), t.capacityAh, percent,
-                      e.sameSettings ? std::string() : history::settingsText(t.settings)});
+      past.push_back(
+          {t.started.substr(0, 10), t.capacityAh, percent, e.sameSettings ? std::string() : settingsText(t.settings)});
     }
     told(channel, row.cell, past);
   });

@@ -27,7 +27,7 @@ class HistoryRecorder : public SampleSink {
   using PastTold = std::function<void(Channel, const std::string& cell, const std::vector<PastCapacity>&)>;
 
   HistoryRecorder(const State& state, const Clock& clock, std::filesystem::path programFolder, std::string bench,
-                  history::HistoryWriter& writer, const SampleLog& samples);
+                  HistoryWriter& writer, const SampleLog& samples);
 
   void setPastTold(PastTold told) { pastTold_ = std::move(told); }
 
@@ -36,16 +36,16 @@ class HistoryRecorder : public SampleSink {
   void onTestEvent(const TestTold& told);
 
  private:
-  history::TestRow runningRow(Channel channel, const std::string& fileName, std::string started) const;
-  void askPast(Channel channel, const history::TestRow& row);
+  TestRow runningRow(Channel channel, const std::string& fileName, std::string started) const;
+  void askPast(Channel channel, const TestRow& row);
 
   const State& state_;
   const Clock& clock_;
   std::filesystem::path folder_;
   std::string bench_;
-  history::HistoryWriter& writer_;
+  HistoryWriter& writer_;
   const SampleLog& samples_;
-  PerChannel<history::TestRow> rows_;  // the running test's row of each channel
+  PerChannel<TestRow> rows_;  // the running test's row of each channel
   PastTold pastTold_;
 };
 

@@ -23,9 +23,7 @@
 namespace kelvora {
 namespace {
 
-using results::AxisTick;
-using results::CurveEnvelope;
-using Quantity = results::CurveEnvelope::Quantity;
+using Quantity = CurveEnvelope::Quantity;
 
 const QColor kFrame(80, 80, 80);
 const QColor kGrid(225, 225, 225);
@@ -58,7 +56,7 @@ QString tickText(const AxisTick& tick) { return QString::fromStdString(tick.labe
 
 // The axes of a chart, from the runs it shows.
 struct ChartScales {
-  results::TimeUnit unit{1, "s"};
+  TimeUnit unit{1, "s"};
   Axis time, volts, amps;
 };
 
@@ -84,7 +82,7 @@ ChartScales scalesOf(const std::vector<ChartRun>& runs) {
     if (run.showEndVolts) volts.take(run.endVolts);
     if (!run.curve || run.curve->empty()) continue;
     time.take(run.curve->lastAt());
-    for (const results::CurveBucket& b : run.curve->buckets()) {
+    for (const CurveBucket& b : run.curve->buckets()) {
       volts.take(b.volts.min);
       volts.take(b.volts.max);
       if (!b.hasAmps) continue;
@@ -96,10 +94,10 @@ ChartScales scalesOf(const std::vector<ChartRun>& runs) {
   if (volts.empty()) volts.take(0);
   if (amps.empty()) amps.take(0);
   ChartScales scales;
-  scales.unit = results::timeUnitFor(time.high);
-  scales.time = Axis{results::axisTicks(0, time.high / scales.unit.seconds, true)};
-  scales.volts = Axis{results::axisTicks(volts.low, volts.high, false, kVoltTicks)};
-  scales.amps = Axis{results::axisTicks(amps.low, amps.high, true, kAmpTicks)};
+  scales.unit = timeUnitFor(time.high);
+  scales.time = Axis{axisTicks(0, time.high / scales.unit.seconds, true)};
+  scales.volts = Axis{axisTicks(volts.low, volts.high, false, kVoltTicks)};
+  scales.amps = Axis{axisTicks(amps.low, amps.high, true, kAmpTicks)};
   return scales;
 }
 
@@ -189,7 +187,7 @@ QPolygonF bandLine(const CurveEnvelope& curve, Quantity quantity, const Axis& ax
   const double to = scales.time.high() * scales.unit.seconds;
   QPolygonF polygon;
   QPoint lastPixel(INT_MIN, INT_MIN);
-  for (const results::LinePoint& pt : curve.lineInColumns(quantity, from, to, columns)) {
+  for (const LinePoint& pt : curve.lineInColumns(quantity, from, to, columns)) {
     const QPointF at(scales.time.map(pt.seconds / scales.unit.seconds, band.left(), band.right()),
                      axis.map(pt.value, band.bottom(), band.top()));
     const QPoint pixel = at.toPoint();

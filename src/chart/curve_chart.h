@@ -14,7 +14,7 @@ namespace kelvora {
 // One run on a discharge chart.
 struct ChartRun {
   QString label;
-  const results::CurveEnvelope* curve = nullptr;  // not owned; may be empty
+  const CurveEnvelope* curve = nullptr;  // not owned; may be empty
   double endVolts = 0;
   bool showEndVolts = true;
   std::size_t index = 0;  // picks the colour and, beyond twelve runs, a marker (chart_style.h)

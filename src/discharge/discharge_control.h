@@ -45,7 +45,7 @@ class DischargeControl {
   // The sample files the tests write into.
   const SampleLog& samples() const { return samples_; }
   // What an ended test leaves: its result, handed to every listener of the end
-  // (results::endedTestResult, wired by the owner); its grade goes into the
+  // (endedTestResult, wired by the owner); its grade goes into the
   // run's EndGrade before anyone is told.
   void setResultOf(std::function<std::optional<TestResult>(Channel)> resultOf) { resultOf_ = std::move(resultOf); }
   // What the sample file of a test taken up again holds so far, handed to every

@@ -5,7 +5,7 @@
 
 #include "core/calendar.h"
 
-namespace kelvora::history {
+namespace kelvora {
 
 namespace {
 
@@ -81,4 +81,4 @@ CapacityTrend capacityTrend(const std::vector<TestRow>& tests) {
   return trend;
 }
 
-}  // namespace kelvora::history
+}  // namespace kelvora

@@ -7,7 +7,7 @@
 
 #include "history/history_test.h"
 
-namespace kelvora::history {
+namespace kelvora {
 
 // How a cell's capacity went over its complete tests (a running test has no
 // capacity yet).
@@ -35,4 +35,4 @@ CapacityTrend capacityTrend(const std::vector<TestRow>& tests);
 // "YYYY-MM-DD hh:mm:ss"; nothing for any other text.
 std::optional<std::int64_t> stampSeconds(std::string_view stamp);
 
-}  // namespace kelvora::history
+}  // namespace kelvora

@@ -1,6 +1,6 @@
 #include "history/cell_name.h"
 
-namespace kelvora::history {
+namespace kelvora {
 
 std::string cellNameOf(std::string_view fileName) {
   if (const std::size_t slash = fileName.find_last_of("/\\"); slash != std::string_view::npos)
@@ -21,4 +21,4 @@ std::string cellNameOf(std::string_view fileName) {
   return std::string(fileName);
 }
 
-}  // namespace kelvora::history
+}  // namespace kelvora

@@ -5,7 +5,7 @@
 #include "history/cell_name.h"
 #include "history/stored_path.h"
 
-namespace kelvora::history {
+namespace kelvora {
 
 TestRow keyOfSampleFile(const std::filesystem::path& file) {
   std::error_code ec;
@@ -25,4 +25,4 @@ std::vector<EarlierTest> latestEarlier(const EarlierTests& earlier, std::size_t 
   return latest;
 }
 
-}  // namespace kelvora::history
+}  // namespace kelvora

@@ -6,7 +6,7 @@
 #include "history/history_store.h"
 #include "history/history_test.h"
 
-namespace kelvora::history {
+namespace kelvora {
 
 // A sample file as the history keys it, as an import names it: its path as a
 // row keeps it (absolute and normal) and its cell.
@@ -16,4 +16,4 @@ TestRow keyOfSampleFile(const std::filesystem::path& file);
 // latest first.
 std::vector<EarlierTest> latestEarlier(const EarlierTests& earlier, std::size_t count);
 
-}  // namespace kelvora::history
+}  // namespace kelvora

@@ -8,7 +8,7 @@
 #include "core/numbers.h"
 #include "core/utf8_path.h"
 
-namespace kelvora::history {
+namespace kelvora {
 
 namespace fs = std::filesystem;
 
@@ -187,4 +187,4 @@ std::string targetText(const DatabaseTarget& t) {
          t.database;
 }
 
-}  // namespace kelvora::history
+}  // namespace kelvora

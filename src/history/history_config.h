@@ -6,7 +6,7 @@
 
 #include "history/sql_connection.h"
 
-namespace kelvora::history {
+namespace kelvora {
 
 inline constexpr const char* kHistoryDatabaseName = "kelvora-history.sqlite";
 inline constexpr const char* kHistorySettingsName = "kelvora-history.txt";
@@ -46,4 +46,4 @@ HistorySettingsReading databaseArgument(std::string_view argument);
 // "SQLite /path/kelvora-history.sqlite", "PostgreSQL user@host:5432/database".
 std::string targetText(const DatabaseTarget& target);
 
-}  // namespace kelvora::history
+}  // namespace kelvora

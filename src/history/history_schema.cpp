@@ -6,7 +6,7 @@
 
 #include "core/numbers.h"
 
-namespace kelvora::history {
+namespace kelvora {
 
 namespace {
 
@@ -148,4 +148,4 @@ std::optional<std::string> prepareSchema(SqlConnection& db) {
   return problem;
 }
 
-}  // namespace kelvora::history
+}  // namespace kelvora

@@ -4,7 +4,7 @@
 
 #include "history/sql_connection.h"
 
-namespace kelvora::history {
+namespace kelvora {
 
 // The schema's version this program writes. A database of a later version
 // (a newer Kelvora on another bench) is left alone.
@@ -19,4 +19,4 @@ std::optional<std::string> prepareSchema(SqlConnection& db);
 // The version a database holds: 0 for none yet; nothing when it cannot be read.
 std::optional<int> schemaVersion(SqlConnection& db);
 
-}  // namespace kelvora::history
+}  // namespace kelvora

@@ -4,7 +4,7 @@
 
 #include "history/history_schema.h"
 
-namespace kelvora::history {
+namespace kelvora {
 
 namespace {
 
@@ -277,4 +277,4 @@ std::optional<std::int64_t> HistoryStore::renameCell(std::string_view from, std:
   return *n;
 }
 
-}  // namespace kelvora::history
+}  // namespace kelvora

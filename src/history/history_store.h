@@ -8,7 +8,7 @@
 #include "history/history_test.h"
 #include "history/sql_connection.h"
 
-namespace kelvora::history {
+namespace kelvora {
 
 // The tests of one cell, oldest first, and the rows of that cell that could
 // not be read (named by bench and file, with what is wrong).
@@ -64,4 +64,4 @@ class HistoryStore {
   SqlConnection& db_;
 };
 
-}  // namespace kelvora::history
+}  // namespace kelvora

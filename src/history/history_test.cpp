@@ -1,6 +1,6 @@
 #include "history/history_test.h"
 
-namespace kelvora::history {
+namespace kelvora {
 
 std::string_view stateText(TestState state) { return state == TestState::Running ? "running" : "complete"; }
 
@@ -10,4 +10,4 @@ std::optional<TestState> stateOf(std::string_view text) {
   return std::nullopt;
 }
 
-}  // namespace kelvora::history
+}  // namespace kelvora

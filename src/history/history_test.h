@@ -5,7 +5,7 @@
 
 #include "history/test_settings.h"
 
-namespace kelvora::history {
+namespace kelvora {
 
 // Where a test stands in the history: its row is written when its sample file
 // is made and completed when it ends; a test taken up again is running again.
@@ -61,4 +61,4 @@ struct TestRow {
 std::string_view stateText(TestState state);
 std::optional<TestState> stateOf(std::string_view text);
 
-}  // namespace kelvora::history
+}  // namespace kelvora

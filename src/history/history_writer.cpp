@@ -6,7 +6,7 @@
 #include "history/sample_row.h"
 #include "history/stored_path.h"
 
-namespace kelvora::history {
+namespace kelvora {
 
 HistoryWriter::HistoryWriter(Connect connect, Report report, std::chrono::milliseconds retryEvery)
     : connect_(std::move(connect)), report_(std::move(report)), retryEvery_(retryEvery), thread_([this] { loop(); }) {}
@@ -190,4 +190,4 @@ void HistoryWriter::failed(const std::string& problem) {
   if (report_) report_(problem + "（履歴は後で書き込みます。試験は続きます）");
 }
 
-}  // namespace kelvora::history
+}  // namespace kelvora

@@ -15,7 +15,7 @@
 #include "history/sample_row.h"
 #include "history/sql_connection.h"
 
-namespace kelvora::history {
+namespace kelvora {
 
 // The history's writes, queued and done on a thread of its own, so that no
 // database ever holds up the bench: the caller only queues. A write that fails
@@ -83,4 +83,4 @@ class HistoryWriter {
   std::thread thread_;
 };
 
-}  // namespace kelvora::history
+}  // namespace kelvora

@@ -13,7 +13,7 @@
 #include "history/sample_row.h"
 #include "history/stored_path.h"
 
-namespace kelvora::history {
+namespace kelvora {
 
 namespace fs = std::filesystem;
 
@@ -155,4 +155,4 @@ std::string importSummary(const ImportCounts& c) {
          ", 読めない " + whole(c.unreadable) + (c.running > 0 ? ", 実行中 " + whole(c.running) : "");
 }
 
-}  // namespace kelvora::history
+}  // namespace kelvora

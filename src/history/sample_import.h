@@ -7,7 +7,7 @@
 
 #include "history/history_store.h"
 
-namespace kelvora::history {
+namespace kelvora {
 
 // What an import did with the sample files it found.
 struct ImportCounts {
@@ -44,4 +44,4 @@ ImportCounts importSampleFiles(HistoryStore& store, const std::vector<std::files
 // "取り込み: 追加 N, 更新 N, 既知 N, 読めない N", then ", 実行中 N" when tests were running.
 std::string importSummary(const ImportCounts& counts);
 
-}  // namespace kelvora::history
+}  // namespace kelvora

@@ -12,7 +12,7 @@
 #include "results/cell_grading.h"
 #include "results/sample_file.h"
 
-namespace kelvora::history {
+namespace kelvora {
 
 std::optional<FileDigest> digestOf(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -38,12 +38,12 @@ std::optional<FileDigest> digestOf(const std::filesystem::path& file) {
 bool completeFromFile(TestRow& row, const FileDigest& digest, std::ostream& err,
                       const std::optional<HandedResult>& handed) {
   const std::string file = fileText(row);
-  results::FileReport report = results::readSampleFile(file, false, err);
+  FileReport report = readSampleFile(file, false, err);
   if (!report.summary) return false;
-  const results::CellGrading grading = handed ? results::cellGradingWith(file, report.firstStamp, *handed, err)
-                                              : results::readCellGrading(file, report.firstStamp, err);
-  results::takeTestFigures(*report.summary, grading);
-  const results::RunSummary& s = *report.summary;
+  const CellGrading grading =
+      handed ? cellGradingWith(file, report.firstStamp, *handed, err) : readCellGrading(file, report.firstStamp, err);
+  takeTestFigures(*report.summary, grading);
+  const RunSummary& s = *report.summary;
   if (row.firstLine.empty()) row.firstLine = report.firstStamp;
   if (row.started.empty()) row.started = historyStampOf(s.start);
   row.ended = historyStampOf(s.end);
@@ -74,4 +74,4 @@ bool completeFromFile(TestRow& row, const FileDigest& digest, std::ostream& err,
   return true;
 }
 
-}  // namespace kelvora::history
+}  // namespace kelvora

@@ -7,7 +7,7 @@
 #include "files/run_results.h"
 #include "history/history_test.h"
 
-namespace kelvora::history {
+namespace kelvora {
 
 // An ended test's result as the program handed it to the history: nothing for
 // a test that left no results line (one without 試験条件).
@@ -32,4 +32,4 @@ std::optional<FileDigest> digestOf(const std::filesystem::path& file);
 bool completeFromFile(TestRow& row, const FileDigest& digest, std::ostream& err,
                       const std::optional<HandedResult>& handed = std::nullopt);
 
-}  // namespace kelvora::history
+}  // namespace kelvora

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace kelvora::history {
+namespace kelvora {
 
 namespace {
 
@@ -94,4 +94,4 @@ std::string sha256Hex(std::string_view bytes) {
   return hash.finishHex();
 }
 
-}  // namespace kelvora::history
+}  // namespace kelvora

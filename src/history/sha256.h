@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace kelvora::history {
+namespace kelvora {
 
 // SHA-256 over bytes given in pieces; the hash names a sample file in the
 // history, so the same file is known again wherever it was copied to.
@@ -27,4 +27,4 @@ class Sha256 {
 
 std::string sha256Hex(std::string_view bytes);
 
-}  // namespace kelvora::history
+}  // namespace kelvora

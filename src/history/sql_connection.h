@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-namespace kelvora::history {
+namespace kelvora {
 
 enum class SqlEngine { Sqlite, Postgres };
 
@@ -36,4 +36,4 @@ class SqlConnection {
   virtual SqlResult run(std::string_view sql, const std::vector<SqlValue>& params = {}) = 0;
 };
 
-}  // namespace kelvora::history
+}  // namespace kelvora

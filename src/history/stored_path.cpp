@@ -5,7 +5,7 @@
 #include "core/utf8_path.h"
 #include "files/text_encoding.h"
 
-namespace kelvora::history {
+namespace kelvora {
 
 namespace {
 
@@ -93,4 +93,4 @@ std::string fileText(const TestRow& row) {
   return bytes;
 }
 
-}  // namespace kelvora::history
+}  // namespace kelvora

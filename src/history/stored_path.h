@@ -4,7 +4,7 @@
 
 #include "history/history_test.h"
 
-namespace kelvora::history {
+namespace kelvora {
 
 // A sample file's path as the history keeps it: a text to show and search, and,
 // for a path whose bytes are no UTF-8 (names made on another system, as CP932
@@ -19,4 +19,4 @@ StoredPath storedPathOf(const std::filesystem::path& path);
 // The row's path as the file procedures take it (UTF-8 text, or the path's own bytes).
 std::string fileText(const TestRow& row);
 
-}  // namespace kelvora::history
+}  // namespace kelvora

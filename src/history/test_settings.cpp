@@ -6,7 +6,7 @@
 #include "core/load_tables.h"
 #include "files/sample_format.h"
 
-namespace kelvora::history {
+namespace kelvora {
 
 namespace {
 
@@ -48,4 +48,4 @@ std::string settingsText(const TestSettings& s) {
   return text + ", 終止 " + s.endVolts + " V";
 }
 
-}  // namespace kelvora::history
+}  // namespace kelvora

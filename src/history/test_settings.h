@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace kelvora::history {
+namespace kelvora {
 
 // The settings a test ran with, as its sample file's first data line names
 // them: the mode the load reported, its setpoint and the end voltage, each as
@@ -29,4 +29,4 @@ bool sameSettings(const TestSettings& a, const TestSettings& b);
 // "CC 2.000 A, 終止 10.500 V": the settings as the windows and the report show them.
 std::string settingsText(const TestSettings& settings);
 
-}  // namespace kelvora::history
+}  // namespace kelvora

@@ -10,7 +10,7 @@
 #include "core/numbers.h"
 #include "core/utf8_path.h"
 
-namespace kelvora::history {
+namespace kelvora {
 
 namespace {
 
@@ -153,4 +153,4 @@ SqlResult QtSqlConnection::run(std::string_view sql, const std::vector<SqlValue>
   return result;
 }
 
-}  // namespace kelvora::history
+}  // namespace kelvora

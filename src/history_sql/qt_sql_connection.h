@@ -6,7 +6,7 @@
 #include "history/history_config.h"
 #include "history/sql_connection.h"
 
-namespace kelvora::history {
+namespace kelvora {
 
 // SqlConnection through Qt SQL: QSQLITE for a file, QPSQL for a server. Each
 // object is a connection of its own under a name of its own, made, used and
@@ -36,4 +36,4 @@ class QtSqlConnection : public SqlConnection {
   bool open_ = false;
 };
 
-}  // namespace kelvora::history
+}  // namespace kelvora

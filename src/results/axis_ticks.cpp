@@ -6,7 +6,7 @@
 
 #include "core/numbers.h"
 
-namespace kelvora::results {
+namespace kelvora {
 namespace {
 
 // The finest step the labels can tell apart with their three decimals.
@@ -87,4 +87,4 @@ TimeUnit timeUnitFor(double longestSeconds) {
   return {1, "s"};
 }
 
-}  // namespace kelvora::results
+}  // namespace kelvora

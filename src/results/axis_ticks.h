@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-namespace kelvora::results {
+namespace kelvora {
 
 struct AxisTick {
   double value;
@@ -31,4 +31,4 @@ struct TimeUnit {
 };
 TimeUnit timeUnitFor(double longestSeconds);
 
-}  // namespace kelvora::results
+}  // namespace kelvora

@@ -8,7 +8,7 @@
 #include "core/numbers.h"
 #include "core/utf8_path.h"
 
-namespace kelvora::results {
+namespace kelvora {
 namespace {
 
 // The file keeps each resistance to 0.01 mΩ, so its sum may stray by half that a pulse.
@@ -78,4 +78,4 @@ void takeTestFigures(RunSummary& summary, const TestResult& r) {
   summary.everyReading = true;
 }
 
-}  // namespace kelvora::results
+}  // namespace kelvora

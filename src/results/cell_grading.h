@@ -9,7 +9,7 @@
 #include "results/resistance_file.h"
 #include "results/run_summary.h"
 
-namespace kelvora::results {
+namespace kelvora {
 
 // What a test with 試験条件 left beside its sample file: the pulses of its
 // internal-resistance file and the end and criteria the program noted in
@@ -46,4 +46,4 @@ CellGrading cellGradingWith(const std::string& samplePath, std::string_view star
 void takeTestFigures(RunSummary& summary, const CellGrading& grading);
 void takeTestFigures(RunSummary& summary, const TestResult& result);
 
-}  // namespace kelvora::results
+}  // namespace kelvora

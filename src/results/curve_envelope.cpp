@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace kelvora::results {
+namespace kelvora {
 namespace {
 
 SpanOfValues spanOf(double value, double at) { return {value, value, value, value, at, at}; }
@@ -155,4 +155,4 @@ std::vector<LinePoint> CurveEnvelope::lineInColumns(Quantity quantity, double fr
   return line;
 }
 
-}  // namespace kelvora::results
+}  // namespace kelvora

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace kelvora::results {
+namespace kelvora {
 
 struct CurvePoint {
   double seconds;  // real time since the first line
@@ -89,4 +89,4 @@ class CurveEnvelope {
   std::vector<CurveBucket> buckets_;
 };
 
-}  // namespace kelvora::results
+}  // namespace kelvora

@@ -4,7 +4,7 @@
 #include "files/sample_resume.h"
 #include "files/test_files.h"
 
-namespace kelvora::results {
+namespace kelvora {
 
 std::optional<TestResult> endedTestResult(const State& state, Channel channel, const LiveRuns& runs, double meterAh,
                                           double meterWh, std::string_view firstLine) {
@@ -30,4 +30,4 @@ std::optional<TestResult> endedTestResult(const State& state, Channel channel, c
   return r;
 }
 
-}  // namespace kelvora::results
+}  // namespace kelvora

@@ -6,7 +6,7 @@
 #include "files/run_results.h"
 #include "results/live_runs.h"
 
-namespace kelvora::results {
+namespace kelvora {
 
 // What the results file keeps of a channel's ended test with 試験条件: its Ah
 // and Wh as the run meter counted them over every reading (what its ends went
@@ -17,4 +17,4 @@ namespace kelvora::results {
 std::optional<TestResult> endedTestResult(const State& state, Channel channel, const LiveRuns& runs, double meterAh,
                                           double meterWh, std::string_view firstLine);
 
-}  // namespace kelvora::results
+}  // namespace kelvora

@@ -2,8 +2,8 @@
 
 #include "core/numbers.h"
 
-namespace kelvora::results {
+namespace kelvora {
 
 std::string figureText(double value) { return formatSignificant(value, 4, 3); }
 
-}  // namespace kelvora::results
+}  // namespace kelvora

@@ -2,7 +2,7 @@
 
 #include "files/sample_format.h"
 
-namespace kelvora::results {
+namespace kelvora {
 namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -43,4 +43,4 @@ std::optional<std::int64_t> elapsedSeconds(std::string_view text) {
   return *hours * 3600 + *minutes * 60 + *seconds;
 }
 
-}  // namespace kelvora::results
+}  // namespace kelvora

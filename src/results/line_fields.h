@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-namespace kelvora::results {
+namespace kelvora {
 
 // The pieces of a CSV data line that the sample file and the internal-resistance
 // file share: the comma-separated columns and the date, clock and elapsed texts.
@@ -32,4 +32,4 @@ bool splitFixed(std::string_view text, char sep, std::size_t firstWidth, int (&p
 // "0" of a start line.
 std::optional<std::int64_t> elapsedSeconds(std::string_view text);
 
-}  // namespace kelvora::results
+}  // namespace kelvora

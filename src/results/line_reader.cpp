@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace kelvora::results {
+namespace kelvora {
 
 LineReader::LineReader(std::istream& in, std::size_t maxLength)
     : in_(in), maxLength_(maxLength), buffer_(std::size_t{1} << 16) {}
@@ -78,4 +78,4 @@ LineReader::Line LineReader::finish(std::string_view text, bool ended, bool over
   return {text.substr(0, maxLength_), ++number_, ended, tooLong};
 }
 
-}  // namespace kelvora::results
+}  // namespace kelvora

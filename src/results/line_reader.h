@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kelvora::results {
+namespace kelvora {
 
 // Splits a byte stream into lines ended by LF, dropping a CR before it, while
 // holding at most one line: a line longer than the limit is handed out as soon as
@@ -46,4 +46,4 @@ class LineReader {
   bool failed_ = false;
 };
 
-}  // namespace kelvora::results
+}  // namespace kelvora

@@ -2,7 +2,7 @@
 
 #include "results/cell_grading.h"
 
-namespace kelvora::results {
+namespace kelvora {
 
 void LiveRuns::sampleFileStarted(Channel channel, const std::string& fileName) {
   Run& run = runs_[channel];
@@ -37,4 +37,4 @@ std::size_t LiveRuns::bytes() const {
   return total;
 }
 
-}  // namespace kelvora::results
+}  // namespace kelvora

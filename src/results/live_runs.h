@@ -9,7 +9,7 @@
 #include "files/sample_sink.h"
 #include "results/run_figures.h"
 
-namespace kelvora::results {
+namespace kelvora {
 
 // The figures of each channel's latest run, built from the lines as they go into
 // its sample file, with the reader's own parser and sums: when a test ends they
@@ -50,4 +50,4 @@ class LiveRuns : public SampleSink {
   std::uint64_t changes_ = 0;
 };
 
-}  // namespace kelvora::results
+}  // namespace kelvora

@@ -4,7 +4,7 @@
 
 #include "core/numbers.h"
 
-namespace kelvora::results {
+namespace kelvora {
 
 ProblemLog::ProblemLog(std::ostream& err, std::string file, std::size_t shownLimit)
     : err_(err), file_(std::move(file)), shownLimit_(shownLimit) {}
@@ -25,4 +25,4 @@ void ProblemLog::finish() {
   err_ << file_ << ": " << formatNumber(hidden, Pattern::Whole) << " more line problems not shown\n";
 }
 
-}  // namespace kelvora::results
+}  // namespace kelvora

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace kelvora::results {
+namespace kelvora {
 
 // Writes what is wrong with a file to the error stream as "FILE:LINE: text".
 // Only the first few line problems of a file are written; the rest are counted
@@ -29,4 +29,4 @@ class ProblemLog {
   std::uint64_t lineProblems_ = 0;
 };
 
-}  // namespace kelvora::results
+}  // namespace kelvora

@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-namespace kelvora::results {
+namespace kelvora {
 
 std::optional<std::string> notARegularFile(const std::filesystem::path& path, std::string_view aKind,
                                            std::string_view kinds) {
@@ -15,4 +15,4 @@ std::optional<std::string> notARegularFile(const std::filesystem::path& path, st
   return std::nullopt;
 }
 
-}  // namespace kelvora::results
+}  // namespace kelvora

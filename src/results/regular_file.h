@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace kelvora::results {
+namespace kelvora {
 
 // Why a path is no file to read ("cannot be opened: there is no such file", a
 // folder, a device or pipe), or nothing when it is a regular file or a link to
@@ -12,4 +12,4 @@ namespace kelvora::results {
 std::optional<std::string> notARegularFile(const std::filesystem::path& path, std::string_view aKind,
                                            std::string_view kinds);
 
-}  // namespace kelvora::results
+}  // namespace kelvora

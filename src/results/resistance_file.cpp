@@ -19,7 +19,7 @@
 #include "results/regular_file.h"
 #include "results/sample_line.h"
 
-namespace kelvora::results {
+namespace kelvora {
 namespace {
 namespace fs = std::filesystem;
 
@@ -138,4 +138,4 @@ ResistanceFileReading readResistanceFile(const std::string& samplePath, std::str
   return result;
 }
 
-}  // namespace kelvora::results
+}  // namespace kelvora

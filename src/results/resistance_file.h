@@ -7,7 +7,7 @@
 
 #include "core/test_options.h"
 
-namespace kelvora::results {
+namespace kelvora {
 
 // One pulse of an internal-resistance file (files/resistance_format.h).
 struct RecordedPulse {
@@ -55,4 +55,4 @@ bool isResistanceHeader(std::string_view line);
 // its number and left out.
 ResistanceFileReading readResistanceFile(const std::string& samplePath, std::string_view startStamp, std::ostream& err);
 
-}  // namespace kelvora::results
+}  // namespace kelvora

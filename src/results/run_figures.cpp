@@ -1,6 +1,6 @@
 #include "results/run_figures.h"
 
-namespace kelvora::results {
+namespace kelvora {
 
 bool RunFigures::addLine(std::string_view line, Interval& interval, std::string& why) {
   if (!parseSampleLine(line, sample_, why)) return false;
@@ -19,4 +19,4 @@ void RunFigures::clear() {
   loadCameOn_ = false;
 }
 
-}  // namespace kelvora::results
+}  // namespace kelvora

@@ -6,7 +6,7 @@
 #include "results/curve_envelope.h"
 #include "results/run_summary.h"
 
-namespace kelvora::results {
+namespace kelvora {
 
 // The figures of one run, built line by line from the data lines of its sample
 // file: the summary and, when asked for, the curve envelope. The report builds
@@ -40,4 +40,4 @@ class RunFigures {
   bool loadCameOn_ = false;  // a line so far drew current: the current line has begun
 };
 
-}  // namespace kelvora::results
+}  // namespace kelvora

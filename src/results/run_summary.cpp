@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
-namespace kelvora::results {
+namespace kelvora {
 namespace {
 
 // "YYYY/MM/DD hh:mm:ss" into a string whose buffer is reused from line to line.
@@ -95,4 +95,4 @@ RunSummary SummaryBuilder::finish() const {
   return s;
 }
 
-}  // namespace kelvora::results
+}  // namespace kelvora

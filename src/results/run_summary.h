@@ -8,7 +8,7 @@
 #include "results/sample_line.h"
 #include "results/time_gaps.h"
 
-namespace kelvora::results {
+namespace kelvora {
 
 struct AlarmSeen {
   std::uint64_t lines = 0;  // lines carrying the code
@@ -129,4 +129,4 @@ class SummaryBuilder {
   std::uint64_t drawnLines_ = 0;
 };
 
-}  // namespace kelvora::results
+}  // namespace kelvora

@@ -15,7 +15,7 @@
 #include "results/resistance_file.h"
 #include "results/run_figures.h"
 
-namespace kelvora::results {
+namespace kelvora {
 namespace {
 namespace fs = std::filesystem;
 
@@ -144,4 +144,4 @@ FileReport readSampleFile(const std::string& path, bool keepCurve, std::ostream&
   return report;
 }
 
-}  // namespace kelvora::results
+}  // namespace kelvora

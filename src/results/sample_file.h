@@ -8,7 +8,7 @@
 #include "results/curve_envelope.h"
 #include "results/run_summary.h"
 
-namespace kelvora::results {
+namespace kelvora {
 
 struct FileReport {
   std::string path;
@@ -45,4 +45,4 @@ struct FileReport {
 // Memory stays bounded by one line and, with keepCurve, by the curve envelope.
 FileReport readSampleFile(const std::string& path, bool keepCurve, std::ostream& err);
 
-}  // namespace kelvora::results
+}  // namespace kelvora

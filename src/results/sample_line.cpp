@@ -10,7 +10,7 @@
 #include "files/sample_format.h"
 #include "results/line_fields.h"
 
-namespace kelvora::results {
+namespace kelvora {
 namespace {
 
 using Column = SampleColumn;
@@ -127,4 +127,4 @@ bool drewCurrent(const Sample& sample) {
   return sample.load == LoadFlag::On || (sample.load == LoadFlag::Unknown && sample.amps > 0);
 }
 
-}  // namespace kelvora::results
+}  // namespace kelvora

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace kelvora::results {
+namespace kelvora {
 
 // Measured values beyond this magnitude cannot come from a load (its readings are
 // 32-bit counts of mV, mA, 0.1 W and 0.01 Ω); a line holding one is refused, so
@@ -38,4 +38,4 @@ bool drewCurrent(const Sample& sample);
 // 99999999.999 A) fails too, so that it stays out of every figure.
 bool parseSampleLine(std::string_view line, Sample& out, std::string& why);
 
-}  // namespace kelvora::results
+}  // namespace kelvora

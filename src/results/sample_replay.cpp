@@ -7,7 +7,7 @@
 #include "results/line_reader.h"
 #include "results/sample_line.h"
 
-namespace kelvora::results {
+namespace kelvora {
 
 namespace {
 
@@ -57,4 +57,4 @@ std::optional<SampleFilePoint> lastSampleLine(const std::filesystem::path& file)
   return last;
 }
 
-}  // namespace kelvora::results
+}  // namespace kelvora

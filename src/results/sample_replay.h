@@ -8,7 +8,7 @@
 #include "results/live_runs.h"
 #include "results/run_summary.h"
 
-namespace kelvora::results {
+namespace kelvora {
 
 // Gives `runs` the data lines a channel's sample file holds already, as though
 // they had been written now, so that a test taken up again shows the figures
@@ -28,4 +28,4 @@ RunSummary replayedFigures(const std::filesystem::path& file, bool awayNoted);
 // elapsed column; nothing without one.
 std::optional<SampleFilePoint> lastSampleLine(const std::filesystem::path& file);
 
-}  // namespace kelvora::results
+}  // namespace kelvora

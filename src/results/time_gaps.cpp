@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace kelvora::results {
+namespace kelvora {
 
 void GapFinder::add(std::int64_t seconds, std::string_view from, std::string_view to) {
   const std::uint64_t order = added_++;
@@ -37,4 +37,4 @@ std::vector<TimeGap> GapFinder::gaps() const {
 
 bool GapFinder::moreGaps() const { return isGap(longestDropped_); }
 
-}  // namespace kelvora::results
+}  // namespace kelvora

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kelvora::results {
+namespace kelvora {
 
 // A stretch between two neighbouring lines far longer than the file's sample
 // period: the program was stopped, the PC slept, or lines were lost. The figures
@@ -50,4 +50,4 @@ class GapFinder {
   std::int64_t longestDropped_ = 0;  // the longest interval no longer kept
 };
 
-}  // namespace kelvora::results
+}  // namespace kelvora

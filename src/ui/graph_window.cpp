@@ -155,8 +155,7 @@ void setCellTip(QTableWidget& table, int row, int column, const QString& tip) {
 
 }  // namespace
 
-GraphChart::GraphChart(const results::LiveRuns& runs, QWidget* parent)
-    : QWidget(parent), runs_(runs), chart_(kWindowLook) {
+GraphChart::GraphChart(const LiveRuns& runs, QWidget* parent) : QWidget(parent), runs_(runs), chart_(kWindowLook) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMinimumSize(320, 200);
 }
@@ -165,7 +164,7 @@ void GraphChart::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   std::vector<ChartRun> runs;
   for (Channel ch : kChannels) {
-    const results::RunFigures& figures = runs_.figures(ch);
+    const RunFigures& figures = runs_.figures(ch);
     const bool hasRun = !figures.empty();
     runs.push_back({QString::fromStdString(channelName(ch)), &figures.curve(),
                     hasRun ? figures.summary().endVoltage : 0, hasRun, runPlaceOf(ch)});
@@ -173,7 +172,7 @@ void GraphChart::paintEvent(QPaintEvent*) {
   chart_.paint(painter, QRectF(rect()), runs);
 }
 
-GraphWindow::GraphWindow(const results::LiveRuns& runs, const State& state, QWidget* owner)
+GraphWindow::GraphWindow(const LiveRuns& runs, const State& state, QWidget* owner)
     : QWidget(owner, Qt::Window), runs_(runs), state_(state) {
   setWindowTitle(QStringLiteral("グラフ"));
   setFont(gothicFont(9, false));
@@ -261,7 +260,7 @@ void GraphWindow::refresh() {
 void GraphWindow::fillTable() {
   for (Channel channel : kChannels) {
     const int ch = channel.index();  // the table's row
-    const results::RunFigures& figures = runs_.figures(channel);
+    const RunFigures& figures = runs_.figures(channel);
     const bool hasRun = !figures.empty();
     const ChannelRun& run = state_.Run[channel];
     setCell(*table_, ch, kState, stateText(run, hasRun));
@@ -277,10 +276,10 @@ void GraphWindow::fillTable() {
         setCell(*table_, ch, c, QStringLiteral("-"));
       continue;
     }
-    const results::RunSummary s = runs_.summary(channel);
+    const RunSummary s = runs_.summary(channel);
     setCell(*table_, ch, kElapsed, QString::fromStdString(durationText(s.elapsedSec)));
-    setCell(*table_, ch, kCapacity, QString::fromStdString(results::figureText(s.capacityAh)));
-    setCell(*table_, ch, kEnergy, QString::fromStdString(results::figureText(s.energyWh)));
+    setCell(*table_, ch, kCapacity, QString::fromStdString(figureText(s.capacityAh)));
+    setCell(*table_, ch, kEnergy, QString::fromStdString(figureText(s.energyWh)));
     setCell(*table_, ch, kMeanAmps, QString::fromStdString(formatNumber(s.meanAmps, Pattern::Fixed3)));
     setCell(*table_, ch, kStartVolts, volts(s.startVolts));
     setCell(*table_, ch, kMinVolts, volts(s.minVolts));

@@ -24,13 +24,13 @@ namespace kelvora {
 // The discharge curves of the four channels as their samples go into the files.
 class GraphChart : public QWidget {
  public:
-  GraphChart(const results::LiveRuns& runs, QWidget* parent);
+  GraphChart(const LiveRuns& runs, QWidget* parent);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  const results::LiveRuns& runs_;
+  const LiveRuns& runs_;
   CurveChartPainter chart_;
 };
 
@@ -44,7 +44,7 @@ class GraphChart : public QWidget {
 // their capacities; without any the window shows no such line at all.
 class GraphWindow : public QWidget {
  public:
-  GraphWindow(const results::LiveRuns& runs, const State& state, QWidget* owner);
+  GraphWindow(const LiveRuns& runs, const State& state, QWidget* owner);
 
   // Shows the window, raised and active, where KeptPlace puts it.
   void open() { place_.open(); }
@@ -80,7 +80,7 @@ class GraphWindow : public QWidget {
  private:
   void fillTable();
 
-  const results::LiveRuns& runs_;
+  const LiveRuns& runs_;
   const State& state_;
   GraphChart* chart_;
   QTableWidget* table_;

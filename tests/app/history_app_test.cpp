@@ -35,10 +35,6 @@
 namespace kelvora {
 namespace {
 
-using history::SqlEngine;
-using history::TestRow;
-using history::TestState;
-
 constexpr int kHangGuardMs = 30'000;
 
 // CH1 alone, a 3710A at address 0 under PC control, CC 1 A, end voltage 10.5 V,
@@ -125,9 +121,9 @@ class HistoryInTheProgram : public HistoryBench, public ::testing::WithParamInte
     return test::pollUntil(kHangGuardMs, [&]() -> std::optional<TestRow> {
       QCoreApplication::processEvents();
       auto db = rig->connect();
-      history::HistoryStore store(*db);
+      HistoryStore store(*db);
       if (store.prepare()) return std::nullopt;
-      for (const TestRow& row : store.cellTests(history::cellNameOf(name)).tests)
+      for (const TestRow& row : store.cellTests(cellNameOf(name)).tests)
         if (row.filePath == filePath(name) && row.state == state) return row;
       return std::nullopt;
     });
@@ -162,7 +158,7 @@ TEST_P(HistoryInTheProgram, ATestGoesOnWhileItsDatabaseIsAwayAndNothingIsLost) {
   const std::optional<TestRow> done = rowOnceIn("cell5.csv", TestState::Complete);
   ASSERT_TRUE(done);
   EXPECT_EQ(done->lineCount, static_cast<std::int64_t>(lines));
-  EXPECT_EQ(done->sha256, history::digestOf(folder / "cell5.csv")->sha256);
+  EXPECT_EQ(done->sha256, digestOf(folder / "cell5.csv")->sha256);
   EXPECT_EQ(done->started, running->started);
   EXPECT_GT(done->capacityAh, 0);
   EXPECT_TRUE(rowOnceIn("cell6.csv", TestState::Running));
@@ -239,7 +235,7 @@ TEST_P(HistoryInTheProgram, AnEarlierTestOfAnotherKindIsShownWithItsSettings) {
   block.settings = {"CC", "5.000", "10.500"};
   {
     auto db = rig->connect();
-    history::HistoryStore store(*db);
+    HistoryStore store(*db);
     ASSERT_EQ(store.prepare(), std::nullopt);
     ASSERT_EQ(store.save(block), std::nullopt);
   }
@@ -247,7 +243,7 @@ TEST_P(HistoryInTheProgram, AnEarlierTestOfAnotherKindIsShownWithItsSettings) {
   platform.time.runFor(2000);
   const std::optional<TestRow> running = rowOnceIn("pack1.csv", TestState::Running);
   ASSERT_TRUE(running);
-  EXPECT_EQ(running->settings, (history::TestSettings{"CC", "1.000", "10.500"}));
+  EXPECT_EQ(running->settings, (TestSettings{"CC", "1.000", "10.500"}));
   const QLabel& past = app->graph().pastCapacityLabel(kCh1);
   const std::string shown = "70.20 (117%)［CC 5.000 A, 終止 10.500 V］";
   EXPECT_TRUE(test::pollUntil(kHangGuardMs, [&] {

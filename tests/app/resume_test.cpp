@@ -177,24 +177,24 @@ TEST_F(Resume, EachTestGoesOnIntoItsOwnFileAndACellBelowItsEndVoltageEnds) {
   EXPECT_EQ(RunJournal(folder.path()).read().entries.size(), 3u);  // CH4's off push was taken
 
   // The history: the same row of each test, running again, and CH4's complete.
-  const auto rowOf = [&](const char* file, history::TestState state) {
-    return test::pollUntil(30'000, [&]() -> std::optional<history::TestRow> {
-      auto db = test::makeEngineRig(history::SqlEngine::Sqlite, folder.path())->connect();
-      history::HistoryStore store(*db);
+  const auto rowOf = [&](const char* file, TestState state) {
+    return test::pollUntil(30'000, [&]() -> std::optional<TestRow> {
+      auto db = test::makeEngineRig(SqlEngine::Sqlite, folder.path())->connect();
+      HistoryStore store(*db);
       if (store.prepare()) return std::nullopt;
-      for (const history::TestRow& row : store.cellTests(history::cellNameOf(file)).tests)
+      for (const TestRow& row : store.cellTests(cellNameOf(file)).tests)
         if (row.state == state) return row;
       return std::nullopt;
     });
   };
   for (const char* f : {"group1.csv", "group2.csv", "single3.csv"}) {
-    const auto row = rowOf(f, history::TestState::Running);
+    const auto row = rowOf(f, TestState::Running);
     ASSERT_TRUE(row) << f;
     EXPECT_EQ(row->started, historyStampOf(lines(f).at(1).substr(0, 19))) << f;
     // Saved again at the resume, with the settings of the file's first line.
-    EXPECT_EQ(row->settings, (history::TestSettings{"CC", "1.000", "10.500"})) << f;
+    EXPECT_EQ(row->settings, (TestSettings{"CC", "1.000", "10.500"})) << f;
   }
-  const auto ended = rowOf("single4.csv", history::TestState::Complete);
+  const auto ended = rowOf("single4.csv", TestState::Complete);
   ASSERT_TRUE(ended);
   EXPECT_EQ(ended->endReason, "終止電圧到達");
   EXPECT_EQ(ended->channel, 4);

@@ -167,21 +167,21 @@ class TestOptionsRunning : public ::testing::Test {
   TestOptions& options(int ch) { return state().Options[Channel{ch}]; }
   const RunMeter& meter() { return app->testOptionsRun().meter(); }
   std::vector<std::string> lines(const std::string& file) { return test::cp932FileLines(folder / file); }
-  results::RunSummary fileSummary(const std::string& file) {
+  RunSummary fileSummary(const std::string& file) {
     std::ostringstream err;
-    const results::FileReport report = results::readSampleFile((folder / file).string(), false, err);
+    const FileReport report = readSampleFile((folder / file).string(), false, err);
     EXPECT_TRUE(report.summary.has_value()) << err.str();
-    return report.summary.value_or(results::RunSummary{});
+    return report.summary.value_or(RunSummary{});
   }
   // The file as the report reads it: its summary with the test's figures and its grading.
-  results::FileReport reportOf(const std::string& file) {
+  FileReport reportOf(const std::string& file) {
     std::ostringstream err;
     const std::string path = (folder / file).string();
-    results::FileReport report = results::readSampleFile(path, false, err);
+    FileReport report = readSampleFile(path, false, err);
     EXPECT_TRUE(report.summary.has_value()) << err.str();
     if (!report.summary) return report;
-    report.grading = results::readCellGrading(path, report.firstStamp, err);
-    results::takeTestFigures(*report.summary, report.grading);
+    report.grading = readCellGrading(path, report.firstStamp, err);
+    takeTestFigures(*report.summary, report.grading);
     return report;
   }
   // A cell of the graph window's table as it shows now: the channel's row.
@@ -336,7 +336,7 @@ TEST_F(TestOptionsRunning, EachEndLandsOnItsTargetAndLeavesItsResult) {
 
   const std::array<EndReason, kChannelCount> causes{EndReason::Capacity, EndReason::Energy, EndReason::Time,
                                                     EndReason::Voltage};
-  std::array<results::RunSummary, kChannelCount> summaries;
+  std::array<RunSummary, kChannelCount> summaries;
   for (int ch = 0; ch < kChannelCount; ++ch) {
     const auto i = static_cast<std::size_t>(ch);
     EXPECT_FALSE(isTrue(run(ch).Testing)) << names[i];
@@ -374,7 +374,7 @@ TEST_F(TestOptionsRunning, EachEndLandsOnItsTargetAndLeavesItsResult) {
     // The meter's figures, what the ends went by; the report's of the same file.
     EXPECT_EQ(r.capacityAh, meter().ampHours(r.channel)) << r.file;
     EXPECT_EQ(r.energyWh, meter().wattHours(r.channel)) << r.file;
-    const results::FileReport report = reportOf(r.file);
+    const FileReport report = reportOf(r.file);
     EXPECT_EQ(report.summary->capacityAh, r.capacityAh) << r.file;
     EXPECT_EQ(report.summary->energyWh, r.energyWh) << r.file;
     EXPECT_NEAR(summaries[i].capacityAh, r.capacityAh, r.capacityAh * 0.001) << r.file;
@@ -413,22 +413,22 @@ TEST_F(TestOptionsRunning, AnEdgeCapacityIsGradedOnTheMeterNotOnTheSampleLines) 
   EXPECT_NEAR(r.capacityAh, drawnAh(0), drawnAh(0) * 0.002);
   EXPECT_EQ(r.grade, Grade::Fail);
 
-  const results::RunSummary lines = fileSummary("edge.csv");
+  const RunSummary lines = fileSummary("edge.csv");
   EXPECT_GT(lines.capacityAh, 0.0604) << "the sample lines would pass the cell";
-  const results::FileReport report = reportOf("edge.csv");
+  const FileReport report = reportOf("edge.csv");
   EXPECT_EQ(report.summary->capacityAh, r.capacityAh);
   ASSERT_TRUE(report.summary->lineSums);
   EXPECT_EQ(report.summary->lineSums->capacityAh, lines.capacityAh);
   EXPECT_EQ(report.grading.grade, Grade::Fail);
-  EXPECT_EQ(graphCell(kCh1, 2), results::figureText(r.capacityAh));  // 容量
-  EXPECT_EQ(graphCell(kCh1, 3), results::figureText(r.energyWh));    // 電力量
+  EXPECT_EQ(graphCell(kCh1, 2), figureText(r.capacityAh));  // 容量
+  EXPECT_EQ(graphCell(kCh1, 3), figureText(r.energyWh));    // 電力量
 
-  history::TestRow row;
+  TestRow row;
   row.filePath = (folder / "edge.csv").string();
   std::ostringstream err;
-  const auto digest = history::digestOf(row.filePath);
+  const auto digest = digestOf(row.filePath);
   ASSERT_TRUE(digest);
-  ASSERT_TRUE(history::completeFromFile(row, *digest, err)) << err.str();
+  ASSERT_TRUE(completeFromFile(row, *digest, err)) << err.str();
   EXPECT_EQ(row.capacityAh, r.capacityAh);
   EXPECT_EQ(row.energyWh, r.energyWh);
   EXPECT_EQ(row.grade, gradeText(Grade::Fail));
@@ -671,8 +671,7 @@ TEST_F(TestOptionsRunning, PulsesThatCouldNotBeWrittenAreNamedBesideTheResultsLi
   EXPECT_TRUE(platform->prompter.errorOpen(kResistanceSaveError));
 
   std::ostringstream err;
-  const results::CellGrading grading =
-      results::readCellGrading((folder / "full.csv").string(), *stamp, err);
+  const CellGrading grading = readCellGrading((folder / "full.csv").string(), *stamp, err);
   EXPECT_EQ(grading.grade, Grade::None);
   EXPECT_NE(grading.pulsesDisagree.find("pulses 1-3 did not reach the file: the program could not write them"),
             std::string::npos)
@@ -946,12 +945,12 @@ TEST_F(TestOptionsRunning, AResumeWithoutOptionsShowsTheWholeFilesFigures) {
   comeBack(30'000);
   ASSERT_TRUE(isTrue(run(0).Testing));
   platform->time.runFor(60'000);
-  const results::RunSummary s = fileSummary("plain.csv");
+  const RunSummary s = fileSummary("plain.csv");
   ASSERT_GT(s.capacityAh, 0.18);
   // 経過時間, 容量, 電力量, 平均電流
   EXPECT_EQ(graphCell(kCh1, 1), durationText(s.elapsedSec));
-  EXPECT_EQ(graphCell(kCh1, 2), results::figureText(s.capacityAh));
-  EXPECT_EQ(graphCell(kCh1, 3), results::figureText(s.energyWh));
+  EXPECT_EQ(graphCell(kCh1, 2), figureText(s.capacityAh));
+  EXPECT_EQ(graphCell(kCh1, 3), figureText(s.energyWh));
   EXPECT_EQ(graphCell(kCh1, 4), formatNumber(s.meanAmps, Pattern::Fixed3));
 }
 
@@ -1014,7 +1013,7 @@ TEST_P(TimeAway, ARestartCountsNeitherChargeNorTimeForTheTimeAway) {
   ASSERT_EQ(results.size(), 1u);
   EXPECT_NEAR(results[0].capacityAh, drawnAh(0), 0.001);
   ASSERT_EQ(results[0].away.size(), 2u);
-  const results::RunSummary summary = fileSummary("away.csv");
+  const RunSummary summary = fileSummary("away.csv");
   EXPECT_NEAR(summary.capacityAh, drawnAh(0), 0.001);
   ASSERT_EQ(summary.away.size(), 2u);
   for (std::size_t i = 0; i < 2; ++i) {
@@ -1024,9 +1023,9 @@ TEST_P(TimeAway, ARestartCountsNeitherChargeNorTimeForTheTimeAway) {
   EXPECT_GE(summary.elapsedSec, 3600);
   EXPECT_LE(summary.elapsedSec, 3602);
   // The graph window's figures after the resumes are the report's.
-  const results::FileReport report = reportOf("away.csv");
-  EXPECT_EQ(graphCell(kCh1, 2), results::figureText(report.summary->capacityAh));
-  EXPECT_EQ(graphCell(kCh1, 3), results::figureText(report.summary->energyWh));
+  const FileReport report = reportOf("away.csv");
+  EXPECT_EQ(graphCell(kCh1, 2), figureText(report.summary->capacityAh));
+  EXPECT_EQ(graphCell(kCh1, 3), figureText(report.summary->energyWh));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TimeAway,

@@ -20,7 +20,6 @@
 namespace kelvora {
 namespace {
 
-using results::CurveEnvelope;
 using Quantity = CurveEnvelope::Quantity;
 
 constexpr int kWidth = 1200;
@@ -91,7 +90,7 @@ int distance(int y, const std::set<int>& rows) {
 
 TEST(CurveChart, ALineFromTheEnvelopeCoversThePixelsOfALineThroughEverySample) {
   // 400 000 samples with noise and short dips that thinning would lose.
-  std::vector<results::CurvePoint> samples;
+  std::vector<CurvePoint> samples;
   CurveEnvelope envelope;
   for (int i = 0; i < 400'000; ++i) {
     const double t = i;
@@ -234,11 +233,10 @@ TEST(CurveChart, EqualEndVoltagesShowEveryColour) {
 // The current is drawn from the line the load came on at: no ramp from the
 // start line's 0 A, nothing of the run's colour below its current.
 TEST(CurveChart, TheCurrentStartsAtTheLineTheLoadCameOn) {
-  results::RunFigures figures;
-  results::Interval interval{};
+  RunFigures figures;
+  Interval interval{};
   std::string why;
-  for (const std::string& line : results::test::testClockRun(240, 30))
-    ASSERT_TRUE(figures.addLine(line, interval, why)) << why;
+  for (const std::string& line : test::testClockRun(240, 30)) ASSERT_TRUE(figures.addLine(line, interval, why)) << why;
   const ChartRun run{QStringLiteral("CH1"), &figures.curve(), 10, false, 0};
   QImage image = blank();
   {

@@ -7,7 +7,7 @@
 
 #include "support/case_names.h"
 
-namespace kelvora::history {
+namespace kelvora {
 namespace {
 
 struct PastTest {
@@ -128,4 +128,4 @@ TEST(CapacityTrend, StampSecondsTakesOnlyTheHistorysStamp) {
 }
 
 }  // namespace
-}  // namespace kelvora::history
+}  // namespace kelvora

@@ -28,12 +28,6 @@
 namespace kelvora::test {
 namespace {
 
-using history::CellTests;
-using history::HistoryStore;
-using history::HistoryWriter;
-using history::SqlEngine;
-using history::TestRow;
-using history::TestState;
 using namespace std::chrono_literals;
 
 // Long enough never to be reached by a passing case: each wait only guards against a hang.
@@ -63,7 +57,7 @@ TestRow completed(TestRow r, double capacity) {
   r.startVolts = 4.18;
   r.minVolts = 2.999;
   r.endVolts = 3.001;
-  r.resistance = history::ResistanceSummary{50.125, 52.5, 51.0625, 12};
+  r.resistance = ResistanceSummary{50.125, 52.5, 51.0625, 12};
   r.ratedAh = 2.6;
   r.grade = "合格";
   r.sha256 = std::string(64, 'a');
@@ -86,11 +80,11 @@ class HistoryEngine : public ::testing::TestWithParam<SqlEngine> {
   // bench of today's program takes it up: the version goes up, the row is kept
   // (and given back).
   TestRow takeUpFrom(int version) {
-    EXPECT_EQ(history::schemaVersion(*db_), version);
+    EXPECT_EQ(schemaVersion(*db_), version);
     auto update = rig_->connect();
     HistoryStore updated(*update);
     EXPECT_EQ(updated.prepare(), std::nullopt);
-    EXPECT_EQ(history::schemaVersion(*db_), history::kSchemaVersion);
+    EXPECT_EQ(schemaVersion(*db_), kSchemaVersion);
     TestRow kept = completed(runningRow("/lab/cell7.csv", "cell7", "2026-05-01 09:00:00"), 2.6);
     kept.energyWh = 9.62;
     EXPECT_EQ(store_->find("bench-1", "/lab/cell7.csv", "2026/05/01,09:00:00"), kept);
@@ -99,7 +93,7 @@ class HistoryEngine : public ::testing::TestWithParam<SqlEngine> {
 
   std::filesystem::path folder_;
   std::unique_ptr<EngineRig> rig_;
-  std::unique_ptr<history::SqlConnection> db_;
+  std::unique_ptr<SqlConnection> db_;
   std::unique_ptr<HistoryStore> store_;
 };
 
@@ -163,7 +157,7 @@ TEST_P(HistoryEngine, ADamagedRowIsNamedAndTheOthersStillRead) {
 }
 
 TEST_P(HistoryEngine, TheSchemaIsMadeOnceAndALaterVersionIsLeftAlone) {
-  EXPECT_EQ(history::schemaVersion(*db_), history::kSchemaVersion);
+  EXPECT_EQ(schemaVersion(*db_), kSchemaVersion);
   ASSERT_EQ(store_->save(runningRow("/lab/a.csv", "a", "2026-04-01 09:00:00")), std::nullopt);
   // A second bench opening the same database takes it as it is.
   auto second = rig_->connect();
@@ -171,7 +165,7 @@ TEST_P(HistoryEngine, TheSchemaIsMadeOnceAndALaterVersionIsLeftAlone) {
   ASSERT_EQ(secondStore.prepare(), std::nullopt);
   EXPECT_EQ(secondStore.cellTests("a").tests.size(), 1u);
 
-  ASSERT_TRUE(db_->run("UPDATE kelvora_schema SET version = ?", {std::int64_t{history::kSchemaVersion + 1}}).ok);
+  ASSERT_TRUE(db_->run("UPDATE kelvora_schema SET version = ?", {std::int64_t{kSchemaVersion + 1}}).ok);
   auto third = rig_->connect();
   HistoryStore thirdStore(*third);
   const std::optional<std::string> problem = thirdStore.prepare();
@@ -200,7 +194,7 @@ TEST_P(HistoryEngine, BenchesTakingAnEmptyDatabaseUpTogetherEachFindItReady) {
       });
     for (std::thread& bench : benches) bench.join();
     for (const std::optional<std::string>& problem : problems) EXPECT_EQ(problem, std::nullopt) << "round " << round;
-    EXPECT_EQ(history::schemaVersion(*db_), history::kSchemaVersion);
+    EXPECT_EQ(schemaVersion(*db_), kSchemaVersion);
   }
   ASSERT_EQ(store_->save(runningRow("/lab/a.csv", "a", "2026-04-01 09:00:00")), std::nullopt);
   EXPECT_EQ(store_->cellTests("a").tests.size(), 1u);
@@ -260,7 +254,7 @@ TEST_P(HistoryEngine, ADatabaseOfTheFirstVersionIsTakenUpWithItsRows) {
 // history held settings counts as the same kind; the test itself, a running
 // test and a later one are no earlier tests.
 TEST_P(HistoryEngine, EarlierTestsMarkATestOfAnotherKind) {
-  const history::TestSettings pack{"CC", "2.000", "10.000"};
+  const TestSettings pack{"CC", "2.000", "10.000"};
   TestRow block = completed(runningRow("/lab/old/pack1.csv", "pack1", "2026-03-01 09:00:00"), 70.2);
   block.ratedAh = 60;
   block.settings = {"CC", "5.000", "10.500"};
@@ -278,7 +272,7 @@ TEST_P(HistoryEngine, EarlierTestsMarkATestOfAnotherKind) {
   const TestRow otherCell = completed(runningRow("/lab/cell8.csv", "cell8", "2026-04-01 09:00:00"), 2.0);
   ASSERT_EQ(store_->saveAll({later, now, running, unknown, before, block, otherCell}), std::nullopt);
 
-  const history::EarlierTests earlier = store_->earlierTests(now);
+  const EarlierTests earlier = store_->earlierTests(now);
   EXPECT_TRUE(earlier.problem.empty()) << earlier.problem;
   ASSERT_EQ(earlier.tests.size(), 3u);
   EXPECT_EQ(earlier.tests[0].row, block) << "its settings read back as they were saved";
@@ -303,7 +297,7 @@ TEST_P(HistoryEngine, EarlierTestsMarkATestOfAnotherKind) {
   copy.sha256 = before.sha256;
   copy.started = "2026-07-01 09:00:00";
   std::vector<std::string> files;
-  for (const history::EarlierTest& t : store_->earlierTests(copy).tests) files.push_back(t.row.filePath);
+  for (const EarlierTest& t : store_->earlierTests(copy).tests) files.push_back(t.row.filePath);
   EXPECT_EQ(files, (std::vector<std::string>{"/lab/old/pack1.csv", "/lab/pack1_002.csv", "/lab/pack1.csv",
                                              "/lab/pack1_004.csv"}));
 }
@@ -408,7 +402,7 @@ TEST_P(HistoryEngine, ADatabaseGoneInTheMiddleOfATestHoldsNothingUpAndLosesNothi
 }
 
 TEST_P(HistoryEngine, AnEndedTestIsCompletedFromItsSampleFile) {
-  using results::test::dataLine;
+  using test::dataLine;
   const std::filesystem::path file = folder_ / "cell9_001.csv";
   std::vector<std::string> lines{sampleHeader()};
   lines.push_back(dataLine("2026/05/01", "10:00:00", "0", "12.600", "0.000", "0", "10.000", "OFF"));
@@ -431,14 +425,14 @@ TEST_P(HistoryEngine, AnEndedTestIsCompletedFromItsSampleFile) {
   EXPECT_NEAR(kept->capacityAh, 1.5, 1e-9);  // 0→2 A over the first half hour, 2 A over the second
   EXPECT_DOUBLE_EQ(kept->minVolts, 9.99);
   EXPECT_EQ(kept->lineCount, 4);
-  EXPECT_EQ(kept->sha256, history::digestOf(file)->sha256);
+  EXPECT_EQ(kept->sha256, digestOf(file)->sha256);
   EXPECT_EQ(kept->channel, 2) << "what the file cannot say stays the program's";
   EXPECT_EQ(kept->model, "3711A");
-  EXPECT_EQ(kept->settings, (history::TestSettings{"CC", "2.000", "10.000"})) << "the first data line's";
+  EXPECT_EQ(kept->settings, (TestSettings{"CC", "2.000", "10.000"})) << "the first data line's";
 }
 
 TEST_P(HistoryEngine, AnImportRunTwiceAddsEachFileOnce) {
-  using results::test::testClockRun;
+  using test::testClockRun;
   const std::filesystem::path samples = folder_ / "samples";
   std::filesystem::create_directories(samples / "older");
   for (const char* name : {"cellA.csv", "cellA_001.csv", "older/cellB.csv"}) {
@@ -447,16 +441,16 @@ TEST_P(HistoryEngine, AnImportRunTwiceAddsEachFileOnce) {
     writeBytes(samples / name, cp932FileBytes(lines));
   }
   std::ostringstream err;
-  const history::ImportCounts first = history::importSampleFiles(*store_, {samples}, "bench-1", err);
+  const ImportCounts first = importSampleFiles(*store_, {samples}, "bench-1", err);
   EXPECT_EQ(first.added, 3) << err.str();
-  const history::ImportCounts again = history::importSampleFiles(*store_, {samples}, "bench-1", err);
+  const ImportCounts again = importSampleFiles(*store_, {samples}, "bench-1", err);
   EXPECT_EQ(again.added, 0);
   EXPECT_EQ(again.known, 3);
   EXPECT_EQ(again.problem, "");
   const CellTests a = store_->cellTests("cellA");
   ASSERT_EQ(a.tests.size(), 2u);
   EXPECT_EQ(a.tests[0].state, TestState::Complete);
-  EXPECT_EQ(a.tests[0].sha256, history::digestOf(samples / "cellA.csv")->sha256);
+  EXPECT_EQ(a.tests[0].sha256, digestOf(samples / "cellA.csv")->sha256);
   EXPECT_EQ(store_->cellTests("cellB").tests.size(), 1u);
 }
 
@@ -465,7 +459,7 @@ TEST_P(HistoryEngine, AnImportRunTwiceAddsEachFileOnce) {
 // the program keeps is left as it is, and once the test is over the next
 // import completes it.
 TEST_P(HistoryEngine, AnImportLeavesARunningTestRunning) {
-  using results::test::testClockRun;
+  using test::testClockRun;
   const std::filesystem::path program = folder_ / "program";
   std::filesystem::create_directories(program);
   int seconds = 60;
@@ -495,10 +489,10 @@ TEST_P(HistoryEngine, AnImportLeavesARunningTestRunning) {
   ASSERT_EQ(store_->save(kept), std::nullopt);
 
   std::ostringstream err;
-  const history::ImportCounts during = history::importSampleFiles(*store_, {program}, "bench-1", err);
+  const ImportCounts during = importSampleFiles(*store_, {program}, "bench-1", err);
   EXPECT_EQ(during.added, 1) << err.str();
   EXPECT_EQ(during.running, 2);
-  EXPECT_EQ(history::importSummary(during), "取り込み: 追加 1, 更新 0, 既知 0, 読めない 0, 実行中 2");
+  EXPECT_EQ(importSummary(during), "取り込み: 追加 1, 更新 0, 既知 0, 読めない 0, 実行中 2");
   const CellTests running = store_->cellTests("cellR");
   ASSERT_EQ(running.tests.size(), 1u);
   EXPECT_EQ(running.tests[0].state, TestState::Running);
@@ -509,7 +503,7 @@ TEST_P(HistoryEngine, AnImportLeavesARunningTestRunning) {
   EXPECT_EQ(store_->cellTests("cellD").tests.at(0).state, TestState::Complete);
 
   ASSERT_TRUE(RunJournal(program).write({}));
-  const history::ImportCounts after = history::importSampleFiles(*store_, {program}, "bench-1", err);
+  const ImportCounts after = importSampleFiles(*store_, {program}, "bench-1", err);
   EXPECT_EQ(after.updated, 2) << err.str();
   EXPECT_EQ(store_->cellTests("cellR").tests.at(0).state, TestState::Complete);
   EXPECT_EQ(store_->cellTests("cellK").tests.at(0).channel, kept.channel);
@@ -522,7 +516,7 @@ TEST_P(HistoryEngine, NamesThatAreNoUtf8StayApartAndCp932NamesAreRead) {
 #ifdef _WIN32
   GTEST_SKIP() << "Windows names are UTF-16, never bytes of another code";
 #else
-  using results::test::testClockRun;
+  using test::testClockRun;
   const std::filesystem::path samples = folder_ / "disk";
   std::filesystem::create_directories(samples);
   const std::string cp932Name = *utf8ToCp932("セル1") + ".csv";
@@ -533,7 +527,7 @@ TEST_P(HistoryEngine, NamesThatAreNoUtf8StayApartAndCp932NamesAreRead) {
     writeBytes(samples / std::filesystem::path(name), cp932FileBytes(lines));
   }
   std::ostringstream err;
-  const history::ImportCounts counts = history::importSampleFiles(*store_, {samples}, "bench-1", err);
+  const ImportCounts counts = importSampleFiles(*store_, {samples}, "bench-1", err);
   EXPECT_EQ(counts.added, 3) << err.str();
   EXPECT_EQ(counts.unreadable, 0) << err.str();
 
@@ -541,7 +535,7 @@ TEST_P(HistoryEngine, NamesThatAreNoUtf8StayApartAndCp932NamesAreRead) {
   ASSERT_EQ(cell.tests.size(), 1u);
   EXPECT_TRUE(cell.tests[0].filePath.ends_with("/disk/セル1.csv")) << cell.tests[0].filePath;
   EXPECT_EQ(cell.tests[0].state, TestState::Complete);
-  EXPECT_EQ(cell.tests[0].sha256, history::digestOf(samples / cp932Name)->sha256);
+  EXPECT_EQ(cell.tests[0].sha256, digestOf(samples / cp932Name)->sha256);
 
   const CellTests odd = store_->cellTests("a\uFFFD");
   ASSERT_EQ(odd.tests.size(), 2u) << "one row for each file";
@@ -549,7 +543,7 @@ TEST_P(HistoryEngine, NamesThatAreNoUtf8StayApartAndCp932NamesAreRead) {
   std::set<std::string> names;
   for (const TestRow& t : odd.tests) {
     EXPECT_EQ(t.state, TestState::Complete) << t.filePath;
-    names.insert(std::filesystem::path(history::fileText(t)).filename().string());
+    names.insert(std::filesystem::path(fileText(t)).filename().string());
   }
   EXPECT_EQ(names, (std::set<std::string>{"a\xfe.csv", "a\xff.csv"}));
 #endif

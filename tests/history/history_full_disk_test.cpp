@@ -21,18 +21,18 @@ TEST(HistoryFullDisk, AWriteThatFindsNoRoomWaitsAndIsToldOnce) {
 #ifdef _WIN32
   GTEST_SKIP() << kNoFileSizeLimit;
 #else
-  if (auto reason = engineUnavailable(history::SqlEngine::Sqlite)) GTEST_SKIP() << *reason;
+  if (auto reason = engineUnavailable(SqlEngine::Sqlite)) GTEST_SKIP() << *reason;
   const auto folder = freshTestFolder("history");
-  const auto rig = makeEngineRig(history::SqlEngine::Sqlite, folder);
+  const auto rig = makeEngineRig(SqlEngine::Sqlite, folder);
   std::mutex m;
   std::vector<std::string> told;
-  history::HistoryWriter writer([&] { return rig->connect(); },
-                                [&](const std::string& text) {
-                                  std::lock_guard lock(m);
-                                  told.push_back(text);
-                                },
-                                std::chrono::hours(1));
-  history::TestRow row;
+  HistoryWriter writer([&] { return rig->connect(); },
+                       [&](const std::string& text) {
+                         std::lock_guard lock(m);
+                         told.push_back(text);
+                       },
+                       std::chrono::hours(1));
+  TestRow row;
   row.bench = "bench-1";
   row.cell = "cell1";
   row.started = "2026-05-01 09:00:00";
@@ -63,7 +63,7 @@ TEST(HistoryFullDisk, AWriteThatFindsNoRoomWaitsAndIsToldOnce) {
     EXPECT_NE(told.front().find("試験は続きます"), std::string::npos) << told.front();
   }
   auto db = rig->connect();
-  history::HistoryStore store(*db);
+  HistoryStore store(*db);
   ASSERT_EQ(store.prepare(), std::nullopt);
   EXPECT_EQ(store.cellTests("cell1").tests.size(), 201u);
 #endif

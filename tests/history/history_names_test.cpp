@@ -11,7 +11,7 @@
 #include "support/file_bytes.h"
 #include "support/scratch_folder.h"
 
-namespace kelvora::history {
+namespace kelvora {
 namespace {
 
 TEST(Sha256, MatchesTheStandardsExamplesWhateverTheSizeOfThePieces) {
@@ -173,4 +173,4 @@ INSTANTIATE_TEST_SUITE_P(
     test::RowName());
 
 }  // namespace
-}  // namespace kelvora::history
+}  // namespace kelvora

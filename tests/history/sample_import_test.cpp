@@ -13,14 +13,14 @@
 #include "support/case_names.h"
 #include "support/file_bytes.h"
 
-namespace kelvora::history {
+namespace kelvora {
 namespace {
 
-using results::test::dataLine;
+using test::dataLine;
 
 constexpr const char* kBench = "bench-1";
 
-class SampleImport : public results::test::SampleFiles {
+class SampleImport : public test::SampleFiles {
  protected:
   void SetUp() override {
     SampleFiles::SetUp();
@@ -71,7 +71,7 @@ TEST_F(SampleImport, TakesEverySampleFileOnceAndNamesTheForeignOnes) {
   std::filesystem::create_directories(file("lab/old"));
   const std::string a = test("lab/cell1.csv", "2024/05/01", 1);
   const std::string b = test("lab/old/cell1_002.CSV", "2024/04/01", 2);
-  writeResistanceFile("lab/cell1", {results::test::pulseLine("10:10:05", "0:10:00", "48.00")});
+  writeResistanceFile("lab/cell1", {test::pulseLine("10:10:05", "0:10:00", "48.00")});
   writeBytes("lab/notes.csv", "just some text\r\n");
   const std::string foreign = imported("lab/notes.csv");
   writeBytes("lab/readme.txt", "not a csv\r\n");
@@ -168,9 +168,9 @@ TEST_F(SampleImport, AFileThatGrewUpdatesItsRowAndKeepsWhatTheProgramKnew) {
 TEST_F(SampleImport, ATestsRowTakesOnlyItsOwnPulsesAndNoGradeFromOthers) {
   for (const char* folder : {"lab", "edited"}) std::filesystem::create_directories(file(folder));
   const std::string path = test("lab/cellY.csv", "2024/05/01", 2);
-  writeResistanceFile("lab/cellY", {results::test::pulseLine("09:10:05", "0:10:00", "20.00"),
-                                    results::test::pulseLine("10:10:05", "0:10:00", "48.00")});
-  TestResult noted = results::test::testResult("cellY");
+  writeResistanceFile(
+      "lab/cellY", {test::pulseLine("09:10:05", "0:10:00", "20.00"), test::pulseLine("10:10:05", "0:10:00", "48.00")});
+  TestResult noted = test::testResult("cellY");
   noted.ratedAh = 4.0;
   noted.passPercent = 80;
   noted.resistanceLimitMilliohm = 40;
@@ -186,8 +186,8 @@ TEST_F(SampleImport, ATestsRowTakesOnlyItsOwnPulsesAndNoGradeFromOthers) {
 
   // Elsewhere, the same test with a pulse added by hand: no grade.
   const std::string edited = test("edited/cellY.csv", "2024/05/01", 3);
-  writeResistanceFile("edited/cellY", {results::test::pulseLine("10:10:05", "0:10:00", "48.00"),
-                                       results::test::pulseLine("10:20:05", "0:20:00", "20.00")});
+  writeResistanceFile("edited/cellY", {test::pulseLine("10:10:05", "0:10:00", "48.00"),
+                                       test::pulseLine("10:20:05", "0:20:00", "20.00")});
   RunResults(file("edited")).add(noted, TimeRecord{});
   expectCounts(import({"edited"}), 1, 0, 0, 0);
   row = store_->find(kBench, edited, "2024/05/01,10:00:00");
@@ -195,24 +195,23 @@ TEST_F(SampleImport, ATestsRowTakesOnlyItsOwnPulsesAndNoGradeFromOthers) {
   EXPECT_EQ(row->grade, "");
 }
 
-class ImportCriteria : public SampleImport, public ::testing::WithParamInterface<results::test::CriteriaCase> {};
+class ImportCriteria : public SampleImport, public ::testing::WithParamInterface<test::CriteriaCase> {};
 
 // A row's grade follows each criterion of its results line, from the 2 Ah (23 Wh)
 // and the one 48 mΩ pulse of its files.
 TEST_P(ImportCriteria, EachCriterionAloneDecidesTheRowsGrade) {
-  const results::test::CriteriaCase& c = GetParam();
+  const test::CriteriaCase& c = GetParam();
   std::filesystem::create_directories(file("lab"));
   const std::string path = test("lab/cell1.csv", "2024/05/01", 1);
-  writeResistanceFile("lab/cell1", {results::test::pulseLine("10:10:05", "0:10:00", "48.00")});
-  RunResults(file("lab")).add(results::test::gradedResult("cell1", c), TimeRecord{});
+  writeResistanceFile("lab/cell1", {test::pulseLine("10:10:05", "0:10:00", "48.00")});
+  RunResults(file("lab")).add(test::gradedResult("cell1", c), TimeRecord{});
   expectCounts(import({"lab"}), 1, 0, 0, 0);
   const std::optional<TestRow> row = store_->find(kBench, path, "2024/05/01,10:00:00");
   ASSERT_TRUE(row);
   EXPECT_EQ(row->grade, gradeText(c.grade));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ImportCriteria, ::testing::ValuesIn(results::test::kCriteriaCases),
-                         kelvora::test::RowName{});
+INSTANTIATE_TEST_SUITE_P(Cases, ImportCriteria, ::testing::ValuesIn(test::kCriteriaCases), kelvora::test::RowName{});
 
 TEST_F(SampleImport, AFileOfAnotherBenchWithTheSameHashIsKnown) {
   std::filesystem::create_directories(file("lab"));
@@ -252,4 +251,4 @@ TEST_F(SampleImport, WritesInBatches) {
 }
 
 }  // namespace
-}  // namespace kelvora::history
+}  // namespace kelvora

@@ -53,9 +53,9 @@ DrawnFile readBack(const std::string& label, std::vector<std::string> lines) {
   lines.insert(lines.begin(), sampleHeader());
   kelvora::test::writeBytes(file, kelvora::test::cp932FileBytes(lines));
   std::ostringstream err;
-  results::FileReport report = results::readSampleFile(kelvora::test::utf8Of(file), true, err);
+  FileReport report = readSampleFile(kelvora::test::utf8Of(file), true, err);
   EXPECT_TRUE(report.summary) << err.str();
-  return {label, report.path, report.summary.value_or(results::RunSummary{}), std::move(report.curve)};
+  return {label, report.path, report.summary.value_or(RunSummary{}), std::move(report.curve)};
 }
 
 // A file of a test with 試験条件: its IR file's figures, and its results line
@@ -83,11 +83,11 @@ DrawnFile graded(const std::string& label, double capacityAh, ResistanceFigures 
 DrawnFile withPast(DrawnFile f, std::vector<std::pair<std::string, double>> earlier, double ratedAh = 0) {
   f.past = CellPast{f.label, {}};
   for (const auto& [started, capacity] : earlier) {
-    history::TestRow t;
+    TestRow t;
     t.started = started;
     t.capacityAh = capacity;
     t.ratedAh = ratedAh;
-    t.state = history::TestState::Complete;
+    t.state = TestState::Complete;
     f.past->earlier.push_back({t, true});
   }
   return f;
@@ -96,10 +96,10 @@ DrawnFile withPast(DrawnFile f, std::vector<std::pair<std::string, double>> earl
 // The same with a latest test of another kind under the cell's name: a lead-acid
 // block at 5 A to 10.5 V.
 DrawnFile withBlockLast(DrawnFile f) {
-  history::TestRow t;
+  TestRow t;
   t.started = "2024-04-05 10:00:00";
   t.capacityAh = 70.2;
-  t.state = history::TestState::Complete;
+  t.state = TestState::Complete;
   t.settings = {"CC", "5.000", "10.500"};
   f.past->earlier.push_back({t, false});
   return f;
@@ -120,7 +120,7 @@ struct CertificateCase {
   friend std::ostream& operator<<(std::ostream& os, const CertificateCase& c) { return os << c.name; }
 };
 
-class Certificate : public results::test::SampleFiles, public ::testing::WithParamInterface<CertificateCase> {};
+class Certificate : public kelvora::test::SampleFiles, public ::testing::WithParamInterface<CertificateCase> {};
 
 // Each text looked for is on one line, and no two words of that line overlap:
 // a figure stays in its cell, a title clear of the date beside it.
@@ -204,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The test clock ran a second ahead of the wall clock, and the load came
         // on two lines after the start.
         CertificateCase{"test clock and mean current on the file page",
-                        [] { return std::vector{readBack("clock", results::test::testClockRun(241, 2))}; },
+                        [] { return std::vector{readBack("clock", kelvora::test::testClockRun(241, 2))}; },
                         1,
                         {"経過時間 0:04:02 （試験の時計）",
                          "平均電流 [A] 1.000 （Loadフラグ ON の間の時間平均。開始行と負荷 ON 前の行は含めない）"},
@@ -214,8 +214,8 @@ INSTANTIATE_TEST_SUITE_P(
                         true},
         CertificateCase{"test clock in the comparison",
                         [] {
-                          return std::vector{readBack("a", results::test::testClockRun(241, 2)),
-                                             readBack("b", results::test::testClockRun(120, 1))};
+                          return std::vector{readBack("a", kelvora::test::testClockRun(241, 2)),
+                                             readBack("b", kelvora::test::testClockRun(120, 1))};
                         },
                         1,
                         {"0:04:02", "0:02:01"},
@@ -360,7 +360,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // 合格 first, then 不合格, then the cells without a grade, each by capacity:
 // the ranks follow that order, not the capacity alone.
-class CertificateComparison : public results::test::SampleFiles {};
+class CertificateComparison : public kelvora::test::SampleFiles {};
 
 TEST_F(CertificateComparison, RanksByGradeThenCapacity) {
   const std::vector<DrawnFile> files = {discharge("n", 2.0, 5.0), graded("f2", 4.5, kHighResistance),

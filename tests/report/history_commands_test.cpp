@@ -22,9 +22,7 @@
 namespace kelvora::report::test {
 namespace {
 
-using history::TestRow;
-using history::TestState;
-using results::test::dataLine;
+using kelvora::test::dataLine;
 
 TestRow completeTest(const std::string& started, const std::string& bench, int channel, const std::string& file,
                      double capacity) {
@@ -54,7 +52,7 @@ TestRow completeTest(const std::string& started, const std::string& bench, int c
 // passed, the second ended at its capacity, the third still runs.
 std::vector<TestRow> cell7() {
   TestRow first = completeTest("2024-01-10 09:00:00", "bench-1", 1, "/lab/cell7.csv", 2.5);
-  first.resistance = history::ResistanceSummary{49.5, 51.25, 50.125, 4};
+  first.resistance = ResistanceSummary{49.5, 51.25, 50.125, 4};
   first.grade = "合格";
   first.endReason = "終止電圧到達";
   TestRow second = completeTest("2024-02-09 09:00:00", "ベンチ2", 3, "/lab/cell7_002.csv", 2.4);
@@ -80,7 +78,7 @@ struct Certificates {
   }
 };
 
-class HistoryCommands : public results::test::SampleFiles {
+class HistoryCommands : public kelvora::test::SampleFiles {
  protected:
   void SetUp() override {
     SampleFiles::SetUp();
@@ -109,10 +107,10 @@ class HistoryCommands : public results::test::SampleFiles {
   template <typename Work>
   void withStore(const std::filesystem::path& file, Work work) {
     withApplication([&] {
-      history::DatabaseTarget target;
+      DatabaseTarget target;
       target.sqliteFile = file;
-      history::QtSqlConnection db(target);
-      history::HistoryStore store(db);
+      QtSqlConnection db(target);
+      HistoryStore store(db);
       EXPECT_EQ(store.prepare(), std::nullopt);
       work(store, db);
       return true;
@@ -120,9 +118,8 @@ class HistoryCommands : public results::test::SampleFiles {
   }
 
   void save(const std::vector<TestRow>& rows) {
-    withStore(file("history.sqlite"), [&](history::HistoryStore& store, history::SqlConnection&) {
-      EXPECT_EQ(store.saveAll(rows), std::nullopt);
-    });
+    withStore(file("history.sqlite"),
+              [&](HistoryStore& store, SqlConnection&) { EXPECT_EQ(store.saveAll(rows), std::nullopt); });
   }
 
   // A file's path as the history names it: absolute, in the system's own form.
@@ -230,7 +227,7 @@ TEST_F(HistoryCommands, JsonCarriesTheTestsAndTheTrend) {
 // A row another program spoilt is named on stderr; the others are shown.
 TEST_F(HistoryCommands, ADamagedRowIsNamedAndTheRestShown) {
   save(cell7());
-  withStore(file("history.sqlite"), [](history::HistoryStore&, history::SqlConnection& db) {
+  withStore(file("history.sqlite"), [](HistoryStore&, SqlConnection& db) {
     EXPECT_TRUE(db.run("INSERT INTO tests (bench, file_path, cell, started, state) VALUES (?, ?, ?, ?, ?)",
                        {std::string("bench-9"), std::string("/x/bad.csv"), std::string("cell7"),
                         std::string("yesterday"), std::string("complete")})
@@ -316,7 +313,7 @@ TEST_F(HistoryCommands, WithoutDbTheProgramFoldersHistoryAndItsBench) {
   std::filesystem::remove(programFolder_ / "kelvora-history.txt");
   EXPECT_EQ(run({"--history", "cell1"}), kExitFailed);
   EXPECT_EQ(run({"--import", path("lab")}), kExitOk) << err.str();
-  EXPECT_TRUE(std::filesystem::exists(programFolder_ / history::kHistoryDatabaseName));
+  EXPECT_TRUE(std::filesystem::exists(programFolder_ / kHistoryDatabaseName));
 }
 
 TEST_F(HistoryCommands, RenamesACellAndSaysHowManyTests) {

@@ -17,8 +17,7 @@
 namespace kelvora::report::test {
 namespace {
 
-using history::TestRow;
-using results::test::dataLine;
+using kelvora::test::dataLine;
 
 constexpr QRgb kCapacityColour = 0x1f77b4;
 constexpr QRgb kResistanceColour = 0xd62728;
@@ -42,14 +41,14 @@ TestRow test(const std::string& started, double capacity, std::optional<double> 
   t.cell = "cell7";
   t.filePath = "/lab/" + started + ".csv";
   t.started = started;
-  t.state = history::TestState::Complete;
+  t.state = TestState::Complete;
   t.capacityAh = capacity;
   t.ratedAh = rated;
-  if (milliohm) t.resistance = history::ResistanceSummary{*milliohm, *milliohm, *milliohm, 3};
+  if (milliohm) t.resistance = ResistanceSummary{*milliohm, *milliohm, *milliohm, 3};
   return t;
 }
 
-class HistoryPlot : public results::test::SampleFiles {};
+class HistoryPlot : public kelvora::test::SampleFiles {};
 
 // Each test is a point in its colour where the axes put it: the capacity's
 // falling, the resistance's rising, on the right axis only for the tests that

@@ -18,7 +18,7 @@
 namespace kelvora::report::test {
 namespace {
 
-using namespace kelvora::results::test;
+using namespace kelvora::test;
 
 // Pixels of the plot area whose colour is near the given one (the curves are
 // antialiased, so each line has a core of its own colour).

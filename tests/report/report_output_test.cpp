@@ -14,9 +14,6 @@
 namespace kelvora::report {
 namespace {
 
-using results::FileReport;
-using results::RunSummary;
-
 FileReport twoAlarmReport() {
   RunSummary s;
   s.start = "2024/05/01 23:30:00";
@@ -166,7 +163,7 @@ TEST(JsonReport, CarriesTheGapsAndWhereTimeWentBack) {
 // its capacity, graded by capacity and resistance.
 FileReport gradedReport() {
   FileReport report = twoAlarmReport();
-  results::CellGrading& g = report.grading;
+  CellGrading& g = report.grading;
   g.resistance.path = "cellA_IR.csv";
   g.resistance.read = true;
   g.resistance.pulses = {{"2024/05/01", "23:40:00", "0:10:01", 1, 12.345, 3, 12.245, 50},

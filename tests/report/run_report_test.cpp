@@ -11,7 +11,7 @@
 namespace kelvora::report::test {
 namespace {
 
-using namespace kelvora::results::test;
+using namespace kelvora::test;
 
 // Records what runReport hands to the plot and the certificate instead of drawing them.
 struct DrawCall {
@@ -87,7 +87,7 @@ TEST_F(RunReport, ThePlotGetsOneCurvePerUsableFileNamedAfterIt) {
   EXPECT_EQ(files[0].label, "cell1");
   EXPECT_EQ(files[1].label, "cell2.CSV.bak");
   EXPECT_EQ(draw.plot.path, path("out.png"));
-  const auto volts = files[0].curve.line(results::CurveEnvelope::Quantity::Volts);
+  const auto volts = files[0].curve.line(CurveEnvelope::Quantity::Volts);
   ASSERT_EQ(volts.size(), 2u);
   EXPECT_DOUBLE_EQ(volts[1].seconds, 3600);
   EXPECT_DOUBLE_EQ(volts[1].value, 11);
@@ -213,7 +213,7 @@ TEST_F(RunReport, TheTestsFiguresAndGradeAreTheMetersWithTheLineSumsNamed) {
   EXPECT_NE(json.find("\"capacity_met\": false"), std::string::npos) << json;
   EXPECT_NE(json.find("\"grade\": \"fail\""), std::string::npos) << json;
   ASSERT_EQ(draw.certificate.files.size(), 1u);
-  const results::RunSummary& drawn = draw.certificate.files[0].summary;
+  const RunSummary& drawn = draw.certificate.files[0].summary;
   EXPECT_EQ(drawn.capacityAh, 1.99);
   ASSERT_TRUE(drawn.lineSums);
   EXPECT_DOUBLE_EQ(drawn.lineSums->capacityAh, 2.0);

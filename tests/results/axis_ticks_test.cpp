@@ -4,7 +4,7 @@
 
 #include <limits>
 
-namespace kelvora::results {
+namespace kelvora {
 namespace {
 
 std::vector<std::string> labels(const std::vector<AxisTick>& ticks) {
@@ -59,4 +59,4 @@ TEST(TimeUnit, FollowsTheLengthShown) {
 }
 
 }  // namespace
-}  // namespace kelvora::results
+}  // namespace kelvora

@@ -12,7 +12,7 @@
 #include "results/sample_files.h"
 #include "support/case_names.h"
 
-namespace kelvora::results::test {
+namespace kelvora::test {
 namespace {
 
 class CellGradingRead : public SampleFiles {
@@ -208,4 +208,4 @@ INSTANTIATE_TEST_SUITE_P(Cases, TestFigures,
                          kelvora::test::RowName());
 
 }  // namespace
-}  // namespace kelvora::results::test
+}  // namespace kelvora::test

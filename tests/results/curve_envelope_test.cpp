@@ -8,7 +8,7 @@
 
 #include "support/case_names.h"
 
-namespace kelvora::results {
+namespace kelvora {
 namespace {
 
 using Quantity = CurveEnvelope::Quantity;
@@ -159,4 +159,4 @@ TEST(CurveEnvelope, ClearStartsAfresh) {
 }
 
 }  // namespace
-}  // namespace kelvora::results
+}  // namespace kelvora

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace kelvora::results {
+namespace kelvora {
 namespace {
 
 struct Seen {
@@ -93,4 +93,4 @@ TEST(LineReader, AStreamWithoutLineEndsGivesOneTooLongLineAfterAFewReads) {
 }
 
 }  // namespace
-}  // namespace kelvora::results
+}  // namespace kelvora

@@ -18,7 +18,7 @@
 #include "support/scripted_prompter.h"
 #include "support/virtual_time.h"
 
-namespace kelvora::results {
+namespace kelvora {
 namespace {
 
 class LiveRunsTest : public ::testing::Test {
@@ -148,4 +148,4 @@ TEST_F(LiveRunsTest, TheEnvelopeKeepsEachBucketsLowestAndHighestVoltage) {
 }
 
 }  // namespace
-}  // namespace kelvora::results
+}  // namespace kelvora

@@ -9,7 +9,7 @@
 #include "results/sample_files.h"
 #include "support/case_names.h"
 
-namespace kelvora::results::test {
+namespace kelvora::test {
 namespace {
 
 // The start of the sample file the IR files below stand beside.
@@ -166,4 +166,4 @@ TEST_F(ResistanceFileRead, AFolderOfThatNameIsNamedAsSuch) {
 }
 
 }  // namespace
-}  // namespace kelvora::results::test
+}  // namespace kelvora::test

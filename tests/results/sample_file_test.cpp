@@ -10,7 +10,7 @@
 #include "results/sample_files.h"
 #include "support/case_names.h"
 
-namespace kelvora::results::test {
+namespace kelvora::test {
 namespace {
 
 using namespace std::string_literals;
@@ -590,4 +590,4 @@ TEST_F(SampleFileRead, OneLineGivesItsCurrentAsTheMean) {
 }
 
 }  // namespace
-}  // namespace kelvora::results::test
+}  // namespace kelvora::test

@@ -16,7 +16,7 @@
 #include "support/scratch_folder.h"
 #include "support/text_lines.h"
 
-namespace kelvora::results::test {
+namespace kelvora::test {
 
 // A data line as Kelvora writes it, in UTF-8 (it is all ASCII).
 inline std::string dataLine(const std::string& date, const std::string& clock, const std::string& elapsed,
@@ -135,4 +135,4 @@ class SampleFiles : public ::testing::Test {
   std::filesystem::path folder_;
 };
 
-}  // namespace kelvora::results::test
+}  // namespace kelvora::test

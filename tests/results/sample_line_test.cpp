@@ -7,7 +7,7 @@
 #include "results/sample_files.h"
 #include "support/case_names.h"
 
-namespace kelvora::results::test {
+namespace kelvora::test {
 namespace {
 
 TEST(SampleLine, ReadsTheColumnsTheReportUses) {
@@ -137,4 +137,4 @@ TEST(SampleHeader, IsTheTwelveColumnNamesJoinedByCommas) {
 }
 
 }  // namespace
-}  // namespace kelvora::results::test
+}  // namespace kelvora::test

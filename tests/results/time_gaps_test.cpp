@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace kelvora::results {
+namespace kelvora {
 namespace {
 
 std::string stamp(int n) { return "line " + std::to_string(n); }
@@ -33,4 +33,4 @@ TEST(GapFinder, AllTheGapsKeptAreNotMore) {
 }
 
 }  // namespace
-}  // namespace kelvora::results
+}  // namespace kelvora

@@ -17,7 +17,7 @@
 #include "support/scripted_prompter.h"
 #include "support/virtual_time.h"
 
-namespace kelvora::results {
+namespace kelvora {
 namespace {
 
 // What the reader must see of one written line: the status rounded as written.
@@ -166,4 +166,4 @@ TEST_F(WriterToReader, AWrittenFileGivesTheLoadsMeanCurrentAndTheTestClocksElaps
 }
 
 }  // namespace
-}  // namespace kelvora::results
+}  // namespace kelvora

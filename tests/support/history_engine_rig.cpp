@@ -13,12 +13,7 @@
 
 namespace kelvora::test {
 
-using history::DatabaseTarget;
-using history::SqlEngine;
-
-std::unique_ptr<history::SqlConnection> EngineRig::connect() const {
-  return std::make_unique<history::QtSqlConnection>(target());
-}
+std::unique_ptr<SqlConnection> EngineRig::connect() const { return std::make_unique<QtSqlConnection>(target()); }
 
 namespace {
 
@@ -44,7 +39,7 @@ class SqliteRig : public EngineRig {
 
  private:
   std::filesystem::path file_;
-  std::unique_ptr<history::SqlConnection> locker_;
+  std::unique_ptr<SqlConnection> locker_;
 };
 
 #ifndef _WIN32

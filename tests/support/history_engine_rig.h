@@ -15,7 +15,7 @@ namespace kelvora::test {
 class EngineRig {
  public:
   virtual ~EngineRig() = default;
-  virtual history::DatabaseTarget target() const = 0;
+  virtual DatabaseTarget target() const = 0;
   // The database cannot be written: an SQLite file held locked by another
   // connection, a PostgreSQL server stopped.
   virtual void goAway() = 0;
@@ -23,14 +23,14 @@ class EngineRig {
   // What the program folder's kelvora-history.txt says to reach the database;
   // empty for the program's own SQLite file there (no settings file).
   virtual std::string settingsText() const = 0;
-  std::unique_ptr<history::SqlConnection> connect() const;
+  std::unique_ptr<SqlConnection> connect() const;
 };
 
 // Why the engine cannot run here, or nothing.
-std::optional<std::string> engineUnavailable(history::SqlEngine engine);
+std::optional<std::string> engineUnavailable(SqlEngine engine);
 // A rig with a fresh database in `scratch` (an SQLite one as the program makes
 // it in its folder); the PostgreSQL server is started
 // once for the whole executable and each rig gets a database of its own.
-std::unique_ptr<EngineRig> makeEngineRig(history::SqlEngine engine, const std::filesystem::path& scratch);
+std::unique_ptr<EngineRig> makeEngineRig(SqlEngine engine, const std::filesystem::path& scratch);
 
 }  // namespace kelvora::test

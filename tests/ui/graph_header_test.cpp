@@ -20,7 +20,7 @@ constexpr int kClear = 2;  // px at each side of a section without ink
 TEST(GraphHeader, EveryHeaderShowsWholeInsideItsSectionAt640x480) {
   State state;
   state.Tables.fill();
-  results::LiveRuns live;
+  LiveRuns live;
   GraphWindow window(live, state, nullptr);
   window.resize(640, 480);
   window.show();

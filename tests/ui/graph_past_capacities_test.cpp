@@ -39,7 +39,7 @@ class GraphPastTest : public ::testing::Test {
   }
 
   State state;
-  results::LiveRuns live;
+  LiveRuns live;
   GraphWindow window{live, state, nullptr};
 };
 

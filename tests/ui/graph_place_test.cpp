@@ -78,7 +78,7 @@ class GraphPlace : public ::testing::Test {
   static constexpr int kGap = 8;
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
   State state;
-  results::LiveRuns live;
+  LiveRuns live;
   QWidget owner;
   GraphWindow graph{live, state, &owner};
 };

@@ -55,7 +55,7 @@ class GraphWindowTest : public ::testing::Test {
   }
 
   State state;
-  results::LiveRuns live;
+  LiveRuns live;
   GraphWindow window{live, state, nullptr};
 };
 
@@ -76,7 +76,7 @@ TEST_F(GraphWindowTest, ShowsFourSeriesAndTheirFigures) {
   EXPECT_EQ(cell(1, 0), QStringLiteral("終止電圧到達"));
   EXPECT_EQ(cell(2, 0), QStringLiteral("終了"));
   EXPECT_EQ(cell(0, 1), QStringLiteral("0:01:59"));
-  const results::RunSummary s = live.figures(Channel{3}).summary();
+  const RunSummary s = live.figures(Channel{3}).summary();
   EXPECT_EQ(cell(3, 2).toStdString(), formatSignificant(s.capacityAh, 4, 3));
   EXPECT_EQ(cell(3, 4), QStringLiteral("5.000"));
   EXPECT_EQ(cell(3, 5), QStringLiteral("12.600"));
@@ -88,7 +88,7 @@ TEST_F(GraphWindowTest, ShowsFourSeriesAndTheirFigures) {
 // elapsed time, the last line's, and the load's mean current, the setpoint.
 TEST_F(GraphWindowTest, ShowsTheTestClocksElapsedTimeAndTheMeanCurrentWhileTheLoadWasOn) {
   live.sampleFileStarted(Channel{1}, "cell2");
-  for (const std::string& line : results::test::testClockRun(241, 2)) live.sampleLineWritten(Channel{1}, line);
+  for (const std::string& line : test::testClockRun(241, 2)) live.sampleLineWritten(Channel{1}, line);
   window.show();
   window.refresh();
   EXPECT_EQ(cell(1, 1), QStringLiteral("0:04:02"));
@@ -215,7 +215,7 @@ TEST_F(GraphWindowTest, ARatedRunningTestShowsItsShareOfTheRatingAndTheTimeLeft)
   for (int ch : {0, 1}) state.Run[Channel{ch}].Testing = kTrue;
   window.show();
   window.refresh();
-  const results::RunSummary s = live.summary(Channel{0});
+  const RunSummary s = live.summary(Channel{0});
   ASSERT_NEAR(s.meanAmps, 2.0, 1e-9);
   EXPECT_EQ(cell(0, kRatedPercentColumn).toStdString(), formatDecimals(s.capacityAh * 100, 1));
   EXPECT_EQ(cell(0, kTimeLeftColumn).toStdString(), durationText(std::llround((1 - s.capacityAh) / 2 * 3600)));

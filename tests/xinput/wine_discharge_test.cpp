@@ -75,7 +75,7 @@ struct Outcome {
   std::string samples;   // the bytes of wine1.csv
   std::string settings;  // the bytes of dsetSystem.ini after the close
   bool settingsWritten = false;
-  history::CellTests history;  // the cell's tests in kelvora-history.sqlite
+  CellTests history;  // the cell's tests in kelvora-history.sqlite
 };
 
 std::string environmentValue(const char* name) {
@@ -127,11 +127,11 @@ void runToEndVoltage(const Launch& launch, const fs::path& folder, Outcome& outc
   outcome.samples = fileBytes(folder / (std::string(kName) + ".csv"));
   outcome.settings = fileBytes(settings);
   outcome.settingsWritten = fs::last_write_time(settings) > prepared;
-  history::DatabaseTarget target;
-  target.sqliteFile = folder / history::kHistoryDatabaseName;
+  DatabaseTarget target;
+  target.sqliteFile = folder / kHistoryDatabaseName;
   ASSERT_TRUE(fs::exists(target.sqliteFile)) << launch.name << ": no " << target.sqliteFile;
-  history::QtSqlConnection db(target);
-  history::HistoryStore store(db);
+  QtSqlConnection db(target);
+  HistoryStore store(db);
   ASSERT_EQ(store.prepare(), std::nullopt) << launch.name;
   outcome.history = store.cellTests(kName);
 }
@@ -141,14 +141,14 @@ void runToEndVoltage(const Launch& launch, const fs::path& folder, Outcome& outc
 void expectHistoryRow(const std::string& name, const Outcome& outcome, const fs::path& folder) {
   ASSERT_EQ(outcome.history.problem, "") << name;
   ASSERT_EQ(outcome.history.tests.size(), 1u) << name;
-  const history::TestRow& row = outcome.history.tests.front();
-  EXPECT_EQ(row.state, history::TestState::Complete) << name;
+  const TestRow& row = outcome.history.tests.front();
+  EXPECT_EQ(row.state, TestState::Complete) << name;
   EXPECT_EQ(row.endReason, "終止電圧到達") << name;
   EXPECT_EQ(row.channel, 1) << name;
   EXPECT_EQ(row.model, "3710A") << name;
   EXPECT_TRUE(row.filePath.ends_with(std::string(kName) + ".csv")) << name << ": " << row.filePath;
   EXPECT_EQ(row.lineCount, static_cast<std::int64_t>(splitCrLf(outcome.samples).size())) << name;
-  const std::optional<history::FileDigest> digest = history::digestOf(folder / (std::string(kName) + ".csv"));
+  const std::optional<FileDigest> digest = digestOf(folder / (std::string(kName) + ".csv"));
   ASSERT_TRUE(digest) << name;
   EXPECT_EQ(row.sha256, digest->sha256) << name;
 }

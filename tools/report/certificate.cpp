@@ -26,8 +26,6 @@
 namespace kelvora::report {
 namespace {
 
-using results::RunSummary;
-
 constexpr int kDpi = 300;
 constexpr double kMarginMm = 15;
 
@@ -161,7 +159,7 @@ bool anyPast(const std::vector<DrawnFile>& files) {
 
 // The latest earlier test of a file's cell that ran with the file's settings,
 // if the history holds one: a test of another kind is no measure of a change.
-const history::TestRow* previousTest(const DrawnFile& f) {
+const TestRow* previousTest(const DrawnFile& f) {
   if (!f.past) return nullptr;
   for (auto it = f.past->earlier.rbegin(); it != f.past->earlier.rend(); ++it)
     if (it->sameSettings) return &it->row;
@@ -218,7 +216,7 @@ std::vector<Column> comparisonColumns(const std::vector<DrawnFile>& files) {
 
 // The cells of the past columns: the previous test's capacity and the change since, in %.
 std::array<QString, 2> pastCells(const DrawnFile& f) {
-  const history::TestRow* previous = previousTest(f);
+  const TestRow* previous = previousTest(f);
   if (!previous) return {QStringLiteral("-"), QStringLiteral("-")};
   const double before = previous->capacityAh;
   return {fixed3(before),
@@ -234,11 +232,11 @@ QStringList pastEntries(const CellPast& past) {
   const std::size_t skipped = past.earlier.size() > kShown ? past.earlier.size() - kShown : 0;
   if (skipped > 0) entries << QStringLiteral("ほかに古い試験 %1 件").arg(skipped);
   for (std::size_t i = skipped; i < past.earlier.size(); ++i) {
-    const history::TestRow& t = past.earlier[i].row;
+    const TestRow& t = past.earlier[i].row;
     QString entry = text(t.started.substr(0, 10)) + QStringLiteral(" ") + fixed3(t.capacityAh) + QStringLiteral(" Ah");
     if (t.ratedAh > 0)
       entry += QStringLiteral("（定格の %1 %）").arg(figure(t.capacityAh / t.ratedAh * 100, Pattern::Fixed1));
-    if (!past.earlier[i].sameSettings) entry += QStringLiteral("［%1］").arg(text(history::settingsText(t.settings)));
+    if (!past.earlier[i].sameSettings) entry += QStringLiteral("［%1］").arg(text(settingsText(t.settings)));
     entries << entry;
   }
   return entries;
@@ -315,12 +313,12 @@ QStringList alarmEntries(const RunSummary& s) {
 QStringList gapEntries(const RunSummary& s) {
   if (s.gaps.empty()) return {QStringLiteral("なし")};
   QStringList entries;
-  for (const results::TimeGap& gap : s.gaps)
+  for (const TimeGap& gap : s.gaps)
     entries << QStringLiteral("%1 から %2").arg(stamp(gap.from), text(durationText(gap.seconds)));
   if (s.moreGaps) entries << QStringLiteral("ほかにもあり");
   entries << QStringLiteral("（ファイル保存周期 %1 の %2 倍を超える間隔。積分に含む）")
                  .arg(text(durationText(s.samplePeriodSec)))
-                 .arg(results::GapFinder::kPeriods);
+                 .arg(GapFinder::kPeriods);
   return entries;
 }
 
@@ -328,7 +326,7 @@ QStringList gapEntries(const RunSummary& s) {
 // and how long it is by the clock (a clock set back meanwhile runs back).
 QStringList awayEntries(const RunSummary& s) {
   QStringList entries;
-  for (const results::TimeGap& away : s.away)
+  for (const TimeGap& away : s.away)
     entries << QStringLiteral("%1 から %2").arg(stamp(away.from), text(signedDurationText(away.seconds)));
   entries << QStringLiteral("（プログラム停止中。積分に含まない）");
   return entries;
@@ -354,8 +352,8 @@ void drawFilePage(QPainter& p, Pages& pages, const DrawnFile& f, std::size_t ind
   };
   if (s.lineSums)
     fields.emplace_back(QStringLiteral("記録行の積分"),
-                        QStringList{text(results::figureText(s.lineSums->capacityAh)) + QStringLiteral(" Ah　") +
-                                        text(results::figureText(s.lineSums->energyWh)) + QStringLiteral(" Wh"),
+                        QStringList{text(figureText(s.lineSums->capacityAh)) + QStringLiteral(" Ah　") +
+                                        text(figureText(s.lineSums->energyWh)) + QStringLiteral(" Wh"),
                                     QStringLiteral("（容量と電力量は全読み取りの積分）")});
   if (f.grading.any()) fields.emplace_back(QStringLiteral("内部抵抗 [mΩ]"), resistanceEntries(f.grading));
   if (f.grading.result) {

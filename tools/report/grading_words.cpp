@@ -34,23 +34,23 @@ bool anyResult(const std::vector<DrawnFile>& files) {
   return std::any_of(files.begin(), files.end(), [](const DrawnFile& f) { return f.grading.result.has_value(); });
 }
 
-std::array<QString, 3> resistanceCells(const results::CellGrading& grading) {
+std::array<QString, 3> resistanceCells(const CellGrading& grading) {
   const ResistanceFigures& r = grading.resistance.figures;
   if (r.count == 0) return {kNone, kNone, kNone};
   return {milliohm(r.first), milliohm(r.last), milliohm(r.mean())};
 }
 
-QString endCell(const results::CellGrading& grading) {
+QString endCell(const CellGrading& grading) {
   if (!grading.result) return kNone;
   if (grading.result->end == EndReason::None) return QStringLiteral("手動終了");
   return text(endReasonText(grading.result->end));
 }
 
-QString gradeCell(const results::CellGrading& grading) {
+QString gradeCell(const CellGrading& grading) {
   return grading.grade == Grade::None ? kNone : text(gradeText(grading.grade));
 }
 
-QStringList resistanceEntries(const results::CellGrading& grading) {
+QStringList resistanceEntries(const CellGrading& grading) {
   QStringList entries;
   const ResistanceFigures& r = grading.resistance.figures;
   if (!grading.resistance.read) {
@@ -67,7 +67,7 @@ QStringList resistanceEntries(const results::CellGrading& grading) {
   return entries;
 }
 
-QStringList gradeEntries(const results::CellGrading& grading, double capacityAh) {
+QStringList gradeEntries(const CellGrading& grading, double capacityAh) {
   if (!grading.result) return {kNone};
   const TestResult& r = *grading.result;
   const ResistanceFigures& ir = grading.resistance.figures;
@@ -76,9 +76,8 @@ QStringList gradeEntries(const results::CellGrading& grading, double capacityAh)
   QStringList entries;
   if (met.capacity)
     entries << QStringLiteral("容量 %1 Ah（基準 %2 Ah 以上 = 定格 %3 Ah の %4 %）%5")
-                   .arg(text(results::figureText(capacityAh)), text(results::figureText(met.neededAh)),
-                        text(results::figureText(r.ratedAh)), text(formatShortDecimal(r.passPercent)),
-                        verdict(*met.capacity));
+                   .arg(text(figureText(capacityAh)), text(figureText(met.neededAh)), text(figureText(r.ratedAh)),
+                        text(formatShortDecimal(r.passPercent)), verdict(*met.capacity));
   if (met.resistance) {
     const QString measured =
         ir.count > 0 ? QStringLiteral("平均 %1 mΩ").arg(milliohm(ir.mean())) : QStringLiteral("測定なし");

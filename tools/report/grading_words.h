@@ -19,17 +19,17 @@ bool anyResistance(const std::vector<DrawnFile>& files);
 bool anyResult(const std::vector<DrawnFile>& files);
 
 // The first, last and mean resistance, "#0.00"; "-" for each without a pulse.
-std::array<QString, 3> resistanceCells(const results::CellGrading& grading);
+std::array<QString, 3> resistanceCells(const CellGrading& grading);
 // endReasonText, "手動終了" for a test ended by hand, "-" without a results line.
-QString endCell(const results::CellGrading& grading);
+QString endCell(const CellGrading& grading);
 // "合格", "不合格", "-".
-QString gradeCell(const results::CellGrading& grading);
+QString gradeCell(const CellGrading& grading);
 
 // The file page's rows, for a file with grading: the resistance figures, and
 // the grade with each criterion, the file's figure against it and whether it
 // was met.
-QStringList resistanceEntries(const results::CellGrading& grading);
-QStringList gradeEntries(const results::CellGrading& grading, double capacityAh);
+QStringList resistanceEntries(const CellGrading& grading);
+QStringList gradeEntries(const CellGrading& grading, double capacityAh);
 
 // The note under a comparison with the new columns: how the resistance is
 // measured and what the grade is made of, each when its columns are shown;

@@ -9,8 +9,8 @@ namespace kelvora::report {
 
 HistoryAccess qtHistoryAccess(const std::filesystem::path& programFolder) {
   HistoryAccess access;
-  access.connect = [](const history::DatabaseTarget& target) -> std::unique_ptr<history::SqlConnection> {
-    return std::make_unique<history::QtSqlConnection>(target);
+  access.connect = [](const DatabaseTarget& target) -> std::unique_ptr<SqlConnection> {
+    return std::make_unique<QtSqlConnection>(target);
   };
   access.programFolder = programFolder;
   access.hostName = QSysInfo::machineHostName().toStdString();

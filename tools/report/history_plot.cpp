@@ -21,9 +21,6 @@
 namespace kelvora::report {
 namespace {
 
-using history::TestRow;
-using results::AxisTick;
-
 constexpr double kDayS = 24 * 3600;
 constexpr double kShortestSpanS = 3600;
 constexpr int kMostDateTicks = 8;
@@ -127,7 +124,7 @@ Scene sceneOf(const std::vector<TestRow>& tests) {
   std::vector<double> ahValues;
   std::vector<double> ohms;
   for (const TestRow& t : tests) {
-    s.at.push_back(static_cast<double>(history::stampSeconds(t.started).value_or(0)));
+    s.at.push_back(static_cast<double>(stampSeconds(t.started).value_or(0)));
     s.ah.push_back(t.capacityAh);
     s.rated.push_back(t.ratedAh > 0 ? t.ratedAh : 0);
     ahValues.push_back(t.capacityAh);
@@ -151,10 +148,10 @@ Scene sceneOf(const std::vector<TestRow>& tests) {
   s.to = *highAt + pad;
   s.dates = dateTicks(s.from, s.to);
   const auto [lowAh, highAh] = std::minmax_element(ahValues.begin(), ahValues.end());
-  s.capacity = Axis{results::axisTicks(*lowAh, *highAh, false, 6)};
+  s.capacity = Axis{axisTicks(*lowAh, *highAh, false, 6)};
   if (!ohms.empty()) {
     const auto [lowR, highR] = std::minmax_element(ohms.begin(), ohms.end());
-    s.resistance = Axis{results::axisTicks(*lowR, *highR, false, 6)};
+    s.resistance = Axis{axisTicks(*lowR, *highR, false, 6)};
   }
   return s;
 }

@@ -25,7 +25,7 @@ struct HistoryPlotGeometry {
   std::vector<DateLabel> dates;  // the date axis' labels, left to right
 };
 
-HistoryPlotGeometry historyPlotGeometry(const std::vector<history::TestRow>& tests);
+HistoryPlotGeometry historyPlotGeometry(const std::vector<TestRow>& tests);
 
 // Draws a cell's complete tests over their start dates into a PNG or SVG of
 // kPlotWidth x kPlotHeight: the capacity [Ah] on the left axis and, when some
@@ -33,7 +33,7 @@ HistoryPlotGeometry historyPlotGeometry(const std::vector<history::TestRow>& tes
 // point, the points joined by lines, the rated capacity as a dashed line where
 // the tests give one; the cell's name in the title, a legend below. Runs
 // without a display.
-bool writeHistoryPlot(const std::string& cell, const std::vector<history::TestRow>& tests, const std::string& path,
+bool writeHistoryPlot(const std::string& cell, const std::vector<TestRow>& tests, const std::string& path,
                       PlotFormat format, std::string& error);
 
 }  // namespace kelvora::report

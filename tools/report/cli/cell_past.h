@@ -10,7 +10,7 @@ namespace kelvora::report {
 struct CellPast {
   std::string cell;                       // the file's name without its _NNN counter
   // Complete tests that started before the file, oldest first (HistoryStore::earlierTests).
-  std::vector<history::EarlierTest> earlier;
+  std::vector<EarlierTest> earlier;
 };
 
 }  // namespace kelvora::report

@@ -16,8 +16,6 @@ namespace kelvora::report {
 namespace {
 
 namespace fs = std::filesystem;
-using history::HistoryStore;
-using history::TestRow;
 
 constexpr std::string_view kPrefix = "kelvora-report: ";
 
@@ -33,7 +31,7 @@ int fail(std::ostream& err, const std::string& problem) {
 
 int showHistory(const Options& options, HistoryStore& store, const std::string& database, std::ostream& out,
                 std::ostream& err) {
-  const history::CellTests tests = store.cellTests(options.historyCell);
+  const CellTests tests = store.cellTests(options.historyCell);
   if (!tests.problem.empty()) return fail(err, tests.problem);
   nameDamaged(tests.damaged, err);
   if (options.json) {
@@ -46,13 +44,13 @@ int showHistory(const Options& options, HistoryStore& store, const std::string& 
 
 int plotHistory(const Options& options, HistoryStore& store, const HistoryAccess& access, std::ostream& err) {
   const std::string& path = options.historyPlotPath;
-  history::CellTests tests = store.cellTests(options.historyPlotCell);
+  CellTests tests = store.cellTests(options.historyPlotCell);
   if (!tests.problem.empty()) return fail(err, tests.problem);
   // The rows --history names already.
   if (options.historyCell != options.historyPlotCell) nameDamaged(tests.damaged, err);
   std::vector<TestRow> complete;
   for (TestRow& t : tests.tests)
-    if (t.state == history::TestState::Complete) complete.push_back(std::move(t));
+    if (t.state == TestState::Complete) complete.push_back(std::move(t));
   if (complete.empty()) {
     err << path << ": not written, the history holds no complete test of " << options.historyPlotCell << '\n';
     return kExitFailed;
@@ -73,8 +71,8 @@ int importFolders(const Options& options, OpenedHistory& opened, const HistoryAc
   if (bench.empty()) return fail(err, "the PC has no name to record the files under: give --bench NAME");
   std::vector<fs::path> folders;
   for (const std::string& folder : options.importFolders) folders.push_back(pathFromUtf8(folder));
-  const history::ImportCounts counts = history::importSampleFiles(*opened.store, folders, bench, err);
-  out << history::importSummary(counts) << '\n';
+  const ImportCounts counts = importSampleFiles(*opened.store, folders, bench, err);
+  out << importSummary(counts) << '\n';
   if (!counts.problem.empty()) return fail(err, counts.problem);
   return counts.unsearched > 0 ? kExitFailed : kExitOk;
 }
@@ -91,17 +89,17 @@ int renameCell(const Options& options, HistoryStore& store, std::ostream& out, s
 
 OpenedHistory openHistory(const Options& options, const HistoryAccess& access, bool forWriting) {
   OpenedHistory opened;
-  const history::HistorySettingsReading reading =
-      options.db.empty() ? history::readHistorySettings(access.programFolder) : history::databaseArgument(options.db);
+  const HistorySettingsReading reading =
+      options.db.empty() ? readHistorySettings(access.programFolder) : databaseArgument(options.db);
   if (!reading.settings) {
     opened.problem = reading.problem;
     return opened;
   }
   opened.settings = *reading.settings;
-  const history::DatabaseTarget& target = opened.settings.target;
-  const std::string shown = history::targetText(target);
+  const DatabaseTarget& target = opened.settings.target;
+  const std::string shown = targetText(target);
   std::error_code ec;
-  if (!forWriting && target.engine == history::SqlEngine::Sqlite && !fs::exists(target.sqliteFile, ec)) {
+  if (!forWriting && target.engine == SqlEngine::Sqlite && !fs::exists(target.sqliteFile, ec)) {
     opened.problem = "履歴データベースがありません: " + utf8FromPath(target.sqliteFile);
     return opened;
   }
@@ -133,7 +131,7 @@ int runHistoryCommand(const Options& options, std::ostream& out, std::ostream& e
     case Command::RenameCell: status = renameCell(options, *opened.store, out, err); break;
     case Command::History:
       if (!options.historyCell.empty())
-        status = showHistory(options, *opened.store, history::targetText(opened.settings.target), out, err);
+        status = showHistory(options, *opened.store, targetText(opened.settings.target), out, err);
       if (status == kExitOk && !options.historyPlotCell.empty())
         status = plotHistory(options, *opened.store, access, err);
       break;
@@ -146,20 +144,19 @@ int runHistoryCommand(const Options& options, std::ostream& out, std::ostream& e
   return status;
 }
 
-std::optional<CellPast> cellPastOf(HistoryStore& store, const results::FileReport& report, std::ostream& err,
+std::optional<CellPast> cellPastOf(HistoryStore& store, const FileReport& report, std::ostream& err,
                                    std::string& problem) {
   if (!report.summary) return std::nullopt;
   CellPast past;
   // The file as the history would key it; its hash leaves out its own row under another path.
-  TestRow test = history::keyOfSampleFile(pathFromUtf8(report.path));
+  TestRow test = keyOfSampleFile(pathFromUtf8(report.path));
   test.firstLine = report.firstStamp;
   past.cell = test.cell;
   test.started = historyStampOf(report.summary->start);
-  if (const std::optional<history::FileDigest> digest = history::digestOf(pathFromUtf8(report.path)))
-    test.sha256 = digest->sha256;
+  if (const std::optional<FileDigest> digest = digestOf(pathFromUtf8(report.path))) test.sha256 = digest->sha256;
   if (const std::optional<std::string> first = firstDataLine(pathFromUtf8(report.path)))
-    test.settings = history::settingsOfLine(*first).value_or(history::TestSettings{});
-  history::EarlierTests earlier = store.earlierTests(test);
+    test.settings = settingsOfLine(*first).value_or(TestSettings{});
+  EarlierTests earlier = store.earlierTests(test);
   if (!earlier.problem.empty()) {
     problem = earlier.problem;
     return std::nullopt;

@@ -16,9 +16,9 @@ namespace kelvora::report {
 
 // The history a run of the report works on: its store over a connection of its own.
 struct OpenedHistory {
-  history::HistorySettings settings;
-  std::unique_ptr<history::SqlConnection> connection;
-  std::unique_ptr<history::HistoryStore> store;
+  HistorySettings settings;
+  std::unique_ptr<SqlConnection> connection;
+  std::unique_ptr<HistoryStore> store;
   std::string problem;  // not empty when it cannot be used; the store is then absent
 };
 
@@ -34,7 +34,7 @@ int runHistoryCommand(const Options& options, std::ostream& out, std::ostream& e
 // tests of its cell that started before its first line, the file itself (by its
 // hash or its path) left out. Nothing, with the problem, when the history
 // cannot be read; damaged rows are named on err.
-std::optional<CellPast> cellPastOf(history::HistoryStore& store, const results::FileReport& report, std::ostream& err,
+std::optional<CellPast> cellPastOf(HistoryStore& store, const FileReport& report, std::ostream& err,
                                    std::string& problem);
 
 }  // namespace kelvora::report

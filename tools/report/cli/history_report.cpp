@@ -15,9 +15,6 @@
 namespace kelvora::report {
 namespace {
 
-using history::TestRow;
-using history::TestState;
-
 bool complete(const TestRow& t) { return t.state == TestState::Complete; }
 std::string whole(std::int64_t n) { return formatNumber(n, Pattern::Whole); }
 std::string channelText(int channel) { return channel > 0 ? "CH" + whole(channel) : "-"; }
@@ -68,7 +65,7 @@ std::optional<double> ratedShare(const TestRow& t) {
 
 std::string orNull(const std::optional<double>& v) { return v ? formatRoundTrip(*v) : "null"; }
 
-void writeTrendText(std::ostream& out, const history::CapacityTrend& trend) {
+void writeTrendText(std::ostream& out, const CapacityTrend& trend) {
   if (!trend.ahPer30Days) {
     out << "傾向: -（開始が 1 日以上離れた完了した試験が 2 件以上要ります）\n";
   } else {
@@ -79,10 +76,10 @@ void writeTrendText(std::ostream& out, const history::CapacityTrend& trend) {
   if (trend.firstToLastPercent)
     out << "初回→最終: "
         << signedText(formatNumber(*trend.firstToLastPercent, Pattern::Fixed1), *trend.firstToLastPercent) << " %（"
-        << results::figureText(trend.firstAh) << " Ah → " << results::figureText(trend.lastAh) << " Ah）\n";
+        << figureText(trend.firstAh) << " Ah → " << figureText(trend.lastAh) << " Ah）\n";
   if (trend.otherSettings > 0)
     out << "設定の違う試験 " << whole(static_cast<std::int64_t>(trend.otherSettings)) << " 件は含めません（"
-        << history::settingsText(trend.settings) << " の試験のみ）\n";
+        << settingsText(trend.settings) << " の試験のみ）\n";
 }
 
 // Whether the cell's tests ran with more than one kind of settings: then each shows its own.
@@ -90,13 +87,13 @@ bool mixedSettings(const std::vector<TestRow>& tests) {
   const TestRow* known = nullptr;
   for (const TestRow& t : tests) {
     if (!t.settings.known()) continue;
-    if (known && !history::sameSettings(known->settings, t.settings)) return true;
+    if (known && !sameSettings(known->settings, t.settings)) return true;
     known = &t;
   }
   return false;
 }
 
-std::string settingsJson(const history::TestSettings& s) {
+std::string settingsJson(const TestSettings& s) {
   return lineObject(
       {{"mode", jsonString(s.mode)}, {"setpoint", jsonString(s.setpoint)}, {"end_voltage_v", jsonString(s.endVolts)}});
 }
@@ -104,7 +101,7 @@ std::string settingsJson(const history::TestSettings& s) {
 std::string testJson(const TestRow& t, bool withSettings) {
   Fields fields{{"started", isoTime(t.started)},
                 {"ended", t.ended.empty() ? "null" : isoTime(t.ended)},
-                {"state", jsonString(history::stateText(t.state))},
+                {"state", jsonString(stateText(t.state))},
                 {"bench", jsonString(t.bench)},
                 {"file", jsonString(t.filePath)},
                 {"channel", t.channel > 0 ? whole(t.channel) : "null"},
@@ -185,20 +182,20 @@ void writeCellHistoryText(std::ostream& out, std::string_view cell, std::string_
   std::vector<std::vector<std::string>> rows;
   for (const TestRow& t : tests) {
     const bool done = complete(t);
-    rows.push_back({t.started, t.bench, channelText(t.channel), done ? results::figureText(t.capacityAh) : "-",
-                    ratedShareText(t), done ? results::figureText(t.energyWh) : "-",
+    rows.push_back({t.started, t.bench, channelText(t.channel), done ? figureText(t.capacityAh) : "-",
+                    ratedShareText(t), done ? figureText(t.energyWh) : "-",
                     done && t.resistance ? formatNumber(t.resistance->mean, Pattern::Fixed2) : "-",
                     done && !t.grade.empty() ? t.grade : "-",
                     done ? (t.endReason.empty() ? "-" : t.endReason) : "試験中", t.filePath});
-    if (mixed) rows.back().insert(rows.back().end() - 1, t.settings.known() ? history::settingsText(t.settings) : "-");
+    if (mixed) rows.back().insert(rows.back().end() - 1, t.settings.known() ? settingsText(t.settings) : "-");
   }
   writeTable(out, header, right, rows);
-  writeTrendText(out, history::capacityTrend(tests));
+  writeTrendText(out, capacityTrend(tests));
 }
 
 void writeCellHistoryJson(std::ostream& out, std::string_view cell, std::string_view database,
                           const std::vector<TestRow>& tests, const std::vector<std::string>& damaged) {
-  const history::CapacityTrend trend = history::capacityTrend(tests);
+  const CapacityTrend trend = capacityTrend(tests);
   Fields trendFields{
       {"tests", whole(static_cast<std::int64_t>(trend.tests))},
       {"first", trend.tests > 0 ? isoTime(trend.first) : "null"},
@@ -230,18 +227,18 @@ void writeCellPastText(std::ostream& out, const CellPast& past) {
   const std::size_t n = past.earlier.size();
   writeTextRow(out, "history",
                past.cell + ": " + whole(static_cast<std::int64_t>(n)) + (n == 1 ? " earlier test" : " earlier tests"));
-  for (const history::EarlierTest& e : past.earlier) {
+  for (const EarlierTest& e : past.earlier) {
     const TestRow& t = e.row;
-    std::string text = t.started + "  " + results::figureText(t.capacityAh) + " Ah";
+    std::string text = t.started + "  " + figureText(t.capacityAh) + " Ah";
     if (t.ratedAh > 0) text += ", " + ratedShareText(t) + " of rated";
     text += ", " + t.bench;
-    if (!e.sameSettings) text += ", other settings: " + history::settingsText(t.settings);
+    if (!e.sameSettings) text += ", other settings: " + settingsText(t.settings);
     writeTextRow(out, "", text);
   }
 }
 
 std::string cellPastJson(const CellPast& past) {
-  const auto earlier = [](const history::EarlierTest& e) {
+  const auto earlier = [](const EarlierTest& e) {
     const TestRow& t = e.row;
     Fields fields{{"started", isoTime(t.started)},
                   {"bench", jsonString(t.bench)},

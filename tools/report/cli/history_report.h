@@ -14,11 +14,11 @@ namespace kelvora::report {
 // grade, end reason and file; then the capacity trend (history/capacity_trend).
 // The columns line up in a terminal: a wide (Japanese) character counts two.
 void writeCellHistoryText(std::ostream& out, std::string_view cell, std::string_view database,
-                          const std::vector<history::TestRow>& tests);
+                          const std::vector<TestRow>& tests);
 
 // The same as JSON: {"cell", "database", "tests": [...], "damaged": [...], "trend": {...}}.
 void writeCellHistoryJson(std::ostream& out, std::string_view cell, std::string_view database,
-                          const std::vector<history::TestRow>& tests, const std::vector<std::string>& damaged);
+                          const std::vector<TestRow>& tests, const std::vector<std::string>& damaged);
 
 // The rows a file's block of the text report gets with --with-history:
 // "history", the cell and its earlier tests, each with its capacity.
@@ -28,7 +28,7 @@ void writeCellPastText(std::ostream& out, const CellPast& past);
 std::string cellPastJson(const CellPast& past);
 
 // The share of the rated capacity in %, "80.0 %"; "-" without a rated capacity.
-std::string ratedShareText(const history::TestRow& test);
+std::string ratedShareText(const TestRow& test);
 
 // The columns a text takes in a terminal: two for a wide character.
 std::size_t displayWidth(std::string_view utf8);

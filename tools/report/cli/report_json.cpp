@@ -43,26 +43,26 @@ std::size_t utf8SequenceLength(std::string_view text) {
 std::string whole(std::uint64_t value) { return formatNumber(static_cast<std::int64_t>(value), Pattern::Whole); }
 std::string fixed3(double value) { return formatNumber(value, Pattern::Fixed3); }
 
-std::string alarmObject(const std::pair<const int, results::AlarmSeen>& alarm) {
+std::string alarmObject(const std::pair<const int, AlarmSeen>& alarm) {
   const auto& [code, seen] = alarm;
   return "{\"code\": " + formatNumber(static_cast<std::int64_t>(code), Pattern::Whole) +
          ", \"text\": " + jsonString(alarmCaption(code)) + ", \"lines\": " + whole(seen.lines) +
          ", \"first\": " + isoTime(seen.first) + "}";
 }
 
-std::string gapObject(const results::TimeGap& gap) {
+std::string gapObject(const TimeGap& gap) {
   return "{\"from\": " + isoTime(gap.from) + ", \"to\": " + isoTime(gap.to) +
          ", \"seconds\": " + whole(static_cast<std::uint64_t>(gap.seconds)) +
          ", \"duration\": " + jsonString(durationText(gap.seconds)) + "}";
 }
 
-std::string awayObject(const results::TimeGap& away) {
+std::string awayObject(const TimeGap& away) {
   return "{\"from\": " + isoTime(away.from) + ", \"to\": " + isoTime(away.to) +
          ", \"seconds\": " + formatNumber(away.seconds, Pattern::Whole) +
          ", \"duration\": " + jsonString(signedDurationText(away.seconds)) + "}";
 }
 
-std::string pulseObject(const results::RecordedPulse& p) {
+std::string pulseObject(const RecordedPulse& p) {
   return "{\"time\": " + isoTime(p.date + " " + p.clock) + ", \"elapsed\": " + jsonString(p.elapsed) +
          ", \"current1_a\": " + fixed3(p.amps1) + ", \"voltage1_v\": " + fixed3(p.volts1) +
          ", \"current2_a\": " + fixed3(p.amps2) + ", \"voltage2_v\": " + fixed3(p.volts2) +
@@ -70,8 +70,8 @@ std::string pulseObject(const results::RecordedPulse& p) {
 }
 
 // The internal resistance, the end reached and the grade, of a test that left them.
-void addGrading(Fields& fields, const results::CellGrading& g, double capacityAh) {
-  const results::ResistanceFileReading& ir = g.resistance;
+void addGrading(Fields& fields, const CellGrading& g, double capacityAh) {
+  const ResistanceFileReading& ir = g.resistance;
   if (ir.read) {
     fields.insert(fields.end(), {{"resistance_file", jsonString(ir.path)},
                                  {"resistance_pulses", whole(static_cast<std::uint64_t>(ir.figures.count))}});
@@ -100,7 +100,7 @@ void addGrading(Fields& fields, const results::CellGrading& g, double capacityAh
   if (met.resistance) fields.emplace_back("resistance_met", boolean(*met.resistance));
 }
 
-Fields fieldsOf(const results::FileReport& report) {
+Fields fieldsOf(const FileReport& report) {
   Fields fields{{"file", jsonString(report.path)}};
   if (!report.summary) {
     fields.emplace_back("error", jsonString(fileError(report)));
@@ -108,7 +108,7 @@ Fields fieldsOf(const results::FileReport& report) {
     fields.emplace_back("lines_skipped", whole(report.skippedLines));
     return fields;
   }
-  const results::RunSummary& s = *report.summary;
+  const RunSummary& s = *report.summary;
   fields.insert(fields.end(), {
                                   {"start", isoTime(s.start)},
                                   {"end", isoTime(s.end)},
@@ -196,7 +196,7 @@ std::string jsonString(std::string_view text) {
   return out + '"';
 }
 
-void writeJsonReport(std::ostream& out, const std::vector<results::FileReport>& reports,
+void writeJsonReport(std::ostream& out, const std::vector<FileReport>& reports,
                      const std::vector<std::optional<CellPast>>& pasts) {
   out << "{\n  \"files\": [";
   for (std::size_t i = 0; i < reports.size(); ++i) {

@@ -18,7 +18,7 @@ std::string jsonString(std::string_view text);
 // times as ISO 8601 local times "YYYY-MM-DDThh:mm:ss". A file with its cell's
 // past in `pasts` (given with --with-history, one per report) gets a "history"
 // field with it.
-void writeJsonReport(std::ostream& out, const std::vector<results::FileReport>& reports,
+void writeJsonReport(std::ostream& out, const std::vector<FileReport>& reports,
                      const std::vector<std::optional<CellPast>>& pasts = {});
 
 }  // namespace kelvora::report

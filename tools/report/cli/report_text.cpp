@@ -23,7 +23,7 @@ void row(std::ostream& out, std::string_view label, std::string_view value) {
 
 std::string milliohm(double value) { return formatNumber(value, Pattern::Fixed2) + " mOhm"; }
 
-std::string resistanceWords(const results::ResistanceFileReading& file) {
+std::string resistanceWords(const ResistanceFileReading& file) {
   if (!file.read)
     return file.otherTest.empty()
                ? "no internal-resistance file"
@@ -39,7 +39,7 @@ std::string resistanceWords(const results::ResistanceFileReading& file) {
 }
 
 // The internal resistance, the end reached and the grade, of a test that left them.
-void gradingRows(std::ostream& out, const results::CellGrading& g, double capacityAh) {
+void gradingRows(std::ostream& out, const CellGrading& g, double capacityAh) {
   if (!g.any()) return;
   if (g.result) row(out, "end reached", endWords(g.result->end));
   row(out, "resistance", resistanceWords(g.resistance));
@@ -53,25 +53,23 @@ void gradingRows(std::ostream& out, const results::CellGrading& g, double capaci
 
 void writeTextRow(std::ostream& out, std::string_view label, std::string_view value) { row(out, label, value); }
 
-void writeTextReport(std::ostream& out, const results::FileReport& report) {
+void writeTextReport(std::ostream& out, const FileReport& report) {
   out << report.path << '\n';
   if (!report.summary) {
     row(out, "error", fileError(report) + " (" + count(report.skippedLines) + " skipped)");
     return;
   }
-  const results::RunSummary& s = *report.summary;
+  const RunSummary& s = *report.summary;
   row(out, "start", s.start);
   row(out, "end", s.end);
   row(out, "duration", durationText(s.durationSec));
   row(out, "elapsed", durationText(s.elapsedSec) + ", the test clock of the last line");
-  row(out, "capacity", results::figureText(s.capacityAh) + " Ah");
+  row(out, "capacity", figureText(s.capacityAh) + " Ah");
   row(out, "energy",
-      results::figureText(s.energyWh) +
-          (s.everyReading ? " Wh, from V x I of every reading" : " Wh, from V x I of each line"));
+      figureText(s.energyWh) + (s.everyReading ? " Wh, from V x I of every reading" : " Wh, from V x I of each line"));
   if (s.lineSums)
     row(out, "line sums",
-        results::figureText(s.lineSums->capacityAh) + " Ah, " + results::figureText(s.lineSums->energyWh) +
-            " Wh, the sample lines' own");
+        figureText(s.lineSums->capacityAh) + " Ah, " + figureText(s.lineSums->energyWh) + " Wh, the sample lines' own");
   row(out, "mean current", formatNumber(s.meanAmps, Pattern::Fixed3) + " A, while the load was on");
   row(out, "voltage",
       "start " + volts(s.startVolts) + ", final " + volts(s.finalVolts) + ", minimum " + volts(s.minVolts));
@@ -85,14 +83,14 @@ void writeTextReport(std::ostream& out, const results::FileReport& report) {
     label = "";
   }
   label = "gaps";
-  for (const results::TimeGap& gap : s.gaps) {
+  for (const TimeGap& gap : s.gaps) {
     row(out, label, durationText(gap.seconds) + " from " + gap.from + " to " + gap.to);
     label = "";
   }
   if (s.moreGaps) row(out, "", "more gaps not listed");
   if (!s.gaps.empty()) row(out, "", gapNote(s));
   label = "away";
-  for (const results::TimeGap& away : s.away) {
+  for (const TimeGap& away : s.away) {
     row(out, label,
         signedDurationText(away.seconds) + " from " + away.from + " to " + away.to +
             ", the program was away: counted nothing");

@@ -9,7 +9,7 @@
 namespace kelvora::report {
 
 // The summary of one file as a block of labelled lines.
-void writeTextReport(std::ostream& out, const results::FileReport& report);
+void writeTextReport(std::ostream& out, const FileReport& report);
 
 // One labelled line of such a block: "  label         value".
 void writeTextRow(std::ostream& out, std::string_view label, std::string_view value);

@@ -6,13 +6,13 @@
 
 namespace kelvora::report {
 
-std::string fileError(const results::FileReport& report) {
+std::string fileError(const FileReport& report) {
   if (report.timeBackAtLine == 0) return "no usable line";
   return "time goes back at line " + formatNumber(static_cast<std::int64_t>(report.timeBackAtLine), Pattern::Whole) +
          ", the lines are not in time order";
 }
 
-std::string_view endVoltageWords(const results::RunSummary& summary) {
+std::string_view endVoltageWords(const RunSummary& summary) {
   if (summary.endVoltageReached) return "reached";
   return summary.belowEndOnlyWithAlarm ? "not reached: below it only on lines with an alarm" : "not reached";
 }
@@ -61,9 +61,8 @@ std::string criteriaWords(const TestResult& r, double capacityAh, const Resistan
   const auto verdict = [](bool ok) { return ok ? std::string(": met") : std::string(": not met"); };
   std::string words;
   if (met.capacity)
-    words = "capacity " + results::figureText(capacityAh) + " Ah, needs " + results::figureText(met.neededAh) +
-            " Ah (" + formatShortDecimal(r.passPercent) + " % of " + results::figureText(r.ratedAh) + " Ah)" +
-            verdict(*met.capacity);
+    words = "capacity " + figureText(capacityAh) + " Ah, needs " + figureText(met.neededAh) + " Ah (" +
+            formatShortDecimal(r.passPercent) + " % of " + figureText(r.ratedAh) + " Ah)" + verdict(*met.capacity);
   if (met.resistance) {
     if (!words.empty()) words += "; ";
     words += resistance.count > 0 ? "mean resistance " + formatNumber(resistance.mean(), Pattern::Fixed2) + " mOhm"
@@ -73,8 +72,8 @@ std::string criteriaWords(const TestResult& r, double capacityAh, const Resistan
   return words.empty() ? "no criteria" : words;
 }
 
-std::string gapNote(const results::RunSummary& summary) {
-  return "each longer than " + formatNumber(results::GapFinder::kPeriods, Pattern::Whole) + " sample periods of " +
+std::string gapNote(const RunSummary& summary) {
+  return "each longer than " + formatNumber(GapFinder::kPeriods, Pattern::Whole) + " sample periods of " +
          durationText(summary.samplePeriodSec) + "; the figures integrate across them";
 }
 

@@ -10,8 +10,6 @@
 namespace kelvora::report {
 namespace {
 
-using results::FileReport;
-
 std::vector<DrawnFile> drawnFiles(std::vector<FileReport>& reports, std::vector<std::optional<CellPast>>& pasts) {
   std::vector<std::string> paths;
   for (const FileReport& report : reports)
@@ -90,12 +88,12 @@ int runReport(const CommandLine& commandLine, std::ostream& out, std::ostream& e
     }
   }
   for (const std::string& file : options.files) {
-    FileReport report = results::readSampleFile(file, drawing, err);
+    FileReport report = readSampleFile(file, drawing, err);
     // An IR file given with a folder's *.csv: named on err, read with its sample file.
     if (report.isResistanceFile) continue;
     if (report.summary) {
-      report.grading = results::readCellGrading(file, report.firstStamp, err);
-      results::takeTestFigures(*report.summary, report.grading);
+      report.grading = readCellGrading(file, report.firstStamp, err);
+      takeTestFigures(*report.summary, report.grading);
     } else {
       status = kExitFailed;
     }

@@ -24,9 +24,9 @@ enum ExitStatus { kExitOk = 0, kExitFailed = 1, kExitUsage = 2 };
 struct DrawnFile {
   std::string label;  // the file name without ".csv", lengthened where names repeat
   std::string path;
-  results::RunSummary summary;
-  results::CurveEnvelope curve;
-  results::CellGrading grading{};  // internal resistance, end and grade, when the test left them
+  RunSummary summary;
+  CurveEnvelope curve;
+  CellGrading grading{};           // internal resistance, end and grade, when the test left them
   std::optional<CellPast> past{};  // the cell's earlier tests, with --with-history
 };
 
@@ -42,13 +42,13 @@ struct Drawers {
 };
 
 // Draws a cell's tests (oldest first, every one complete) into path; false and a reason on failure.
-using HistoryPlotWriter = std::function<bool(const std::string& cell, const std::vector<history::TestRow>& tests,
+using HistoryPlotWriter = std::function<bool(const std::string& cell, const std::vector<TestRow>& tests,
                                              const std::string& path, PlotFormat format, std::string& error)>;
 
 // What the history's commands take from the tool's Qt part.
 struct HistoryAccess {
   // A connection to a database (Qt SQL in the program); empty: no history can be reached.
-  std::function<std::unique_ptr<history::SqlConnection>(const history::DatabaseTarget&)> connect;
+  std::function<std::unique_ptr<SqlConnection>(const DatabaseTarget&)> connect;
   // Where the history's settings are looked for without --db: the report's own folder.
   std::filesystem::path programFolder;
   // The bench of imported files without --bench or a bench in the settings: the PC's name.
