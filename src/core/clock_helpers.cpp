@@ -33,4 +33,17 @@ std::string localTimeText(const TimeRecord& local) {
          two(local.hour) + ":" + two(local.minute) + ":" + two(local.second);
 }
 
+std::string isoLocalStamp(const Clock& clock) {
+  const TimeRecord local = clock.localNow();
+  const TimeRecord utc = clock.utcNow();
+  // The two readings may straddle a tick: the offset is rounded to the minute.
+  const std::int64_t offsetMs = epochMs(local) - epochMs(utc);
+  const std::int64_t offsetMinutes = (offsetMs + (offsetMs >= 0 ? 30000 : -30000)) / 60000;
+  const std::int64_t size = offsetMinutes < 0 ? -offsetMinutes : offsetMinutes;
+  const auto two = [](std::int64_t n) { return formatNumber(n, Pattern::Digits2); };
+  return formatNumber(std::int64_t{local.year}, Pattern::Whole) + "-" + two(local.month) + "-" + two(local.day) + "T" +
+         two(local.hour) + ":" + two(local.minute) + ":" + two(local.second) + (offsetMinutes < 0 ? "-" : "+") +
+         two(size / 60) + ":" + two(size % 60);
+}
+
 }  // namespace kelvora

@@ -19,4 +19,8 @@ std::int64_t epochMs(const TimeRecord& utc);
 // "2026/12/24 16:00:05": a local time as the sample files write it.
 std::string localTimeText(const TimeRecord& local);
 
+// "2026-12-24T16:00:05+09:00": the clock's local time in ISO 8601 with its
+// offset from UTC, in whole minutes.
+std::string isoLocalStamp(const Clock& clock);
+
 }  // namespace kelvora
