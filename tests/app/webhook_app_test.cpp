@@ -116,6 +116,7 @@ class WebhookReceivers : public WebhookBench, public ::testing::WithParamInterfa
 // offset; the end by hand calls no attention at the bench. Over TLS the
 // receiver's certificate is checked against the CA the test trusts.
 TEST_P(WebhookReceivers, GetAnAlarmAnEndByItselfAndAnEndByHand) {
+  if (GetParam().tls && !test::kTlsReceivers) GTEST_SKIP() << "no TLS receiver here";
   std::unique_ptr<WebhookReceiver> made =
       GetParam().tls ? std::make_unique<WebhookReceiver>(test::kReceiverCertificatePem, test::kReceiverKeyPem)
                      : std::make_unique<WebhookReceiver>();

@@ -98,6 +98,7 @@ struct FailureCase {
   std::size_t attempts;
   std::int64_t virtualMs;  // from the post to the last attempt's end
   const char* because;     // in the one notice
+  bool tlsReceiver = false;
   friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -108,6 +109,7 @@ class WebhookFailure : public WebhookPosting, public ::testing::WithParamInterfa
 // URL is not told again.
 TEST_P(WebhookFailure, IsToldOnceWithoutTheUrlsSecrets) {
   const FailureCase& c = GetParam();
+  if (c.tlsReceiver && !test::kTlsReceivers) GTEST_SKIP() << "no TLS receiver here";
   std::unique_ptr<WebhookReceiver> receiver = c.receiver ? c.receiver() : nullptr;
   WebhookReceiver stand;  // for a closed port: one that listened there a moment
   WebhookReceiver& target = receiver ? *receiver : stand;
@@ -164,9 +166,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"refusedForGood", answering(404), true, 1, 1, 0, "HTTP 404、1 回"},
                       FailureCase{"redirected", answering(302), true, 4, 4, kAllWaitsMs, "HTTP 302、4 回"},
                       FailureCase{"strangerCertificate", tls(test::kStrangerCertificatePem, test::kStrangerKeyPem),
-                                  true, 0, 4, kAllWaitsMs, "証明書"},
+                                  true, 0, 4, kAllWaitsMs, "証明書", true},
                       FailureCase{"testCaNotTrusted", tls(test::kReceiverCertificatePem, test::kReceiverKeyPem), false,
-                                  0, 4, kAllWaitsMs, "証明書"}),
+                                  0, 4, kAllWaitsMs, "証明書", true}),
     test::RowName());
 
 // A URL that failed is told again once a delivery to it got through, and its
@@ -195,6 +197,7 @@ TEST_F(WebhookPosting, TheRecoveryOfAFailingUrlIsToldAndItsNextFailureToo) {
 
 // With the test's CA trusted, its receiver's certificate passes the check.
 TEST_F(WebhookPosting, ReachesAnHttpsReceiverWhoseCertificateATrustedCaSigned) {
+  if (!test::kTlsReceivers) GTEST_SKIP() << "no TLS receiver here";
   WebhookReceiver receiver(test::kReceiverCertificatePem, test::kReceiverKeyPem);
   ASSERT_TRUE(receiver.listenOn());
   makePoster();

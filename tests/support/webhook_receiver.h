@@ -12,6 +12,15 @@
 
 namespace kelvora::test {
 
+// Whether a TLS receiver runs here: on Linux with Qt's OpenSSL backend. Under
+// Wine Qt's Schannel backend would have to serve TLS, which these tests do
+// not rely on; the plain receivers run everywhere.
+#ifdef _WIN32
+inline constexpr bool kTlsReceivers = false;
+#else
+inline constexpr bool kTlsReceivers = true;
+#endif
+
 // A webhook's receiver of the test's own on 127.0.0.1. It reads each HTTP/1.1
 // request to its end (its Content-Length) and answers it with `status`, or,
 // when silent, holds the connection and never answers. Given a certificate
