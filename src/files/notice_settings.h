@@ -24,8 +24,9 @@ struct NoticeSettingsReading {
   std::vector<std::string> webhooks;
   std::string bench;    // the bench's name in a webhook's body; empty: the machine's host name
   std::string problem;  // not empty for a damaged file, whose settings are the defaults
-  // One text for each webhook line whose URL is not an http or https URL; the
-  // line is left out and the rest of the file holds.
+  // One text for each webhook line whose URL is not an http or https URL and
+  // for a bench name that is not UTF-8; the line is left out and the rest of
+  // the file holds.
   std::vector<std::string> refusals;
 };
 

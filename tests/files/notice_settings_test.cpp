@@ -21,7 +21,7 @@ struct ReadCase {
   bool damaged;
   std::vector<std::string> webhooks = {};
   std::string bench = {};
-  std::vector<std::string> refusedLines = {};  // as each refusal names its line
+  std::vector<std::string> refused = {};  // as each refusal names its line and key
   friend void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -42,10 +42,9 @@ TEST_P(NoticeSettingsRead, GivesTheSwitchesOrTheDefaultsAndTheProblem) {
   }
   EXPECT_EQ(reading.webhooks, GetParam().webhooks);
   EXPECT_EQ(reading.bench, GetParam().bench);
-  ASSERT_EQ(reading.refusals.size(), GetParam().refusedLines.size());
+  ASSERT_EQ(reading.refusals.size(), GetParam().refused.size());
   for (std::size_t i = 0; i < reading.refusals.size(); ++i)
-    EXPECT_NE(reading.refusals[i].find("の " + GetParam().refusedLines[i] + "の webhook="), std::string::npos)
-        << reading.refusals[i];
+    EXPECT_NE(reading.refusals[i].find("の " + GetParam().refused[i]), std::string::npos) << reading.refusals[i];
   for (const std::string& text : reading.refusals) EXPECT_EQ(text.find("T0KEN"), std::string::npos) << text;
   EXPECT_EQ(reading.problem.find("T0KEN"), std::string::npos) << reading.problem;
 }
@@ -83,14 +82,14 @@ INSTANTIATE_TEST_SUITE_P(
                  false,
                  {"https://ok.example.com/"},
                  {},
-                 {"3 行目"}},
+                 {"3 行目の webhook="}},
         ReadCase{"unparsable",
                  kHead + "webhook=not a url T0KEN\nwebhook=\nwebhook=https://h.example.com:99999/T0KEN\n",
                  kAllOn,
                  false,
                  {},
                  {},
-                 {"2 行目", "3 行目", "4 行目"}},
+                 {"2 行目の webhook=", "3 行目の webhook=", "4 行目の webhook="}},
         ReadCase{"damagedDropsWebhooks", kHead + "webhook=https://ok.example.com/\nvolume=3\n", kAllOn, true},
         ReadCase{"damagedLineNotShown", kHead + "https://hooks.example.com/T0KEN\n", kAllOn, true},
         ReadCase{"misspeltKeyNotShown", kHead + "webhok=https://hooks.example.com/T0KEN\n", kAllOn, true}),
