@@ -61,6 +61,13 @@ std::optional<int> boxValueOf(Flag flag) {
 PanelRefresh panelRefresh(State& state, MainWindow& window, Channel ch) {
   return PanelRefresh(state, window.panel(ch), ch);
 }
+
+// The bench's name a settings file gives, else the machine's host name.
+std::string benchName(const std::string& set) {
+  if (!set.empty()) return set;
+  const QByteArray host = QSysInfo::machineHostName().toUtf8();
+  return std::string(host.constData(), static_cast<std::size_t>(host.size()));
+}
 }  // namespace
 
 struct Application::Parts {
@@ -95,7 +102,7 @@ struct Application::Parts {
     dialogPrompter.setTarget(dialogBoxes.get());
     samples.addSink(liveRuns);
     wireTestOptions(state, platform.clock(), folder);
-    wireNotices(state, folder);
+    wireNotices(platform, state, folder);
     wireHistory(state, platform.clock(), folder);
     keeper.setLastSampleOf(lastSampleLine);
     // The journal follows what each load took and what its test has drawn.
@@ -161,12 +168,21 @@ struct Application::Parts {
 
   // A test's end, a channel's alarm and a test that could not be taken up again
   // call the lab's attention as kelvora-notices.txt allows; a damaged file is
-  // one box, and every way stays on.
-  void wireNotices(const State& state, const std::filesystem::path& folder) {
+  // one box, and every way stays on. Its webhooks get each notice, and a test
+  // ended by hand too; a URL refused or not reached is a notice of the list.
+  void wireNotices(PlatformServices& platform, const State& state, const std::filesystem::path& folder) {
     const NoticeSettingsReading reading = readNoticeSettings(folder);
     if (!reading.problem.empty()) prompter->reportError(reading.problem, kAppTitle);
+    const Clock& clock = platform.clock();
+    for (const std::string& refusal : reading.refusals) notices.addNotice(clock.localNow(), refusal);
     eventNotices = std::make_unique<EventNotices>(state, *announcer, reading.switches);
     discharge.events().listen([this](const TestTold& told) { eventNotices->onTestEvent(told.channel, told.event); });
+    if (!reading.webhooks.empty()) {
+      webhookPoster = platform.makeWebhookPoster(
+          [this, &clock](const std::string& text) { notices.addNotice(clock.localNow(), text); });
+      eventNotices->setWebhooks(*webhookPoster, clock, options.meter(),
+                                WebhookTargets{reading.webhooks, benchName(reading.bench)});
+    }
     keeper.setResumeRefused([this](Channel ch) { eventNotices->onResumeRefused(ch); });
   }
 
@@ -186,8 +202,7 @@ struct Application::Parts {
       prompter->reportError(*missing + "\n試験の履歴はデータベースに記録されません。", kAppTitle);
       return;
     }
-    const QByteArray host = QSysInfo::machineHostName().toUtf8();
-    const std::string bench = settings.bench.empty() ? std::string(host.constData(), host.size()) : settings.bench;
+    const std::string bench = benchName(settings.bench);
     historyWriter = std::make_unique<HistoryWriter>(
         [target = settings.target] { return std::make_unique<QtSqlConnection>(target); },
         [this, &clock](const std::string& text) {
@@ -230,6 +245,7 @@ struct Application::Parts {
   GraphWindow graph;
   TestOptionsDialog optionsDialog;
   std::unique_ptr<Announcer> announcer;
+  std::unique_ptr<WebhookPoster> webhookPoster;
   std::unique_ptr<EventNotices> eventNotices;
   std::unique_ptr<HistoryRecorder> recorder;
   // Last, so it goes first: its thread ends before what it tells of does.

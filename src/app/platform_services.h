@@ -1,6 +1,8 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/announcer.h"
@@ -9,6 +11,7 @@
 #include "core/prompter.h"
 #include "core/sleep_guard.h"
 #include "core/timer.h"
+#include "core/webhook_poster.h"
 #include "device/serial_link.h"
 
 class QWidget;
@@ -34,6 +37,9 @@ class PlatformServices {
   // The sound, the taskbar alert of `window` and the desktop notification of a
   // test's end or a channel's alarm.
   virtual std::unique_ptr<Announcer> makeAnnouncer(QWidget& window) = 0;
+  // The poster of the webhooks, asked for only when the notice settings list
+  // one; it tells a URL it cannot reach, in words fit to show, through `tell`.
+  virtual std::unique_ptr<WebhookPoster> makeWebhookPoster(std::function<void(const std::string&)> tell) = 0;
 };
 
 }  // namespace kelvora

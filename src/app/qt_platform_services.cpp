@@ -5,6 +5,7 @@
 #include "platform/qt_announcer.h"
 #include "platform/qt_prompter.h"
 #include "platform/qt_timer.h"
+#include "platform/qt_webhook_poster.h"
 #include "platform/system_sleep_guard.h"
 
 namespace kelvora {
@@ -36,6 +37,10 @@ std::unique_ptr<Announcer> QtPlatformServices::makeAnnouncer(QWidget& window) {
 #else
   return std::make_unique<QtAnnouncer>(window, [] { return QDBusConnection::sessionBus(); });
 #endif
+}
+
+std::unique_ptr<WebhookPoster> QtPlatformServices::makeWebhookPoster(std::function<void(const std::string&)> tell) {
+  return std::make_unique<QtWebhookPoster>([] { return std::make_unique<QtTimer>(); }, std::move(tell));
 }
 
 }  // namespace kelvora

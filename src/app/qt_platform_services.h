@@ -10,7 +10,8 @@ namespace kelvora {
 
 // The platform of the running program: the system clocks, the serial port
 // behind "COMn", desktop timers, message boxes, the system's sleep lock and
-// the desktop's sound, taskbar alert and notifications (the session bus on Linux).
+// the desktop's sound, taskbar alert and notifications (the session bus on Linux),
+// and the webhooks' POSTs.
 class QtPlatformServices : public PlatformServices {
  public:
   explicit QtPlatformServices(const std::filesystem::path& programFolder);
@@ -22,6 +23,7 @@ class QtPlatformServices : public PlatformServices {
   std::unique_ptr<Prompter> makePrompter(QWidget& owner, const std::vector<QWidget*>& keepVisible) override;
   std::unique_ptr<SleepGuard> makeSleepGuard() override;
   std::unique_ptr<Announcer> makeAnnouncer(QWidget& window) override;
+  std::unique_ptr<WebhookPoster> makeWebhookPoster(std::function<void(const std::string&)> tell) override;
 
  private:
   QtClock clock_;

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "core/clock_helpers.h"
 #include "core/numbers.h"
 
 namespace kelvora {
@@ -44,6 +45,17 @@ std::string durationText(std::int64_t seconds) {
 
 std::string signedDurationText(std::int64_t seconds) {
   return seconds < 0 ? "-" + durationText(-seconds) : durationText(seconds);
+}
+
+std::string isoLocalStamp(const Clock& clock) {
+  const TimeRecord local = clock.localNow();
+  const TimeRecord utc = clock.utcNow();
+  // The two readings may straddle a tick: the offset is rounded to the minute.
+  const std::int64_t offsetMs = epochMs(local) - epochMs(utc);
+  const std::int64_t offsetMinutes = (offsetMs + (offsetMs >= 0 ? 30000 : -30000)) / 60000;
+  const std::int64_t size = offsetMinutes < 0 ? -offsetMinutes : offsetMinutes;
+  return stamp(local, "-", "T", ":") + (offsetMinutes < 0 ? "-" : "+") + twoDigits(size / 60) + ":" +
+         twoDigits(size % 60);
 }
 
 }  // namespace kelvora

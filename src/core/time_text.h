@@ -21,6 +21,9 @@ std::string localTimeText(const TimeRecord& t);
 std::string historyStampOf(const TimeRecord& t);
 // "20261224-160005": a time in a file name.
 std::string keptNameStamp(const TimeRecord& t);
+// "2026-12-24T16:00:05+09:00": the clock's local time in ISO 8601 with its
+// offset from UTC, in whole minutes.
+std::string isoLocalStamp(const Clock& clock);
 
 // A stamp of the sample files ("2026/12/24,16:00:05", or with a blank for the
 // comma) in the history's form, "2026-12-24 16:00:05", and as the operator

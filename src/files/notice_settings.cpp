@@ -4,6 +4,8 @@
 #include <optional>
 #include <system_error>
 
+#include "core/numbers.h"
+#include "core/webhook_url.h"
 #include "files/atomic_file.h"
 
 namespace kelvora {
@@ -12,9 +14,50 @@ namespace {
 constexpr std::string_view kVersionLine = "Kelvora notices 1";
 constexpr std::size_t kMaxBytes = 4096;
 
-std::string damaged(std::string_view why) {
-  return std::string(kNoticeSettingsName) + " を読めません (" + std::string(why) +
-         ")。音、タスクバーの通知、デスクトップ通知はすべて有効です。";
+// The defaults, with the reason the file was not taken.
+NoticeSettingsReading damaged(std::string_view why) {
+  NoticeSettingsReading reading;
+  reading.problem = std::string(kNoticeSettingsName) + " を読めません (" + std::string(why) +
+                    ")。音、タスクバーの通知、デスクトップ通知はすべて有効で、Webhook には送りません。";
+  return reading;
+}
+
+std::string lineText(int lineNumber) { return formatNumber(std::int64_t{lineNumber}, Pattern::Whole) + " 行目"; }
+
+// Each names its line by number only: a URL holds its receiver's token, and a
+// mistyped line may be one.
+std::string refused(int lineNumber) {
+  return std::string(kNoticeSettingsName) + " の " + lineText(lineNumber) +
+         "の webhook= は http:// か https:// の URL ではありません。この行の URL には送りません。";
+}
+
+std::string benchRefused(int lineNumber) {
+  return std::string(kNoticeSettingsName) + " の " + lineText(lineNumber) +
+         "の bench= は UTF-8 ではありません。Webhook にはこの PC のホスト名を送ります。";
+}
+
+// Whether text is well-formed UTF-8 (no overlong forms, surrogates or code
+// points past U+10FFFF): a webhook's JSON body can carry nothing else.
+bool isUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead < 0x80                   ? 1
+                               : lead >= 0xC2 && lead < 0xE0 ? 2
+                               : lead >= 0xE0 && lead < 0xF0 ? 3
+                               : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                             : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    std::uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      code = (code << 6) | (next & 0x3F);
+    }
+    constexpr std::uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000)) return false;
+    i += length;
+  }
+  return true;
 }
 
 // The next line of text without its LF or CR LF; text moves past it.
@@ -35,23 +78,44 @@ std::optional<bool> onOff(std::string_view value) {
 }  // namespace
 
 NoticeSettingsReading parseNoticeSettings(std::string_view text) {
-  if (takeLine(text) != kVersionLine) return {{}, damaged("1行目が \"Kelvora notices 1\" ではありません")};
-  NoticeSwitches switches;
+  if (takeLine(text) != kVersionLine) return damaged("1行目が \"Kelvora notices 1\" ではありません");
+  NoticeSettingsReading reading;
+  NoticeSwitches& switches = reading.switches;
   const std::array<std::pair<std::string_view, bool*>, 3> keys{
       {{"sound", &switches.sound}, {"alert", &switches.alert}, {"desktop", &switches.desktop}}};
+  int lineNumber = 1;
   while (!text.empty()) {
     const std::string_view line = takeLine(text);
+    ++lineNumber;
     if (line.empty() || line.starts_with('#')) continue;
     const std::size_t equals = line.find('=');
     const std::string_view key = line.substr(0, equals);
+    if (equals != std::string_view::npos && key == "webhook") {
+      const std::string_view url = line.substr(equals + 1);
+      if (parseWebhookUrl(url)) {
+        reading.webhooks.emplace_back(url);
+      } else {
+        reading.refusals.push_back(refused(lineNumber));
+      }
+      continue;
+    }
+    if (equals != std::string_view::npos && key == "bench") {
+      const std::string_view bench = line.substr(equals + 1);
+      if (isUtf8(bench)) {
+        reading.bench = bench;
+      } else {
+        reading.refusals.push_back(benchRefused(lineNumber));
+      }
+      continue;
+    }
     bool* target = nullptr;
     for (const auto& [name, field] : keys)
       if (name == key) target = field;
     const std::optional<bool> value = equals == std::string_view::npos ? std::nullopt : onOff(line.substr(equals + 1));
-    if (!target || !value) return {{}, damaged(line)};
+    if (!target || !value) return damaged(lineText(lineNumber));
     *target = *value;
   }
-  return {switches, {}};
+  return reading;
 }
 
 NoticeSettingsReading readNoticeSettings(const std::filesystem::path& folder) {
@@ -59,7 +123,7 @@ NoticeSettingsReading readNoticeSettings(const std::filesystem::path& folder) {
   std::error_code error;
   if (!std::filesystem::exists(file, error) && !error) return {};
   const std::optional<std::string> text = readSmallFile(file, kMaxBytes);
-  if (!text) return {{}, damaged("読み込めないファイル")};
+  if (!text) return damaged("読み込めないファイル");
   return parseNoticeSettings(*text);
 }
 

@@ -1,10 +1,12 @@
 #pragma once
+#include <QSslConfiguration>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "app/platform_services.h"
 #include "platform/instance_lock.h"
+#include "platform/qt_webhook_poster.h"
 #include "support/recording_announcer.h"
 #include "support/recording_sleep_guard.h"
 #include "support/scripted_prompter.h"
@@ -37,7 +39,8 @@ class AbsentSerialLink : public SerialLink {
 
 // The program on virtual time with scripted boxes and a recording sleep guard;
 // the single-instance claim is the real lock file in the program folder unless
-// `claim` says otherwise.
+// `claim` says otherwise. The webhooks are posted for real, their time limits
+// and retries on virtual time.
 class VirtualPlatform : public PlatformServices {
  public:
   // utcStartMs: the UTC time at the virtual clock's start.
@@ -52,11 +55,19 @@ class VirtualPlatform : public PlatformServices {
   std::unique_ptr<Prompter> makePrompter(QWidget& owner, const std::vector<QWidget*>& keepVisible) override;
   std::unique_ptr<SleepGuard> makeSleepGuard() override { return sleepGuard.handle(); }
   std::unique_ptr<Announcer> makeAnnouncer(QWidget&) override { return announcer.handle(); }
+  std::unique_ptr<WebhookPoster> makeWebhookPoster(std::function<void(const std::string&)> tell) override {
+    auto poster = std::make_unique<QtWebhookPoster>([this] { return time.makeTimer(); }, std::move(tell), webhookTls);
+    webhookPoster = poster.get();
+    return poster;
+  }
 
   VirtualTime time;
   ScriptedPrompter prompter;
   RecordingSleepGuard sleepGuard;
   RecordingAnnouncer announcer;
+  // The CAs the webhooks' receivers are checked against: a test adds its own.
+  QSslConfiguration webhookTls = QSslConfiguration::defaultConfiguration();
+  QtWebhookPoster* webhookPoster = nullptr;  // the program's, once it made one
   AbsentSerialLink link;
   // When set, the program talks to `loads` on `line` instead of a port that is
   // not there.

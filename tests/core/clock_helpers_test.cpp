@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/text_tables.h"
+#include "support/case_names.h"
 #include "support/virtual_time.h"
 
 namespace kelvora {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/case_names.h"
+#include "support/virtual_time.h"
 
 namespace kelvora {
 namespace {
@@ -90,6 +91,50 @@ TEST(SignedDuration, PutsAMinusBeforeALengthThatRunsBack) {
   EXPECT_EQ(signedDurationText(-3725), "-1:02:05");
   EXPECT_EQ(signedDurationText(-360000), "-100:00:00");
 }
+
+struct IsoStampCase {
+  const char* name;
+  std::int64_t utcMs;
+  int offsetMinutes;
+  std::int64_t localLagMs;  // how much later than the UTC reading the local one is taken
+  const char* stamp;
+  friend void PrintTo(const IsoStampCase& c, std::ostream* os) { *os << c.name; }
+};
+
+// A clock whose local reading is taken localLagMs after its UTC one, as when a
+// second ticks between the two.
+class LaggingClock : public Clock {
+ public:
+  explicit LaggingClock(const IsoStampCase& c) : utc_(c.utcMs, 0), local_(c.utcMs + c.localLagMs, c.offsetMinutes) {}
+  TimeRecord utcNow() const override { return utc_.utcNow(); }
+  TimeRecord localNow() const override { return local_.localNow(); }
+  std::int64_t steadyMs() const override { return 0; }
+
+ private:
+  test::VirtualTime utc_;
+  test::VirtualTime local_;
+};
+
+class IsoLocalStamp : public ::testing::TestWithParam<IsoStampCase> {};
+
+// The local time to the second with its offset, east and west of UTC, in
+// whole minutes even when the two readings straddle a tick.
+TEST_P(IsoLocalStamp, IsTheLocalTimeWithItsOffset) {
+  EXPECT_EQ(isoLocalStamp(LaggingClock(GetParam())), GetParam().stamp);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TimeText, IsoLocalStamp,
+    ::testing::Values(
+        IsoStampCase{"japan", test::VirtualTime::utcMs(2026, 12, 22, 20, 30, 5, 400), 9 * 60, 0, "2026-12-23T05:30:05+09:00"},
+        IsoStampCase{"utc", test::VirtualTime::utcMs(2026, 1, 2, 3, 4, 5, 0), 0, 0, "2026-01-02T03:04:05+00:00"},
+        IsoStampCase{"westHalfHour", test::VirtualTime::utcMs(2026, 1, 1, 2, 0, 0, 0), -(3 * 60 + 30), 0,
+                  "2025-12-31T22:30:00-03:30"},
+        IsoStampCase{"nepal", test::VirtualTime::utcMs(2026, 6, 1, 0, 0, 0, 0), 5 * 60 + 45, 0, "2026-06-01T05:45:00+05:45"},
+        IsoStampCase{"tickBetween", test::VirtualTime::utcMs(2026, 6, 1, 0, 1, 0, 1), 9 * 60, -2, "2026-06-01T09:00:59+09:00"},
+        IsoStampCase{"tickBetweenWest", test::VirtualTime::utcMs(2026, 6, 1, 0, 0, 59, 999), -5 * 60, 2,
+                  "2026-05-31T19:01:00-05:00"}),
+    test::RowName());
 
 }  // namespace
 }  // namespace kelvora

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/load_tables.h"
@@ -14,6 +15,13 @@ namespace kelvora::test {
 namespace {
 
 using Calls = std::vector<std::string>;
+
+// A poster that keeps every post as "URL BODY".
+class RecordingPoster : public WebhookPoster {
+ public:
+  void post(const std::string& url, const std::string& body) override { posts.push_back(url + " " + body); }
+  std::vector<std::string> posts;
+};
 
 // The discharge room as the window wires it, its test events and its channels'
 // alarms told to the rules with the given switches.
@@ -43,10 +51,29 @@ struct NoticeRig {
     rig.time.runFor(3000);
   }
 
+  // Every notice posted to two webhooks as bench-1's.
+  void postToWebhooks() {
+    notices.setWebhooks(poster, rig.time, meter, {{"https://a.example/1", "http://b.example/2"}, "bench-1"});
+  }
+  // The one body posted to both webhooks since the last look; empty when none.
+  std::string posted() {
+    const std::vector<std::string> posts = std::exchange(poster.posts, {});
+    if (posts.empty()) return {};
+    EXPECT_EQ(posts.size(), 2u);
+    const std::string body = posts[0].substr(posts[0].find(' ') + 1);
+    EXPECT_EQ(posts[0], "https://a.example/1 " + body);
+    EXPECT_EQ(posts.at(1), "http://b.example/2 " + body);
+    return body;
+  }
+
   DischargeRig rig;
   RecordingAnnouncer announcer;
   EventNotices notices;
+  RecordingPoster poster;
+  RunMeter meter{rig.state};
 };
+
+bool holds(const std::string& body, const std::string& part) { return body.find(part) != std::string::npos; }
 
 const Calls kEndCalls{"sound", "alert", "Kelvora: CH1 試験終了: 終止電圧到達 (cell1)"};
 
@@ -94,6 +121,54 @@ TEST(EventNotices, AnAlarmIsToldOnceWhenItAppears) {
   const Channel ch3{2};
   n.refresh(ch3, kAlarmOverVolt);
   EXPECT_EQ(n.announcer.calls, Calls{});
+}
+
+// With webhooks, each notice is posted to every one of them, and an end by
+// hand too, though it calls no attention at the bench; a body names the test
+// and its figures only where there is one.
+TEST(EventNotices, EachNoticeAndAnEndByHandArePostedToEveryWebhook) {
+  NoticeRig n;
+  n.postToWebhooks();
+  n.endOnVoltage();
+  const std::string ended = n.posted();
+  EXPECT_TRUE(holds(ended, R"j({"bench":"bench-1","channel":1,"cell":"cell1","event":"ended","reason":"end_voltage",)j"
+                           R"j("Ah":0.0000,"Wh":0.0000,"grade":null,"time":"2026-12-22T10:00:)j"))
+      << ended;
+  EXPECT_TRUE(holds(ended, R"j(+00:00","text":"CH1 試験終了: 終止電圧到達 (cell1)"})j")) << ended;
+  EXPECT_EQ(n.announcer.calls, kEndCalls);
+
+  n.announcer.calls.clear();
+  n.start();
+  n.rig.prompter.answers({true});
+  n.rig.control.onEndClick(kCh1);
+  // The second test of the name writes cell1_001.csv.
+  const std::string byHand = n.posted();
+  EXPECT_TRUE(holds(byHand, R"j("event":"ended","reason":"manual",)j")) << byHand;
+  EXPECT_TRUE(holds(byHand, R"j("text":"CH1 試験終了: 手動 (cell1_001)")j")) << byHand;
+  EXPECT_EQ(n.announcer.calls, Calls{});
+
+  n.refresh(kCh1, kAlarmOverHeat);
+  const std::string alarm = n.posted();
+  EXPECT_TRUE(holds(alarm, R"j("cell":null,"event":"alarm","reason":"OverHeat","Ah":null,"Wh":null,"grade":null,)j"))
+      << alarm;
+  n.refresh(kCh1, kAlarmOverHeat);
+  EXPECT_EQ(n.posted(), "");
+
+  n.notices.onResumeRefused(Channel{1});
+  const std::string refused = n.posted();
+  EXPECT_TRUE(holds(refused, R"j("channel":2,"cell":null,"event":"not_resumed","reason":null,)j")) << refused;
+  EXPECT_TRUE(holds(refused, R"j("text":"CH2 の試験を再開できません"})j")) << refused;
+}
+
+// Without webhooks nothing is posted, an end by hand included.
+TEST(EventNotices, WithoutWebhooksNothingIsPosted) {
+  NoticeRig n;
+  n.endOnVoltage();
+  n.start();
+  n.rig.prompter.answers({true});
+  n.rig.control.onEndClick(kCh1);
+  n.refresh(kCh1, kAlarmOverHeat);
+  EXPECT_EQ(n.poster.posts, Calls{});
 }
 
 struct SwitchCase {

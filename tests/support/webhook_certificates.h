@@ -1,0 +1,62 @@
+#pragma once
+
+namespace kelvora::test {
+
+// The certificates of the webhook receivers of the tests, valid from 2020 to
+// 2120 (P-256 keys, made once with openssl req and openssl ca): a CA of the
+// tests' own, a certificate for 127.0.0.1 and localhost it signed, and a
+// self-signed stranger for the same address that no CA vouches for. The keys
+// guard nothing but these tests.
+inline constexpr const char* kTestCaPem = R"(-----BEGIN CERTIFICATE-----
+MIIBZzCCAQ6gAwIBAgICEAAwCgYIKoZIzj0EAwIwGjEYMBYGA1UEAwwPS2Vsdm9y
+YSB0ZXN0IENBMCAXDTIwMDEwMTAwMDAwMFoYDzIxMjAwMTAxMDAwMDAwWjAaMRgw
+FgYDVQQDDA9LZWx2b3JhIHRlc3QgQ0EwWTATBgcqhkjOPQIBBggqhkjOPQMBBwNC
+AARTOINK22m+jCGeMGj2GKANEBCA8MI05HnpPftgKuI2RVbloeCS9EXcgh0ZQTeR
+ATdkRfNLHei/pox8CRDZ8AS9o0IwQDAPBgNVHRMBAf8EBTADAQH/MA4GA1UdDwEB
+/wQEAwIBBjAdBgNVHQ4EFgQUQlTOTjKQr3cFIj8uuUZ0OWII1fUwCgYIKoZIzj0E
+AwIDRwAwRAIgUDdNkRS7hX0ysmCuIl0IA4Jns4b83mayb2CxwEoNgQkCIHnp21Rn
+SNuAZzxZfLgJrKgWXxufJM1nS+uASL/V6aIq
+-----END CERTIFICATE-----
+)";
+
+inline constexpr const char* kReceiverCertificatePem = R"(-----BEGIN CERTIFICATE-----
+MIIBrDCCAVOgAwIBAgICEAEwCgYIKoZIzj0EAwIwGjEYMBYGA1UEAwwPS2Vsdm9y
+YSB0ZXN0IENBMCAXDTIwMDEwMTAwMDAwMFoYDzIxMjAwMTAxMDAwMDAwWjAUMRIw
+EAYDVQQDDAkxMjcuMC4wLjEwWTATBgcqhkjOPQIBBggqhkjOPQMBBwNCAATFAuvx
+yD/VuH5Aye0D0RXbSv//8pltjgUu+vGv+H/QcyyTFrn7LWTBPqAiyHuDBMwRhkqK
+ZeHQlfhYJlOOPVKDo4GMMIGJMBoGA1UdEQQTMBGHBH8AAAGCCWxvY2FsaG9zdDAJ
+BgNVHRMEAjAAMBMGA1UdJQQMMAoGCCsGAQUFBwMBMAsGA1UdDwQEAwIHgDAdBgNV
+HQ4EFgQUXntddgpKcG15xVtwn0awOGKknd4wHwYDVR0jBBgwFoAUQlTOTjKQr3cF
+Ij8uuUZ0OWII1fUwCgYIKoZIzj0EAwIDRwAwRAIgP5iFwaqRLs2qFFU+RKmyhNPP
+p64MwtWHeA0cS3/jkkACIGSknY5HrrE3qbGvL7P9v0dE9OgT2jVhA/6Kk4RWcpK9
+-----END CERTIFICATE-----
+)";
+
+inline constexpr const char* kReceiverKeyPem = R"(-----BEGIN PRIVATE KEY-----
+MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgwmZiWKO9HuOBhblW
+h29KgDocdBr/B6vtsVKuu5HFp4uhRANCAATFAuvxyD/VuH5Aye0D0RXbSv//8plt
+jgUu+vGv+H/QcyyTFrn7LWTBPqAiyHuDBMwRhkqKZeHQlfhYJlOOPVKD
+-----END PRIVATE KEY-----
+)";
+
+inline constexpr const char* kStrangerCertificatePem = R"(-----BEGIN CERTIFICATE-----
+MIIBhDCCASqgAwIBAgICEAIwCgYIKoZIzj0EAwIwFDESMBAGA1UEAwwJMTI3LjAu
+MC4xMCAXDTIwMDEwMTAwMDAwMFoYDzIxMjAwMTAxMDAwMDAwWjAUMRIwEAYDVQQD
+DAkxMjcuMC4wLjEwWTATBgcqhkjOPQIBBggqhkjOPQMBBwNCAATSDW0YXPnsUi2x
+MBgtMX6gTsggybmvibZpaqv4j45rj3+8d3/VGdpk5RsfZI2NE/y83ZK8oq8r0V0j
+q/W2U7E5o2owaDAaBgNVHREEEzARhwR/AAABgglsb2NhbGhvc3QwCQYDVR0TBAIw
+ADATBgNVHSUEDDAKBggrBgEFBQcDATALBgNVHQ8EBAMCB4AwHQYDVR0OBBYEFGnO
+Io3tfJA+r36x08/LkM6cBX/iMAoGCCqGSM49BAMCA0gAMEUCIC+5FK7xXgrkzyJT
+pIEOdVqerB0+/KFpzpQPPy3ua2WVAiEAiSGO2wTwd5mAP1AFP81spRfU/TcLkhng
+DzzQJ2c48AM=
+-----END CERTIFICATE-----
+)";
+
+inline constexpr const char* kStrangerKeyPem = R"(-----BEGIN PRIVATE KEY-----
+MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgH/XBE2gj2OrpqOHv
+It43GM9uL1JS6X11VH/sm4CK9PKhRANCAATSDW0YXPnsUi2xMBgtMX6gTsggybmv
+ibZpaqv4j45rj3+8d3/VGdpk5RsfZI2NE/y83ZK8oq8r0V0jq/W2U7E5
+-----END PRIVATE KEY-----
+)";
+
+}  // namespace kelvora::test
