@@ -4,27 +4,28 @@
 # the sources of its folder (globbed, so a new file needs no edit here). A room
 # of the table whose folder does not exist yet is left out until it appears.
 
-set(KELVORA_ROOMS core device poll files discharge results history history_sql chart platform ui app)
+set(KELVORA_ROOMS core device poll files program discharge results history history_sql chart platform ui app)
 set(KELVORA_QT_ROOMS history_sql chart platform ui app)
 
 set(KELVORA_USES_core "")
 set(KELVORA_USES_device core)
 set(KELVORA_USES_poll device core)
 set(KELVORA_USES_files core)
-set(KELVORA_USES_discharge files core)
+set(KELVORA_USES_program files core)
+set(KELVORA_USES_discharge program files core)
 set(KELVORA_USES_results files core)
 set(KELVORA_USES_history results files core)
 set(KELVORA_USES_history_sql history core)
 set(KELVORA_USES_chart results core)
 set(KELVORA_USES_platform device core)
-set(KELVORA_USES_ui chart results core)
-set(KELVORA_USES_app ui chart history_sql history platform poll discharge results files device core)
+set(KELVORA_USES_ui chart program results core)
+set(KELVORA_USES_app ui chart history_sql history platform poll discharge program results files device core)
 
 # The tools, one for each folder of tools/, and the rooms each may use. Nothing
 # in src/ uses a tool, and a tool uses no other tool.
 set(KELVORA_TOOLS loadsim report soak_driver window_grab)
 set(KELVORA_USES_loadsim core)
-set(KELVORA_USES_report chart history_sql history results files core)
+set(KELVORA_USES_report chart history_sql history program results files core)
 set(KELVORA_USES_soak_driver app ui core)
 set(KELVORA_USES_window_grab app ui core)
 set(KELVORA_QT_TOOLS report soak_driver window_grab)

@@ -1,9 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 
 #include "core/channel.h"
 #include "core/clock.h"
 #include "core/records.h"
+#include "core/step_program.h"
 #include "core/test_options.h"
 #include "core/text_tables.h"
 
@@ -45,6 +47,10 @@ struct State {
   PerChannel<TestOptions> Options;
   PerChannel<PulseState> Pulse;
   PerChannel<ResistanceFigures> Resistance;
+
+  // The 試験プログラム of each channel: its test runs these steps from 開始; none,
+  // and the test runs its one setting as always.
+  PerChannel<std::optional<StepProgram>> Programs;
 
   TextTables Tables{};
 
