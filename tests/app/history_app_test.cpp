@@ -17,11 +17,12 @@
 #include "core/cell_grade.h"
 #include "core/load_tables.h"
 #include "core/numbers.h"
-#include "files/run_results.h"
 #include "core/time_text.h"
+#include "files/run_results.h"
 #include "history/cell_name.h"
 #include "history/history_store.h"
 #include "history/sample_row.h"
+#include "notice_texts.h"
 #include "program_folder.h"
 #include "support/file_size_limit.h"
 #include "support/history_engine_rig.h"
@@ -76,10 +77,7 @@ class HistoryBench : public ::testing::Test {
   }
   std::vector<std::string> notices() const {
     QCoreApplication::processEvents();
-    std::vector<std::string> texts;
-    const QListWidget& list = app->trafficLog().notices();
-    for (int i = 0; i < list.count(); ++i) texts.push_back(list.item(i)->text().toStdString());
-    return texts;
+    return test::noticeTexts(app->trafficLog());
   }
   bool noticesHold(const std::string& part) const {
     for (const std::string& text : notices())

@@ -16,6 +16,7 @@
 #include "app/application.h"
 #include "files/run_journal.h"
 #include "files/window_place.h"
+#include "notice_texts.h"
 #include "program_folder.h"
 #include "ui/main_window.h"
 #include "ui/traffic_log_window.h"
@@ -62,12 +63,7 @@ class TrafficLog : public ::testing::Test {
     ASSERT_FALSE(isTrue(app.state().Run[kCh1].Testing));
   }
 
-  std::vector<std::string> notices() {
-    std::vector<std::string> texts;
-    const QListWidget& list = app.trafficLog().notices();
-    for (int row = 0; row < list.count(); ++row) texts.push_back(list.item(row)->text().toStdString());
-    return texts;
-  }
+  std::vector<std::string> notices() { return test::noticeTexts(app.trafficLog()); }
   std::vector<QString> mainTraffic() {
     std::vector<QString> texts;
     const QListWidget& list = *app.window().lstComData;

@@ -16,6 +16,7 @@
 
 #include "app/application.h"
 #include "files/notice_settings.h"
+#include "notice_texts.h"
 #include "program_folder.h"
 #include "support/case_names.h"
 #include "support/qt_run_until.h"
@@ -80,10 +81,7 @@ class WebhookBench : public ::testing::Test {
   }
   std::vector<std::string> notices() const {
     QCoreApplication::processEvents();
-    std::vector<std::string> texts;
-    const QListWidget& list = app->trafficLog().notices();
-    for (int i = 0; i < list.count(); ++i) texts.push_back(list.item(i)->text().toStdString());
-    return texts;
+    return test::noticeTexts(app->trafficLog());
   }
 
   test::ProgramFolder folder;
