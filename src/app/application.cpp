@@ -13,6 +13,7 @@
 #include "app/noticing_prompter.h"
 #include "app/test_results.h"
 #include "app/window_timers.h"
+#include "core/clock_helpers.h"
 #include "device/transactions.h"
 #include "discharge/discharge_clock.h"
 #include "discharge/discharge_control.h"
@@ -23,6 +24,7 @@
 #include "files/run_results.h"
 #include "files/sample_file_name.h"
 #include "files/sample_log.h"
+#include "files/status_page_settings.h"
 #include "files/system_data.h"
 #include "files/test_options_file.h"
 #include "files/window_place.h"
@@ -31,6 +33,8 @@
 #include "history_sql/qt_sql_connection.h"
 #include "poll/poll_scheduler.h"
 #include "results/live_runs.h"
+#include "status_page/status_document.h"
+#include "status_page/status_server.h"
 #include "ui/graph_window.h"
 #include "ui/lamp_refresh.h"
 #include "ui/main_window.h"
@@ -97,6 +101,7 @@ struct Application::Parts {
     samples.setSink(&liveRuns);
     wireTestOptions(state, platform.clock(), folder);
     wireHistory(state, platform.clock(), folder);
+    wireStatusPage(state, platform.clock(), folder);
     keeper.setLastSampleOf(lastSampleLine);
     // The journal follows what each load took and what its test has drawn.
     poll.setSettingsTaken([this](Channel ch) { keeper.onSettingsTaken(ch); });
@@ -197,6 +202,28 @@ struct Application::Parts {
     samples.setSink(recorder.get());
   }
 
+  // The read-only status page of kelvora-status-page.txt; without the file
+  // nothing listens. Its document is made only when a request asks for it, from
+  // the state and the graph window's own runs. A damaged file is one box; a
+  // refusal (no token beyond the loopback) or a port in use is one notice.
+  void wireStatusPage(const State& state, const Clock& clock, const std::filesystem::path& folder) {
+    const StatusPageSettingsReading reading = readStatusPageSettings(folder);
+    if (!reading.problem.empty()) prompter->reportError(reading.problem, kAppTitle);
+    const StatusPageSettings& settings = reading.settings;
+    if (!settings.on) return;
+    if (const auto refusal = statusPageRefusal(settings)) {
+      notices.addNotice(clock.localNow(), *refusal);
+      return;
+    }
+    statusPage = std::make_unique<StatusServer>(QByteArray::fromStdString(settings.token), [this, &state, &clock] {
+      return QByteArray::fromStdString(statusDocument(state, liveRuns, localTimeText(clock.localNow())));
+    });
+    if (const auto problem = statusPage->start(QString::fromStdString(settings.address), settings.port)) {
+      notices.addNotice(clock.localNow(), *problem);
+      statusPage.reset();
+    }
+  }
+
   MainWindow window;
   WindowViews views;
   TrafficLogWindow trafficLog;
@@ -225,6 +252,7 @@ struct Application::Parts {
   TestOptionsDialog optionsDialog;
   std::unique_ptr<Announcer> announcer;
   std::unique_ptr<EventNotices> eventNotices;
+  std::unique_ptr<StatusServer> statusPage;
   std::unique_ptr<HistoryRecorder> recorder;
   // Last, so it goes first: its thread ends before what it tells of does.
   std::unique_ptr<history::HistoryWriter> historyWriter;
