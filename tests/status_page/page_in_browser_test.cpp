@@ -24,11 +24,11 @@
 #include "files/sample_format.h"
 #include "files/status_page_settings.h"
 #include "files/text_encoding.h"
-#include "raw_client.h"
 #include "status_page/status_page_html.h"
 #include "support/file_bytes.h"
 #include "support/loadsim_process.h"
 #include "support/poll_until.h"
+#include "support/raw_http.h"
 #include "support/scratch_folder.h"
 #include "support/spawned_process.h"
 

@@ -7,9 +7,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "raw_client.h"
 #include "status_page/token_match.h"
 #include "support/case_names.h"
+#include "support/raw_http.h"
 
 namespace kelvora::test {
 namespace {
