@@ -268,6 +268,7 @@ GraphWindow& Application::graph() { return parts_->graph; }
 TestOptionsDialog& Application::testOptionsDialog() { return parts_->optionsDialog; }
 TrafficLogWindow& Application::trafficLog() { return parts_->trafficLog; }
 const TestOptionsRun& Application::testOptionsRun() const { return parts_->options; }
+const StatusServer* Application::statusPage() const { return parts_->statusPage.get(); }
 
 bool Application::start() {
   const InstanceClaim claim = platform_.claimSingleInstance(folder_);
