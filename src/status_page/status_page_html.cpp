@@ -25,6 +25,9 @@ td.alarm { background: #ff5050; color: #ffffff; }
 figure { margin: 0; border: 1px solid #a0a0a0; padding: 4px; }
 figcaption { font-size: 13px; }
 svg { display: block; background: #fafafa; }
+svg text { font-size: 11px; fill: #505050; }
+#legend { font-size: 13px; margin-top: 10px; }
+.key { display: inline-block; width: 18px; height: 3px; vertical-align: middle; margin: 0 4px 0 10px; }
 </style>
 </head>
 <body>
@@ -35,6 +38,8 @@ svg { display: block; background: #fafafa; }
 <th>経過時間</th><th>ステップ</th><th>終了</th><th>判定</th><th>アラーム</th></tr></thead>
 <tbody id="rows"></tbody>
 </table>
+<div id="legend"><span class="key" style="background: #0050c8"></span>電圧<span class="key" style="background: #e06000"></span>電流
+（時間は試験の始めから、縦軸はそれぞれの最低から最高まで）</div>
 <div id="charts"></div>
 <script>
 "use strict";
@@ -80,6 +85,13 @@ function build(channels) {
       line.setAttribute("stroke-width", "3");
       svg.appendChild(line);
     }
+    for (const end of ["high", "low"]) {
+      const label = document.createElementNS(svgNs, "text");
+      label.id = c.channel + "-volts-" + end;
+      label.setAttribute("x", 8);
+      label.setAttribute("y", end === "high" ? 14 : height - 4);
+      svg.appendChild(label);
+    }
     figure.appendChild(svg);
     charts.appendChild(figure);
   }
@@ -93,6 +105,12 @@ function draw(id, points) {
   let low = Infinity, high = -Infinity;
   for (const p of points) { low = Math.min(low, p[1]); high = Math.max(high, p[1]); }
   const span = high - low, pad = 6;
+  // The voltage's range is written in its chart; the current has no labels.
+  const labels = id.replace("-line", "");
+  for (const [end, value] of [["high", high], ["low", low]]) {
+    const label = document.getElementById(labels + "-" + end);
+    if (label) label.textContent = value.toFixed(3) + " V";
+  }
   const coords = points.map(p => {
     const x = t1 > t0 ? pad + (p[0] - t0) / (t1 - t0) * (width - 2 * pad) : width / 2;
     const y = span > 0 ? height - pad - (p[1] - low) / span * (height - 2 * pad) : height / 2;
