@@ -33,16 +33,19 @@ void putKey(std::string& out, std::string_view key) {
 
 void putBool(std::string& out, bool value) { out += value ? "true" : "false"; }
 
-// One quantity's line as [[seconds, value], ...].
+// One quantity's line as [[seconds, value], ...]; a point the same as the one
+// before it as written (a bucket of one sample gives its sample four times) is left out.
 void putLine(std::string& out, const results::CurveEnvelope& curve, results::CurveEnvelope::Quantity quantity,
              int decimals) {
   out += '[';
   if (!curve.empty()) {
-    bool first = true;
+    std::string last;
     for (const results::LinePoint& p : curve.lineInColumns(quantity, curve.firstAt(), curve.lastAt(), kCurveColumns)) {
-      if (!first) out += ',';
-      first = false;
-      out += '[' + formatDecimals(p.seconds, 1) + ',' + formatDecimals(p.value, decimals) + ']';
+      std::string point = '[' + formatDecimals(p.seconds, 1) + ',' + formatDecimals(p.value, decimals) + ']';
+      if (point == last) continue;
+      if (!last.empty()) out += ',';
+      out += point;
+      last = std::move(point);
     }
   }
   out += ']';

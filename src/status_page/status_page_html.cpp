@@ -89,7 +89,7 @@ function build(channels) {
       const label = document.createElementNS(svgNs, "text");
       label.id = c.channel + "-volts-" + end;
       label.setAttribute("x", 8);
-      label.setAttribute("y", end === "high" ? 14 : height - 4);
+      label.setAttribute("y", end === "high" ? 12 : height - 3);
       svg.appendChild(label);
     }
     figure.appendChild(svg);
@@ -104,7 +104,8 @@ function draw(id, points) {
   const t0 = points[0][0], t1 = points[points.length - 1][0];
   let low = Infinity, high = -Infinity;
   for (const p of points) { low = Math.min(low, p[1]); high = Math.max(high, p[1]); }
-  const span = high - low, pad = 6;
+  // Room above and below the line for the range's labels.
+  const span = high - low, pad = 6, top = 18, bottom = 16;
   // The voltage's range is written in its chart; the current has no labels.
   const labels = id.replace("-line", "");
   for (const [end, value] of [["high", high], ["low", low]]) {
@@ -113,7 +114,7 @@ function draw(id, points) {
   }
   const coords = points.map(p => {
     const x = t1 > t0 ? pad + (p[0] - t0) / (t1 - t0) * (width - 2 * pad) : width / 2;
-    const y = span > 0 ? height - pad - (p[1] - low) / span * (height - 2 * pad) : height / 2;
+    const y = span > 0 ? height - bottom - (p[1] - low) / span * (height - top - bottom) : height / 2;
     return x.toFixed(1) + "," + y.toFixed(1);
   });
   line.setAttribute("points", coords.join(" "));

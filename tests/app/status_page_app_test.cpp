@@ -69,7 +69,9 @@ TEST_P(StatusPageFile, ServesOrTellsWhyNotOnce) {
   if (c.portHeld) return;
   const test::RawAnswer answer = test::get(QHostAddress(QHostAddress::LocalHost), port, "/status.json");
   EXPECT_EQ(answer.status, c.serves ? 200 : 0);
-  if (c.serves) EXPECT_TRUE(answer.body.startsWith("{\"time\":"));
+  if (c.serves) {
+    EXPECT_TRUE(answer.body.startsWith("{\"time\":"));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -93,7 +93,9 @@ TEST_P(StatusPageRefusal, AllowsTheNetworkOnlyWithALongEnoughToken) {
   const RefusalCase& c = GetParam();
   const std::optional<std::string> refusal = statusPageRefusal(settingsOf(true, 8765, c.address, c.token));
   EXPECT_EQ(refusal.has_value(), c.refused);
-  if (refusal && !c.token.empty()) EXPECT_EQ(refusal->find(c.token), std::string::npos) << *refusal;
+  if (refusal && !c.token.empty()) {
+    EXPECT_EQ(refusal->find(c.token), std::string::npos) << *refusal;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rule, StatusPageRefusal,

@@ -97,15 +97,18 @@ class RunningProgram {
   quint16 port() const { return port_; }
   QString url(const QString& path) const { return QStringLiteral("http://%1:%2%3").arg(address_).arg(port_).arg(path); }
 
-  // The document once every test shows a curve of `points` points or more.
-  QJsonObject documentWithCurves(int points, const QByteArray& query = {}) {
+  // The document once every test's voltage curve spans `seconds` seconds or more.
+  QJsonObject documentWithCurves(int seconds, const QByteArray& query = {}) {
     QJsonObject document;
     pollUntil(kGuardMs, [&] {
       const RawAnswer answer = get(address(), port_, "/status.json" + query);
       if (answer.status != 200) return false;
       document = QJsonDocument::fromJson(answer.body).object();
-      for (const QJsonValue& c : document["channels"].toArray())
-        if (c.toObject()["curve"].toObject()["volts"].toArray().size() < points) return false;
+      for (const QJsonValue& c : document["channels"].toArray()) {
+        const QJsonArray volts = c.toObject()["curve"].toObject()["volts"].toArray();
+        if (volts.isEmpty() || volts.last().toArray()[0].toDouble() - volts.first().toArray()[0].toDouble() < seconds)
+          return false;
+      }
       return true;
     });
     return document;
@@ -188,8 +191,10 @@ TEST_F(StatusPageOfTheProgram, DocumentHoldsEveryTestAndItsCurve) {
     EXPECT_GT(c["ah"].toDouble(), 0.0);
     EXPECT_EQ(c["alarm"].toString(), QString());
     const QJsonArray volts = c["curve"].toObject()["volts"].toArray();
-    for (qsizetype i = 1; i < volts.size(); ++i)
-      EXPECT_GT(volts[i].toArray()[0].toDouble(), volts[i - 1].toArray()[0].toDouble());
+    for (qsizetype i = 1; i < volts.size(); ++i) {
+      EXPECT_GE(volts[i].toArray()[0].toDouble(), volts[i - 1].toArray()[0].toDouble());
+      EXPECT_NE(volts[i], volts[i - 1]) << "the same point twice";
+    }
   }
 }
 

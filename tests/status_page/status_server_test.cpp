@@ -49,8 +49,12 @@ TEST_P(StatusServerRequests, AreAnsweredOrCutOffAndTheServerServesOn) {
   ASSERT_FALSE(rig.problem) << *rig.problem;
   const RawAnswer answer = exchange(kLoopback, rig.port(), GetParam().bytes);
   EXPECT_EQ(answer.status, GetParam().status) << answer.head.constData();
-  if (GetParam().status == 0) EXPECT_TRUE(answer.closed);
-  if (GetParam().status == 405) EXPECT_TRUE(answer.head.contains("\r\nAllow: GET")) << answer.head.constData();
+  if (GetParam().status == 0) {
+    EXPECT_TRUE(answer.closed);
+  }
+  if (GetParam().status == 405) {
+    EXPECT_TRUE(answer.head.contains("\r\nAllow: GET")) << answer.head.constData();
+  }
   EXPECT_EQ(get(kLoopback, rig.port(), "/").status, 200);
 }
 
@@ -96,7 +100,9 @@ TEST_P(StatusServerToken, IsAskedOfEveryRequest) {
   const RawAnswer answer = get(kLoopback, rig.port(), GetParam().target, GetParam().headers);
   EXPECT_EQ(answer.status, GetParam().status);
   EXPECT_FALSE(answer.head.contains(kToken) || answer.body.contains(kToken));
-  if (GetParam().status == 401) EXPECT_EQ(rig.documents, 0);
+  if (GetParam().status == 401) {
+    EXPECT_EQ(rig.documents, 0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
