@@ -88,8 +88,11 @@ function build(channels) {
     for (const end of ["high", "low"]) {
       const label = document.createElementNS(svgNs, "text");
       label.id = c.channel + "-volts-" + end;
-      label.setAttribute("x", 8);
+      // A discharge starts high on the left and ends low on the right: the
+      // highest value is written top right, the lowest bottom left.
+      label.setAttribute("x", end === "high" ? width - 6 : 6);
       label.setAttribute("y", end === "high" ? 12 : height - 3);
+      label.setAttribute("text-anchor", end === "high" ? "end" : "start");
       svg.appendChild(label);
     }
     figure.appendChild(svg);
