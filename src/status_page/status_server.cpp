@@ -6,6 +6,7 @@
 #include <QUrlQuery>
 
 #include "core/numbers.h"
+#include "files/status_page_settings.h"
 #include "status_page/status_page_html.h"
 #include "status_page/token_match.h"
 
@@ -36,6 +37,18 @@ void answer(QHttpServerResponder& responder, Status status, const QByteArray& ty
 void refuse(QHttpServerResponder& responder, Status status, const QByteArray& why, const QByteArray& extraName = {},
             const QByteArray& extraValue = {}) {
   answer(responder, status, "text/plain; charset=utf-8", why + "\n", extraName, extraValue);
+}
+
+// Whether the request names this machine's loopback as its host. Without a
+// token only such requests are served: a page of another site whose name was
+// pointed at 127.0.0.1 (DNS rebinding) names its own host and gets nothing.
+bool namesLoopbackHost(const QHttpServerRequest& request) {
+  for (const auto& [name, value] : request.headers()) {
+    if (name.compare("Host", Qt::CaseInsensitive) != 0) continue;
+    const QString host = QUrl(QStringLiteral("http://") + QString::fromLatin1(value)).host();
+    return host == QStringLiteral("localhost") || isLoopbackAddress(host.toStdString());
+  }
+  return false;
 }
 
 }  // namespace
@@ -108,6 +121,10 @@ bool StatusServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* 
   }
   if (!carriesToken(request)) {
     refuse(responder, Status::Unauthorized, "A token is needed.", "WWW-Authenticate", "Bearer");
+    return true;
+  }
+  if (token_.isEmpty() && !namesLoopbackHost(request)) {
+    refuse(responder, Status::Forbidden, "Without a token only this machine's own address is served.");
     return true;
   }
   const QString path = request.url().path();

@@ -30,7 +30,8 @@ class GuardedTcpServer : public QTcpServer {
 // The read-only status page over HTTP, on the event loop it is made on: GET /
 // gives the page, GET /status.json the document `document` builds when asked.
 // With a token, every request carries it (?token= or "Authorization: Bearer"),
-// else 401; any other method 405, a URL longer than kMaxUrlBytes 414, any
+// else 401; without one, a request whose Host is not a loopback address or
+// localhost gets 403; any other method 405, a URL longer than kMaxUrlBytes 414, any
 // other path 404. Parsing is Qt HTTP Server's.
 class StatusServer : public QAbstractHttpServer {
   Q_OBJECT

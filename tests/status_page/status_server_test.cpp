@@ -58,7 +58,7 @@ TEST_P(StatusServerRequests, AreAnsweredOrCutOffAndTheServerServesOn) {
   EXPECT_EQ(get(kLoopback, rig.port(), "/").status, 200);
 }
 
-const QByteArray kHost = "Host: kelvora\r\n";
+const QByteArray kHost = "Host: 127.0.0.1:8765\r\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Server, StatusServerRequests,
@@ -66,6 +66,11 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"page", "GET / HTTP/1.1\r\n" + kHost + "\r\n", 200},
         RequestCase{"document", "GET /status.json HTTP/1.1\r\n" + kHost + "\r\n", 200},
         RequestCase{"documentWithQuery", "GET /status.json?x=1 HTTP/1.1\r\n" + kHost + "\r\n", 200},
+        RequestCase{"localhost", "GET / HTTP/1.1\r\nHost: localhost:8765\r\n\r\n", 200},
+        RequestCase{"ipv6Loopback", "GET / HTTP/1.1\r\nHost: [::1]:8765\r\n\r\n", 200},
+        RequestCase{"foreignHost", "GET /status.json HTTP/1.1\r\nHost: evil.example:8765\r\n\r\n", 403},
+        RequestCase{"loopbackLookalikeHost", "GET / HTTP/1.1\r\nHost: 127.0.0.1.evil.example\r\n\r\n", 403},
+        RequestCase{"noHost", "GET / HTTP/1.0\r\n\r\n", 403},
         RequestCase{"unknownPath", "GET /settings HTTP/1.1\r\n" + kHost + "\r\n", 404},
         RequestCase{"pathTraversal", "GET /../../etc/passwd HTTP/1.1\r\n" + kHost + "\r\n", 404},
         RequestCase{"encodedPathTraversal", "GET /%2e%2e/%2e%2e/etc/passwd HTTP/1.1\r\n" + kHost + "\r\n", 404},

@@ -55,7 +55,8 @@ inline RawAnswer exchange(const QHostAddress& host, quint16 port, const QByteArr
 }
 
 inline RawAnswer get(const QHostAddress& host, quint16 port, const QByteArray& target, const QByteArray& headers = {}) {
-  return exchange(host, port, "GET " + target + " HTTP/1.1\r\nHost: kelvora\r\n" + headers + "\r\n");
+  return exchange(host, port,
+                  "GET " + target + " HTTP/1.1\r\nHost: " + host.toString().toLatin1() + "\r\n" + headers + "\r\n");
 }
 
 }  // namespace kelvora::test
