@@ -4,8 +4,8 @@
 # the sources of its folder (globbed, so a new file needs no edit here). A room
 # of the table whose folder does not exist yet is left out until it appears.
 
-set(KELVORA_ROOMS core device poll files program discharge results history history_sql chart platform ui app)
-set(KELVORA_QT_ROOMS history_sql chart platform ui app)
+set(KELVORA_ROOMS core device poll files program discharge results history history_sql chart platform ui status_page app)
+set(KELVORA_QT_ROOMS history_sql chart platform ui status_page app)
 
 set(KELVORA_USES_core "")
 set(KELVORA_USES_device core)
@@ -19,7 +19,8 @@ set(KELVORA_USES_history_sql history core)
 set(KELVORA_USES_chart results core)
 set(KELVORA_USES_platform device core)
 set(KELVORA_USES_ui chart program results core)
-set(KELVORA_USES_app ui chart history_sql history platform poll discharge program results files device core)
+set(KELVORA_USES_status_page results files core)
+set(KELVORA_USES_app status_page ui chart history_sql history platform poll discharge program results files device core)
 
 # The tools, one for each folder of tools/, and the rooms each may use. Nothing
 # in src/ uses a tool, and a tool uses no other tool.

@@ -13,6 +13,8 @@
 #include "app/noticing_prompter.h"
 #include "app/window_timers.h"
 #include "core/utf8_path.h"
+#include "core/clock_helpers.h"
+#include "core/time_text.h"
 #include "device/transactions.h"
 #include "discharge/discharge_clock.h"
 #include "discharge/discharge_control.h"
@@ -22,6 +24,7 @@
 #include "files/notice_settings.h"
 #include "files/run_results.h"
 #include "files/sample_log.h"
+#include "files/status_page_settings.h"
 #include "files/system_data.h"
 #include "files/test_files.h"
 #include "files/test_options_file.h"
@@ -33,6 +36,8 @@
 #include "results/ended_test_result.h"
 #include "results/live_runs.h"
 #include "results/sample_replay.h"
+#include "status_page/status_document.h"
+#include "status_page/status_server.h"
 #include "ui/graph_window.h"
 #include "ui/lamp_refresh.h"
 #include "ui/main_window.h"
@@ -104,6 +109,7 @@ struct Application::Parts {
     wireTestOptions(state, platform.clock(), folder);
     wireNotices(platform, state, folder);
     wireHistory(state, platform.clock(), folder);
+    wireStatusPage(state, platform.clock(), folder);
     keeper.setLastSampleOf(lastSampleLine);
     // The journal follows what each load took and what its test has drawn.
     poll.setSettingsTaken([this](Channel ch) { keeper.onSettingsTaken(ch); });
@@ -218,6 +224,28 @@ struct Application::Parts {
     discharge.events().listen([this](const TestTold& told) { recorder->onTestEvent(told); });
   }
 
+  // The read-only status page of kelvora-status-page.txt; without the file
+  // nothing listens. Its document is made only when a request asks for it, from
+  // the state and the graph window's own runs. A damaged file is one box; a
+  // refusal (no token beyond the loopback) or a port in use is one notice.
+  void wireStatusPage(const State& state, const Clock& clock, const std::filesystem::path& folder) {
+    const StatusPageSettingsReading reading = readStatusPageSettings(folder);
+    if (!reading.problem.empty()) prompter->reportError(reading.problem, kAppTitle);
+    const StatusPageSettings& settings = reading.settings;
+    if (!settings.on) return;
+    if (const auto refusal = statusPageRefusal(settings)) {
+      notices.addNotice(clock.localNow(), *refusal);
+      return;
+    }
+    statusPage = std::make_unique<StatusServer>(QByteArray::fromStdString(settings.token), [this, &state, &clock] {
+      return QByteArray::fromStdString(statusDocument(state, liveRuns, localTimeText(clock.localNow())));
+    });
+    if (const auto problem = statusPage->start(QString::fromStdString(settings.address), settings.port)) {
+      notices.addNotice(clock.localNow(), *problem);
+      statusPage.reset();
+    }
+  }
+
   MainWindow window;
   WindowViews views;
   TrafficLogWindow trafficLog;
@@ -247,6 +275,7 @@ struct Application::Parts {
   std::unique_ptr<Announcer> announcer;
   std::unique_ptr<WebhookPoster> webhookPoster;
   std::unique_ptr<EventNotices> eventNotices;
+  std::unique_ptr<StatusServer> statusPage;
   std::unique_ptr<HistoryRecorder> recorder;
   // Last, so it goes first: its thread ends before what it tells of does.
   std::unique_ptr<HistoryWriter> historyWriter;
@@ -262,6 +291,7 @@ GraphWindow& Application::graph() { return parts_->graph; }
 TestOptionsDialog& Application::testOptionsDialog() { return parts_->optionsDialog; }
 TrafficLogWindow& Application::trafficLog() { return parts_->trafficLog; }
 const TestOptionsRun& Application::testOptionsRun() const { return parts_->options; }
+const StatusServer* Application::statusPage() const { return parts_->statusPage.get(); }
 
 bool Application::start() {
   const InstanceClaim claim = platform_.claimSingleInstance(folder_);

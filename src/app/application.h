@@ -11,6 +11,7 @@ namespace kelvora {
 
 class GraphWindow;
 class MainWindow;
+class StatusServer;
 class TestOptionsDialog;
 class TestOptionsRun;
 class TrafficLogWindow;
@@ -55,6 +56,9 @@ class Application {
   TrafficLogWindow& trafficLog();
   // The 試験条件 at run time: the run meters, the further ends, the pulses.
   const TestOptionsRun& testOptionsRun() const;
+  // The status page's server; none while kelvora-status-page.txt keeps it off
+  // or it could not listen.
+  const StatusServer* statusPage() const;
 
  private:
   struct Parts;
