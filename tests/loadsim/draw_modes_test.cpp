@@ -46,12 +46,12 @@ struct DischargeCase {
   friend void PrintTo(const DischargeCase& c, std::ostream* os) { *os << c.name; }
 };
 
-const auto kDischarges = ::testing::Values(
-    DischargeCase{"linear", "capacity=5,speedup=60", 20, 10.2},
-    DischargeCase{"li-ion 3S", "chem=li-ion,cells=3,capacity=2.6,speedup=60", 6, 9.0},
-    DischargeCase{"lifepo4 4S", "chem=lifepo4,cells=4,capacity=3,speedup=60", 8, 10.0},
-    DischargeCase{"lead-acid block", "chem=lead-acid,cells=6,capacity=7,speedup=60", 12, 10.5},
-    DischargeCase{"nimh 10 cells", "chem=nimh,cells=10,capacity=2,speedup=60", 5, 10.0});
+const auto kDischarges =
+    ::testing::Values(DischargeCase{"linear", "capacity=5,speedup=60", 20, 10.2},
+                      DischargeCase{"li-ion 3S", "chem=li-ion,cells=3,capacity=2.6,speedup=60", 6, 9.0},
+                      DischargeCase{"lifepo4 4S", "chem=lifepo4,cells=4,capacity=3,speedup=60", 8, 10.0},
+                      DischargeCase{"lead-acid block", "chem=lead-acid,cells=6,capacity=7,speedup=60", 12, 10.5},
+                      DischargeCase{"nimh 10 cells", "chem=nimh,cells=10,capacity=2,speedup=60", 5, 10.0});
 
 constexpr int kMaxSteps = 20 * 60;  // 20 h of battery time
 
