@@ -219,6 +219,28 @@ TEST_P(PresetTest, ARestRisesMonotonicallyTowardTheRestingVoltageWithTheRecovery
   EXPECT_EQ(b.openCircuitVolt(), resting);  // a rest draws nothing
 }
 
+// Discharged to its end voltage, rested half an hour and discharged again at
+// the same current, twice: each time the rested cell starts above its end
+// voltage and gives some more charge before it meets it again, less each time.
+TEST_P(PresetTest, AfterEachRestGivesLessMoreChargeBeforeItsEndVoltage) {
+  const PresetCase& c = GetParam();
+  UsualDischarge d(c);
+  double before = 1;
+  for (int round = 0; round < 2; ++round) {
+    d.load.takeControl({false, false});
+    d.trace.runFor(30 * 60);
+    d.load.takeControl({true, false});
+    EXPECT_GT(d.trace.volts(), c.endVolt + 0.1) << round;
+    const double charge = d.load.battery.stateOfCharge;
+    d.trace.runUntilBelow(c.endVolt, d.trace.readings().back().seconds + 3600);
+    ASSERT_LT(d.trace.volts(), c.endVolt) << round;
+    const double given = charge - d.load.battery.stateOfCharge;
+    EXPECT_GT(given, 0.001) << round;
+    EXPECT_LT(given, before) << round;
+    before = given;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Chemistries, PresetTest,
     ::testing::Values(PresetCase{"LiIon3S", Chemistry::LiIon, 3, 12.60, 11.31, 10.05, 1.0 / 5, 9.0, 9.9},
