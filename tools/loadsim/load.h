@@ -46,10 +46,10 @@ struct Load {
   // resistance r. CP draws the current at which V x I is its setpoint on the
   // cell's present curve, the smaller root of (E - I r) I = P, which is where a
   // CP load's regulation settles. A cell too weak to give the setpoint has no
-  // such current; the load then holds the most power the cell can give, at half
-  // E, as a CP load of the 3710A's kind does near a cell's collapse (it neither
-  // drops out by itself nor runs to its current limit), and that voltage, far
-  // below any end voltage, ends the test.
+  // such current. What a load of the 3710A's kind does then is not documented;
+  // this one holds the most power the cell can give, at half E, rather than
+  // dropping out by itself or running to its current limit: its voltage falls,
+  // and the test's end voltage ends the test.
   OperatingPoint operatingPoint() const;
   // Lets `seconds` of real time pass at the present draw.
   void run(double seconds);
