@@ -177,11 +177,13 @@ TEST_P(PresetTest, DropsSettleAndRecoverWithTheRecoveryTimeConstantScaledBySpeed
   const double settled = before - l.operatingPoint().volts;
   EXPECT_GT(settled, 0.2);
 
-  l.takeControl({false, false});                                  // load off
-  EXPECT_NEAR(l.operatingPoint().volts, before - settled, 1e-6);  // no jump at the switch
+  // Off: the resistance's drop goes at once, the polarization recovers.
+  l.takeControl({false, false});
+  const double polarization = settled - 0.2;
+  EXPECT_NEAR(l.operatingPoint().volts, before - polarization, 1e-6);
   EXPECT_EQ(l.operatingPoint().amps, 0.0);
   l.run(0.5);
-  EXPECT_NEAR(l.operatingPoint().volts, before - settled * std::exp(-1.0), 1e-6);
+  EXPECT_NEAR(l.operatingPoint().volts, before - polarization * std::exp(-1.0), 1e-6);
   for (int i = 0; i < 19; ++i) l.run(0.5);
   EXPECT_NEAR(l.operatingPoint().volts, before, 1e-4);
   EXPECT_EQ(l.battery.openCircuitVolt(), before);  // nothing drawn meanwhile
@@ -189,6 +191,54 @@ TEST_P(PresetTest, DropsSettleAndRecoverWithTheRecoveryTimeConstantScaledBySpeed
   // On again: the resistance's full drop at once.
   l.takeControl({true, true});
   EXPECT_NEAR(l.operatingPoint().volts, before - 0.2, 1e-4);
+}
+
+// A rest after the usual discharge: the resistance's drop back at once, then a
+// climb that never falls back, toward the resting voltage of the charge left,
+// with the chemistry's recovery time constant: after one, 1 - 1/e = 63.2 % of
+// the way from the switch-off's voltage, after five 99.3 %.
+TEST_P(PresetTest, ARestRisesMonotonicallyTowardTheRestingVoltageWithTheRecoveryTimeConstant) {
+  UsualDischarge d(GetParam());
+  Battery& b = d.load.battery;
+  const OperatingPoint loaded = d.load.operatingPoint();
+  d.load.takeControl({false, false});
+  const double atSwitch = d.trace.volts();
+  EXPECT_NEAR(atSwitch - loaded.volts, loaded.amps * b.resistanceOhm, 1e-9);
+  const double resting = b.openCircuitVolt();
+  ASSERT_GT(resting - atSwitch, 0.05);
+  const auto share = [&] { return (d.trace.volts() - atSwitch) / (resting - atSwitch); };
+
+  const std::size_t first = d.trace.readings().size();
+  d.trace.runFor(b.recoverySeconds);
+  EXPECT_NEAR(share(), 1 - std::exp(-1.0), 1e-9);
+  d.trace.runFor(4 * b.recoverySeconds);
+  EXPECT_NEAR(share(), 1 - std::exp(-5.0), 1e-9);
+  const std::vector<Reading>& r = d.trace.readings();
+  for (std::size_t i = first; i + 1 < r.size(); ++i) EXPECT_GT(r[i + 1].volts, r[i].volts) << r[i].seconds;
+  EXPECT_LT(r.back().volts, resting);
+  EXPECT_EQ(b.openCircuitVolt(), resting);  // a rest draws nothing
+}
+
+// Discharged to its end voltage, rested half an hour and discharged again at
+// the same current, twice: each time the rested cell starts above its end
+// voltage and gives some more charge before it meets it again, less each time.
+TEST_P(PresetTest, AfterEachRestGivesLessMoreChargeBeforeItsEndVoltage) {
+  const PresetCase& c = GetParam();
+  UsualDischarge d(c);
+  double before = 1;
+  for (int round = 0; round < 2; ++round) {
+    d.load.takeControl({false, false});
+    d.trace.runFor(30 * 60);
+    d.load.takeControl({true, false});
+    EXPECT_GT(d.trace.volts(), c.endVolt + 0.1) << round;
+    const double charge = d.load.battery.stateOfCharge;
+    d.trace.runUntilBelow(c.endVolt, d.trace.readings().back().seconds + 3600);
+    ASSERT_LT(d.trace.volts(), c.endVolt) << round;
+    const double given = charge - d.load.battery.stateOfCharge;
+    EXPECT_GT(given, 0.001) << round;
+    EXPECT_LT(given, before) << round;
+    before = given;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

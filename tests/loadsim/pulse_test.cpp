@@ -138,6 +138,58 @@ INSTANTIATE_TEST_SUITE_P(
                                 kAlongTheCurve}),
     test::RowName());
 
+// A pulse from a rest and back to one, as a step program's pulse map gives it:
+// the load goes on at I from off, a settled rest behind it, and off again after
+// t. Each edge moves the voltage by I x r at once (a linear battery's switch-off
+// holds its drop instead); in between the pulse reads as a two-level one from 0.
+struct RestPulseCase {
+  std::string name;
+  std::string keys;
+  double amps;
+  double seconds;        // of the pulse, real time
+  double ohmicMilliohm;  // r
+  double offStepMilliohm;
+  friend void PrintTo(const RestPulseCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class RestPulseTest : public ::testing::TestWithParam<RestPulseCase> {};
+
+TEST_P(RestPulseTest, StepsByTheOhmicDropAtEachEdgeAndReadsThePulseFigureBetween) {
+  const RestPulseCase& c = GetParam();
+  PulsedLoad load(c.keys, 0);
+  load.setKeys("on=0");
+  load.setAmps(c.amps);
+  load.runFor(600);
+  const double rested = load.volts();
+  ASSERT_NEAR(load.drop(), 0, 1e-6);
+
+  load.setKeys("on=1");
+  EXPECT_NEAR((rested - load.volts()) / c.amps * 1000, c.ohmicMilliohm, kExact);
+  const double expected = expectedPulseMilliohm(load.battery(), c.seconds);
+  load.runFor(c.seconds);
+  const double pulsed = load.volts();
+  EXPECT_NEAR(load.drop() / c.amps * 1000, expected, kAlongTheCurve);
+
+  load.setKeys("on=0");
+  EXPECT_NEAR((load.volts() - pulsed) / c.amps * 1000, c.offStepMilliohm, kExact);
+  double last = load.volts();
+  for (int i = 0; i < 100; ++i) {
+    load.runFor(6);
+    EXPECT_GE(load.volts(), last) << i;
+    last = load.volts();
+  }
+  EXPECT_NEAR(last, load.battery().openCircuitVolt(), 1e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Batteries, RestPulseTest,
+    ::testing::Values(RestPulseCase{"li-ion 3S", "chem=li-ion,cells=3,capacity=2.6,soc=0.5", 1.3, 10, 105, 105},
+                      RestPulseCase{"lifepo4 4S", "chem=lifepo4,cells=4,capacity=3,soc=0.5", 3, 10, 60, 60},
+                      RestPulseCase{"lead-acid block", "chem=lead-acid,cells=6,capacity=7,soc=0.5", 2, 10, 24, 24},
+                      RestPulseCase{"nimh 10 cells", "chem=nimh,cells=10,capacity=2,soc=0.5", 1, 10, 250, 250},
+                      RestPulseCase{"linear holds its drop", "capacity=100,r=40,rp=8,tau=2", 2, 10, 40, 0}),
+    test::RowName());
+
 // Without r=, rp= and tau= a linear battery is what it always was: 0.05 ohm
 // and no fast polarization, its voltage the resting line less the current's drop
 // at once, and after the switch-off the held drop climbing back over 5 s.

@@ -65,8 +65,16 @@ void ScriptedSerialLink::deliverAt(std::int64_t atMs, Bytes bytes) {
 
 VirtualLoads::Load& VirtualLoads::load(int address) {
   const auto [it, made] = loads_.try_emplace(address);
-  if (made) it->second.address = static_cast<std::uint8_t>(address);
+  if (made) {
+    it->second.address = static_cast<std::uint8_t>(address);
+    if (batteryClock_ != nullptr) it->second.batteryRanUntilMs = batteryClock_->steadyMs();
+  }
   return it->second;
+}
+
+void VirtualLoads::runBatteriesOn(const VirtualTime& time) {
+  batteryClock_ = &time;
+  for (auto& [address, load] : loads_) load.batteryRanUntilMs = time.steadyMs();
 }
 
 ScriptedSerialLink::Responder VirtualLoads::responder() {
@@ -81,6 +89,11 @@ std::vector<ScriptedSerialLink::Chunk> VirtualLoads::answer(const ScriptedSerial
   loadsim::Frame frame;
   std::copy(bytes.begin(), bytes.end(), frame.begin());
   Load& load = it->second;
+  if (batteryClock_ != nullptr) {
+    const std::int64_t nowMs = batteryClock_->steadyMs();
+    load.run(static_cast<double>(nowMs - load.batteryRanUntilMs) / 1000.0);
+    load.batteryRanUntilMs = nowMs;
+  }
   switch (frame[2]) {
     case loadsim::kCmdStatus: {
       ++load.statusRequests;

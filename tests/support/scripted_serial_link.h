@@ -79,7 +79,8 @@ class ScriptedSerialLink : public SerialLink {
 // settings (0x90) and control (0x92) frames are taken as the emulator takes them
 // and get no answer. Frames to other addresses are ignored. A load's battery
 // runs only when its test makes it: beforeReply runs before each reply, so a
-// test or benchmark models the battery there.
+// test or benchmark models the battery there; or runBatteriesOn runs every
+// battery on the virtual clock.
 class VirtualLoads {
  public:
   // From a request to its reply on the line, before any delay of the load's own.
@@ -88,6 +89,7 @@ class VirtualLoads {
   // A load of the emulator and what the test counts of the frames it was sent.
   struct Load : loadsim::Load {
     std::function<void(Load&)> beforeReply;
+    std::int64_t batteryRanUntilMs = 0;  // steady time, with runBatteriesOn
     int statusRequests = 0;
     int settingFrames = 0;
     int controlFrames = 0;
@@ -97,9 +99,18 @@ class VirtualLoads {
   Load& load(int address);
   ScriptedSerialLink::Responder responder();
 
+  // From now on every load's battery runs on `time`, as the emulator runs its
+  // loads between frames: before a frame to a load is taken, the battery gives
+  // what the load drew since its frame before (or since this call), so that a
+  // new setpoint or a switch-off counts from the moment its frame arrives and a
+  // rest recovers over the time it lasts. In between, a test reads the battery
+  // as its last frame left it.
+  void runBatteriesOn(const VirtualTime& time);
+
  private:
   std::vector<ScriptedSerialLink::Chunk> answer(const ScriptedSerialLink::Bytes& frame);
   std::map<int, Load> loads_;
+  const VirtualTime* batteryClock_ = nullptr;
   std::mt19937 random_;  // the noise of a load told to answer with garbage
 };
 

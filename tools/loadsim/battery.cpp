@@ -103,7 +103,14 @@ void Battery::discharge(double amps, double seconds) {
   stateOfCharge = std::max(floor, stateOfCharge - amps * batterySeconds / (capacityAh * 3600.0));
 }
 
-void Battery::holdDrop(double amps) { heldDropVolt = std::max(heldDropVolt, amps * resistanceOhm); }
+// A cell's ohmic drop goes with its current, at once: a preset's climb after the
+// switch-off is its polarizations settling back. A linear battery has none, so
+// it holds the drop instead and lets that climb back with the recovery time
+// constant.
+void Battery::holdDrop(double amps) {
+  if (presetOf(chemistry).hasCurve()) return;
+  heldDropVolt = std::max(heldDropVolt, amps * resistanceOhm);
+}
 
 void Battery::rest(double seconds) {
   if (seconds <= 0) return;

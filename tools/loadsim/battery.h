@@ -20,10 +20,12 @@ inline constexpr double kStartDipCharge = 0.01;
 // for the current with fastTauSeconds, both ways, so that a short pulse of
 // current reads a little more than the ohmic figure; and the chemistry's slow
 // polarization, which settles with the recovery time constant. When the load
-// switches off, the ohmic drop is held and climbs back with the recovery time
-// constant, and the polarizations settle back to the resting voltage. speedup
-// makes the charge run out, and the voltage settle, that many times faster than
-// real time.
+// switches off, a preset's cell loses the ohmic drop at once and climbs back to
+// its resting voltage as the polarizations settle back (a rest reads the open-
+// circuit voltage only after some recovery time constants); a linear battery,
+// without polarizations, holds the ohmic drop and lets it climb back with the
+// recovery time constant. speedup makes the charge run out, and the voltage
+// settle, that many times faster than real time.
 struct Battery {
   double capacityAh = 10.0;  // drawn from full to empty
   double fullVolt = 12.6;
@@ -38,7 +40,7 @@ struct Battery {
   double stateOfCharge = 1.0;
   Chemistry chemistry = Chemistry::Linear;
   int cells = 1;
-  double heldDropVolt = 0;          // the resistance's drop at the switch-off, not recovered yet
+  double heldDropVolt = 0;          // a linear battery's drop at the switch-off, not recovered yet
   double polarizationVolt = 0;      // the slow polarization as it stands
   double fastPolarizationVolt = 0;  // the fast one as it stands
 
@@ -64,7 +66,8 @@ struct Battery {
   // While the load draws: takes the charge of `amps` flowing for `seconds` of
   // real time and lets the polarizations settle toward their values for it.
   void discharge(double amps, double seconds);
-  // The load switches off from `amps`: their drop through the resistance stays.
+  // The load switches off from `amps`: a linear battery keeps their drop through
+  // the resistance; a preset's cell loses it.
   void holdDrop(double amps);
   // While the load is off: lets the held drop and the polarizations recover for
   // `seconds` of real time.

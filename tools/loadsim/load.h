@@ -36,11 +36,20 @@ struct Load {
 
   void takeSettings(const SettingsRequest& request);
   void takeControl(const ControlRequest& request);
-  // Switched off, the battery holds the resistance's drop of the current it gave.
+  // Switched off, a linear battery holds the resistance's drop of the current it
+  // gave; a preset's cell loses it at once and recovers through its polarizations.
   void switchLoad(bool on);
 
-  // What the load draws now: the setpoint of its mode (V/R in CR, P/V in CP),
-  // held under the current and power limits; nothing while it is off.
+  // What the load draws now, held under the current and power limits; nothing
+  // while it is off. CC draws its setpoint. CR draws V/R with the terminal
+  // voltage solved together: I = E / (R + r), E the voltage behind the internal
+  // resistance r. CP draws the current at which V x I is its setpoint on the
+  // cell's present curve, the smaller root of (E - I r) I = P, which is where a
+  // CP load's regulation settles. A cell too weak to give the setpoint has no
+  // such current. What a load of the 3710A's kind does then is not documented;
+  // this one holds the most power the cell can give, at half E, rather than
+  // dropping out by itself or running to its current limit: its voltage falls,
+  // and the test's end voltage ends the test.
   OperatingPoint operatingPoint() const;
   // Lets `seconds` of real time pass at the present draw.
   void run(double seconds);

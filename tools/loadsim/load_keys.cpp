@@ -209,7 +209,7 @@ const std::array<Key, 28> kKeys{{
     {"tau", "time constant of the fast polarization, s (chem sets it)",
      [](Load& l, std::string_view v) { return toNonNegative(v, l.battery.fastTauSeconds); },
      [](const Load& l) { return showDouble(l.battery.fastTauSeconds); }},
-    {"recovery", "time constant of the slow polarization and of the climb after switch-off, s (chem sets it)",
+    {"recovery", "time constant of the slow polarization and of a rest's climb back, s (chem sets it)",
      [](Load& l, std::string_view v) { return toNonNegative(v, l.battery.recoverySeconds); },
      [](const Load& l) { return showDouble(l.battery.recoverySeconds); }},
     {"speedup", "the charge runs out this many times faster than real time (> 0)",
