@@ -23,9 +23,11 @@ void EventNotices::onTestEvent(Channel channel, TestEvent event) {
   const ChannelRun& run = state_.Run[channel];
   // A test ends with its cause set when it ended by itself, without one by hand.
   const bool byHand = run.EndCause == EndReason::None;
-  const std::string text = channelName(channel) +
-                           " 試験終了: " + (byHand ? std::string("手動") : std::string(endReasonText(run.EndCause))) +
-                           " (" + run.FileName + ")";
+  // The grade, where there is one, is what the lab wants to know first.
+  const std::string grade = run.EndGrade == Grade::None ? std::string() : " " + std::string(gradeText(run.EndGrade));
+  const std::string text = channelName(channel) + " 試験終了: " +
+                           (byHand ? std::string("手動") : std::string(endReasonText(run.EndCause))) + grade + " (" +
+                           run.FileName + ")";
   if (!byHand) announce(text);
   post(channel, "ended", endReasonKey(run.EndCause), text, About::EndedTest);
 }

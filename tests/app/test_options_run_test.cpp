@@ -345,14 +345,15 @@ TEST_F(TestOptionsRunning, EachEndLandsOnItsTargetAndLeavesItsResult) {
     EXPECT_FALSE(platform->loads.load(ch).loadOn) << names[i];
     summaries[i] = fileSummary(names[i] + ".csv");
   }
-  // Each end calls the lab's attention once, naming the end it reached, and
-  // nothing else does.
+  // Each end calls the lab's attention once, naming the end it reached and the
+  // grade where there is one, and nothing else does.
   const std::vector<std::string>& calls = platform->announcer.calls;
   EXPECT_EQ(calls.size(), 3u * kChannelCount);
+  const std::array<std::string, kChannelCount> grades{" 合格", "", "", " 不合格"};
   for (int ch = 0; ch < kChannelCount; ++ch) {
     const auto i = static_cast<std::size_t>(ch);
-    const std::string told = "Kelvora: " + channelName(Channel{ch}) +
-                             " 試験終了: " + std::string(endReasonText(causes[i])) + " (" + names[i] + ")";
+    const std::string told = "Kelvora: " + channelName(Channel{ch}) + " 試験終了: " +
+                             std::string(endReasonText(causes[i])) + grades[i] + " (" + names[i] + ")";
     EXPECT_EQ(std::count(calls.begin(), calls.end(), told), 1) << told;
   }
   EXPECT_NEAR(meter().ampHours(kCh1), 0.5, 0.5 * 0.001);

@@ -97,6 +97,27 @@ TEST(EventNotices, AnEndByItselfIsToldOnceAndAnEndByHandIsNot) {
   EXPECT_EQ(n.announcer.calls, Calls{});
 }
 
+// A graded end names its grade, as the panel's banner does; an end without
+// one names none.
+TEST(EventNotices, AnEndNamesItsGrade) {
+  struct Row {
+    Grade grade;
+    const char* told;
+  };
+  for (const Row& row : {Row{Grade::Pass, "Kelvora: CH1 試験終了: 終止電圧到達 合格 (cell1)"},
+                         Row{Grade::Fail, "Kelvora: CH1 試験終了: 終止電圧到達 不合格 (cell1)"},
+                         Row{Grade::None, "Kelvora: CH1 試験終了: 終止電圧到達 (cell1)"}}) {
+    NoticeRig n;
+    n.rig.control.setResultOf([&row](Channel) {
+      TestResult result;
+      result.grade = row.grade;
+      return std::optional<TestResult>(result);
+    });
+    n.endOnVoltage();
+    EXPECT_EQ(n.announcer.calls, (Calls{"sound", "alert", row.told}));
+  }
+}
+
 // An alarm is told when it appears, not at every refresh that shows it; one that
 // went away and came back, or another alarm in its place, is told again; a
 // channel whose communication is off tells nothing.
