@@ -145,7 +145,7 @@ class LineReader {
 
   bool end() {
     if (done()) return true;
-    return fail(shown(peek()) + " は余分です");
+    return fail(shown(peek()) + "は余分です");
   }
 
   // A number and its unit, joined ("0.2C") or apart ("0.2 C"), the unit one of
@@ -160,7 +160,7 @@ class LineReader {
     const std::string_view digits = word.substr(0, split);
     std::string_view unitText = word.substr(split);
     double read = 0;
-    if (!parseDecimal(digits, read)) return fail(shown(word) + " は数ではありません");
+    if (!parseDecimal(digits, read)) return fail(shown(word) + "は数ではありません");
     std::optional<std::size_t> index;
     auto unitIndex = [&](std::string_view text) -> std::optional<std::size_t> {
       for (std::size_t i = 0; i < units.size(); ++i)
@@ -168,18 +168,18 @@ class LineReader {
       return std::nullopt;
     };
     if (!unitText.empty()) {
-      if (units.size() == 1 && units[0].text.empty()) return fail(shown(word) + " は数ではありません");
+      if (units.size() == 1 && units[0].text.empty()) return fail(shown(word) + "は数ではありません");
       index = unitIndex(unitText);
-      if (!index) return fail(shown(word) + " の単位は " + unitList(units) + " です");
+      if (!index) return fail(shown(word) + "の単位は " + unitList(units) + " です");
     } else if (!done() && (index = unitIndex(peek()))) {
       take();
     }
     if (!index) {
-      if (unitRequired) return fail(shown(word) + " に単位 (" + unitList(units) + ") がありません");
+      if (unitRequired) return fail(shown(word) + "に単位 (" + unitList(units) + ") がありません");
       index = 0;
     }
     value = read * units[*index].factor;
-    if (!std::isfinite(value)) return fail(shown(word) + " は大きすぎます");
+    if (!std::isfinite(value)) return fail(shown(word) + "は大きすぎます");
     if (chosen) *chosen = *index;
     return true;
   }
@@ -190,7 +190,7 @@ class LineReader {
     for (const QuantityWord& word : kQuantityWords)
       if (word.word == name) quantity = &word;
     if (!quantity) {
-      return fail((name.empty() ? std::string("量がありません") : shown(name) + " は量ではありません") +
+      return fail((name.empty() ? std::string("量がありません") : shown(name) + "は量ではありません") +
                   " (voltage, time, ah, wh, test-ah, test-wh, drop, slope)");
     }
     end.quantity = quantity->quantity;
@@ -306,7 +306,7 @@ class ProgramReader {
     const KindWord* kind = nullptr;
     for (const KindWord& known : kKindWords)
       if (known.word == word) kind = &known;
-    if (!kind) return line.fail(shown(word) + " はステップの種類でも項目でもありません");
+    if (!kind) return line.fail(shown(word) + "はステップの種類でも項目でもありません");
     step.kind = kind->kind;
     switch (step.kind) {
       case StepKind::CC: {
