@@ -44,7 +44,8 @@ ChannelProgramsReading readChannelPrograms(const std::filesystem::path& folder) 
   return reading;
 }
 
-bool saveChannelProgram(const std::filesystem::path& folder, Channel channel, const std::optional<StepProgram>& program) {
+bool saveChannelProgram(const std::filesystem::path& folder, Channel channel,
+                        const std::optional<StepProgram>& program) {
   const std::filesystem::path file = folder / channelProgramFileName(channel);
   if (program) return writeFileAtomically(file, programText(*program));
   std::error_code error;

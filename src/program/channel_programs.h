@@ -28,6 +28,7 @@ ChannelProgramsReading readChannelPrograms(const std::filesystem::path& folder);
 
 // Keeps the channel's program (its file replaced as one step) or, with none,
 // removes its file. False when the file could not be written or removed.
-bool saveChannelProgram(const std::filesystem::path& folder, Channel channel, const std::optional<StepProgram>& program);
+bool saveChannelProgram(const std::filesystem::path& folder, Channel channel,
+                        const std::optional<StepProgram>& program);
 
 }  // namespace kelvora

@@ -90,20 +90,23 @@ class Checker {
   void step(std::size_t index, const Step& step) {
     const std::string who = stepName(index, step);
     if (std::optional<std::string> text = labelRefusal(step.label)) refuse(who, *text);
-    if (!step.label.empty() && labelled(step.label) != index) refuse(who, "ラベル「" + step.label + "」はほかのステップにもあります");
+    if (!step.label.empty() && labelled(step.label) != index)
+      refuse(who, "ラベル「" + step.label + "」はほかのステップにもあります");
     unused(who, step);
     switch (step.kind) {
       case StepKind::CC: current(who, step.cRate ? step.value * program_.ratedAh : step.value, step); break;
       case StepKind::CP:
         if (positive(who, step.value, "電力", "W") && step.value > capacity_.maxPowerW)
-          refuse(who, "電力 " + figure(step.value) + " W がチャンネルの上限 " + figure(capacity_.maxPowerW) + " W を超えます");
+          refuse(who, "電力 " + figure(step.value) + " W がチャンネルの上限 " + figure(capacity_.maxPowerW) +
+                          " W を超えます");
         break;
       case StepKind::CR: resistance(who, step.value); break;
       case StepKind::Rest: break;
       case StepKind::Pulse:
         current(who, step.value, step);
         if (std::isfinite(step.seconds) && step.seconds * 1000 < shortestMs())
-          refuse(who, "パルス時間 " + figure(step.seconds) + " s がポーリング 2 回分 (" + seconds(shortestMs()) + ") より短いです");
+          refuse(who, "パルス時間 " + figure(step.seconds) + " s がポーリング 2 回分 (" + seconds(shortestMs()) +
+                          ") より短いです");
         else if (!std::isfinite(step.seconds))
           refuse(who, "パルス時間が数ではありません");
         break;
@@ -111,7 +114,8 @@ class Checker {
     }
     for (const StepEnd& end : step.ends) stepEnd(who, end);
     if (step.ends.empty() && runsForEver(step))
-      refuse(who, "終了条件がなく、止める安全制限 (" + std::string(step.kind == StepKind::Rest ? "最長時間" : "最低電圧、最長時間、最大容量") +
+      refuse(who, "終了条件がなく、止める安全制限 (" +
+                      std::string(step.kind == StepKind::Rest ? "最長時間" : "最低電圧、最長時間、最大容量") +
                       ") もないため、終わりません");
   }
 
@@ -184,9 +188,10 @@ class Checker {
 
   void unused(const std::string& who, const Step& step) {
     const bool loop = step.kind == StepKind::Loop;
-    const bool stray = (step.cRate && step.kind != StepKind::CC) || (step.seconds != 0 && step.kind != StepKind::Pulse) ||
-                       (!loop && (!step.target.empty() || step.until)) || (step.kind == StepKind::Rest && step.value != 0) ||
-                       (loop && !step.ends.empty()) ||
+    const bool stray = (step.cRate && step.kind != StepKind::CC) ||
+                       (step.seconds != 0 && step.kind != StepKind::Pulse) ||
+                       (!loop && (!step.target.empty() || step.until)) ||
+                       (step.kind == StepKind::Rest && step.value != 0) || (loop && !step.ends.empty()) ||
                        (step.until && (step.until->action != StepAction::Next || !step.until->target.empty()));
     if (stray) refuse(who, std::string(kindWord(step.kind).name) + "のステップが使わない項目に値があります");
   }

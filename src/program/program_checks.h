@@ -10,10 +10,10 @@ namespace kelvora {
 
 // What a channel's load can be asked for.
 struct ChannelCapacity {
-  double maxAmp = 0;    // A
-  double maxPowerW = 0;  // W
-  double minOhm = 0;    // Ω
-  double maxOhm = 0;    // Ω
+  double maxAmp = 0;              // A
+  double maxPowerW = 0;           // W
+  double minOhm = 0;              // Ω
+  double maxOhm = 0;              // Ω
   std::int32_t pollPeriodMs = 0;  // how often the channel is read while a step runs
 };
 

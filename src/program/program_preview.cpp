@@ -208,7 +208,8 @@ class Walk {
     test_.sec += seconds;
     if (seconds <= 0) return;
     test_.ah = test_.ah && rates.amps ? std::optional<double>(*test_.ah + *rates.amps * seconds / 3600) : std::nullopt;
-    test_.wh = test_.wh && rates.watts ? std::optional<double>(*test_.wh + *rates.watts * seconds / 3600) : std::nullopt;
+    test_.wh =
+        test_.wh && rates.watts ? std::optional<double>(*test_.wh + *rates.watts * seconds / 3600) : std::nullopt;
   }
 
   const StepProgram& program_;

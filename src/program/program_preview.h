@@ -18,9 +18,9 @@ namespace kelvora {
 struct PreviewSegment {
   std::size_t step = 0;  // index into the program's steps
   StepKind kind = StepKind::CC;
-  double level = 0;       // A for cc (a C-rate through the rated capacity) and pulse, W for cp, Ω for cr, 0 for rest
-  double startSec = 0;    // from the test's start
-  double seconds = 0;     // the step's length; with lengthKnown false, at most this long, 0: not known at all
+  double level = 0;     // A for cc (a C-rate through the rated capacity) and pulse, W for cp, Ω for cr, 0 for rest
+  double startSec = 0;  // from the test's start
+  double seconds = 0;   // the step's length; with lengthKnown false, at most this long, 0: not known at all
   bool lengthKnown = true;
   bool operator==(const PreviewSegment&) const = default;
 };

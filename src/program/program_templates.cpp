@@ -15,7 +15,9 @@ StepEnd voltageDown(double volt, StepAction action = StepAction::Next, std::stri
   return {StepQuantity::Voltage, StepComparison::AtMost, volt, action, std::move(target)};
 }
 
-StepEnd after(double seconds) { return {StepQuantity::StepTime, StepComparison::AtLeast, seconds, StepAction::Next, {}}; }
+StepEnd after(double seconds) {
+  return {StepQuantity::StepTime, StepComparison::AtLeast, seconds, StepAction::Next, {}};
+}
 
 Step cc(double amp, std::vector<StepEnd> ends, std::string label = {}) {
   Step step;
@@ -62,7 +64,8 @@ std::vector<Step> steps(ProgramTemplate kind, const TemplateFigures& f) {
       pulse.kind = StepKind::Pulse;
       pulse.value = f.pulseAmp;
       pulse.seconds = f.pulseSec;
-      const StepEnd share{StepQuantity::StepAh, StepComparison::AtLeast, kMapStepShare * f.ratedAh, StepAction::Next, {}};
+      const StepEnd share{
+          StepQuantity::StepAh, StepComparison::AtLeast, kMapStepShare * f.ratedAh, StepAction::Next, {}};
       return {rest(f.mapRestSec, "ocv"), pulse, rest(f.afterPulseSec),
               cc(f.amp, {share, voltageDown(f.endVolt, StepAction::Stop, "終止電圧")}, "discharge"),
               loopBack("ocv", kMapMostReturns)};

@@ -31,7 +31,7 @@ constexpr Unit kAmp[] = {{"A"}};
 constexpr Unit kAmpOrRate[] = {{"A"}, {"C"}};
 constexpr Unit kWatt[] = {{"W"}};
 constexpr Unit kOhm[] = {{"\xCE\xA9"}, {"ohm"}, {"\xE2\x84\xA6"}};  // Ω (U+03A9), ohm, the Ohm sign (U+2126)
-constexpr Unit kNone[] = {{""}};  // a count: no unit
+constexpr Unit kNone[] = {{""}};                                    // a count: no unit
 
 std::span<const Unit> quantityUnits(StepQuantity quantity) {
   switch (quantity) {
@@ -229,7 +229,8 @@ class ProgramReader {
       program_.name = line.restOfLine();
       return true;
     }
-    if (line.word("rated")) return once(rated_, "rated", line) && line.amount(kAh, false, program_.ratedAh) && line.end();
+    if (line.word("rated"))
+      return once(rated_, "rated", line) && line.amount(kAh, false, program_.ratedAh) && line.end();
     if (line.word("sample")) {
       if (!line.word("dv")) return line.fail("sample のあとは dv と電圧です (sample dv 0.01 V)");
       return once(sample_, "sample", line) && line.amount(kVolt, false, program_.sampleDeltaVolt) && line.end();
@@ -256,7 +257,8 @@ class ProgramReader {
     line.take();
     const std::string_view what = line.take();
     StepLimits& limits = program_.limits;
-    if (what == "voltage") return once(lowest_, "limit voltage", line) && line.amount(kVolt, false, limits.lowestVolt) && line.end();
+    if (what == "voltage")
+      return once(lowest_, "limit voltage", line) && line.amount(kVolt, false, limits.lowestVolt) && line.end();
     if (what == "ah") return once(most_, "limit ah", line) && line.amount(kAh, false, limits.mostAh) && line.end();
     if (what == "time") {
       double seconds = 0;
@@ -389,7 +391,8 @@ ProgramReading readProgramText(std::string_view text) {
     if (line.ends_with('\r')) line.remove_suffix(1);
     ++lineNumber;
     if (lineNumber == 1) {
-      if (line != kVersionLine) return {std::nullopt, lineProblem(1, "最初の行が \"Kelvora program 1\" ではありません")};
+      if (line != kVersionLine)
+        return {std::nullopt, lineProblem(1, "最初の行が \"Kelvora program 1\" ではありません")};
       continue;
     }
     if (!isUtf8(line)) return {std::nullopt, lineProblem(lineNumber, "UTF-8 の文字ではないバイトがあります")};

@@ -38,7 +38,7 @@ std::string stepEndText(const StepEnd& end);
 
 struct ProgramReading {
   std::optional<StepProgram> program;  // none when the text is not a program
-  std::string problem;  // then the first line that is wrong and what is wrong with it
+  std::string problem;                 // then the first line that is wrong and what is wrong with it
 };
 
 // Reads a program text. Any bytes give a reading, never an exception.

@@ -69,8 +69,9 @@ TEST_P(ChannelProgramsDamaged, LeaveTheChannelWithoutAProgramAndTheFileAsItWas) 
   GetParam().make(file);
   const std::string before = fs::is_regular_file(file) ? fileBytes(file) : std::string();
   const ChannelProgramsReading reading = readChannelPrograms(folder);
-  EXPECT_EQ(reading.problems, std::vector<std::string>{"kelvora-program-3.txt を読めません (" + GetParam().why +
-                                                       ")。CH3 は試験プログラムなしで動きます。ファイルはそのまま残します。"});
+  EXPECT_EQ(reading.problems,
+            std::vector<std::string>{"kelvora-program-3.txt を読めません (" + GetParam().why +
+                                     ")。CH3 は試験プログラムなしで動きます。ファイルはそのまま残します。"});
   EXPECT_FALSE(reading.programs[kCh3]);
   EXPECT_TRUE(reading.programs[kCh2]);
   EXPECT_TRUE(fs::exists(file));

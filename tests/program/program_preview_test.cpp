@@ -19,7 +19,9 @@ StepEnd when(StepQuantity quantity, double value, StepAction action = StepAction
 StepEnd voltageDown(double volt) { return {StepQuantity::Voltage, StepComparison::AtMost, volt}; }
 
 Step rest(double seconds, std::string label = {}, StepAction action = StepAction::Next, std::string target = {}) {
-  return {.label = std::move(label), .kind = StepKind::Rest, .ends = {when(StepQuantity::StepTime, seconds, action, std::move(target))}};
+  return {.label = std::move(label),
+          .kind = StepKind::Rest,
+          .ends = {when(StepQuantity::StepTime, seconds, action, std::move(target))}};
 }
 
 Step cc(double amp, std::vector<StepEnd> ends, std::string label = {}) {
@@ -84,7 +86,9 @@ const PreviewCase kCourses[] = {
       seg(3, StepKind::Pulse, 3, 3300, 2)},
      true},
     {"the test's Ah at a known current",
-     [] { return program({cc(2, {when(StepQuantity::StepAh, 0.5)}), cc(1, {when(StepQuantity::TestAh, 1)})}); },
+     [] {
+       return program({cc(2, {when(StepQuantity::StepAh, 0.5)}), cc(1, {when(StepQuantity::TestAh, 1)})});
+     },
      // 0.5 Ah drawn by 900 s; the other 0.5 Ah at 1 A take 1800 s.
      {seg(0, StepKind::CC, 2, 0, 900), seg(1, StepKind::CC, 1, 900, 1800)},
      true},
@@ -97,19 +101,22 @@ const PreviewCase kCourses[] = {
      {seg(0, StepKind::CC, 1, 0, 3600)},
      true},
     {"a loop goes back its count",
-     [] { return program({cc(1, {when(StepQuantity::StepTime, 60)}, "A"), loop("A", 2)}); },
+     [] {
+       return program({cc(1, {when(StepQuantity::StepTime, 60)}, "A"), loop("A", 2)});
+     },
      {seg(0, StepKind::CC, 1, 0, 60), seg(0, StepKind::CC, 1, 60, 60), seg(0, StepKind::CC, 1, 120, 60)},
      true},
     {"a loop until the test's Ah",
      [] {
-       return program({cc(1, {when(StepQuantity::StepAh, 0.02)}, "A"),
-                       loop("A", 0, when(StepQuantity::TestAh, 0.05))});
+       return program({cc(1, {when(StepQuantity::StepAh, 0.02)}, "A"), loop("A", 0, when(StepQuantity::TestAh, 0.05))});
      },
      // 0.02 Ah at 1 A: 72 s; 0.02 and 0.04 Ah go back, 0.06 Ah goes on.
      {seg(0, StepKind::CC, 1, 0, 72), seg(0, StepKind::CC, 1, 72, 72), seg(0, StepKind::CC, 1, 144, 72)},
      true},
     {"an inner loop counts anew each time it is reached",
-     [] { return program({rest(10, "A"), rest(20, "B"), loop("B", 1), loop("A", 1)}); },
+     [] {
+       return program({rest(10, "A"), rest(20, "B"), loop("B", 1), loop("A", 1)});
+     },
      {seg(0, StepKind::Rest, 0, 0, 10), seg(1, StepKind::Rest, 0, 10, 20), seg(1, StepKind::Rest, 0, 30, 20),
       seg(0, StepKind::Rest, 0, 50, 10), seg(1, StepKind::Rest, 0, 60, 20), seg(1, StepKind::Rest, 0, 80, 20)},
      true},
@@ -120,20 +127,29 @@ const PreviewCase kCourses[] = {
      },
      {seg(0, StepKind::Rest, 0, 0, 10), seg(2, StepKind::CC, 2, 10, 20)},
      true},
-    {"the longest time ends the test", [] { return program({rest(600), rest(10)}, {.longestSec = 100}); },
+    {"the longest time ends the test",
+     [] {
+       return program({rest(600), rest(10)}, {.longestSec = 100});
+     },
      {seg(0, StepKind::Rest, 0, 0, 100)},
      true},
     {"the most Ah ends the test",
-     [] { return program({cc(2, {when(StepQuantity::StepTime, 3600)}), rest(10)}, {.mostAh = 0.5}); },
+     [] {
+       return program({cc(2, {when(StepQuantity::StepTime, 3600)}), rest(10)}, {.mostAh = 0.5});
+     },
      {seg(0, StepKind::CC, 2, 0, 900)},
      true},
     {"a voltage end stops the knowledge",
-     [] { return program({rest(30), cc(1, {voltageDown(3), when(StepQuantity::StepTime, 60)}), rest(10)}); },
+     [] {
+       return program({rest(30), cc(1, {voltageDown(3), when(StepQuantity::StepTime, 60)}), rest(10)});
+     },
      {seg(0, StepKind::Rest, 0, 0, 30), seg(1, StepKind::CC, 1, 30, 60, false)},
      false,
      "ステップ 2 は電圧で終わるため、ここから先はわかりません"},
     {"Ah of an unknown current",
-     [] { return program({{.label = "R", .kind = StepKind::CR, .value = 5, .ends = {when(StepQuantity::StepAh, 1)}}}); },
+     [] {
+       return program({{.label = "R", .kind = StepKind::CR, .value = 5, .ends = {when(StepQuantity::StepAh, 1)}}});
+     },
      {seg(0, StepKind::CR, 5, 0, 0, false)},
      false,
      "ステップ 1 (R) はステップ容量で終わるため、ここから先はわかりません"},
@@ -143,7 +159,9 @@ const PreviewCase kCourses[] = {
      false,
      "ステップ 1 は終わりません"},
     {"a loop until the voltage",
-     [] { return program({rest(10, "A"), loop("A", 0, voltageDown(3))}); },
+     [] {
+       return program({rest(10, "A"), loop("A", 0, voltageDown(3))});
+     },
      {seg(0, StepKind::Rest, 0, 0, 10)},
      false,
      "ステップ 2 は電圧の条件で終わるため、ここから先はわかりません"},
@@ -164,8 +182,8 @@ TEST(ProgramPreview, StopsAProgramThatGoesRoundForEver) {
   EXPECT_EQ(endless.segments.size(), kPreviewMostSegments);
   EXPECT_FALSE(endless.complete);
   EXPECT_EQ(endless.unknownFrom, "ここから先は長いため、省きます");
-  const ProgramPreview toItself = programPreview(program({{.label = "L", .kind = StepKind::Loop, .target = "L",
-                                                           .until = when(StepQuantity::TestAh, 1)}}));
+  const ProgramPreview toItself = programPreview(
+      program({{.label = "L", .kind = StepKind::Loop, .target = "L", .until = when(StepQuantity::TestAh, 1)}}));
   EXPECT_TRUE(toItself.segments.empty());
   EXPECT_FALSE(toItself.complete);
 }

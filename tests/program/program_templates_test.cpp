@@ -35,8 +35,10 @@ TEST_P(ProgramTemplates, PassTheChecksOfA3710AChannel) {
 }
 
 const TemplateCase kTemplates[] = {
-    {"constant current", ProgramTemplate::ConstantCurrent}, {"constant power", ProgramTemplate::ConstantPower},
-    {"falling current", ProgramTemplate::FallingCurrent},   {"rest and recover", ProgramTemplate::RestRecover},
+    {"constant current", ProgramTemplate::ConstantCurrent},
+    {"constant power", ProgramTemplate::ConstantPower},
+    {"falling current", ProgramTemplate::FallingCurrent},
+    {"rest and recover", ProgramTemplate::RestRecover},
     {"pulse map", ProgramTemplate::PulseMap},
 };
 
@@ -59,8 +61,8 @@ TEST(ProgramTemplates, FallingStagesHalveTheCurrentToTheEndVoltage) {
 // The pulse map's course: a rest, the pulse and a rest, then a tenth of the
 // rated capacity, over again until the end voltage stops it.
 TEST(ProgramTemplates, PulseMapGoesRoundEveryTenthOfTheRatedCapacity) {
-  const StepProgram program =
-      templateProgram(ProgramTemplate::PulseMap, {.ratedAh = 5, .amp = 1, .endVolt = 2.8, .pulseAmp = 3, .pulseSec = 2});
+  const StepProgram program = templateProgram(ProgramTemplate::PulseMap,
+                                              {.ratedAh = 5, .amp = 1, .endVolt = 2.8, .pulseAmp = 3, .pulseSec = 2});
   ASSERT_EQ(program.steps.size(), 5u);
   EXPECT_EQ(program.steps[1].kind, StepKind::Pulse);
   EXPECT_EQ(program.steps[1].value, 3);

@@ -5,9 +5,9 @@
 #include <functional>
 #include <string>
 
+#include "example_program.h"
 #include "program/program_templates.h"
 #include "support/case_names.h"
-#include "example_program.h"
 
 namespace kelvora::test {
 namespace {
@@ -66,13 +66,16 @@ const RoundTripCase kRoundTrips[] = {
      [] {
        StepProgram program = oneStep({.label = "end", .kind = StepKind::CR, .value = 2});
        program.steps.push_back({.label = "cc:", .kind = StepKind::Loop, .value = 1, .target = "end"});
-       program.steps.push_back({.label = "until", .kind = StepKind::Loop, .target = "until",
+       program.steps.push_back({.label = "until",
+                                .kind = StepKind::Loop,
+                                .target = "until",
                                 .until = StepEnd{StepQuantity::Voltage, StepComparison::AtMost, 0}});
        return program;
      }},
-    {"a loop without a count", [] {
-       return oneStep({.kind = StepKind::Loop, .target = "a",
-                       .until = StepEnd{StepQuantity::TestWh, StepComparison::AtMost, -1}});
+    {"a loop without a count",
+     [] {
+       return oneStep(
+           {.kind = StepKind::Loop, .target = "a", .until = StepEnd{StepQuantity::TestWh, StepComparison::AtMost, -1}});
      }},
     {"constant current", [] { return withTemplate(ProgramTemplate::ConstantCurrent); }},
     {"constant power", [] { return withTemplate(ProgramTemplate::ConstantPower); }},
@@ -124,34 +127,39 @@ const GoodCase kHandWritten[] = {
      }},
     {"no units where one is plain", "rated 3\ncp 5\nend voltage <= 3 next\npulse 2 0.5\n",
      [] {
-       StepProgram program = oneStep(
-           ended({.kind = StepKind::CP, .value = 5}, {StepQuantity::Voltage, StepComparison::AtMost, 3}));
+       StepProgram program =
+           oneStep(ended({.kind = StepKind::CP, .value = 5}, {StepQuantity::Voltage, StepComparison::AtMost, 3}));
        program.ratedAh = 3;
        program.steps.push_back({.kind = StepKind::Pulse, .value = 2, .seconds = 0.5});
        return program;
      }},
     {"minutes and hours", "limit time 2 h\nrest\nend time >= 10 min next\n",
      [] {
-       StepProgram program = oneStep(ended({.kind = StepKind::Rest}, {StepQuantity::StepTime, StepComparison::AtLeast, 600}));
+       StepProgram program =
+           oneStep(ended({.kind = StepKind::Rest}, {StepQuantity::StepTime, StepComparison::AtLeast, 600}));
        program.limits.longestSec = 7200;
        return program;
      }},
-    {"comments empty lines tabs and CR LF", "# 放電\r\n\r\n\tA:\tcc\t1 A\r\n  # 終わり\r\n\t end voltage <= 3 V stop 終止\r\n",
+    {"comments empty lines tabs and CR LF",
+     "# 放電\r\n\r\n\tA:\tcc\t1 A\r\n  # 終わり\r\n\t end voltage <= 3 V stop 終止\r\n",
      [] {
        return oneStep(ended({.label = "A", .kind = StepKind::CC, .value = 1},
                             {StepQuantity::Voltage, StepComparison::AtMost, 3, StepAction::Stop, "終止"}));
      }},
     {"a stop without a reason", "rest\nend time >= 5 s stop\n",
      [] {
-       return oneStep(ended({.kind = StepKind::Rest}, {StepQuantity::StepTime, StepComparison::AtLeast, 5, StepAction::Stop}));
+       return oneStep(
+           ended({.kind = StepKind::Rest}, {StepQuantity::StepTime, StepComparison::AtLeast, 5, StepAction::Stop}));
      }},
     {"loops of each form", "a: rest\nloop a 2\nloop a until voltage <= 3 V\nloop a 4 until test-ah >= 1\n",
      [] {
        StepProgram program = oneStep({.label = "a", .kind = StepKind::Rest});
        program.steps.push_back({.kind = StepKind::Loop, .value = 2, .target = "a"});
-       program.steps.push_back({.kind = StepKind::Loop, .target = "a",
-                                .until = StepEnd{StepQuantity::Voltage, StepComparison::AtMost, 3}});
-       program.steps.push_back({.kind = StepKind::Loop, .value = 4, .target = "a",
+       program.steps.push_back(
+           {.kind = StepKind::Loop, .target = "a", .until = StepEnd{StepQuantity::Voltage, StepComparison::AtMost, 3}});
+       program.steps.push_back({.kind = StepKind::Loop,
+                                .value = 4,
+                                .target = "a",
                                 .until = StepEnd{StepQuantity::TestAh, StepComparison::AtLeast, 1}});
        return program;
      }},
@@ -223,7 +231,10 @@ const DamagedCase kDamaged[] = {
     {"empty label", v + ": cc 1 A\n", "2 行目: ラベルが空です"},
     {"unknown word", v + "discharge 1 A\n", "2 行目: 「discharge」はステップの種類でも項目でもありません"},
     {"not UTF-8", v + "rest\nname \xFF\xFE\n", "3 行目: UTF-8 の文字ではないバイトがあります"},
-    {"control character", v + "name a\x01" "b\n", "2 行目: 制御文字があります"},
+    {"control character",
+     v + "name a\x01"
+         "b\n",
+     "2 行目: 制御文字があります"},
     {"lone CR inside a line", v + "rest\rcc 1 A\n", "2 行目: 制御文字があります"},
 };
 
@@ -249,7 +260,8 @@ TEST(ProgramText, ReadsEveryCutAndChangedByteWithoutFailing) {
 
 // The end as the steps file names the end that was met.
 TEST(ProgramText, WritesAnEndAsItsLineDoes) {
-  EXPECT_EQ(stepEndText({StepQuantity::Voltage, StepComparison::AtMost, 11.8, StepAction::Next, ""}), "voltage <= 11.8 V next");
+  EXPECT_EQ(stepEndText({StepQuantity::Voltage, StepComparison::AtMost, 11.8, StepAction::Next, ""}),
+            "voltage <= 11.8 V next");
   EXPECT_EQ(stepEndText({StepQuantity::VoltageDrop, StepComparison::AtLeast, 0.005, StepAction::Goto, "B"}),
             "drop >= 0.005 V goto B");
   EXPECT_EQ(stepEndText({StepQuantity::StepTime, StepComparison::AtLeast, 60, StepAction::Stop, "時間"}),
