@@ -9,6 +9,7 @@
 #include "core/numbers.h"
 #include "core/setting_checks.h"
 #include "files/text_encoding.h"
+#include "program/step_labels.h"
 #include "program/step_words.h"
 
 namespace kelvora {
@@ -46,7 +47,8 @@ std::optional<std::string> labelRefusal(std::string_view label) {
 
 class Checker {
  public:
-  Checker(const StepProgram& program, const ChannelCapacity& capacity) : program_(program), capacity_(capacity) {}
+  Checker(const StepProgram& program, const ChannelCapacity& capacity)
+      : program_(program), capacity_(capacity), labels_(program.steps) {}
 
   std::vector<std::string> run() {
     header();
@@ -80,17 +82,10 @@ class Checker {
     if (program_.steps.empty()) refuse(who, "ステップがありません");
   }
 
-  std::optional<std::size_t> labelled(std::string_view label) const {
-    if (label.empty()) return std::nullopt;
-    for (std::size_t i = 0; i < program_.steps.size(); ++i)
-      if (program_.steps[i].label == label) return i;
-    return std::nullopt;
-  }
-
   void step(std::size_t index, const Step& step) {
     const std::string who = stepName(index, step);
     if (std::optional<std::string> text = labelRefusal(step.label)) refuse(who, *text);
-    if (!step.label.empty() && labelled(step.label) != index)
+    if (!step.label.empty() && labels_.find(step.label) != index)
       refuse(who, "ラベル「" + step.label + "」はほかのステップにもあります");
     unused(who, step);
     switch (step.kind) {
@@ -173,7 +168,7 @@ class Checker {
   }
 
   void loop(const std::string& who, std::size_t index, const Step& step) {
-    const std::optional<std::size_t> target = labelled(step.target);
+    const std::optional<std::size_t> target = labels_.find(step.target);
     if (!target)
       refuse(who, "戻り先のラベル「" + step.target + "」がありません");
     else if (*target >= index)
@@ -214,7 +209,7 @@ class Checker {
         if (!end.target.empty()) refuse(who, "next の終了条件に行き先があります");
         break;
       case StepAction::Goto:
-        if (!labelled(end.target)) refuse(who, "goto の行き先のラベル「" + end.target + "」がありません");
+        if (!labels_.find(end.target)) refuse(who, "goto の行き先のラベル「" + end.target + "」がありません");
         break;
       case StepAction::Stop:
         if (std::optional<std::string> text = textRefusal(end.target, "stop の理由")) refuse(who, *text);
@@ -224,14 +219,17 @@ class Checker {
 
   const StepProgram& program_;
   const ChannelCapacity& capacity_;
+  const StepLabels labels_;
   std::vector<std::string> refusals_;
 };
 
 }  // namespace
 
 ChannelCapacity channelCapacity(const ChannelSetting& setting, std::int32_t pollPeriodMs) {
-  return {.maxAmp = setting.MaxAmp,
-          .maxPowerW = setting.MaxPower,
+  // A settings file edited by hand may hold more than the model takes.
+  const ModelInfo* model = modelAt(setting.UseModel);
+  return {.maxAmp = model ? std::min(setting.MaxAmp, model->maxAmp) : 0,
+          .maxPowerW = model ? std::min(setting.MaxPower, model->maxPower) : 0,
           .minOhm = 0,
           .maxOhm = kCrSetpointLimit,
           .pollPeriodMs = pollPeriodMs};

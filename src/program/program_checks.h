@@ -18,7 +18,7 @@ struct ChannelCapacity {
 };
 
 // The capacity of a channel by its settings: its current and power limits
-// (the settings dialog keeps them within its model's), the CR range the
+// (within its model's; no model, nothing), the CR range the
 // dialog takes, and the given poll period.
 ChannelCapacity channelCapacity(const ChannelSetting& setting, std::int32_t pollPeriodMs);
 

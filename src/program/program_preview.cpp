@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 
+#include "program/step_labels.h"
 #include "program/step_words.h"
 
 namespace kelvora {
@@ -81,7 +82,8 @@ std::optional<bool> holdsNow(const StepEnd& end, const TestSoFar& test) {
 
 class Walk {
  public:
-  explicit Walk(const StepProgram& program) : program_(program), returns_(program.steps.size(), 0) {}
+  explicit Walk(const StepProgram& program)
+      : program_(program), labels_(program.steps), returns_(program.steps.size(), 0) {}
 
   ProgramPreview run() {
     std::size_t at = 0;
@@ -112,12 +114,6 @@ class Walk {
     return std::move(preview_);
   }
 
-  std::optional<std::size_t> labelled(std::string_view label) const {
-    for (std::size_t i = 0; i < program_.steps.size(); ++i)
-      if (!label.empty() && program_.steps[i].label == label) return i;
-    return std::nullopt;
-  }
-
   std::optional<std::size_t> loop(std::size_t at, const Step& step) {
     const std::string who = stepName(at, step);
     if (step.until) {
@@ -128,7 +124,7 @@ class Walk {
       if (*holds) return leaveLoop(at);
     }
     if (step.value > 0 && returns_[at] >= step.value) return leaveLoop(at);
-    const std::optional<std::size_t> target = labelled(step.target);
+    const std::optional<std::size_t> target = labels_.find(step.target);
     if (!target) return stop(who + " の戻り先がありません");
     ++returns_[at];
     return target;
@@ -196,7 +192,7 @@ class Walk {
     if (metLimit) return finishedAt();
     if (!met || met->action == StepAction::Next) return at + 1;
     if (met->action == StepAction::Stop) return finishedAt();
-    const std::optional<std::size_t> target = labelled(met->target);
+    const std::optional<std::size_t> target = labels_.find(met->target);
     if (!target) return stop(who + " の goto の行き先がありません");
     return target;
   }
@@ -213,6 +209,7 @@ class Walk {
   }
 
   const StepProgram& program_;
+  const StepLabels labels_;
   std::vector<double> returns_;  // how often each loop went back since it was reached
   TestSoFar test_;
   ProgramPreview preview_;

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "core/step_program.h"
+#include "step_builders.h"
 
 namespace kelvora::test {
 
@@ -12,25 +13,30 @@ inline StepProgram everyPartProgram() {
   program.name = "3 段階放電";
   program.ratedAh = 2.5;
   program.sampleDeltaVolt = 0.01;
-  program.limits = {.lowestVolt = 2.5, .longestSec = 36000, .mostAh = 3};
-  Step start{.label = "start", .kind = StepKind::CC, .value = 0.5, .cRate = true};
-  start.ends = {{StepQuantity::Voltage, StepComparison::AtMost, 3.2, StepAction::Goto, "low"},
-                {StepQuantity::StepTime, StepComparison::AtLeast, 7200, StepAction::Next, ""}};
-  Step rest{.kind = StepKind::Rest};
-  rest.ends = {{StepQuantity::StepTime, StepComparison::AtLeast, 600, StepAction::Next, ""}};
-  Step low{.label = "low", .kind = StepKind::CP, .value = 4.5};
-  low.ends = {{StepQuantity::Voltage, StepComparison::AtMost, 3, StepAction::Next, ""},
-              {StepQuantity::TestWh, StepComparison::AtLeast, 9, StepAction::Stop, "電力量に到達"}};
-  Step cr{.kind = StepKind::CR, .value = 12.5};
-  cr.ends = {{StepQuantity::VoltageDrop, StepComparison::AtLeast, 0.005, StepAction::Next, ""},
-             {StepQuantity::VoltageSlope, StepComparison::AtMost, -0.001, StepAction::Next, ""},
-             {StepQuantity::StepAh, StepComparison::AtLeast, 0.25, StepAction::Next, ""},
-             {StepQuantity::StepWh, StepComparison::AtLeast, 1, StepAction::Next, ""},
-             {StepQuantity::TestAh, StepComparison::AtLeast, 2.75, StepAction::Stop, ""}};
-  Step pulse{.kind = StepKind::Pulse, .value = 2, .seconds = 1.5};
-  Step loop{.kind = StepKind::Loop, .value = 3, .target = "start"};
-  loop.until = StepEnd{StepQuantity::TestAh, StepComparison::AtLeast, 2, StepAction::Next, ""};
-  program.steps = {start, rest, low, cr, pulse, loop};
+  program.limits.lowestVolt = 2.5;
+  program.limits.longestSec = 36000;
+  program.limits.mostAh = 3;
+  using Q = StepQuantity;
+  program.steps = {
+      StepMaker(StepKind::CC, 0.5)
+          .label("start")
+          .cRate()
+          .end(atMost(Q::Voltage, 3.2, StepAction::Goto, "low"))
+          .end(atLeast(Q::StepTime, 7200)),
+      StepMaker(StepKind::Rest).end(atLeast(Q::StepTime, 600)),
+      StepMaker(StepKind::CP, 4.5)
+          .label("low")
+          .end(atMost(Q::Voltage, 3))
+          .end(atLeast(Q::TestWh, 9, StepAction::Stop, "電力量に到達")),
+      StepMaker(StepKind::CR, 12.5)
+          .end(atLeast(Q::VoltageDrop, 0.005))
+          .end(atMost(Q::VoltageSlope, -0.001))
+          .end(atLeast(Q::StepAh, 0.25))
+          .end(atLeast(Q::StepWh, 1))
+          .end(atLeast(Q::TestAh, 2.75, StepAction::Stop)),
+      StepMaker(StepKind::Pulse, 2).seconds(1.5),
+      StepMaker(StepKind::Loop, 3).target("start").until(atLeast(Q::TestAh, 2)),
+  };
   return program;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "example_program.h"
+#include "step_builders.h"
 #include "support/case_names.h"
 
 namespace kelvora::test {
@@ -17,17 +18,15 @@ namespace {
 const ChannelCapacity k3710A{.maxAmp = 30, .maxPowerW = 150, .minOhm = 0, .maxOhm = 500, .pollPeriodMs = 500};
 
 StepEnd voltageEnd(StepAction action = StepAction::Next, std::string target = {}) {
-  return {StepQuantity::Voltage, StepComparison::AtMost, 3, action, std::move(target)};
+  return atMost(StepQuantity::Voltage, 3, action, std::move(target));
 }
 
 // CC 1 A labelled A to 3 V, then a rest of a minute labelled B.
 StepProgram base() {
   StepProgram program;
   program.ratedAh = 2;
-  program.steps = {{.label = "A", .kind = StepKind::CC, .value = 1, .ends = {voltageEnd()}},
-                   {.label = "B",
-                    .kind = StepKind::Rest,
-                    .ends = {{StepQuantity::StepTime, StepComparison::AtLeast, 60, StepAction::Next, ""}}}};
+  program.steps = {StepMaker(StepKind::CC, 1).label("A").end(voltageEnd()),
+                   StepMaker(StepKind::Rest).label("B").end(atLeast(StepQuantity::StepTime, 60))};
   return program;
 }
 
@@ -113,13 +112,11 @@ const RefusalCase kRefusals[] = {
      },
      {}},
     {"pulse shorter than two polls",
-     [](StepProgram& p) { p.steps.push_back({.kind = StepKind::Pulse, .value = 2, .seconds = 0.9}); },
+     [](StepProgram& p) { p.steps.push_back(StepMaker(StepKind::Pulse, 2).seconds(0.9)); },
      {"ステップ 3: パルス時間 0.9 s がポーリング 2 回分 (1 s) より短いです"}},
-    {"pulse of two polls",
-     [](StepProgram& p) { p.steps.push_back({.kind = StepKind::Pulse, .value = 2, .seconds = 1}); },
-     {}},
+    {"pulse of two polls", [](StepProgram& p) { p.steps.push_back(StepMaker(StepKind::Pulse, 2).seconds(1)); }, {}},
     {"pulse above the channel's current",
-     [](StepProgram& p) { p.steps.push_back({.kind = StepKind::Pulse, .value = 31, .seconds = 1}); },
+     [](StepProgram& p) { p.steps.push_back(StepMaker(StepKind::Pulse, 31).seconds(1)); },
      {"ステップ 3: 電流 31 A がチャンネルの上限 30 A を超えます"}},
     {"step time shorter than two polls",
      [](StepProgram& p) { second(p).ends[0].value = 0.5; },
@@ -129,22 +126,21 @@ const RefusalCase kRefusals[] = {
      {"ステップ 1 (A): goto の行き先のラベル「C」がありません"}},
     {"goto to a label", [](StepProgram& p) { first(p).ends = {voltageEnd(StepAction::Goto, "B")}; }, {}},
     {"loop to no label",
-     [](StepProgram& p) { p.steps.push_back({.kind = StepKind::Loop, .value = 2, .target = "C"}); },
+     [](StepProgram& p) { p.steps.push_back(StepMaker(StepKind::Loop, 2).target("C")); },
      {"ステップ 3: 戻り先のラベル「C」がありません"}},
     {"loop forward",
-     [](StepProgram& p) { p.steps.insert(p.steps.begin() + 1, {.kind = StepKind::Loop, .value = 2, .target = "B"}); },
+     [](StepProgram& p) { p.steps.insert(p.steps.begin() + 1, StepMaker(StepKind::Loop, 2).target("B")); },
      {"ステップ 2: 戻り先「B」がこのループより前にありません"}},
     {"loop without a count or a condition",
-     [](StepProgram& p) { p.steps.push_back({.kind = StepKind::Loop, .target = "A"}); },
+     [](StepProgram& p) { p.steps.push_back(StepMaker(StepKind::Loop).target("A")); },
      {"ステップ 3: 回数も条件 (until) もありません"}},
     {"loop with a condition only",
      [](StepProgram& p) {
-       p.steps.push_back(
-           {.kind = StepKind::Loop, .target = "A", .until = StepEnd{StepQuantity::TestAh, StepComparison::AtLeast, 1}});
+       p.steps.push_back(StepMaker(StepKind::Loop).target("A").until(atLeast(StepQuantity::TestAh, 1)));
      },
      {}},
     {"loop count not whole",
-     [](StepProgram& p) { p.steps.push_back({.kind = StepKind::Loop, .value = 1.5, .target = "A"}); },
+     [](StepProgram& p) { p.steps.push_back(StepMaker(StepKind::Loop, 1.5).target("A")); },
      {"ステップ 3: 回数は 0 以上の整数です"}},
     {"duplicate label",
      [](StepProgram& p) { second(p).label = "A"; },
@@ -200,9 +196,7 @@ const RefusalCase kRefusals[] = {
      [](StepProgram& p) { first(p).seconds = 1; },
      {"ステップ 1 (A): 定電流のステップが使わない項目に値があります"}},
     {"ends on a loop",
-     [](StepProgram& p) {
-       p.steps.push_back({.kind = StepKind::Loop, .value = 1, .target = "A", .ends = {voltageEnd()}});
-     },
+     [](StepProgram& p) { p.steps.push_back(StepMaker(StepKind::Loop, 1).target("A").end(voltageEnd())); },
      {"ステップ 3: ループのステップが使わない項目に値があります"}},
     {"negative header figures",
      [](StepProgram& p) {
@@ -236,6 +230,15 @@ TEST(ProgramChecks, TakeTheChannelsLimitsFromItsSettings) {
   program.steps[0].value = 12;
   EXPECT_EQ(programRefusals(program, capacity),
             std::vector<std::string>{"ステップ 1 (A): 電流 12 A がチャンネルの上限 10 A を超えます"});
+
+  // A settings file edited by hand: the model bounds it still, and a model
+  // that is none takes nothing.
+  setting.MaxPower = 900;
+  setting.UseModel = 1;
+  EXPECT_EQ(channelCapacity(setting, 250).maxPowerW, 300);
+  setting.UseModel = 7;
+  EXPECT_EQ(channelCapacity(setting, 250).maxAmp, 0);
+  EXPECT_EQ(channelCapacity(setting, 250).maxPowerW, 0);
 }
 
 // The example of every part can run on a 3710A.

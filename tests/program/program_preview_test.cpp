@@ -7,29 +7,34 @@
 #include <vector>
 
 #include "program/program_templates.h"
+#include "step_builders.h"
 #include "support/case_names.h"
 
 namespace kelvora::test {
 namespace {
 
 StepEnd when(StepQuantity quantity, double value, StepAction action = StepAction::Next, std::string target = {}) {
-  return {quantity, StepComparison::AtLeast, value, action, std::move(target)};
+  return atLeast(quantity, value, action, std::move(target));
 }
 
-StepEnd voltageDown(double volt) { return {StepQuantity::Voltage, StepComparison::AtMost, volt}; }
+StepEnd voltageDown(double volt) { return atMost(StepQuantity::Voltage, volt); }
 
 Step rest(double seconds, std::string label = {}, StepAction action = StepAction::Next, std::string target = {}) {
-  return {.label = std::move(label),
-          .kind = StepKind::Rest,
-          .ends = {when(StepQuantity::StepTime, seconds, action, std::move(target))}};
+  return StepMaker(StepKind::Rest)
+      .label(std::move(label))
+      .end(when(StepQuantity::StepTime, seconds, action, std::move(target)));
 }
 
 Step cc(double amp, std::vector<StepEnd> ends, std::string label = {}) {
-  return {.label = std::move(label), .kind = StepKind::CC, .value = amp, .ends = std::move(ends)};
+  Step step = StepMaker(StepKind::CC, amp).label(std::move(label));
+  step.ends = std::move(ends);
+  return step;
 }
 
 Step loop(std::string target, double returns, std::optional<StepEnd> until = std::nullopt) {
-  return {.kind = StepKind::Loop, .value = returns, .target = std::move(target), .until = std::move(until)};
+  Step step = StepMaker(StepKind::Loop, returns).target(std::move(target));
+  step.until = std::move(until);
+  return step;
 }
 
 StepProgram program(std::vector<Step> steps, StepLimits limits = {}, double ratedAh = 0) {
@@ -77,8 +82,8 @@ TEST_P(ProgramPreviewCourse, GivesTheKnownSegments) {
 const PreviewCase kCourses[] = {
     {"lengths from time Ah Wh and a pulse",
      [] {
-       Step cp{.kind = StepKind::CP, .value = 10, .ends = {when(StepQuantity::StepWh, 5)}};
-       Step pulse{.kind = StepKind::Pulse, .value = 3, .seconds = 2};
+       const Step cp = StepMaker(StepKind::CP, 10).end(when(StepQuantity::StepWh, 5));
+       const Step pulse = StepMaker(StepKind::Pulse, 3).seconds(2);
        return program({rest(600), cc(2, {when(StepQuantity::StepAh, 0.5)}), cp, pulse});
      },
      // 0.5 Ah at 2 A: 900 s; 5 Wh at 10 W: 1800 s.
@@ -147,14 +152,12 @@ const PreviewCase kCourses[] = {
      false,
      "ステップ 2 は電圧で終わるため、ここから先はわかりません"},
     {"Ah of an unknown current",
-     [] {
-       return program({{.label = "R", .kind = StepKind::CR, .value = 5, .ends = {when(StepQuantity::StepAh, 1)}}});
-     },
+     [] { return program({StepMaker(StepKind::CR, 5).label("R").end(when(StepQuantity::StepAh, 1))}); },
      {seg(0, StepKind::CR, 5, 0, 0, false)},
      false,
      "ステップ 1 (R) はステップ容量で終わるため、ここから先はわかりません"},
     {"a rest that Ah never ends",
-     [] { return program({{.kind = StepKind::Rest, .ends = {when(StepQuantity::StepAh, 1)}}}); },
+     [] { return program({StepMaker(StepKind::Rest).end(when(StepQuantity::StepAh, 1))}); },
      {seg(0, StepKind::Rest, 0, 0, 0, false)},
      false,
      "ステップ 1 は終わりません"},
@@ -182,8 +185,8 @@ TEST(ProgramPreview, StopsAProgramThatGoesRoundForEver) {
   EXPECT_EQ(endless.segments.size(), kPreviewMostSegments);
   EXPECT_FALSE(endless.complete);
   EXPECT_EQ(endless.unknownFrom, "ここから先は長いため、省きます");
-  const ProgramPreview toItself = programPreview(
-      program({{.label = "L", .kind = StepKind::Loop, .target = "L", .until = when(StepQuantity::TestAh, 1)}}));
+  const ProgramPreview toItself =
+      programPreview(program({StepMaker(StepKind::Loop).label("L").target("L").until(when(StepQuantity::TestAh, 1))}));
   EXPECT_TRUE(toItself.segments.empty());
   EXPECT_FALSE(toItself.complete);
 }

@@ -7,6 +7,7 @@
 
 #include "program/program_checks.h"
 #include "program/program_preview.h"
+#include "step_builders.h"
 #include "support/case_names.h"
 
 namespace kelvora::test {
@@ -54,7 +55,7 @@ TEST(ProgramTemplates, FallingStagesHalveTheCurrentToTheEndVoltage) {
     EXPECT_EQ(program.steps[i].kind, StepKind::CC);
     EXPECT_EQ(program.steps[i].value, currents[i]);
     ASSERT_EQ(program.steps[i].ends.size(), 1u);
-    EXPECT_EQ(program.steps[i].ends[0], (StepEnd{StepQuantity::Voltage, StepComparison::AtMost, 10.5}));
+    EXPECT_EQ(program.steps[i].ends[0], atMost(StepQuantity::Voltage, 10.5));
   }
 }
 
@@ -83,7 +84,7 @@ TEST(ProgramTemplates, PulseMapGoesRoundEveryTenthOfTheRatedCapacity) {
 TEST(ProgramTemplates, RestAndRecoverDischargesThreeTimes) {
   StepProgram program = templateProgram(ProgramTemplate::RestRecover, {.restSec = 900});
   // With its voltage end made a time end, the preview shows the course.
-  program.steps[0].ends = {{StepQuantity::StepTime, StepComparison::AtLeast, 100}};
+  program.steps[0].ends = {atLeast(StepQuantity::StepTime, 100)};
   const ProgramPreview preview = programPreview(program);
   ASSERT_TRUE(preview.complete) << preview.unknownFrom;
   std::vector<double> starts;

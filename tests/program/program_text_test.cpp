@@ -7,6 +7,7 @@
 
 #include "example_program.h"
 #include "program/program_templates.h"
+#include "step_builders.h"
 #include "support/case_names.h"
 
 namespace kelvora::test {
@@ -37,46 +38,40 @@ TEST_P(ProgramTextRoundTrip, ReadsBackTheSameProgram) {
   EXPECT_EQ(*reading.program, program);
 }
 
-StepProgram oneStep(Step step) {
+StepProgram withSteps(std::vector<Step> steps) {
   StepProgram program;
-  program.steps = {std::move(step)};
+  program.steps = std::move(steps);
   return program;
 }
 
 StepProgram withTemplate(ProgramTemplate kind) { return templateProgram(kind, {}); }
 
+using Q = StepQuantity;
+using K = StepKind;
+
 const RoundTripCase kRoundTrips[] = {
     {"every part", everyPartProgram},
     {"no steps", [] { return StepProgram{}; }},
-    {"figures without a short decimal", [] { return oneStep({.kind = StepKind::CC, .value = 0.1 + 0.2}); }},
+    {"figures without a short decimal", [] { return withSteps({StepMaker(K::CC, 0.1 + 0.2)}); }},
     {"a very small and a very large figure",
      [] {
-       StepProgram program = oneStep({.kind = StepKind::CP, .value = 1e-9});
+       StepProgram program = withSteps({StepMaker(K::CP, 1e-9)});
        program.ratedAh = 1e15;
        return program;
      }},
     {"spaces around the name and the reason",
      [] {
-       StepProgram program = oneStep({.kind = StepKind::Rest});
+       StepProgram program =
+           withSteps({StepMaker(K::Rest).end(atLeast(Q::StepTime, 1, StepAction::Stop, " 終わり  "))});
        program.name = "  放電 試験 ";
-       program.steps[0].ends = {{StepQuantity::StepTime, StepComparison::AtLeast, 1, StepAction::Stop, " 終わり  "}};
        return program;
      }},
     {"labels that look like words of the format",
      [] {
-       StepProgram program = oneStep({.label = "end", .kind = StepKind::CR, .value = 2});
-       program.steps.push_back({.label = "cc:", .kind = StepKind::Loop, .value = 1, .target = "end"});
-       program.steps.push_back({.label = "until",
-                                .kind = StepKind::Loop,
-                                .target = "until",
-                                .until = StepEnd{StepQuantity::Voltage, StepComparison::AtMost, 0}});
-       return program;
+       return withSteps({StepMaker(K::CR, 2).label("end"), StepMaker(K::Loop, 1).label("cc:").target("end"),
+                         StepMaker(K::Loop).label("until").target("until").until(atMost(Q::Voltage, 0))});
      }},
-    {"a loop without a count",
-     [] {
-       return oneStep(
-           {.kind = StepKind::Loop, .target = "a", .until = StepEnd{StepQuantity::TestWh, StepComparison::AtMost, -1}});
-     }},
+    {"a loop without a count", [] { return withSteps({StepMaker(K::Loop).target("a").until(atMost(Q::TestWh, -1))}); }},
     {"constant current", [] { return withTemplate(ProgramTemplate::ConstantCurrent); }},
     {"constant power", [] { return withTemplate(ProgramTemplate::ConstantPower); }},
     {"falling current", [] { return withTemplate(ProgramTemplate::FallingCurrent); }},
@@ -104,68 +99,43 @@ TEST_P(ProgramTextHandWritten, ReadsAsItsProgram) {
   EXPECT_EQ(reading.problem, "");
 }
 
-Step ended(Step step, StepEnd end) {
-  step.ends.push_back(std::move(end));
-  return step;
-}
-
 const GoodCase kHandWritten[] = {
     {"joined units", "cc 0.2C\ncp 5W\ncr 2.5ohm\npulse 1A for 10s\n",
      [] {
-       StepProgram program = oneStep({.kind = StepKind::CC, .value = 0.2, .cRate = true});
-       program.steps.push_back({.kind = StepKind::CP, .value = 5});
-       program.steps.push_back({.kind = StepKind::CR, .value = 2.5});
-       program.steps.push_back({.kind = StepKind::Pulse, .value = 1, .seconds = 10});
-       return program;
+       return withSteps({StepMaker(K::CC, 0.2).cRate(), StepMaker(K::CP, 5), StepMaker(K::CR, 2.5),
+                         StepMaker(K::Pulse, 1).seconds(10)});
      }},
     {"units in another case and the ohm sign", "cc 5 a\ncr 3 \u2126\ncr 4 OHM\n",
      [] {
-       StepProgram program = oneStep({.kind = StepKind::CC, .value = 5});
-       program.steps.push_back({.kind = StepKind::CR, .value = 3});
-       program.steps.push_back({.kind = StepKind::CR, .value = 4});
-       return program;
+       return withSteps({StepMaker(K::CC, 5), StepMaker(K::CR, 3), StepMaker(K::CR, 4)});
      }},
     {"no units where one is plain", "rated 3\ncp 5\nend voltage <= 3 next\npulse 2 0.5\n",
      [] {
        StepProgram program =
-           oneStep(ended({.kind = StepKind::CP, .value = 5}, {StepQuantity::Voltage, StepComparison::AtMost, 3}));
+           withSteps({StepMaker(K::CP, 5).end(atMost(Q::Voltage, 3)), StepMaker(K::Pulse, 2).seconds(0.5)});
        program.ratedAh = 3;
-       program.steps.push_back({.kind = StepKind::Pulse, .value = 2, .seconds = 0.5});
        return program;
      }},
     {"minutes and hours", "limit time 2 h\nrest\nend time >= 10 min next\n",
      [] {
-       StepProgram program =
-           oneStep(ended({.kind = StepKind::Rest}, {StepQuantity::StepTime, StepComparison::AtLeast, 600}));
+       StepProgram program = withSteps({StepMaker(K::Rest).end(atLeast(Q::StepTime, 600))});
        program.limits.longestSec = 7200;
        return program;
      }},
     {"comments empty lines tabs and CR LF",
      "# 放電\r\n\r\n\tA:\tcc\t1 A\r\n  # 終わり\r\n\t end voltage <= 3 V stop 終止\r\n",
-     [] {
-       return oneStep(ended({.label = "A", .kind = StepKind::CC, .value = 1},
-                            {StepQuantity::Voltage, StepComparison::AtMost, 3, StepAction::Stop, "終止"}));
-     }},
+     [] { return withSteps({StepMaker(K::CC, 1).label("A").end(atMost(Q::Voltage, 3, StepAction::Stop, "終止"))}); }},
     {"a stop without a reason", "rest\nend time >= 5 s stop\n",
-     [] {
-       return oneStep(
-           ended({.kind = StepKind::Rest}, {StepQuantity::StepTime, StepComparison::AtLeast, 5, StepAction::Stop}));
-     }},
+     [] { return withSteps({StepMaker(K::Rest).end(atLeast(Q::StepTime, 5, StepAction::Stop))}); }},
     {"loops of each form", "a: rest\nloop a 2\nloop a until voltage <= 3 V\nloop a 4 until test-ah >= 1\n",
      [] {
-       StepProgram program = oneStep({.label = "a", .kind = StepKind::Rest});
-       program.steps.push_back({.kind = StepKind::Loop, .value = 2, .target = "a"});
-       program.steps.push_back(
-           {.kind = StepKind::Loop, .target = "a", .until = StepEnd{StepQuantity::Voltage, StepComparison::AtMost, 3}});
-       program.steps.push_back({.kind = StepKind::Loop,
-                                .value = 4,
-                                .target = "a",
-                                .until = StepEnd{StepQuantity::TestAh, StepComparison::AtLeast, 1}});
-       return program;
+       return withSteps({StepMaker(K::Rest).label("a"), StepMaker(K::Loop, 2).target("a"),
+                         StepMaker(K::Loop).target("a").until(atMost(Q::Voltage, 3)),
+                         StepMaker(K::Loop, 4).target("a").until(atLeast(Q::TestAh, 1))});
      }},
     {"header lines after the steps", "rest\nname 後から\n",
      [] {
-       StepProgram program = oneStep({.kind = StepKind::Rest});
+       StepProgram program = withSteps({StepMaker(K::Rest)});
        program.name = "後から";
        return program;
      }},
