@@ -75,7 +75,9 @@ TEST_P(ChannelProgramsDamaged, LeaveTheChannelWithoutAProgramAndTheFileAsItWas) 
   EXPECT_FALSE(reading.programs[kCh3]);
   EXPECT_TRUE(reading.programs[kCh2]);
   EXPECT_TRUE(fs::exists(file));
-  if (fs::is_regular_file(file)) EXPECT_EQ(fileBytes(file), before);
+  if (fs::is_regular_file(file)) {
+    EXPECT_EQ(fileBytes(file), before);
+  }
 }
 
 const DamagedFileCase kDamagedFiles[] = {
