@@ -22,17 +22,10 @@ std::string figure(double value) { return formatShortDecimal(value); }
 
 std::string seconds(double ms) { return figure(ms / 1000) + " s"; }
 
-bool hasControl(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 || byte == 0x7F;
-  });
-}
-
 // A text a line of the program text holds as it stands: UTF-8 without control characters.
 std::optional<std::string> textRefusal(std::string_view text, std::string_view what) {
   if (!isUtf8(text)) return std::string(what) + "が UTF-8 の文字ではありません";
-  if (hasControl(text)) return std::string(what) + "に改行や制御文字は使えません";
+  if (std::any_of(text.begin(), text.end(), isControlCharacter)) return std::string(what) + "に改行や制御文字は使えません";
   return std::nullopt;
 }
 
@@ -89,7 +82,7 @@ class Checker {
       refuse(who, "ラベル「" + step.label + "」はほかのステップにもあります");
     unused(who, step);
     switch (step.kind) {
-      case StepKind::CC: current(who, step.cRate ? step.value * program_.ratedAh : step.value, step); break;
+      case StepKind::CC: current(who, stepAmps(step, program_.ratedAh), step); break;
       case StepKind::CP:
         if (positive(who, step.value, "電力", "W") && step.value > capacity_.maxPowerW)
           refuse(who, "電力 " + figure(step.value) + " W がチャンネルの上限 " + figure(capacity_.maxPowerW) +
@@ -98,7 +91,7 @@ class Checker {
       case StepKind::CR: resistance(who, step.value); break;
       case StepKind::Rest: break;
       case StepKind::Pulse:
-        current(who, step.value, step);
+        current(who, stepAmps(step, program_.ratedAh), step);
         if (std::isfinite(step.seconds) && step.seconds * 1000 < shortestMs())
           refuse(who, "パルス時間 " + figure(step.seconds) + " s がポーリング 2 回分 (" + seconds(shortestMs()) +
                           ") より短いです");

@@ -41,10 +41,10 @@ struct Rates {
 
 Rates ratesOf(const Step& step, double ratedAh) {
   switch (step.kind) {
-    case StepKind::CC: return {step.cRate ? step.value * ratedAh : step.value, std::nullopt};
+    case StepKind::CC: return {stepAmps(step, ratedAh), std::nullopt};
     case StepKind::CP: return {std::nullopt, step.value};
     case StepKind::Rest: return {0.0, 0.0};
-    case StepKind::Pulse: return {step.value, std::nullopt};
+    case StepKind::Pulse: return {stepAmps(step, ratedAh), std::nullopt};
     case StepKind::CR:
     case StepKind::Loop: return {};
   }
@@ -52,7 +52,7 @@ Rates ratesOf(const Step& step, double ratedAh) {
 }
 
 double levelOf(const Step& step, double ratedAh) {
-  if (step.kind == StepKind::CC && step.cRate) return step.value * ratedAh;
+  if (step.kind == StepKind::CC || step.kind == StepKind::Pulse) return stepAmps(step, ratedAh);
   return step.kind == StepKind::Rest ? 0 : step.value;
 }
 

@@ -1,5 +1,6 @@
 #include "program/program_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <span>
@@ -94,12 +95,9 @@ std::string shown(std::string_view word) {
   return "「" + std::string(word) + "」";
 }
 
-bool hasControl(std::string_view text) {
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if ((byte < 0x20 && c != '\t') || byte == 0x7F) return true;
-  }
-  return false;
+// Tabs part the words of a line; no other control character belongs in one.
+bool hasControl(std::string_view line) {
+  return std::any_of(line.begin(), line.end(), [](char c) { return c != '\t' && isControlCharacter(c); });
 }
 
 // One line cut into its words; a failure keeps the first thing wrong with it.

@@ -48,6 +48,17 @@ inline constexpr std::array<QuantityWord, 8> kQuantityWords{{
 const KindWord& kindWord(StepKind kind);
 const QuantityWord& quantityWord(StepQuantity quantity);
 
+// A control character (a tab among them), which no name, label or reason holds.
+constexpr bool isControlCharacter(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || byte == 0x7F;
+}
+
+// The current a CC or pulse step asks for, in A: a C-rate through the rated capacity.
+constexpr double stepAmps(const Step& step, double ratedAh) {
+  return step.kind == StepKind::CC && step.cRate ? step.value * ratedAh : step.value;
+}
+
 // How a message names a step: "ステップ 3 (B)", or "ステップ 3" without a label;
 // `index` counts from 0.
 std::string stepName(std::size_t index, const Step& step);
