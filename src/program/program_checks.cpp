@@ -25,7 +25,8 @@ std::string seconds(double ms) { return figure(ms / 1000) + " s"; }
 // A text a line of the program text holds as it stands: UTF-8 without control characters.
 std::optional<std::string> textRefusal(std::string_view text, std::string_view what) {
   if (!isUtf8(text)) return std::string(what) + "が UTF-8 の文字ではありません";
-  if (std::any_of(text.begin(), text.end(), isControlCharacter)) return std::string(what) + "に改行や制御文字は使えません";
+  if (std::any_of(text.begin(), text.end(), isControlCharacter))
+    return std::string(what) + "に改行や制御文字は使えません";
   return std::nullopt;
 }
 
