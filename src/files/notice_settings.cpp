@@ -7,6 +7,7 @@
 #include "core/numbers.h"
 #include "core/webhook_url.h"
 #include "files/atomic_file.h"
+#include "files/text_encoding.h"
 
 namespace kelvora {
 namespace {
@@ -34,30 +35,6 @@ std::string refused(int lineNumber) {
 std::string benchRefused(int lineNumber) {
   return std::string(kNoticeSettingsName) + " の " + lineText(lineNumber) +
          "の bench= は UTF-8 ではありません。Webhook にはこの PC のホスト名を送ります。";
-}
-
-// Whether text is well-formed UTF-8 (no overlong forms, surrogates or code
-// points past U+10FFFF): a webhook's JSON body can carry nothing else.
-bool isUtf8(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const std::size_t length = lead < 0x80                   ? 1
-                               : lead >= 0xC2 && lead < 0xE0 ? 2
-                               : lead >= 0xE0 && lead < 0xF0 ? 3
-                               : lead >= 0xF0 && lead < 0xF5 ? 4
-                                                             : 0;
-    if (length == 0 || i + length > text.size()) return false;
-    std::uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
-    for (std::size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      code = (code << 6) | (next & 0x3F);
-    }
-    constexpr std::uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000)) return false;
-    i += length;
-  }
-  return true;
 }
 
 // The next line of text without its LF or CR LF; text moves past it.

@@ -17,4 +17,8 @@ std::optional<std::string> cp932ToUtf8(std::string_view cp932);
 // followed by CR LF. Nothing when the line cannot be converted.
 std::optional<std::string> cp932Line(std::string_view utf8);
 
+// Whether text is well-formed UTF-8 (no overlong forms, surrogates or code
+// points past U+10FFFF).
+bool isUtf8(std::string_view text);
+
 }  // namespace kelvora

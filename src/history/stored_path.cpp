@@ -35,15 +35,6 @@ std::size_t sequenceLength(std::string_view text) {
   return length;
 }
 
-bool isUtf8(std::string_view text) {
-  while (!text.empty()) {
-    const std::size_t n = sequenceLength(text);
-    if (n == 0) return false;
-    text.remove_prefix(n);
-  }
-  return true;
-}
-
 // A part of a path that is no UTF-8: its CP932 reading, or its UTF-8 with each bad byte replaced.
 std::string readablePart(std::string_view part) {
   if (const std::optional<std::string> cp932 = cp932ToUtf8(part)) return *cp932;
