@@ -175,7 +175,7 @@ void paintBackdrop(QPainter& p, const std::vector<ChartRun>& runs, const ChartSc
     drawLegend(
         p,
         QRectF(l.area.left() + l.gap, l.area.bottom() - l.legend.height, l.area.width() - 2 * l.gap, l.legend.height),
-        runs, l.legend, look, l.pixel);
+        runs, l.legend, curveLegendKeys(look, l.pixel), look, l.pixel);
 }
 
 // The line of one quantity of a run in its band: points that land on the pixel
