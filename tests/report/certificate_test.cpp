@@ -377,8 +377,8 @@ INSTANTIATE_TEST_SUITE_P(
                         2,
                         {"放電試験成績書 map ステップ（10）", "番号 ラベル 種類 設定値 ステップ時間 終了条件",
                          "容量 電力量 試験容量 電圧 [V] 内部抵抗", "[Ah] [Wh] [Ah] 開始 終了 休止 [mΩ]",
-                         "1 rest rest - 0:10:00 step time >= 600 next 0.00000 0.0000 0.00000 12.800 12.800 12.800 -",
-                         "2 pulse pulse 5.000 A 0:00:10 step time >= 10 next 0.01389 0.1722 0.01389 12.550 12.540 - "
+                         "1 rest rest - 0:10:00 time >= 600 s next 0.00000 0.0000 0.00000 12.800 12.800 12.800 -",
+                         "2 pulse pulse 5.000 A 0:00:10 time >= 10 s next 0.01389 0.1722 0.01389 12.550 12.540 - "
                          "50.00",
                          "10 pulse pulse 5.000 A 0:00:10 終止電圧",
                          "パルスマップ：各パルスの内部抵抗と、その直前の休止の開路電圧（3 点）", "放電深度 [%]",
@@ -395,7 +395,7 @@ INSTANTIATE_TEST_SUITE_P(
                           return std::vector{withSteps("cc", {all[3], all[4]})};
                         },
                         2,
-                        {"放電試験成績書 cc ステップ（2）", "4 draw cc 1.000 A 0:12:00 step ah >= 0.200 next"},
+                        {"放電試験成績書 cc ステップ（2）", "4 draw cc 1.000 A 0:12:00 ah >= 0.2 Ah next"},
                         {"パルスマップ", "内部抵抗 [mΩ]（左軸）"}},
         CertificateCase{"no step page without steps",
                         [] { return std::vector{discharge("cell1", 2.0, 2.0)}; },

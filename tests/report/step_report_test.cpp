@@ -51,7 +51,7 @@ TEST_F(StepReport, TheTextShowsTheStepTableUnderTheSummary) {
   writeStepsFile("cell_001",
                  {pulseMapSteps()[0], pulseMapSteps()[1],
                   stepLine(3, "draw", "cc", "1.000", "2024/05/01 10:15:10", "2024/05/01 10:27:10", "0:12:00",
-                           "step ah >= 0.200 next", "0.20000", "2.4800", "0.21389", "12.700", "12.300"),
+                           "ah >= 0.2 Ah next", "0.20000", "2.4800", "0.21389", "12.700", "12.300"),
                   stepLine(4, "電力", "cp", "12.5", "2024/05/01 10:27:10", "2024/05/01 10:40:00", "0:12:50", "最低電圧",
                            "0.22000", "2.7500", "0.43389", "12.300", "11.900"),
                   stepLine(5, "", "cr", "6.00", "2024/05/01 10:40:00", "2024/05/01 11:04:30", "0:24:30", "試験終了",
@@ -61,22 +61,20 @@ TEST_F(StepReport, TheTextShowsTheStepTableUnderTheSummary) {
   const std::string text = out.str();
   const std::size_t steps = text.find("  steps");
   ASSERT_NE(steps, std::string::npos) << text;
-  EXPECT_EQ(
-      text.substr(steps),
-      "  steps         5 steps, from " + path("cell_001_steps.csv") +
-          "\n"
-          "    #  label  kind   setpoint     time  end met                     Ah      Wh  test Ah  start V   end V  "
-          "rest V  R [mOhm]\n"
-          "    1  rest   rest          -  0:10:00  step time >= 600 next  0.00000  0.0000  0.00000   12.800  12.800  "
-          "12.800         -\n"
-          "    2  pulse  pulse   5.000 A  0:00:10  step time >= 10 next   0.01389  0.1722  0.01389   12.550  12.540  "
-          "     -     50.00\n"
-          "    3  draw   cc      1.000 A  0:12:00  step ah >= 0.200 next  0.20000  2.4800  0.21389   12.700  12.300  "
-          "     -         -\n"
-          "    4  電力   cp       12.5 W  0:12:50  最低電圧               0.22000  2.7500  0.43389   12.300  11.900  "
-          "     -         -\n"
-          "    5  -      cr     6.00 Ohm  0:24:30  試験終了               0.10000  1.2000  0.53389   11.900  11.800  "
-          "     -         -\n");
+  EXPECT_EQ(text.substr(steps), "  steps         5 steps, from " + path("cell_001_steps.csv") +
+                                    "\n"
+                                    "    #  label  kind   setpoint     time  end met                  Ah     "
+                                    " Wh  test Ah  start V   end V  rest V  R [mOhm]\n"
+                                    "    1  rest   rest          -  0:10:00  time >= 600 s next  0.00000  0.0"
+                                    "000  0.00000   12.800  12.800  12.800         -\n"
+                                    "    2  pulse  pulse   5.000 A  0:00:10  time >= 10 s next   0.01389  0.1"
+                                    "722  0.01389   12.550  12.540       -     50.00\n"
+                                    "    3  draw   cc      1.000 A  0:12:00  ah >= 0.2 Ah next   0.20000  2.4"
+                                    "800  0.21389   12.700  12.300       -         -\n"
+                                    "    4  電力   cp       12.5 W  0:12:50  最低電圧            0.22000  2.7500  0"
+                                    ".43389   12.300  11.900       -         -\n"
+                                    "    5  -      cr     6.00 Ohm  0:24:30  試験終了            0.10000  1.2000 "
+                                    " 0.53389   11.900  11.800       -         -\n");
 }
 
 // Without a step file nothing changes: the block is the same, and the step
@@ -117,7 +115,7 @@ TEST_F(StepReport, TheJsonHasEveryStepAndThePulseMapInAh) {
   EXPECT_EQ(rest["start"].toString(), "2024-05-01T10:00:00");
   EXPECT_EQ(rest["stepSeconds"].toInt(), 600);
   EXPECT_EQ(rest["stepTime"].toString(), "0:10:00");
-  EXPECT_EQ(rest["endMet"].toString(), "step time >= 600 next");
+  EXPECT_EQ(rest["endMet"].toString(), "time >= 600 s next");
   EXPECT_DOUBLE_EQ(rest["restVolt"].toDouble(), 12.8);
   EXPECT_TRUE(rest["resistanceMilliohm"].isNull());
   const QJsonObject pulse = steps[1].toObject();

@@ -33,10 +33,9 @@ TEST_F(StepsFileRead, ReadsEveryStepOfANumberedSampleFile) {
   ASSERT_EQ(file.steps.size(), 10u);
   EXPECT_EQ(file.steps[0],
             (StepRun{1, "rest", StepKind::Rest, std::nullopt, "2024/05/01 10:00:00", "2024/05/01 10:10:00", 600,
-                     "step time >= 600 next", 0, 0, 0, 12.8, 12.8, 12.8, std::nullopt}));
-  EXPECT_EQ(file.steps[1],
-            (StepRun{2, "pulse", StepKind::Pulse, 5.0, "2024/05/01 10:10:00", "2024/05/01 10:10:10", 10,
-                     "step time >= 10 next", 0.01389, 0.1722, 0.01389, 12.55, 12.54, std::nullopt, 50.0}));
+                     "time >= 600 s next", 0, 0, 0, 12.8, 12.8, 12.8, std::nullopt}));
+  EXPECT_EQ(file.steps[1], (StepRun{2, "pulse", StepKind::Pulse, 5.0, "2024/05/01 10:10:00", "2024/05/01 10:10:10", 10,
+                                    "time >= 10 s next", 0.01389, 0.1722, 0.01389, 12.55, 12.54, std::nullopt, 50.0}));
   EXPECT_EQ(file.steps[2].label, "");
   EXPECT_EQ(file.steps[3].kind, StepKind::CC);
   EXPECT_EQ(file.steps[9].endMet, "終止電圧");

@@ -23,12 +23,12 @@ QString setpointCell(const StepRun& s) {
 
 std::vector<Column> stepColumns() {
   const QString volts = QStringLiteral("電圧 [V]");
-  return {{QStringLiteral("番号"), 7, Qt::AlignRight},
-          {QStringLiteral("ラベル"), 14, Qt::AlignLeft, kStepTablePoints},
+  return {{QStringLiteral("番号"), 8, Qt::AlignRight},
+          {QStringLiteral("ラベル"), 13, Qt::AlignLeft, kStepTablePoints},
           {QStringLiteral("種類"), 10, Qt::AlignCenter},
           {QStringLiteral("設定値"), 14, Qt::AlignRight},
-          {QStringLiteral("ステップ時間"), 15, Qt::AlignRight},
-          {QStringLiteral("終了条件"), 32, Qt::AlignLeft},
+          {QStringLiteral("ステップ時間"), 17, Qt::AlignRight},
+          {QStringLiteral("終了条件"), 30, Qt::AlignLeft},
           {QStringLiteral("容量 [Ah]"), 13, Qt::AlignRight},
           {QStringLiteral("電力量 [Wh]"), 13, Qt::AlignRight},
           {QStringLiteral("試験容量 [Ah]"), 14, Qt::AlignRight},
