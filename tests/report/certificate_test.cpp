@@ -384,6 +384,11 @@ INSTANTIATE_TEST_SUITE_P(
                          "パルスマップ：各パルスの内部抵抗と、その直前の休止の開路電圧（3 点）", "放電深度 [%]",
                          "実線 内部抵抗 [mΩ]（左軸）", "破線 開路電圧 [V]（右軸）"},
                         {"放電量 [Ah]"}},
+        CertificateCase{"steps named on the file page",
+                        [] { return std::vector{withSteps("map", kelvora::test::pulseMapSteps(), 2.0)}; },
+                        1,
+                        {"試験プログラム 10 ステップ（ステップ表は次のページ、パルスマップ 3 点）", "1 / 2 ページ"},
+                        {}},
         CertificateCase{"pulse map without a rated capacity",
                         [] { return std::vector{withSteps("map", kelvora::test::pulseMapSteps())}; },
                         2,
@@ -401,7 +406,7 @@ INSTANTIATE_TEST_SUITE_P(
                         [] { return std::vector{discharge("cell1", 2.0, 2.0)}; },
                         1,
                         {"1 / 1 ページ"},
-                        {"ステップ"}}),
+                        {"ステップ", "試験プログラム"}}),
     kelvora::test::RowName());
 
 // 合格 first, then 不合格, then the cells without a grade, each by capacity:

@@ -4,6 +4,8 @@
 
 #include <QImage>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "certificate.h"

@@ -365,6 +365,11 @@ void drawFilePage(QPainter& p, Pages& pages, const DrawnFile& f, std::size_t ind
     fields.emplace_back(QStringLiteral("判定"), gradeEntries(f.grading, s.capacityAh));
   }
   if (f.past) fields.emplace_back(QStringLiteral("これまでの試験"), pastEntries(*f.past));
+  if (!f.steps.empty()) {
+    QString steps = QStringLiteral("%1 ステップ（ステップ表は次のページ").arg(f.steps.size());
+    if (!f.pulseMap.empty()) steps += QStringLiteral("、パルスマップ %1 点").arg(f.pulseMap.size());
+    fields.emplace_back(QStringLiteral("試験プログラム"), QStringList{steps + QStringLiteral("）")});
+  }
   fields.insert(fields.end(),
                 {{QStringLiteral("アラーム"), alarmEntries(s)}, {QStringLiteral("記録の途切れ"), gapEntries(s)}});
   if (!s.away.empty()) fields.emplace_back(QStringLiteral("停止中"), awayEntries(s));

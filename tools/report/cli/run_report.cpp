@@ -33,6 +33,9 @@ std::vector<DrawnFile> drawnFiles(std::vector<FileReport>& reports, std::vector<
   return files;
 }
 
+// The rated capacity a pulse map's depth is a share of: the results line's; 0 when none is known.
+double ratedAhOf(const FileReport& report) { return report.grading.result ? report.grading.result->ratedAh : 0; }
+
 // The files that gave no summary, joined by ", ".
 std::string unreadFiles(const std::vector<FileReport>& reports) {
   std::string names;
@@ -102,7 +105,7 @@ int runReport(const CommandLine& commandLine, std::ostream& out, std::ostream& e
       report.grading = readCellGrading(file, report.firstStamp, err);
       takeTestFigures(*report.summary, report.grading);
       report.steps = readStepsFile(file, err);
-      report.pulseMap = pulseMapOf(report.steps.steps, report.grading.result ? report.grading.result->ratedAh : 0);
+      report.pulseMap = pulseMapOf(report.steps.steps, ratedAhOf(report));
     } else {
       status = kExitFailed;
     }
