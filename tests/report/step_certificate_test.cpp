@@ -105,5 +105,30 @@ TEST_F(StepCertificate, StepsWithoutAPulseMapDrawTheTableAlone) {
   EXPECT_EQ(rowsWithText(page, page.height() / 3, page.height() * 9 / 10), 0) << "something below the table";
 }
 
+// A program of many steps: its table runs over pages, each numbered of the
+// whole, the pulse map's chart after the table's last rows.
+TEST_F(StepCertificate, ALongTableTakesPagesOfItsOwnAndTheirCount) {
+  std::vector<std::string> lines;
+  const std::vector<std::string> map = pulseMapSteps();
+  for (int round = 0; round < 12; ++round)
+    for (const std::string& line : map) lines.push_back(std::to_string(lines.size() + 1) + line.substr(line.find(',')));
+  std::string error;
+  ASSERT_TRUE(writeCertificate({withSteps(lines, 2.0)}, path("cert.pdf"), error)) << error;
+  const auto pageText = [&](int page) {
+    QString text;
+    for (const PdfLine& line : pdfLines(pdfWords(path("cert.pdf"), page))) text += line.text + '\n';
+    return text;
+  };
+  int last = 0;
+  while (!pageText(last + 1).isEmpty()) ++last;
+  ASSERT_GE(last, 4) << "pdftotext (poppler-utils) missing, or the 120 steps on fewer pages";
+  for (int page = 1; page <= last; ++page)
+    EXPECT_TRUE(pageText(page).contains(QStringLiteral("%1 / %2 ページ").arg(page).arg(last))) << page;
+  EXPECT_TRUE(pageText(2).contains(QStringLiteral("ステップ（120）")));
+  EXPECT_TRUE(pageText(last - 1).contains(QStringLiteral("120 pulse pulse")) ||
+              pageText(last).contains(QStringLiteral("120 pulse pulse")));
+  EXPECT_TRUE(pageText(last).contains(QStringLiteral("実線 内部抵抗 [mΩ]（左軸）")));
+}
+
 }  // namespace
 }  // namespace kelvora::report::test
