@@ -70,6 +70,17 @@ TEST_F(Plot, FilesWithAPulseMapAlsoDrawItBesideTheCurves) {
   EXPECT_EQ(pixelsNear(image, 0x2ca02c), 0);
 }
 
+// The map that cannot be written fails the plot and names its own file; the curves stand.
+TEST_F(Plot, APulseMapThatCannotBeWrittenIsNamed) {
+  std::vector<DrawnFile> files = {discharge("cell1", 2.0, 2.2)};
+  files[0].pulseMap = {{0, 0, 50, 12.8}, {1.0, 50, 55, 12.1}};
+  std::filesystem::create_directories(file("out_pulse_map.png"));
+  std::string error;
+  EXPECT_FALSE(writePlot(files, path("out.png"), PlotFormat::Png, error));
+  EXPECT_EQ(error.rfind("its pulse map " + path("out_pulse_map.png") + " cannot be written", 0), 0u) << error;
+  EXPECT_TRUE(std::filesystem::is_regular_file(file("out.png")));
+}
+
 TEST(PulseMapPlotPath, IsTheNameOfThePlotWithPulseMapBeforeItsExtension) {
   EXPECT_EQ(pulseMapPlotPath("curves.png"), "curves_pulse_map.png");
   EXPECT_EQ(pulseMapPlotPath("day.1/Curves.SVG"), "day.1/Curves_pulse_map.SVG");
