@@ -81,12 +81,12 @@ std::string_view stepKindWord(StepKind kind) {
   return i < kStepKindWords.size() ? kStepKindWords[i] : "loop";
 }
 
-std::string_view setpointUnit(StepKind kind) {
+std::string_view stepSetpointUnit(StepKind kind) {
   switch (kind) {
     case StepKind::CC:
     case StepKind::Pulse: return "A";
     case StepKind::CP: return "W";
-    case StepKind::CR: return "Ohm";
+    case StepKind::CR: return "Ω";
     case StepKind::Rest:
     case StepKind::Loop: break;
   }

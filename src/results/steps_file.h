@@ -31,8 +31,8 @@ struct StepRun {
   bool operator==(const StepRun&) const = default;
 };
 
-// The unit of a kind's setpoint as the text report writes it: "A", "W", "Ohm"; empty for a rest.
-std::string_view setpointUnit(StepKind kind);
+// The unit of a kind's setpoint: "A", "W", "Ω"; empty for a rest.
+std::string_view stepSetpointUnit(StepKind kind);
 // The kind as the step file names it: "cc", "cp", "cr", "rest", "pulse".
 std::string_view stepKindWord(StepKind kind);
 

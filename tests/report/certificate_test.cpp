@@ -397,10 +397,15 @@ INSTANTIATE_TEST_SUITE_P(
         CertificateCase{"steps without a pulse map",
                         [] {
                           const std::vector<std::string> all = kelvora::test::pulseMapSteps();
-                          return std::vector{withSteps("cc", {all[3], all[4]})};
+                          return std::vector{withSteps(
+                              "cc", {all[3], all[4],
+                                     kelvora::test::stepLine(6, "", "cr", "6.00", "2024/05/01 10:37:10",
+                                                             "2024/05/01 10:40:00", "0:02:50", "手動終了", "0.01000",
+                                                             "0.1200", "0.22389", "12.300", "12.200")})};
                         },
                         2,
-                        {"放電試験成績書 cc ステップ（2）", "4 draw cc 1.000 A 0:12:00 ah >= 0.2 Ah next"},
+                        {"放電試験成績書 cc ステップ（3）", "4 draw cc 1.000 A 0:12:00 ah >= 0.2 Ah next",
+                         "6 - cr 6.00 Ω 0:02:50 手動終了"},
                         {"パルスマップ", "内部抵抗 [mΩ]（左軸）"}},
         CertificateCase{"no step page without steps",
                         [] { return std::vector{discharge("cell1", 2.0, 2.0)}; },

@@ -163,10 +163,14 @@ TEST_F(StepReport, TheRatedCapacityOfTheResultsLineGivesTheDepthInPercent) {
 // A program without a rest before its pulses is no pulse map: the steps alone.
 TEST_F(StepReport, StepsWithoutAPulseMapHaveNoPulseMapField) {
   const std::string cell = sampleFile("cell.csv");
-  writeStepsFile("cell", {pulseMapSteps()[3], pulseMapSteps()[1]});
+  writeStepsFile("cell", {pulseMapSteps()[3], pulseMapSteps()[1],
+                          stepLine(11, "", "cr", "6.00", "2024/05/01 11:04:30", "2024/05/01 11:10:00", "0:05:30",
+                                   "試験終了", "0.10000", "1.2000", "0.53389", "11.900", "11.800")});
   EXPECT_EQ(run({"--json", cell}), kExitOk);
   const QJsonObject file = firstFile();
-  EXPECT_EQ(file["steps"].toArray().size(), 2);
+  const QJsonArray steps = file["steps"].toArray();
+  ASSERT_EQ(steps.size(), 3);
+  EXPECT_EQ(steps[2].toObject()["setpointUnit"].toString(), QStringLiteral("Ω"));
   EXPECT_FALSE(file.contains("pulseMap"));
 }
 

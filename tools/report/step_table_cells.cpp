@@ -15,8 +15,7 @@ QString orDash(const std::optional<double>& value, Pattern pattern) {
 // The setpoint with its unit: "5.000 A", "25.0 W", "4.00 Ω"; "-" for a rest.
 QString setpointCell(const StepRun& s) {
   if (!s.setpoint) return QStringLiteral("-");
-  const QString unit = s.kind == StepKind::CR ? QStringLiteral("Ω") : text(std::string(setpointUnit(s.kind)));
-  return text(setpointFigure(s)) + QStringLiteral(" ") + unit;
+  return text(setpointFigure(s) + " " + std::string(stepSetpointUnit(s.kind)));
 }
 
 }  // namespace

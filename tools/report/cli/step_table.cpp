@@ -34,7 +34,10 @@ std::string setpointFigure(const StepRun& step) {
 }
 
 std::string setpointText(const StepRun& step) {
-  return step.setpoint ? setpointFigure(step) + " " + std::string(setpointUnit(step.kind)) : "-";
+  if (!step.setpoint) return "-";
+  // The text report keeps to ASCII units, as its "mOhm".
+  const std::string_view unit = stepSetpointUnit(step.kind);
+  return setpointFigure(step) + " " + std::string(unit == "Ω" ? "Ohm" : unit);
 }
 
 void writeStepsText(std::ostream& out, const StepsReading& reading) {
@@ -60,12 +63,12 @@ void writeStepsText(std::ostream& out, const StepsReading& reading) {
 
 std::string stepsJson(const std::vector<StepRun>& steps) {
   return arrayOf(steps, [](const StepRun& s) {
-    const std::string unit(setpointUnit(s.kind));
+    const std::string_view unit = stepSetpointUnit(s.kind);
     return lineObject({{"number", whole(s.number)},
                        {"label", s.label.empty() ? "null" : jsonString(s.label)},
                        {"kind", jsonString(stepKindWord(s.kind))},
                        {"setpoint", orNull(s.setpoint)},
-                       {"setpointUnit", unit.empty() ? "null" : jsonString(unit == "Ohm" ? "Ω" : unit)},
+                       {"setpointUnit", unit.empty() ? "null" : jsonString(unit)},
                        {"start", isoTime(s.start)},
                        {"end", isoTime(s.end)},
                        {"stepSeconds", whole(s.seconds)},
