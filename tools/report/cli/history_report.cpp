@@ -40,8 +40,6 @@ std::optional<double> ratedShare(const TestRow& t) {
   return t.capacityAh / t.ratedAh * 100;
 }
 
-std::string orNull(const std::optional<double>& v) { return v ? formatRoundTrip(*v) : "null"; }
-
 void writeTrendText(std::ostream& out, const CapacityTrend& trend) {
   if (!trend.ahPer30Days) {
     out << "傾向: -（開始が 1 日以上離れた完了した試験が 2 件以上要ります）\n";
@@ -88,7 +86,7 @@ std::string testJson(const TestRow& t, bool withSettings) {
   if (complete(t)) {
     fields.insert(fields.end(), {{"capacity_ah", formatRoundTrip(t.capacityAh)},
                                  {"rated_ah", t.ratedAh > 0 ? formatRoundTrip(t.ratedAh) : "null"},
-                                 {"rated_percent", orNull(ratedShare(t))},
+                                 {"rated_percent", numberOrNull(ratedShare(t))},
                                  {"energy_wh", formatRoundTrip(t.energyWh)},
                                  {"mean_current_a", formatRoundTrip(t.meanAmps)},
                                  {"voltage_start_v", formatNumber(t.startVolts, Pattern::Fixed3)},
@@ -151,8 +149,8 @@ void writeCellHistoryJson(std::ostream& out, std::string_view cell, std::string_
       {"last", trend.tests > 0 ? isoTime(trend.last) : "null"},
       {"first_capacity_ah", trend.tests > 0 ? formatRoundTrip(trend.firstAh) : "null"},
       {"last_capacity_ah", trend.tests > 0 ? formatRoundTrip(trend.lastAh) : "null"},
-      {"capacity_ah_per_30_days", orNull(trend.ahPer30Days)},
-      {"first_to_last_percent", orNull(trend.firstToLastPercent)},
+      {"capacity_ah_per_30_days", numberOrNull(trend.ahPer30Days)},
+      {"first_to_last_percent", numberOrNull(trend.firstToLastPercent)},
   };
   if (trend.otherSettings > 0) {
     trendFields.emplace_back("settings", settingsJson(trend.settings));
@@ -193,7 +191,7 @@ std::string cellPastJson(const CellPast& past) {
                   {"bench", jsonString(t.bench)},
                   {"file", jsonString(t.filePath)},
                   {"capacity_ah", formatRoundTrip(t.capacityAh)},
-                  {"rated_percent", orNull(ratedShare(t))}};
+                  {"rated_percent", numberOrNull(ratedShare(t))}};
     // A test of another kind names what it ran with.
     if (!e.sameSettings) fields.emplace_back("other_settings", settingsJson(t.settings));
     return lineObject(fields);

@@ -168,6 +168,8 @@ std::string lineObject(const Fields& fields) {
   return text + "}";
 }
 
+std::string numberOrNull(const std::optional<double>& value) { return value ? formatRoundTrip(*value) : "null"; }
+
 std::string isoTime(const std::string& stamp) {
   // "YYYY/MM/DD hh:mm:ss" -> "YYYY-MM-DDThh:mm:ss"
   std::string iso = stamp;

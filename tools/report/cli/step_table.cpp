@@ -20,8 +20,6 @@ template <typename Shown>
 std::string orDash(const std::optional<double>& value, Shown shown) {
   return value ? shown(*value) : "-";
 }
-std::string orNull(const std::optional<double>& value) { return value ? formatRoundTrip(*value) : "null"; }
-
 }  // namespace
 
 std::string setpointFigure(const StepRun& step) {
@@ -67,7 +65,7 @@ std::string stepsJson(const std::vector<StepRun>& steps) {
     return lineObject({{"number", whole(s.number)},
                        {"label", s.label.empty() ? "null" : jsonString(s.label)},
                        {"kind", jsonString(stepKindWord(s.kind))},
-                       {"setpoint", orNull(s.setpoint)},
+                       {"setpoint", numberOrNull(s.setpoint)},
                        {"setpointUnit", unit.empty() ? "null" : jsonString(unit)},
                        {"start", isoTime(s.start)},
                        {"end", isoTime(s.end)},
@@ -79,8 +77,8 @@ std::string stepsJson(const std::vector<StepRun>& steps) {
                        {"testAh", formatRoundTrip(s.testAh)},
                        {"startVolt", formatRoundTrip(s.startVolts)},
                        {"endVolt", formatRoundTrip(s.endVolts)},
-                       {"restVolt", orNull(s.restVolts)},
-                       {"resistanceMilliohm", orNull(s.milliohm)}});
+                       {"restVolt", numberOrNull(s.restVolts)},
+                       {"resistanceMilliohm", numberOrNull(s.milliohm)}});
   });
 }
 
