@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "chart/chart_axis.h"
 #include "chart/chart_legend.h"
 #include "chart/chart_style.h"
 #include "chart/gothic_font.h"
@@ -14,30 +15,11 @@
 namespace kelvora {
 namespace {
 
-const QColor kFrame(80, 80, 80);
-const QColor kGrid(225, 225, 225);
 constexpr int kTicks = 6;
-
-struct Axis {
-  std::vector<AxisTick> ticks;
-  double low() const { return ticks.front().value; }
-  double high() const { return ticks.back().value; }
-  double map(double value, double a, double b) const { return a + (value - low()) / (high() - low()) * (b - a); }
-};
-
-struct Range {
-  double low = std::numeric_limits<double>::infinity();
-  double high = -std::numeric_limits<double>::infinity();
-  void take(double v) {
-    low = std::min(low, v);
-    high = std::max(high, v);
-  }
-  bool empty() const { return low > high; }
-};
 
 struct Scales {
   bool percent = true;  // the depth in % of the rated capacity; else in Ah
-  Axis depth, milliohm, volts;
+  ChartAxis depth, milliohm, volts;
 };
 
 double depthOf(const PulseMapPoint& p, bool percent) { return percent ? *p.depthPercent : p.depthAh; }
@@ -46,20 +28,20 @@ Scales scalesOf(const std::vector<PulseMapRun>& runs) {
   Scales s;
   for (const PulseMapRun& run : runs)
     for (const PulseMapPoint& p : *run.points) s.percent = s.percent && p.depthPercent.has_value();
-  Range depth;
-  Range milliohm;
-  Range volts;
+  ChartRange depth;
+  ChartRange milliohm;
+  ChartRange volts;
   for (const PulseMapRun& run : runs)
     for (const PulseMapPoint& p : *run.points) {
       depth.take(depthOf(p, s.percent));
       milliohm.take(p.milliohm);
       volts.take(p.openCircuitVolts);
     }
-  for (Range* r : {&depth, &milliohm, &volts})
+  for (ChartRange* r : {&depth, &milliohm, &volts})
     if (r->empty()) r->take(0);
-  s.depth = Axis{axisTicks(0, depth.high, true)};
-  s.milliohm = Axis{axisTicks(milliohm.low, milliohm.high, false, kTicks)};
-  s.volts = Axis{axisTicks(volts.low, volts.high, false, kTicks)};
+  s.depth = ChartAxis{axisTicks(0, depth.high, true)};
+  s.milliohm = ChartAxis{axisTicks(milliohm.low, milliohm.high, false, kTicks)};
+  s.volts = ChartAxis{axisTicks(volts.low, volts.high, false, kTicks)};
   return s;
 }
 
@@ -106,7 +88,7 @@ void paintPulseMapChart(QPainter& p, const QRectF& area, const std::vector<Pulse
   p.setFont(font);
 
   // Grid: the depth's ticks across, the resistance's along; the voltage's ticks on the right edge.
-  p.setPen(QPen(kGrid, pixel));
+  p.setPen(QPen(kChartGrid, pixel));
   for (const AxisTick& t : s.depth.ticks) {
     const double x = s.depth.map(t.value, plot.left(), plot.right());
     p.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
@@ -153,7 +135,7 @@ void paintPulseMapChart(QPainter& p, const QRectF& area, const std::vector<Pulse
     drawSeries(p, resistance, linePen(colour, width, Qt::SolidLine), 1, pixel);
   }
   p.restore();
-  p.setPen(QPen(kFrame, pixel));
+  p.setPen(QPen(kChartFrame, pixel));
   p.drawRect(plot);
 
   if (look.legend) {
