@@ -39,22 +39,22 @@ Legend layoutLegend(const std::vector<ChartRun>& runs, const QFontMetricsF& metr
   return legend;
 }
 
+std::vector<LegendKey> curveLegendKeys(const ChartLook& look, double pixel) {
+  const double width = look.lineWidth * pixel;
+  return {{QStringLiteral("実線 測定電圧 [V]"), linePen(kChartText, width, Qt::SolidLine)},
+          {QStringLiteral("破線 測定電流 [A]"), currentPen(kChartText, width, pixel)},
+          {QStringLiteral("点線 終止電圧 [V]"), endLinePen(kChartText, endLineWidth(look.lineWidth) * pixel, pixel)}};
+}
+
 void drawLegend(QPainter& p, const QRectF& box, const std::vector<ChartRun>& runs, const Legend& legend,
-                const ChartLook& look, double pixel) {
+                const std::vector<LegendKey>& keys, const ChartLook& look, double pixel) {
   const QFontMetricsF metrics(p.font());
   const double width = look.lineWidth * pixel;
   const double middle = legend.rowHeight / 2;
-  // First row: what the three line styles stand for.
-  const struct {
-    QString text;
-    QPen pen;
-  } keys[] = {
-      {QStringLiteral("実線 測定電圧 [V]"), linePen(kChartText, width, Qt::SolidLine)},
-      {QStringLiteral("破線 測定電流 [A]"), currentPen(kChartText, width, pixel)},
-      {QStringLiteral("点線 終止電圧 [V]"), endLinePen(kChartText, endLineWidth(look.lineWidth) * pixel, pixel)}};
+  // First row: what the line styles stand for.
   double x = box.left();
-  for (const auto& key : keys) {
-    drawKey(p, QPointF(x, box.top() + middle), key.pen, 0, pixel);
+  for (const LegendKey& key : keys) {
+    drawKey(p, QPointF(x, box.top() + middle), key.pen, key.marker, pixel);
     p.setPen(kChartText);
     const QRectF text(x + (kKeyLength + 6) * pixel, box.top(), metrics.horizontalAdvance(key.text) + 2,
                       legend.rowHeight);

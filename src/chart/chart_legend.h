@@ -1,6 +1,7 @@
 #pragma once
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPen>
 #include <QRectF>
 #include <QString>
 
@@ -24,7 +25,17 @@ struct Legend {
 // of one 96-dpi pixel.
 Legend layoutLegend(const std::vector<ChartRun>& runs, const QFontMetricsF& metrics, double width, double pixel);
 
+// What a line style of the chart stands for, in the legend's first row.
+struct LegendKey {
+  QString text;
+  QPen pen;
+  int marker = 0;  // drawn on the key's line (chart_style.h's drawMarker), 0 none
+};
+
+// The discharge chart's keys: 実線 測定電圧, 破線 測定電流, 点線 終止電圧.
+std::vector<LegendKey> curveLegendKeys(const ChartLook& look, double pixel);
+
 void drawLegend(QPainter& painter, const QRectF& box, const std::vector<ChartRun>& runs, const Legend& legend,
-                const ChartLook& look, double pixel);
+                const std::vector<LegendKey>& keys, const ChartLook& look, double pixel);
 
 }  // namespace kelvora

@@ -14,6 +14,7 @@
 #include <string>
 #include <utility>
 
+#include "chart/chart_axis.h"
 #include "chart/chart_legend.h"
 #include "chart/chart_style.h"
 #include "chart/end_lines.h"
@@ -25,39 +26,18 @@ namespace {
 
 using Quantity = CurveEnvelope::Quantity;
 
-const QColor kFrame(80, 80, 80);
-const QColor kGrid(225, 225, 225);
-
 // The voltage band's share of the plot's height; the current band has the rest.
 constexpr double kVoltShare = 2.0 / 3.0;
 // Ticks wanted on each band's axis: the current band is the lower one.
 constexpr int kVoltTicks = 6;
 constexpr int kAmpTicks = 4;
 
-struct Range {
-  double low = std::numeric_limits<double>::infinity();
-  double high = -std::numeric_limits<double>::infinity();
-  void take(double v) {
-    low = std::min(low, v);
-    high = std::max(high, v);
-  }
-  bool empty() const { return low > high; }
-};
-
-struct Axis {
-  std::vector<AxisTick> ticks;
-  double low() const { return ticks.front().value; }
-  double high() const { return ticks.back().value; }
-  // Position of a value between a (at low) and b (at high).
-  double map(double value, double a, double b) const { return a + (value - low()) / (high() - low()) * (b - a); }
-};
-
 QString tickText(const AxisTick& tick) { return QString::fromStdString(tick.label); }
 
 // The axes of a chart, from the runs it shows.
 struct ChartScales {
   TimeUnit unit{1, "s"};
-  Axis time, volts, amps;
+  ChartAxis time, volts, amps;
 };
 
 // Where the parts of a chart go in its area.
@@ -75,9 +55,9 @@ struct ChartLayout {
 };
 
 ChartScales scalesOf(const std::vector<ChartRun>& runs) {
-  Range time;
-  Range volts;
-  Range amps;
+  ChartRange time;
+  ChartRange volts;
+  ChartRange amps;
   for (const ChartRun& run : runs) {
     if (run.showEndVolts) volts.take(run.endVolts);
     if (!run.curve || run.curve->empty()) continue;
@@ -95,9 +75,9 @@ ChartScales scalesOf(const std::vector<ChartRun>& runs) {
   if (amps.empty()) amps.take(0);
   ChartScales scales;
   scales.unit = timeUnitFor(time.high);
-  scales.time = Axis{axisTicks(0, time.high / scales.unit.seconds, true)};
-  scales.volts = Axis{axisTicks(volts.low, volts.high, false, kVoltTicks)};
-  scales.amps = Axis{axisTicks(amps.low, amps.high, true, kAmpTicks)};
+  scales.time = ChartAxis{axisTicks(0, time.high / scales.unit.seconds, true)};
+  scales.volts = ChartAxis{axisTicks(volts.low, volts.high, false, kVoltTicks)};
+  scales.amps = ChartAxis{axisTicks(amps.low, amps.high, true, kAmpTicks)};
   return scales;
 }
 
@@ -131,8 +111,9 @@ std::optional<ChartLayout> layoutOf(const QPaintDevice* device, const QRectF& ar
 
 // The horizontal grid lines and the tick labels of a band's axis, on the left
 // or the right of the band.
-void paintBandAxis(QPainter& p, const Axis& axis, const QRectF& band, bool left, double labels, const ChartLayout& l) {
-  p.setPen(QPen(kGrid, l.pixel));
+void paintBandAxis(QPainter& p, const ChartAxis& axis, const QRectF& band, bool left, double labels,
+                   const ChartLayout& l) {
+  p.setPen(QPen(kChartGrid, l.pixel));
   for (const AxisTick& t : axis.ticks) {
     const double y = axis.map(t.value, band.bottom(), band.top());
     p.drawLine(QPointF(band.left(), y), QPointF(band.right(), y));
@@ -151,7 +132,7 @@ void paintBackdrop(QPainter& p, const std::vector<ChartRun>& runs, const ChartSc
                    const ChartLook& look) {
   const QFontMetricsF metrics(l.font, p.device());
   p.setFont(l.font);
-  p.setPen(QPen(kGrid, l.pixel));
+  p.setPen(QPen(kChartGrid, l.pixel));
   for (const AxisTick& t : scales.time.ticks) {
     const double x = scales.time.map(t.value, l.amps.left(), l.amps.right());
     for (const QRectF& band : {l.volts, l.amps}) p.drawLine(QPointF(x, band.top()), QPointF(x, band.bottom()));
@@ -175,12 +156,12 @@ void paintBackdrop(QPainter& p, const std::vector<ChartRun>& runs, const ChartSc
     drawLegend(
         p,
         QRectF(l.area.left() + l.gap, l.area.bottom() - l.legend.height, l.area.width() - 2 * l.gap, l.legend.height),
-        runs, l.legend, look, l.pixel);
+        runs, l.legend, curveLegendKeys(look, l.pixel), look, l.pixel);
 }
 
 // The line of one quantity of a run in its band: points that land on the pixel
 // of the point before add nothing to it.
-QPolygonF bandLine(const CurveEnvelope& curve, Quantity quantity, const Axis& axis, const QRectF& band,
+QPolygonF bandLine(const CurveEnvelope& curve, Quantity quantity, const ChartAxis& axis, const QRectF& band,
                    const ChartScales& scales) {
   const int columns = std::max(1, static_cast<int>(std::ceil(band.width())));
   const double from = scales.time.low() * scales.unit.seconds;
@@ -248,7 +229,7 @@ void paintCurves(QPainter& p, const std::vector<ChartRun>& runs, const ChartScal
     if (!line.isEmpty()) drawLine(p, line, currentPen(runColour(run.index), width, pixel));
   }
   p.restore();
-  p.setPen(QPen(kFrame, pixel));
+  p.setPen(QPen(kChartFrame, pixel));
   p.drawRect(l.volts);
   p.drawRect(l.amps);
 }

@@ -31,17 +31,30 @@ std::string sampleBaseName(std::string_view fileName) {
 
 bool namesSampleFile(std::string_view fileName) {
   static const std::string resistance = resistanceFileName("");
+  static const std::string steps = stepsFileName("");
   return fileName.size() > kSampleExtension.size() && endsWithNoCase(fileName, kSampleExtension) &&
-         !endsWithNoCase(fileName, resistance);
+         !endsWithNoCase(fileName, resistance) && !endsWithNoCase(fileName, steps);
 }
 
 std::string resistanceFileName(std::string_view baseName) {
   return std::string(baseName).append(kResistanceSuffix).append(kSampleExtension);
 }
 
-std::string resistancePathOf(std::string_view samplePath) {
+namespace {
+
+std::string baseOfPath(std::string_view samplePath) {
   if (endsWithNoCase(samplePath, kSampleExtension)) samplePath.remove_suffix(kSampleExtension.size());
-  return resistanceFileName(samplePath);
+  return std::string(samplePath);
 }
+
+}  // namespace
+
+std::string resistancePathOf(std::string_view samplePath) { return resistanceFileName(baseOfPath(samplePath)); }
+
+std::string stepsFileName(std::string_view baseName) {
+  return std::string(baseName).append(kStepsSuffix).append(kSampleExtension);
+}
+
+std::string stepsPathOf(std::string_view samplePath) { return stepsFileName(baseOfPath(samplePath)); }
 
 }  // namespace kelvora

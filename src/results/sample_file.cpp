@@ -14,6 +14,7 @@
 #include "results/regular_file.h"
 #include "results/resistance_file.h"
 #include "results/run_figures.h"
+#include "results/steps_file.h"
 
 namespace kelvora {
 namespace {
@@ -84,7 +85,12 @@ FileReport readSampleFile(const std::string& path, bool keepCurve, std::ostream&
   const bool gotLine = reader.next(line);
   if (gotLine && !line.tooLong && isResistanceHeader(line.text)) {
     log.file("is the internal-resistance file of a sample file, read with it; left out as a file of its own");
-    report.isResistanceFile = true;
+    report.isCompanionFile = true;
+    return report;
+  }
+  if (gotLine && !line.tooLong && isStepsHeader(line.text)) {
+    log.file("is the step file of a sample file, read with it; left out as a file of its own");
+    report.isCompanionFile = true;
     return report;
   }
   if (const auto why = headerProblem(gotLine, line, reader)) {

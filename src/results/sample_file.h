@@ -6,6 +6,7 @@
 
 #include "results/cell_grading.h"
 #include "results/curve_envelope.h"
+#include "results/pulse_map.h"
 #include "results/run_summary.h"
 
 namespace kelvora {
@@ -21,12 +22,16 @@ struct FileReport {
   // The date and time of the first data line as they stand, "YYYY/MM/DD,hh:mm:ss":
   // the stamp the results file knows the test by. Empty without a data line.
   std::string firstStamp{};
-  // The file is an internal-resistance file (given with a folder's *.csv): it is
-  // read with its sample file, and left out as a file of its own.
-  bool isResistanceFile = false;
+  // The file is an internal-resistance or step file (given with a folder's
+  // *.csv): it is read with its sample file, and left out as a file of its own.
+  bool isCompanionFile = false;
   // The test's internal resistance, end and grade: filled by readCellGrading
   // for a file with a summary, not by readSampleFile.
   CellGrading grading{};
+  // The steps of a test run by a program and their pulse map: filled by the
+  // report for a file with a summary; read is false without a step file.
+  StepsReading steps{};
+  std::vector<PulseMapPoint> pulseMap{};
 };
 
 // Reads one sample file: CP932 text, the Kelvora header first, then data lines.

@@ -15,6 +15,7 @@ struct BaseCase {
   const char* base;
   const char* sample;
   const char* resistance;
+  const char* steps;
 };
 
 class TestFileNames : public ::testing::TestWithParam<BaseCase> {};
@@ -25,15 +26,18 @@ TEST_P(TestFileNames, AreTheBaseNameWithTheirEndings) {
   EXPECT_EQ(resistanceFileName(c.base), c.resistance);
   EXPECT_EQ(sampleBaseName(c.sample), c.base);
   EXPECT_EQ(resistancePathOf(c.sample), c.resistance);
+  EXPECT_EQ(stepsFileName(c.base), c.steps);
+  EXPECT_EQ(stepsPathOf(c.sample), c.steps);
   EXPECT_EQ(sampleFilePath("lab", c.base), std::filesystem::path("lab") / pathFromUtf8(c.sample));
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, TestFileNames,
-                         ::testing::Values(BaseCase{"plain", "cell", "cell.csv", "cell_IR.csv"},
-                                           BaseCase{"with a counter", "電池_001", "電池_001.csv", "電池_001_IR.csv"},
-                                           BaseCase{"with a dot", "run.2", "run.2.csv", "run.2_IR.csv"},
-                                           BaseCase{"ending in csv", "csv", "csv.csv", "csv_IR.csv"}),
-                         test::RowName());
+INSTANTIATE_TEST_SUITE_P(
+    Names, TestFileNames,
+    ::testing::Values(BaseCase{"plain", "cell", "cell.csv", "cell_IR.csv", "cell_steps.csv"},
+                      BaseCase{"with a counter", "電池_001", "電池_001.csv", "電池_001_IR.csv", "電池_001_steps.csv"},
+                      BaseCase{"with a dot", "run.2", "run.2.csv", "run.2_IR.csv", "run.2_steps.csv"},
+                      BaseCase{"ending in csv", "csv", "csv.csv", "csv_IR.csv", "csv_steps.csv"}),
+    test::RowName());
 
 TEST(SampleBaseName, TakesOffOnlyAnEndingAfterAName) {
   EXPECT_EQ(sampleBaseName(".csv"), ".csv");
@@ -45,6 +49,7 @@ TEST(ResistancePath, IsTheSampleFilesBaseWithIrBeforeItsExtension) {
   EXPECT_EQ(resistancePathOf("data/電池_001.csv"), "data/電池_001_IR.csv");
   EXPECT_EQ(resistancePathOf("C:\\data\\run.CSV"), "C:\\data\\run_IR.csv");
   EXPECT_EQ(resistancePathOf("data/run"), "data/run_IR.csv");
+  EXPECT_EQ(stepsPathOf("C:\\data\\cell_001.CSV"), "C:\\data\\cell_001_steps.csv");
 }
 
 struct FoundCase {
@@ -55,7 +60,7 @@ struct FoundCase {
 
 class FoundSampleFile : public ::testing::TestWithParam<FoundCase> {};
 
-TEST_P(FoundSampleFile, IsACsvButNoInternalResistanceFile) {
+TEST_P(FoundSampleFile, IsACsvButNoFileBesideOne) {
   EXPECT_EQ(namesSampleFile(GetParam().fileName), GetParam().sample);
 }
 
@@ -64,6 +69,8 @@ INSTANTIATE_TEST_SUITE_P(Names, FoundSampleFile,
                                            FoundCase{"upper case", "CELL.CSV", true},
                                            FoundCase{"internal resistance", "cell_IR.csv", false},
                                            FoundCase{"internal resistance upper case", "cell_ir.CSV", false},
+                                           FoundCase{"steps", "cell_001_steps.csv", false},
+                                           FoundCase{"steps upper case", "cell_STEPS.CSV", false},
                                            FoundCase{"only the ending", ".csv", false},
                                            FoundCase{"other ending", "cell.txt", false},
                                            FoundCase{"kept aside", "cell.csv.unreadable", false}),

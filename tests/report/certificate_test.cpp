@@ -8,7 +8,9 @@
 #include <sstream>
 
 #include "drawn_files.h"
+#include "files/text_encoding.h"
 #include "pdf_words.h"
+#include "results/pulse_map.h"
 #include "results/sample_file.h"
 #include "results/sample_files.h"
 #include "support/case_names.h"
@@ -102,6 +104,20 @@ DrawnFile withBlockLast(DrawnFile f) {
   t.state = TestState::Complete;
   t.settings = {"CC", "5.000", "10.500"};
   f.past->earlier.push_back({t, false});
+  return f;
+}
+
+// A test run by a program: the steps of its step file and their pulse map,
+// its depth in % of ratedAh (none: in Ah).
+DrawnFile withSteps(const std::string& label, std::vector<std::string> lines, double ratedAh = 0) {
+  DrawnFile f = discharge(label, 1.0, 0.5);
+  for (const std::string& line : lines) {
+    StepRun run;
+    std::string why;
+    EXPECT_TRUE(parseStepLine(*utf8ToCp932(line), run, why)) << why;
+    f.steps.push_back(run);
+  }
+  f.pulseMap = pulseMapOf(f.steps, ratedAh);
   return f;
 }
 
@@ -355,7 +371,47 @@ INSTANTIATE_TEST_SUITE_P(
                         1,
                         {"記録の途切れ 2024/05/01 10:00:01 から 240:00:00",
                          "（ファイル保存周期 0:00:01 の 10 倍を超える間隔。積分に含む）"},
-                        {}}),
+                        {}},
+        CertificateCase{"step table",
+                        [] { return std::vector{withSteps("map", kelvora::test::pulseMapSteps(), 2.0)}; },
+                        2,
+                        {"放電試験成績書 map ステップ（10）", "番号 ラベル 種類 設定値 ステップ時間 終了条件",
+                         "容量 電力量 試験容量 電圧 [V] 内部抵抗", "[Ah] [Wh] [Ah] 開始 終了 休止 [mΩ]",
+                         "1 rest rest - 0:10:00 time >= 600 s next 0.00000 0.0000 0.00000 12.800 12.800 12.800 -",
+                         "2 pulse pulse 5.000 A 0:00:10 time >= 10 s next 0.01389 0.1722 0.01389 12.550 12.540 - "
+                         "50.00",
+                         "10 pulse pulse 5.000 A 0:00:10 終止電圧",
+                         "パルスマップ：各パルスの内部抵抗と、その直前の休止の開路電圧（3 点）", "放電深度 [%]",
+                         "実線 内部抵抗 [mΩ]（左軸）", "破線 開路電圧 [V]（右軸）"},
+                        {"放電量 [Ah]"}},
+        CertificateCase{"steps named on the file page",
+                        [] { return std::vector{withSteps("map", kelvora::test::pulseMapSteps(), 2.0)}; },
+                        1,
+                        {"試験プログラム 10 ステップ（ステップ表は次のページ、パルスマップ 3 点）", "1 / 2 ページ"},
+                        {}},
+        CertificateCase{"pulse map without a rated capacity",
+                        [] { return std::vector{withSteps("map", kelvora::test::pulseMapSteps())}; },
+                        2,
+                        {"放電量 [Ah]"},
+                        {"放電深度"}},
+        CertificateCase{"steps without a pulse map",
+                        [] {
+                          const std::vector<std::string> all = kelvora::test::pulseMapSteps();
+                          return std::vector{withSteps(
+                              "cc", {all[3], all[4],
+                                     kelvora::test::stepLine(6, "", "cr", "6.00", "2024/05/01 10:37:10",
+                                                             "2024/05/01 10:40:00", "0:02:50", "手動終了", "0.01000",
+                                                             "0.1200", "0.22389", "12.300", "12.200")})};
+                        },
+                        2,
+                        {"放電試験成績書 cc ステップ（3）", "4 draw cc 1.000 A 0:12:00 ah >= 0.2 Ah next",
+                         "6 - cr 6.00 Ω 0:02:50 手動終了"},
+                        {"パルスマップ", "内部抵抗 [mΩ]（左軸）"}},
+        CertificateCase{"no step page without steps",
+                        [] { return std::vector{discharge("cell1", 2.0, 2.0)}; },
+                        1,
+                        {"1 / 1 ページ"},
+                        {"ステップ", "試験プログラム"}}),
     kelvora::test::RowName());
 
 // 合格 first, then 不合格, then the cells without a grade, each by capacity:

@@ -1,5 +1,6 @@
 #pragma once
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QRectF>
 #include <QString>
@@ -97,6 +98,18 @@ inline QStringList overlappingWords(const std::vector<PdfWord>& words) {
       if (words[i].box.adjusted(0.5, 0.5, -0.5, -0.5).intersects(words[j].box.adjusted(0.5, 0.5, -0.5, -0.5)))
         pairs << words[i].text + " / " + words[j].text;
   return pairs;
+}
+
+// One page (from 1) as `pdftoppm -png` (poppler-utils) draws it at dpi, into
+// "<pdf>.page<N>.png" beside the PDF; a null image when it fails.
+inline QImage pdfPageImage(const std::string& pdf, int page, int dpi = 90) {
+  const QString number = QString::number(page);
+  const QString root = QString::fromStdString(pdf) + ".page" + number;
+  QProcess process;
+  process.start("pdftoppm", {"-png", "-r", QString::number(dpi), "-f", number, "-l", number, "-singlefile",
+                             QString::fromStdString(pdf), root});
+  if (!process.waitForFinished(30000) || process.exitCode() != 0) return {};
+  return QImage(root + ".png");
 }
 
 }  // namespace kelvora::report::test

@@ -49,6 +49,43 @@ TEST_F(Plot, PngShowsEachFileInItsOwnColourOnTheFullImage) {
   EXPECT_EQ(pixelsNear(image, 0x2ca02c), 0);    // third colour, no third file
 }
 
+// A file with a pulse map: the curves as before, and beside them its map, each
+// file in its colour as on the curves; a plot of files without one adds nothing.
+TEST_F(Plot, FilesWithAPulseMapAlsoDrawItBesideTheCurves) {
+  std::vector<DrawnFile> files = {discharge("cell1", 2.0, 2.2), discharge("cell2", 1.5, 1.8),
+                                  discharge("cell3", 1.5, 1.8)};
+  std::string error;
+  ASSERT_TRUE(writePlot(files, path("out.png"), PlotFormat::Png, error)) << error;
+  EXPECT_FALSE(std::filesystem::exists(file("out_pulse_map.png")));
+  const std::string curves = kelvora::test::fileBytes(file("out.png"));
+
+  files[1].pulseMap = {{0, 0, 50, 12.8}, {0.5, 25, 52, 12.4}, {1.0, 50, 55, 12.1}, {1.5, 75, 62, 11.8}};
+  ASSERT_TRUE(writePlot(files, path("out.png"), PlotFormat::Png, error)) << error;
+  EXPECT_EQ(kelvora::test::fileBytes(file("out.png")), curves);
+  QImage image;
+  ASSERT_TRUE(image.load(QString::fromStdString(path("out_pulse_map.png")), "PNG"));
+  EXPECT_EQ(image.size(), QSize(kPlotWidth, kPlotHeight));
+  EXPECT_GT(pixelsNear(image, 0xd62728), 500);  // the second file's colour
+  EXPECT_EQ(pixelsNear(image, 0x1f77b4), 0);    // the others have no map
+  EXPECT_EQ(pixelsNear(image, 0x2ca02c), 0);
+}
+
+// The map that cannot be written fails the plot and names its own file; the curves stand.
+TEST_F(Plot, APulseMapThatCannotBeWrittenIsNamed) {
+  std::vector<DrawnFile> files = {discharge("cell1", 2.0, 2.2)};
+  files[0].pulseMap = {{0, 0, 50, 12.8}, {1.0, 50, 55, 12.1}};
+  std::filesystem::create_directories(file("out_pulse_map.png"));
+  std::string error;
+  EXPECT_FALSE(writePlot(files, path("out.png"), PlotFormat::Png, error));
+  EXPECT_EQ(error.rfind("its pulse map " + path("out_pulse_map.png") + " cannot be written", 0), 0u) << error;
+  EXPECT_TRUE(std::filesystem::is_regular_file(file("out.png")));
+}
+
+TEST(PulseMapPlotPath, IsTheNameOfThePlotWithPulseMapBeforeItsExtension) {
+  EXPECT_EQ(pulseMapPlotPath("curves.png"), "curves_pulse_map.png");
+  EXPECT_EQ(pulseMapPlotPath("day.1/Curves.SVG"), "day.1/Curves_pulse_map.SVG");
+}
+
 TEST_F(Plot, SvgIsAPictureOfTheSameSize) {
   std::string error;
   ASSERT_TRUE(writePlot({discharge("cell1", 2.0, 2.2)}, path("out.svg"), PlotFormat::Svg, error)) << error;

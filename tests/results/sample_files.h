@@ -11,6 +11,7 @@
 #include "files/resistance_format.h"
 #include "files/run_results.h"
 #include "files/sample_format.h"
+#include "files/steps_format.h"
 #include "files/test_files.h"
 #include "support/file_bytes.h"
 #include "support/scratch_folder.h"
@@ -96,6 +97,45 @@ inline TestResult gradedResult(const std::string& base, const CriteriaCase& c) {
   return result;
 }
 
+// A line of a step file as the program writes it (UTF-8; its label and end may be Japanese).
+inline std::string stepLine(int number, const std::string& label, const std::string& kind, const std::string& setpoint,
+                            const std::string& start, const std::string& end, const std::string& stepTime,
+                            const std::string& endMet, const std::string& ah, const std::string& wh,
+                            const std::string& testAh, const std::string& startVolts, const std::string& endVolts,
+                            const std::string& restVolts = "", const std::string& milliohm = "") {
+  return std::to_string(number) + ',' + label + ',' + kind + ',' + setpoint + ',' + start + ',' + end + ',' + stepTime +
+         ',' + endMet + ',' + ah + ',' + wh + ',' + testAh + ',' + startVolts + ',' + endVolts + ',' + restVolts + ',' +
+         milliohm;
+}
+
+// The steps of a pulse map over the first 20 % of a 2 Ah cell, as its step file
+// holds them: a rest, a 5 A pulse, a rest and a 1 A discharge of 10 %, twice,
+// and the last rest and pulse.
+inline std::vector<std::string> pulseMapSteps() {
+  return {
+      stepLine(1, "rest", "rest", "", "2024/05/01 10:00:00", "2024/05/01 10:10:00", "0:10:00", "time >= 600 s next",
+               "0.00000", "0.0000", "0.00000", "12.800", "12.800", "12.800"),
+      stepLine(2, "pulse", "pulse", "5.000", "2024/05/01 10:10:00", "2024/05/01 10:10:10", "0:00:10",
+               "time >= 10 s next", "0.01389", "0.1722", "0.01389", "12.550", "12.540", "", "50.00"),
+      stepLine(3, "", "rest", "", "2024/05/01 10:10:10", "2024/05/01 10:15:10", "0:05:00", "time >= 300 s next",
+               "0.00000", "0.0000", "0.01389", "12.790", "12.795", "12.795"),
+      stepLine(4, "draw", "cc", "1.000", "2024/05/01 10:15:10", "2024/05/01 10:27:10", "0:12:00", "ah >= 0.2 Ah next",
+               "0.20000", "2.4800", "0.21389", "12.700", "12.300"),
+      stepLine(5, "rest", "rest", "", "2024/05/01 10:27:10", "2024/05/01 10:37:10", "0:10:00", "time >= 600 s next",
+               "0.00000", "0.0000", "0.21389", "12.350", "12.500", "12.500"),
+      stepLine(6, "pulse", "pulse", "5.000", "2024/05/01 10:37:10", "2024/05/01 10:37:20", "0:00:10",
+               "time >= 10 s next", "0.01389", "0.1700", "0.22778", "12.250", "12.230", "", "52.50"),
+      stepLine(7, "", "rest", "", "2024/05/01 10:37:20", "2024/05/01 10:42:20", "0:05:00", "time >= 300 s next",
+               "0.00000", "0.0000", "0.22778", "12.480", "12.490", "12.490"),
+      stepLine(8, "draw", "cc", "1.000", "2024/05/01 10:42:20", "2024/05/01 10:54:20", "0:12:00", "ah >= 0.2 Ah next",
+               "0.20000", "2.4400", "0.42778", "12.400", "12.000"),
+      stepLine(9, "rest", "rest", "", "2024/05/01 10:54:20", "2024/05/01 11:04:20", "0:10:00", "time >= 600 s next",
+               "0.00000", "0.0000", "0.42778", "12.050", "12.200", "12.200"),
+      stepLine(10, "pulse", "pulse", "5.000", "2024/05/01 11:04:20", "2024/05/01 11:04:30", "0:00:10", "終止電圧",
+               "0.01389", "0.1650", "0.44167", "11.950", "11.900", "", "55.75"),
+  };
+}
+
 // Writes sample files into a fresh folder of its own: the CP932 header, then
 // the given lines, each ended by CR LF as the program writes them.
 class SampleFiles : public ::testing::Test {
@@ -124,6 +164,12 @@ class SampleFiles : public ::testing::Test {
     if (!named.empty()) lines.insert(lines.begin(), resistanceStartLine(named));
     lines.insert(lines.begin(), std::string(kResistanceHeader));
     return writeBytes(resistanceFileName(base), kelvora::test::cp932FileBytes(lines));
+  }
+
+  // The step file "<base>_steps.csv": its header, then the lines.
+  std::string writeStepsFile(const std::string& base, std::vector<std::string> lines) const {
+    lines.insert(lines.begin(), std::string(kStepsHeader));
+    return writeBytes(stepsFileName(base), kelvora::test::cp932FileBytes(lines));
   }
 
   // Notes the results in the folder's kelvora-results.txt, as the program does at a test's end.

@@ -10,9 +10,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 #include "certificate_table.h"
 #include "chart/gothic_font.h"
+#include "chart/pulse_map_chart.h"
 #include "core/load_tables.h"
 #include "core/numbers.h"
 #include "core/time_text.h"
@@ -22,6 +24,7 @@
 #include "plot_chart.h"
 #include "results/figure_text.h"
 #include "results/time_gaps.h"
+#include "step_table_cells.h"
 
 namespace kelvora::report {
 namespace {
@@ -119,22 +122,23 @@ QString alarmName(int code) { return isAlarm(code) ? QString::fromUtf8(alarmCapt
 constexpr double kTablePoints = 9;
 double tableRowHeight() { return dots(kTablePoints * 1.6); }
 
-// How the comparison is laid out on its pages: the table rows on each page,
-// the chart below the last rows when it has room, else on a page of its own.
-struct ComparisonLayout {
+// How a table and the chart after it are laid out on their pages (the
+// comparison, a file's steps): the table rows on each page, the chart below the
+// last rows when it has room, else on a page of its own.
+struct TablePages {
   std::vector<std::size_t> rowsOnPage;
   bool chartOnOwnPage = false;
   int pages() const { return static_cast<int>(rowsOnPage.size()) + (chartOnOwnPage ? 1 : 0); }
 };
 
-ComparisonLayout layoutComparison(std::size_t rows, int header, std::size_t noteLines, double top, double bottom) {
+TablePages layoutTablePages(std::size_t rows, int header, std::size_t noteLines, double top, double bottom) {
   const double rowHeight = tableRowHeight();
   const double minChart = (bottom - top) * 0.5;
   const double note = rowHeight * static_cast<double>(noteLines) + dots(10);
   const auto fit = [&](double height) {
     return static_cast<std::size_t>(std::max(1.0, std::floor(height / rowHeight) - header));
   };
-  ComparisonLayout layout;
+  TablePages layout;
   std::size_t left = rows;
   while (left > 0) {
     const std::size_t n = std::min(left, fit(bottom - top - note));
@@ -245,7 +249,7 @@ QStringList pastEntries(const CellPast& past) {
 // The comparison pages: every file by grade and capacity, largest first, with
 // its deviation from the mean, and all curves on one chart.
 void drawComparison(QPainter& p, Pages& pages, const std::vector<DrawnFile>& files, const std::vector<Column>& columns,
-                    const std::vector<QString>& notes, const ComparisonLayout& layout) {
+                    const std::vector<QString>& notes, const TablePages& layout) {
   const QString subject = QStringLiteral("セル比較（%1 セル）").arg(files.size());
   const std::vector<std::size_t> order = comparisonOrder(files);
   const double mean = meanCapacity(files);
@@ -361,6 +365,11 @@ void drawFilePage(QPainter& p, Pages& pages, const DrawnFile& f, std::size_t ind
     fields.emplace_back(QStringLiteral("判定"), gradeEntries(f.grading, s.capacityAh));
   }
   if (f.past) fields.emplace_back(QStringLiteral("これまでの試験"), pastEntries(*f.past));
+  if (!f.steps.empty()) {
+    QString steps = QStringLiteral("%1 ステップ（ステップ表は次のページ").arg(f.steps.size());
+    if (!f.pulseMap.empty()) steps += QStringLiteral("、パルスマップ %1 点").arg(f.pulseMap.size());
+    fields.emplace_back(QStringLiteral("試験プログラム"), QStringList{steps + QStringLiteral("）")});
+  }
   fields.insert(fields.end(),
                 {{QStringLiteral("アラーム"), alarmEntries(s)}, {QStringLiteral("記録の途切れ"), gapEntries(s)}});
   if (!s.away.empty()) fields.emplace_back(QStringLiteral("停止中"), awayEntries(s));
@@ -391,6 +400,58 @@ void drawFilePage(QPainter& p, Pages& pages, const DrawnFile& f, std::size_t ind
   paintCurveChart(p, chart, {run}, ChartLook{9, 1.4, true});
 }
 
+// The notes under a step table: what its figures are, and for a pulse map what
+// its points pair.
+std::vector<QString> stepNotes(const DrawnFile& f) {
+  std::vector<QString> notes{
+      QStringLiteral("容量・電力量はステップの間、試験容量はステップの終わりまでの試験の積分。休止電圧は休止の最後の電"
+                     "圧（開路電圧）")};
+  if (!f.pulseMap.empty())
+    notes.push_back(
+        QStringLiteral("パルスマップ：各パルスの内部抵抗と、その直前の休止の開路電圧（%1 点）").arg(f.pulseMap.size()));
+  return notes;
+}
+
+// A file's step pages: none for a test without a program.
+std::optional<TablePages> layoutStepPages(const DrawnFile& f, double top, double bottom) {
+  if (f.steps.empty()) return std::nullopt;
+  TablePages layout = layoutTablePages(f.steps.size(), headerRows(stepColumns()), stepNotes(f).size(), top, bottom);
+  if (f.pulseMap.empty()) layout.chartOnOwnPage = false;
+  return layout;
+}
+
+// The steps a program ran, as a table over as many pages as it takes, and for
+// a pulse map its chart below the table or on a page of its own.
+void drawStepPages(QPainter& p, Pages& pages, const DrawnFile& f, const TablePages& layout) {
+  const QString subject = QStringLiteral("%1　ステップ（%2）").arg(text(f.label)).arg(f.steps.size());
+  const std::vector<Column> columns = stepColumns();
+  const std::vector<std::vector<QString>> rows = stepRows(f.steps);
+  const double rowHeight = tableRowHeight();
+  std::size_t next = 0;
+  for (const std::size_t count : layout.rowsOnPage) {
+    pages.begin(subject);
+    p.setFont(gothicFont(kStepTablePoints, false));
+    const std::vector<std::vector<QString>> pageRows(rows.begin() + static_cast<std::ptrdiff_t>(next),
+                                                     rows.begin() + static_cast<std::ptrdiff_t>(next + count));
+    next += count;
+    const double height = rowHeight * static_cast<double>(count + headerRows(columns));
+    drawTable(p, QRectF(pages.left(), pages.y(), pages.page().width(), height), columns, pageRows, rowHeight);
+    pages.skip(height + dots(4));
+  }
+  for (const QString& note : stepNotes(f)) {
+    drawFitted(p, QRectF(pages.left(), pages.y(), pages.page().width(), rowHeight), Qt::AlignRight, note,
+               kSmallestPoints);
+    pages.skip(rowHeight);
+  }
+  if (f.pulseMap.empty()) return;
+  pages.skip(dots(10));
+  if (layout.chartOnOwnPage) pages.begin(subject);
+  // No taller than it is wide, so that its slopes read as on the plot's picture.
+  const double height = std::min(pages.bottom() - pages.y(), pages.page().width() * 0.8);
+  const QRectF chart(pages.left(), pages.y(), pages.page().width(), height);
+  paintPulseMapChart(p, chart, {{text(f.label), &f.pulseMap, 0}}, ChartLook{9, 1.4, true});
+}
+
 bool draw(const std::vector<DrawnFile>& files, const std::string& path, std::string& error) {
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);
@@ -411,11 +472,20 @@ bool draw(const std::vector<DrawnFile>& files, const std::string& path, std::str
     const std::vector<QString> notes = comparisonNotes(files);
     const std::vector<Column> columns = comparisonColumns(files);
     Pages probe(writer, painter, 0);
-    const ComparisonLayout layout =
-        layoutComparison(files.size(), headerRows(columns), notes.size(), probe.contentTop(), probe.bottom());
-    Pages pages(writer, painter, static_cast<int>(files.size()) + (comparison ? layout.pages() : 0));
+    const TablePages layout =
+        layoutTablePages(files.size(), headerRows(columns), notes.size(), probe.contentTop(), probe.bottom());
+    std::vector<std::optional<TablePages>> stepPages;
+    int pageCount = static_cast<int>(files.size()) + (comparison ? layout.pages() : 0);
+    for (const DrawnFile& f : files) {
+      stepPages.push_back(layoutStepPages(f, probe.contentTop(), probe.bottom()));
+      if (stepPages.back()) pageCount += stepPages.back()->pages();
+    }
+    Pages pages(writer, painter, pageCount);
     if (comparison) drawComparison(painter, pages, files, columns, notes, layout);
-    for (std::size_t i = 0; i < files.size(); ++i) drawFilePage(painter, pages, files[i], i);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      drawFilePage(painter, pages, files[i], i);
+      if (stepPages[i]) drawStepPages(painter, pages, files[i], *stepPages[i]);
+    }
     painter.end();
   }
   return writeDrawing(path, buffer.data(), error);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <optional>
 
+#include "chart/chart_axis.h"
 #include "chart/chart_style.h"
 #include "chart/gothic_font.h"
 #include "core/calendar.h"
@@ -26,8 +27,6 @@ constexpr double kShortestSpanS = 3600;
 constexpr int kMostDateTicks = 8;
 constexpr double kPoints = 10;
 
-const QColor kFrame(80, 80, 80);
-const QColor kGrid(225, 225, 225);
 QColor capacityColour() { return runColour(0); }
 QColor resistanceColour() { return runColour(1); }
 
@@ -99,13 +98,6 @@ std::vector<DateTick> dateTicks(double from, double to) {
   return {};
 }
 
-struct Axis {
-  std::vector<AxisTick> ticks;
-  double low() const { return ticks.front().value; }
-  double high() const { return ticks.back().value; }
-  double map(double v, double a, double b) const { return a + (v - low()) / (high() - low()) * (b - a); }
-};
-
 struct Scene {
   std::vector<double> at;     // each test's start in seconds
   std::vector<double> ah;     // its capacity
@@ -114,8 +106,8 @@ struct Scene {
   double from = 0;  // the date axis
   double to = 0;
   std::vector<DateTick> dates;
-  Axis capacity;
-  std::optional<Axis> resistance;
+  ChartAxis capacity;
+  std::optional<ChartAxis> resistance;
   bool anyRated = false;
 };
 
@@ -148,10 +140,10 @@ Scene sceneOf(const std::vector<TestRow>& tests) {
   s.to = *highAt + pad;
   s.dates = dateTicks(s.from, s.to);
   const auto [lowAh, highAh] = std::minmax_element(ahValues.begin(), ahValues.end());
-  s.capacity = Axis{axisTicks(*lowAh, *highAh, false, 6)};
+  s.capacity = ChartAxis{axisTicks(*lowAh, *highAh, false, 6)};
   if (!ohms.empty()) {
     const auto [lowR, highR] = std::minmax_element(ohms.begin(), ohms.end());
-    s.resistance = Axis{axisTicks(*lowR, *highR, false, 6)};
+    s.resistance = ChartAxis{axisTicks(*lowR, *highR, false, 6)};
   }
   return s;
 }
@@ -255,7 +247,7 @@ void paintHistory(QPainter& p, const std::string& cell, const std::vector<TestRo
   // Grid, ticks and their labels.
   p.setFont(l.font);
   const QFontMetricsF m(l.font, p.device());
-  p.setPen(QPen(kGrid, px));
+  p.setPen(QPen(kChartGrid, px));
   for (const AxisTick& t : s.capacity.ticks) {
     const double y = s.capacity.map(t.value, plot.bottom(), plot.top());
     p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
@@ -311,7 +303,7 @@ void paintHistory(QPainter& p, const std::string& cell, const std::vector<TestRo
   p.drawPolyline(QPolygonF(QList<QPointF>(g.capacity.begin(), g.capacity.end())));
   drawMarkers(p, g.capacity, capacityColour(), 1, 9 * px, px);
   p.restore();
-  p.setPen(QPen(kFrame, px));
+  p.setPen(QPen(kChartFrame, px));
   p.drawRect(plot);
 
   // The legend, centred below.

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "chart/pulse_map_chart.h"
 #include "drawing_output.h"
 
 namespace kelvora::report {
@@ -15,8 +16,25 @@ QByteArray encode(const std::vector<ChartRun>& runs, PlotFormat format) {
       [&](QPainter& painter) { paintCurveChart(painter, QRectF(0, 0, kPlotWidth, kPlotHeight), runs, kPlotLook); });
 }
 
+// The pulse maps of the files that have one, one colour each as on the curves' chart.
+std::vector<PulseMapRun> pulseMapRunsOf(const std::vector<DrawnFile>& files) {
+  std::vector<PulseMapRun> runs;
+  for (std::size_t i = 0; i < files.size(); ++i)
+    if (!files[i].pulseMap.empty()) runs.push_back({QString::fromStdString(files[i].label), &files[i].pulseMap, i});
+  return runs;
+}
+
 bool draw(const std::vector<DrawnFile>& files, const std::string& path, PlotFormat format, std::string& error) {
-  return writeDrawing(path, encode(chartRunsOf(files), format), error);
+  if (!writeDrawing(path, encode(chartRunsOf(files), format), error)) return false;
+  const std::vector<PulseMapRun> maps = pulseMapRunsOf(files);
+  if (maps.empty()) return true;
+  const std::string mapPath = pulseMapPlotPath(path);
+  const QByteArray bytes = encodeDrawing(
+      QSize(kPlotWidth, kPlotHeight), QStringLiteral("Kelvora pulse map"), format,
+      [&](QPainter& painter) { paintPulseMapChart(painter, QRectF(0, 0, kPlotWidth, kPlotHeight), maps, kPlotLook); });
+  if (writeDrawing(mapPath, bytes, error)) return true;
+  error = "its pulse map " + mapPath + " " + error;
+  return false;
 }
 
 }  // namespace

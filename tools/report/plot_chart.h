@@ -15,7 +15,9 @@ std::vector<ChartRun> chartRunsOf(const std::vector<DrawnFile>& files);
 
 // Draws voltage (solid, left axis) and current (dashed, right axis) of every file
 // against elapsed time, one colour per file, with each file's end voltage and a
-// legend, into a PNG or SVG of kPlotWidth x kPlotHeight. Runs without a display.
+// legend, into a PNG or SVG of kPlotWidth x kPlotHeight; the files with a pulse
+// map also draw it, one colour each, into pulseMapPlotPath(path) of the same
+// size and format. Runs without a display.
 bool writePlot(const std::vector<DrawnFile>& files, const std::string& path, PlotFormat format, std::string& error);
 
 }  // namespace kelvora::report

@@ -45,6 +45,11 @@ constexpr OutputOption kOutputOptions[] = {{"--plot", setPlot}, {"--pdf", setPdf
 
 }  // namespace
 
+std::string pulseMapPlotPath(std::string_view plotPath) {
+  const std::size_t dot = plotPath.rfind('.');
+  return std::string(plotPath.substr(0, dot)) + "_pulse_map" + std::string(plotPath.substr(dot));
+}
+
 std::optional<PlotFormat> plotFormatOf(std::string_view path) {
   if (endsWithNoCase(path, ".png") && path.size() > 4) return PlotFormat::Png;
   if (endsWithNoCase(path, ".svg") && path.size() > 4) return PlotFormat::Svg;
@@ -195,9 +200,11 @@ std::string_view usageText() {
          "\n"
          "  --json          print the summaries as JSON\n"
          "  --plot OUT      draw voltage and current against elapsed time, one colour\n"
-         "                  per file, into OUT (.png or .svg)\n"
+         "                  per file, into OUT (.png or .svg); files with a pulse map\n"
+         "                  (their NAME_steps.csv) also draw it into OUT_pulse_map\n"
          "  --pdf OUT       write a test certificate: with several files a first page\n"
-         "                  comparing the cells by capacity, then one page per file\n"
+         "                  comparing the cells by capacity, then one page per file,\n"
+         "                  and the steps of a file with a NAME_steps.csv beside it\n"
          "  -h, --help      show this text\n"
          "\n"
          "The history (every test the program or an import recorded, per cell):\n"
@@ -208,9 +215,9 @@ std::string_view usageText() {
          "                  kelvora-history.txt, else its kelvora-history.sqlite)\n"
          "  --import FOLDER...\n"
          "                  add every sample file under the folders (subfolders too; *.csv\n"
-         "                  but *_IR.csv) to the history; a file already there (by its\n"
-         "                  SHA-256) is left alone, a file of a row of this bench and path\n"
-         "                  with another content (one that grew) updates it\n"
+         "                  but *_IR.csv and *_steps.csv) to the history; a file already\n"
+         "                  there (by its SHA-256) is left alone, a file of a row of this\n"
+         "                  bench and path with another content (one that grew) updates it\n"
          "  --bench NAME    the bench of imported files (default: the history settings'\n"
          "                  bench, else the PC's name)\n"
          "  --history CELL  every test of the cell, oldest first, and its capacity trend\n"

@@ -50,6 +50,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& args);
 // The plot format of an output name: ".png" or ".svg", in any letter case.
 std::optional<PlotFormat> plotFormatOf(std::string_view path);
 
+// Where --plot OUT draws the pulse maps beside the curves: "curves.png" gives
+// "curves_pulse_map.png". OUT is a name plotFormatOf takes.
+std::string pulseMapPlotPath(std::string_view plotPath);
+
 // The text of --help.
 std::string_view usageText();
 

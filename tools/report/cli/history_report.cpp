@@ -10,6 +10,7 @@
 #include "report/cli/report_json.h"
 #include "report/cli/report_text.h"
 #include "report/cli/report_words.h"
+#include "report/cli/text_table.h"
 #include "results/figure_text.h"
 
 namespace kelvora::report {
@@ -20,30 +21,6 @@ std::string whole(std::int64_t n) { return formatNumber(n, Pattern::Whole); }
 std::string channelText(int channel) { return channel > 0 ? "CH" + whole(channel) : "-"; }
 // A change with its sign: "+0.050", "-0.050", "0.000".
 std::string signedText(const std::string& shown, double value) { return value > 0 ? "+" + shown : shown; }
-
-// A table whose columns line up in a terminal; `right` columns are aligned to their right edge.
-void writeTable(std::ostream& out, const std::vector<std::string>& header, const std::vector<bool>& right,
-                const std::vector<std::vector<std::string>>& rows) {
-  std::vector<std::size_t> widths(header.size(), 0);
-  const auto measure = [&](const std::vector<std::string>& row) {
-    for (std::size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], displayWidth(row[c]));
-  };
-  measure(header);
-  for (const auto& row : rows) measure(row);
-  const auto line = [&](const std::vector<std::string>& row) {
-    std::string text = " ";
-    for (std::size_t c = 0; c < row.size(); ++c) {
-      const std::string pad(widths[c] - displayWidth(row[c]), ' ');
-      const bool last = c + 1 == row.size();
-      text += ' ';
-      text += right[c] ? pad + row[c] : row[c] + (last ? "" : pad);
-      if (!last) text += ' ';
-    }
-    out << text << '\n';
-  };
-  line(header);
-  for (const auto& row : rows) line(row);
-}
 
 // The grade and the end reason as the history holds them ("合格", "終止電圧到達"), by their JSON names.
 std::string gradeJson(const std::string& grade) {
@@ -62,8 +39,6 @@ std::optional<double> ratedShare(const TestRow& t) {
   if (t.ratedAh <= 0 || !complete(t)) return std::nullopt;
   return t.capacityAh / t.ratedAh * 100;
 }
-
-std::string orNull(const std::optional<double>& v) { return v ? formatRoundTrip(*v) : "null"; }
 
 void writeTrendText(std::ostream& out, const CapacityTrend& trend) {
   if (!trend.ahPer30Days) {
@@ -111,7 +86,7 @@ std::string testJson(const TestRow& t, bool withSettings) {
   if (complete(t)) {
     fields.insert(fields.end(), {{"capacity_ah", formatRoundTrip(t.capacityAh)},
                                  {"rated_ah", t.ratedAh > 0 ? formatRoundTrip(t.ratedAh) : "null"},
-                                 {"rated_percent", orNull(ratedShare(t))},
+                                 {"rated_percent", numberOrNull(ratedShare(t))},
                                  {"energy_wh", formatRoundTrip(t.energyWh)},
                                  {"mean_current_a", formatRoundTrip(t.meanAmps)},
                                  {"voltage_start_v", formatNumber(t.startVolts, Pattern::Fixed3)},
@@ -131,34 +106,6 @@ std::string testJson(const TestRow& t, bool withSettings) {
 }
 
 }  // namespace
-
-std::size_t displayWidth(std::string_view s) {
-  std::size_t width = 0;
-  for (std::size_t i = 0; i < s.size();) {
-    const auto byte = static_cast<unsigned char>(s[i]);
-    const std::size_t length = byte < 0x80 ? 1 : byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
-    char32_t cp = length == 1 ? byte : byte & (0x3F >> (length - 1));
-    bool whole = i + length <= s.size();
-    for (std::size_t k = 1; whole && k < length; ++k) {
-      const auto next = static_cast<unsigned char>(s[i + k]);
-      whole = (next & 0xC0) == 0x80;
-      cp = (cp << 6) | (next & 0x3F);
-    }
-    if (!whole) {
-      ++width;
-      ++i;
-      continue;
-    }
-    const bool wide =
-        (cp >= 0x1100 && cp <= 0x115F) || (cp >= 0x2E80 && cp <= 0x303E) || (cp >= 0x3041 && cp <= 0x33FF) ||
-        (cp >= 0x3400 && cp <= 0x4DBF) || (cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0xA000 && cp <= 0xA4CF) ||
-        (cp >= 0xAC00 && cp <= 0xD7A3) || (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFE30 && cp <= 0xFE4F) ||
-        (cp >= 0xFF00 && cp <= 0xFF60) || (cp >= 0xFFE0 && cp <= 0xFFE6) || (cp >= 0x20000 && cp <= 0x3FFFD);
-    width += wide ? 2 : 1;
-    i += length;
-  }
-  return width;
-}
 
 std::string ratedShareText(const TestRow& t) {
   const std::optional<double> share = ratedShare(t);
@@ -202,8 +149,8 @@ void writeCellHistoryJson(std::ostream& out, std::string_view cell, std::string_
       {"last", trend.tests > 0 ? isoTime(trend.last) : "null"},
       {"first_capacity_ah", trend.tests > 0 ? formatRoundTrip(trend.firstAh) : "null"},
       {"last_capacity_ah", trend.tests > 0 ? formatRoundTrip(trend.lastAh) : "null"},
-      {"capacity_ah_per_30_days", orNull(trend.ahPer30Days)},
-      {"first_to_last_percent", orNull(trend.firstToLastPercent)},
+      {"capacity_ah_per_30_days", numberOrNull(trend.ahPer30Days)},
+      {"first_to_last_percent", numberOrNull(trend.firstToLastPercent)},
   };
   if (trend.otherSettings > 0) {
     trendFields.emplace_back("settings", settingsJson(trend.settings));
@@ -244,7 +191,7 @@ std::string cellPastJson(const CellPast& past) {
                   {"bench", jsonString(t.bench)},
                   {"file", jsonString(t.filePath)},
                   {"capacity_ah", formatRoundTrip(t.capacityAh)},
-                  {"rated_percent", orNull(ratedShare(t))}};
+                  {"rated_percent", numberOrNull(ratedShare(t))}};
     // A test of another kind names what it ran with.
     if (!e.sameSettings) fields.emplace_back("other_settings", settingsJson(t.settings));
     return lineObject(fields);

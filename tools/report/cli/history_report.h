@@ -30,7 +30,4 @@ std::string cellPastJson(const CellPast& past);
 // The share of the rated capacity in %, "80.0 %"; "-" without a rated capacity.
 std::string ratedShareText(const TestRow& test);
 
-// The columns a text takes in a terminal: two for a wide character.
-std::size_t displayWidth(std::string_view utf8);
-
 }  // namespace kelvora::report

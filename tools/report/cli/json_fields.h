@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -26,6 +27,9 @@ std::string arrayOf(const Range& elements, ObjectOf objectOf) {
   }
   return text + "]";
 }
+
+// A figure at full precision, or null where there is none.
+std::string numberOrNull(const std::optional<double>& value);
 
 // A local time "YYYY/MM/DD hh:mm:ss" (a sample file's) or "YYYY-MM-DD hh:mm:ss"
 // (the history's) as the JSON string "YYYY-MM-DDThh:mm:ss".

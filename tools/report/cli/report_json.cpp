@@ -9,6 +9,7 @@
 #include "report/cli/history_report.h"
 #include "report/cli/json_fields.h"
 #include "report/cli/report_words.h"
+#include "report/cli/step_table.h"
 
 namespace kelvora::report {
 namespace {
@@ -141,6 +142,13 @@ Fields fieldsOf(const FileReport& report) {
   // Only a test taken up again after the program went away has any.
   if (!s.away.empty()) fields.emplace_back("away", arrayOf(s.away, awayObject));
   addGrading(fields, report.grading, s.capacityAh);
+  // Only a test run by a program has a step file.
+  if (report.steps.read) {
+    fields.emplace_back("steps_file", jsonString(report.steps.path));
+    fields.emplace_back("steps_lines_skipped", whole(report.steps.skippedLines));
+    fields.emplace_back("steps", stepsJson(report.steps.steps));
+    if (!report.pulseMap.empty()) fields.emplace_back("pulseMap", pulseMapJson(report.pulseMap));
+  }
   return fields;
 }
 
@@ -159,6 +167,8 @@ std::string lineObject(const Fields& fields) {
   for (const auto& [name, value] : fields) text += (text.size() > 1 ? ", " : "") + jsonString(name) + ": " + value;
   return text + "}";
 }
+
+std::string numberOrNull(const std::optional<double>& value) { return value ? formatRoundTrip(*value) : "null"; }
 
 std::string isoTime(const std::string& stamp) {
   // "YYYY/MM/DD hh:mm:ss" -> "YYYY-MM-DDThh:mm:ss"

@@ -6,6 +6,7 @@
 #include "core/numbers.h"
 #include "core/time_text.h"
 #include "report/cli/report_words.h"
+#include "report/cli/step_table.h"
 #include "results/figure_text.h"
 
 namespace kelvora::report {
@@ -97,6 +98,7 @@ void writeTextReport(std::ostream& out, const FileReport& report) {
     label = "";
   }
   row(out, "lines", count(s.lines) + " read, " + count(report.skippedLines) + " skipped");
+  writeStepsText(out, report.steps);
 }
 
 }  // namespace kelvora::report

@@ -6,6 +6,7 @@
 #include "report/cli/report_json.h"
 #include "report/cli/report_text.h"
 #include "results/sample_file.h"
+#include "results/steps_file.h"
 
 namespace kelvora::report {
 namespace {
@@ -19,12 +20,21 @@ std::vector<DrawnFile> drawnFiles(std::vector<FileReport>& reports, std::vector<
   for (std::size_t i = 0; i < reports.size(); ++i) {
     FileReport& report = reports[i];
     if (!report.summary) continue;
-    files.push_back(
-        {labels[files.size()], report.path, *report.summary, std::move(report.curve), std::move(report.grading)});
+    files.push_back({labels[files.size()],
+                     report.path,
+                     *report.summary,
+                     std::move(report.curve),
+                     std::move(report.grading),
+                     {},
+                     std::move(report.steps.steps),
+                     std::move(report.pulseMap)});
     if (i < pasts.size()) files.back().past = std::move(pasts[i]);
   }
   return files;
 }
+
+// The rated capacity a pulse map's depth is a share of: the results line's; 0 when none is known.
+double ratedAhOf(const FileReport& report) { return report.grading.result ? report.grading.result->ratedAh : 0; }
 
 // The files that gave no summary, joined by ", ".
 std::string unreadFiles(const std::vector<FileReport>& reports) {
@@ -89,11 +99,13 @@ int runReport(const CommandLine& commandLine, std::ostream& out, std::ostream& e
   }
   for (const std::string& file : options.files) {
     FileReport report = readSampleFile(file, drawing, err);
-    // An IR file given with a folder's *.csv: named on err, read with its sample file.
-    if (report.isResistanceFile) continue;
+    // An IR or step file given with a folder's *.csv: named on err, read with its sample file.
+    if (report.isCompanionFile) continue;
     if (report.summary) {
       report.grading = readCellGrading(file, report.firstStamp, err);
       takeTestFigures(*report.summary, report.grading);
+      report.steps = readStepsFile(file, err);
+      report.pulseMap = pulseMapOf(report.steps.steps, ratedAhOf(report));
     } else {
       status = kExitFailed;
     }

@@ -14,7 +14,9 @@
 #include "report/cli/command_line.h"
 #include "results/cell_grading.h"
 #include "results/curve_envelope.h"
+#include "results/pulse_map.h"
 #include "results/run_summary.h"
+#include "results/steps_file.h"
 
 namespace kelvora::report {
 
@@ -28,6 +30,8 @@ struct DrawnFile {
   CurveEnvelope curve;
   CellGrading grading{};           // internal resistance, end and grade, when the test left them
   std::optional<CellPast> past{};  // the cell's earlier tests, with --with-history
+  std::vector<StepRun> steps{};    // the steps a program ran, from the step file beside it
+  std::vector<PulseMapPoint> pulseMap{};
 };
 
 // Draw the files into path; false and a reason on failure.
