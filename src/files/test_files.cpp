@@ -31,13 +31,20 @@ std::string sampleBaseName(std::string_view fileName) {
 
 bool namesSampleFile(std::string_view fileName) {
   static const std::string resistance = resistanceFileName("");
+  static const std::string steps = stepsFileName("");
   return fileName.size() > kSampleExtension.size() && endsWithNoCase(fileName, kSampleExtension) &&
-         !endsWithNoCase(fileName, resistance);
+         !endsWithNoCase(fileName, resistance) && !endsWithNoCase(fileName, steps);
 }
 
 std::string resistanceFileName(std::string_view baseName) {
   return std::string(baseName).append(kResistanceSuffix).append(kSampleExtension);
 }
+
+std::string stepsFileName(std::string_view baseName) {
+  return std::string(baseName).append(kStepsSuffix).append(kSampleExtension);
+}
+
+std::string programFileName(std::string_view baseName) { return std::string(baseName).append(kProgramSuffix); }
 
 std::string resistancePathOf(std::string_view samplePath) {
   if (endsWithNoCase(samplePath, kSampleExtension)) samplePath.remove_suffix(kSampleExtension.size());

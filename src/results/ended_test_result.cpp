@@ -6,11 +6,15 @@
 
 namespace kelvora {
 
+bool keepsResult(const State& state, Channel channel) {
+  return state.Options[channel].any() || state.StepStages[channel].Active || state.Programs[channel].has_value();
+}
+
 std::optional<TestResult> endedTestResult(const State& state, Channel channel, const LiveRuns& runs, double meterAh,
                                           double meterWh, std::string_view firstLine) {
   const ChannelRun& run = state.Run[channel];
   const TestOptions& options = state.Options[channel];
-  if (!options.any()) return std::nullopt;
+  if (!keepsResult(state, channel)) return std::nullopt;
   const std::optional<std::string> stamp = dataLineStamp(firstLine);
   if (!stamp) return std::nullopt;
   const RunSummary summary = runs.figures(channel).summary();
@@ -19,6 +23,7 @@ std::optional<TestResult> endedTestResult(const State& state, Channel channel, c
   r.channel = channel;
   r.startStamp = *stamp;
   r.end = run.EndCause;
+  r.endDetail = run.EndDetail;
   r.capacityAh = meterAh;
   r.energyWh = meterWh;
   r.ratedAh = options.RatedAh;

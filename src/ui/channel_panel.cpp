@@ -83,6 +83,8 @@ std::string_view endBannerText(EndReason reason) {
     case EndReason::Capacity: return " 容量 到達";
     case EndReason::Energy: return " 電力量 到達";
     case EndReason::Time: return " 時間 到達";
+    case EndReason::Program: return " プログラム 終了";
+    case EndReason::Limit: return " 安全制限 到達";
     case EndReason::Voltage:
     case EndReason::None: break;
   }

@@ -66,7 +66,9 @@ INSTANTIATE_TEST_SUITE_P(Names, FoundSampleFile,
                                            FoundCase{"internal resistance upper case", "cell_ir.CSV", false},
                                            FoundCase{"only the ending", ".csv", false},
                                            FoundCase{"other ending", "cell.txt", false},
-                                           FoundCase{"kept aside", "cell.csv.unreadable", false}),
+                                           FoundCase{"kept aside", "cell.csv.unreadable", false},
+                                           FoundCase{"steps", "cell_steps.csv", false},
+                                           FoundCase{"steps upper case", "cell_STEPS.CSV", false}),
                          test::RowName());
 
 }  // namespace

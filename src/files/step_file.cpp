@@ -1,0 +1,103 @@
+#include "files/step_file.h"
+
+#include <utility>
+
+#include "core/numbers.h"
+#include "core/time_text.h"
+#include "core/utf8_path.h"
+#include "files/test_files.h"
+#include "files/unreadable_copy.h"
+
+namespace kelvora {
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* kindWord(StepKind kind) {
+  switch (kind) {
+    case StepKind::CC: return "cc";
+    case StepKind::CP: return "cp";
+    case StepKind::CR: return "cr";
+    case StepKind::Rest: return "rest";
+    case StepKind::Pulse: return "pulse";
+    case StepKind::Loop: return "loop";
+  }
+  return "";
+}
+
+std::string setpointText(StepKind kind, double value) {
+  switch (kind) {
+    case StepKind::CC:
+    case StepKind::Pulse: return formatNumber(value, Pattern::Fixed3);
+    case StepKind::CP: return formatNumber(value, Pattern::Fixed1);
+    case StepKind::CR: return formatNumber(value, Pattern::Fixed2);
+    case StepKind::Rest:
+    case StepKind::Loop: break;
+  }
+  return {};
+}
+
+std::string volts(double v) { return formatNumber(v, Pattern::Fixed3); }
+
+}  // namespace
+
+std::string stepLine(const StepRecord& r) {
+  std::string line = formatNumber(std::int64_t{r.number}, Pattern::Whole);
+  line += ',' + r.label;
+  line += ',';
+  line += kindWord(r.kind);
+  line += ',' + setpointText(r.kind, r.setpoint);
+  line += ',' + r.start;
+  line += ',' + r.end;
+  line += ',' + durationText(r.seconds);
+  line += ',' + r.endText;
+  line += ',' + formatDecimals(r.ampHours, 5);
+  line += ',' + formatDecimals(r.wattHours, 4);
+  line += ',' + formatDecimals(r.testAmpHours, 5);
+  line += ',' + volts(r.startVolt);
+  line += ',' + volts(r.endVolt);
+  line += ',' + (r.kind == StepKind::Rest ? volts(r.endVolt) : std::string());
+  line += ',' + (r.kind == StepKind::Pulse && r.milliohm ? formatNumber(*r.milliohm, Pattern::Fixed2) : std::string());
+  return line;
+}
+
+StepFile::StepFile(fs::path programFolder, LineAppend append)
+    : folder_(std::move(programFolder)), append_(std::move(append)) {}
+
+fs::path StepFile::path() const { return folder_ / pathFromUtf8(fileName_); }
+
+std::optional<std::string> StepFile::begin(const std::string& sampleBaseName, const TimeRecord& now) {
+  fileName_ = stepsFileName(sampleBaseName);
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(path(), ec)) && !keepAside(path(), "other-test-kept-" + keptNameStamp(now)))
+    return "ファイルを別名にできません";
+  headerOwed_ = true;
+  return append({});
+}
+
+std::optional<std::string> StepFile::resume(const std::string& sampleBaseName) {
+  fileName_ = stepsFileName(sampleBaseName);
+  std::error_code ec;
+  headerOwed_ = !fs::exists(fs::symlink_status(path(), ec));
+  return headerOwed_ ? append({}) : std::nullopt;
+}
+
+std::optional<std::string> StepFile::add(const StepRecord& record) { return append(stepLine(record)); }
+
+// The header first while the file has none (one that could not be written at
+// the start is tried again before each line).
+std::optional<std::string> StepFile::append(std::string_view line) {
+  std::error_code cause;
+  if (headerOwed_) {
+    const std::int16_t header = append_(path(), kStepsHeader, cause);
+    if (header == kLineFailed) return cause.message();
+    headerOwed_ = false;
+    if (header == kLineUnprotected && line.empty()) return cause.message();
+  }
+  if (line.empty()) return std::nullopt;
+  const std::int16_t written = append_(path(), line, cause);
+  if (written != kLineAppended) return cause.message();
+  return std::nullopt;
+}
+
+}  // namespace kelvora

@@ -1,0 +1,261 @@
+// A channel's 試験プログラム at run time: the whole program on virtual time
+// against the emulator's loads, each with a straight-line battery (12.6 V full,
+// 10.0 V empty, 50 mΩ) that is run before every frame its load takes.
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/application.h"
+#include "core/clock_helpers.h"
+#include "core/load_tables.h"
+#include "core/numbers.h"
+#include "core/step_program.h"
+#include "files/run_results.h"
+#include "files/step_file.h"
+#include "files/test_files.h"
+#include "program_folder.h"
+#include "settings_line.h"
+#include "support/case_names.h"
+#include "support/file_bytes.h"
+#include "support/text_lines.h"
+#include "ui/main_window.h"
+#include "virtual_platform.h"
+
+namespace kelvora {
+namespace {
+
+constexpr double kCellOhm = 0.05;
+constexpr int kSettingFrame = 0x90;
+constexpr int kControlFrame = 0x92;
+
+// A frame as the load took it, and the load's state right after.
+struct TakenFrame {
+  int address = 0;
+  int command = 0;
+  bool loadOn = false;
+  int mode = 0;
+  int ccData = 0;  // mA
+  int cpData = 0;  // 0.1 W
+  int crData = 0;  // 0.01 Ω
+  std::int64_t atMs = 0;
+};
+
+StepEnd endOn(StepQuantity q, StepComparison c, double value, StepAction action = StepAction::Next,
+              std::string target = {}) {
+  return StepEnd{q, c, value, action, std::move(target)};
+}
+StepEnd voltageAtMost(double volts) { return endOn(StepQuantity::Voltage, StepComparison::AtMost, volts); }
+StepEnd after(double seconds, StepAction action = StepAction::Next, std::string target = {}) {
+  return endOn(StepQuantity::StepTime, StepComparison::AtLeast, seconds, action, std::move(target));
+}
+
+Step cc(double amps, std::vector<StepEnd> ends, std::string label = {}) {
+  Step s;
+  s.label = std::move(label);
+  s.kind = StepKind::CC;
+  s.value = amps;
+  s.ends = std::move(ends);
+  return s;
+}
+Step rest(std::vector<StepEnd> ends) {
+  Step s;
+  s.kind = StepKind::Rest;
+  s.ends = std::move(ends);
+  return s;
+}
+Step loop(std::string target, double times, std::optional<StepEnd> until = std::nullopt) {
+  Step s;
+  s.kind = StepKind::Loop;
+  s.target = std::move(target);
+  s.value = times;
+  s.until = std::move(until);
+  return s;
+}
+
+StepProgram programOf(std::vector<Step> steps) {
+  StepProgram p;
+  p.name = "test";
+  p.ratedAh = 1;
+  p.steps = std::move(steps);
+  return p;
+}
+
+double number(const std::string& text) {
+  double value = 0;
+  EXPECT_TRUE(parseDecimal(text, value)) << "'" << text << "'";
+  return value;
+}
+
+const std::int64_t kStartUtc = test::VirtualTime::utcMs(2026, 12, 22, 9, 0, 0, 0);
+
+class ProgramRunning : public ::testing::Test {
+ protected:
+  // Communication on for the first `channels`; CH2 follows CH1 when `group`.
+  void launch(int channels, bool group = false, int sampleSec = 1) {
+    std::array<const char*, 4> use{test::kF, test::kF, test::kF, test::kF};
+    for (int ch = 0; ch < channels; ++ch) use[static_cast<std::size_t>(ch)] = test::kT;
+    std::string line = test::settingsLine("1", use, {test::kF, group ? test::kT : test::kF, test::kF, test::kF});
+    line.replace(line.find(",1,250"), 6, "," + formatNumber(std::int64_t{sampleSec}, Pattern::Whole) + ",250");
+    folder.write("dsetSystem.ini", line);
+    platform->prompter.answer(true);  // communication
+    for (int address = 0; address < kChannelCount; ++address) {
+      test::VirtualLoads::Load& load = platform->loads.load(address);
+      load.pcControl = true;
+      load.mode = kModeCC;
+      load.ccData = 2500;
+      load.battery.capacityAh = 1;
+      load.battery.resistanceOhm = kCellOhm;
+    }
+    open();
+  }
+  // The program goes away as a kill leaves it; its loads stay as they are.
+  void kill() {
+    for (int a = 0; a < kChannelCount; ++a) keptLoads[static_cast<std::size_t>(a)] = platform->loads.load(a);
+    nextStartUtc = epochMs(platform->time.utcNow());
+    app.reset();
+    platform.reset();
+  }
+  // A new program on the same folder `afterMs` after the kill, with the same loads.
+  void comeBack(std::int64_t afterMs) {
+    platform = std::make_unique<test::VirtualPlatform>(nextStartUtc + afterMs);
+    for (int a = 0; a < kChannelCount; ++a)
+      static_cast<loadsim::Load&>(platform->loads.load(a)) = keptLoads[static_cast<std::size_t>(a)];
+    batteryRunMs = {};
+    open();
+  }
+  void open() {
+    platform->loadsOnLine = true;
+    auto answer = platform->loads.responder();
+    platform->line.setResponder([this, answer](const test::ScriptedSerialLink::Bytes& frame) {
+      const int address = frame.size() > 2 ? frame[1] : -1;
+      const bool ours = address >= 0 && address < kChannelCount;
+      if (ours) runBattery(address);
+      auto reply = answer(frame);
+      if (ours) {
+        const test::VirtualLoads::Load& l = platform->loads.load(address);
+        frames.push_back(
+            {address, frame[2], l.loadOn, l.mode, l.ccData, l.cpData, l.crData, platform->time.steadyMs()});
+      }
+      return reply;
+    });
+    app = std::make_unique<Application>(*platform, folder.path());
+    // The programs as the program room would read them at start-up.
+    for (Channel ch : kChannels) app->state().Programs[ch] = programs[ch];
+    app->setProgramWrite([this](const std::filesystem::path& path, const StepProgram& program) {
+      written.emplace_back(path, program);
+      return writeRefusal;
+    });
+    ASSERT_TRUE(app->start());
+    platform->time.runFor(1000);
+  }
+  void runBattery(int address) {
+    std::int64_t& last = batteryRunMs[static_cast<std::size_t>(address)];
+    platform->loads.load(address).run(static_cast<double>(platform->time.steadyMs() - last) / 1000.0);
+    last = platform->time.steadyMs();
+  }
+  void startTest(int ch, const std::string& name) {
+    platform->prompter.answer(true);
+    app->window().panel(Channel{ch}).txtFileName->setText(QString::fromStdString(name));
+    app->window().panel(Channel{ch}).cmdStart->click();
+    ASSERT_TRUE(isTrue(run(ch).Testing)) << name;
+  }
+  bool runUntilEnded(int ch, std::int64_t limitMs) {
+    return platform->time.runUntilTrue([&] { return !isTrue(run(ch).Testing); }, limitMs);
+  }
+  ChannelRun& run(int ch) { return app->state().Run[Channel{ch}]; }
+  std::vector<std::string> lines(const std::string& file) { return test::cp932FileLines(folder / file); }
+  // The steps file's lines, each split into its columns, the header left out.
+  std::vector<std::vector<std::string>> stepRows(const std::string& base) {
+    const std::vector<std::string> all = lines(stepsFileName(base));
+    EXPECT_FALSE(all.empty());
+    if (all.empty()) return {};
+    EXPECT_EQ(all[0], kStepsHeader);
+    std::vector<std::vector<std::string>> rows;
+    for (std::size_t i = 1; i < all.size(); ++i) {
+      rows.push_back(test::splitCommas(all[i]));
+      EXPECT_EQ(rows.back().size(), 15u) << all[i];
+      if (rows.back().size() != 15u) rows.back().resize(15);
+    }
+    return rows;
+  }
+  std::optional<TestResult> resultOf(const std::string& base) {
+    for (const TestResult& r : RunResults(folder.path()).read())
+      if (r.file == sampleFileName(base)) return r;
+    return std::nullopt;
+  }
+  std::vector<TakenFrame> framesOf(int address, int command) const {
+    std::vector<TakenFrame> out;
+    for (const TakenFrame& f : frames)
+      if (f.address == address && f.command == command) out.push_back(f);
+    return out;
+  }
+
+  test::ProgramFolder folder;
+  std::unique_ptr<test::VirtualPlatform> platform = std::make_unique<test::VirtualPlatform>(kStartUtc);
+  std::unique_ptr<Application> app;
+  PerChannel<std::optional<StepProgram>> programs;
+  std::vector<std::pair<std::filesystem::path, StepProgram>> written;
+  std::optional<std::string> writeRefusal;
+  std::array<std::int64_t, kChannelCount> batteryRunMs{};
+  std::array<loadsim::Load, kChannelCount> keptLoads;
+  std::int64_t nextStartUtc = 0;
+  std::vector<TakenFrame> frames;
+};
+
+// Three falling currents, each ending on its own voltage: each a settings push
+// the load took, each a line of the steps file as its end found it, and the
+// program's end the test's.
+TEST_F(ProgramRunning, ThreeStagesEndEachOnItsVoltage) {
+  programs[kCh1] = programOf(
+      {cc(2, {voltageAtMost(11.8)}, "s1"), cc(1, {voltageAtMost(11.2)}, "s2"), cc(0.5, {voltageAtMost(10.6)}, "s3")});
+  launch(1);
+  startTest(0, "stages");
+  ASSERT_TRUE(runUntilEnded(0, 2 * 3600 * 1000));
+  EXPECT_EQ(run(0).EndCause, EndReason::Program);
+
+  std::vector<int> pushed;
+  for (const TakenFrame& f : framesOf(0, kSettingFrame)) pushed.push_back(f.ccData);
+  EXPECT_EQ(pushed, (std::vector<int>{2000, 1000, 500}));
+
+  const auto rows = stepRows("stages");
+  ASSERT_EQ(rows.size(), 3u);
+  const char* ends[] = {"voltage <= 11.800 next", "voltage <= 11.200 next", "voltage <= 10.600 next"};
+  const char* setpoints[] = {"2.000", "1.000", "0.500"};
+  const double limits[] = {11.8, 11.2, 10.6};
+  // Straight line: 2.6 V per Ah of open-circuit voltage, less I × 50 mΩ.
+  const double drawnAt[] = {(12.6 - 11.8 - 2 * kCellOhm) / 2.6, (12.6 - 11.2 - 1 * kCellOhm) / 2.6,
+                            (12.6 - 10.6 - 0.5 * kCellOhm) / 2.6};
+  double before = 0;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const auto& r = rows[i];
+    SCOPED_TRACE(i);
+    EXPECT_EQ(r[0], formatNumber(std::int64_t(i + 1), Pattern::Whole));
+    EXPECT_EQ(r[1], "s" + formatNumber(std::int64_t(i + 1), Pattern::Whole));
+    EXPECT_EQ(r[2], "cc");
+    EXPECT_EQ(r[3], setpoints[i]);
+    EXPECT_EQ(r[7], ends[i]);
+    EXPECT_LE(number(r[12]), limits[i]);
+    EXPECT_GT(number(r[12]), limits[i] - 0.01);
+    EXPECT_NEAR(number(r[10]), drawnAt[i], 0.005);
+    EXPECT_NEAR(number(r[8]), drawnAt[i] - before, 0.005);
+    EXPECT_NEAR(number(r[9]), number(r[8]) * (number(r[11]) + number(r[12])) / 2, 0.01);
+    EXPECT_TRUE(r[13].empty() && r[14].empty());
+    if (i > 0) EXPECT_EQ(r[4], rows[i - 1][5]);
+    before = drawnAt[i];
+  }
+  EXPECT_FALSE(test::hasWriteBits(folder / stepsFileName("stages")));
+  const std::optional<TestResult> result = resultOf("stages");
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(result->end, EndReason::Program);
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(written[0].first, folder / programFileName("stages"));
+  EXPECT_EQ(written[0].second, *programs[kCh1]);
+}
+
+}  // namespace
+}  // namespace kelvora
