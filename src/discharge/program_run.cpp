@@ -221,15 +221,20 @@ void ProgramRun::enterStep(Channel ch, std::size_t index, bool resumed) {
   if (stepChanged_ && !resumed) stepChanged_(ch);
 }
 
-// A load the rest switched off goes on again once its new level is taken, so
-// it never draws the step before's level after the rest.
+// A load that is off (a rest, or the test's start, whose load-on push waits
+// behind the settings push) goes on only once the step's level is taken, so it
+// never draws the level it had before.
 void ProgramRun::pushLoad(Channel ch, std::int16_t mode, double setpoint) {
   StepStage& stage = state_.StepStages[ch];
   stage.Rest = false;
   stage.Mode = mode;
   stage.Data = setpoint;
   requestSettingPush(state_, ch);
-  runs_[ch].loadOnOwed = !isTrue(state_.Run[ch].LoadRequest) && isTrue(state_.Status[ch].PCControl);
+  ChannelRun& run = state_.Run[ch];
+  Running& r = runs_[ch];
+  r.loadOnOwed = isTrue(state_.Status[ch].PCControl) && (!isTrue(run.LoadRequest) || isTrue(run.ControlPending));
+  // The settings push's control frame keeps the load off meanwhile.
+  if (r.loadOnOwed) run.LoadRequest = kFalse;
 }
 
 void ProgramRun::pushRest(Channel ch) {

@@ -257,5 +257,142 @@ TEST_F(ProgramRunning, ThreeStagesEndEachOnItsVoltage) {
   EXPECT_EQ(written[0].second, *programs[kCh1]);
 }
 
+// Kinds of the steps file's lines, in order.
+std::vector<std::string> kindsOf(const std::vector<std::vector<std::string>>& rows) {
+  std::vector<std::string> kinds;
+  for (const auto& r : rows) kinds.push_back(r[2]);
+  return kinds;
+}
+
+// A discharge and a rest, back to the discharge twice: three rounds, each rest
+// a control push that switches the load off while the test runs on, the load
+// on again only once the next discharge's setpoint was taken. The rest's line
+// keeps the cell's voltage at its end, above the last under load.
+TEST_F(ProgramRunning, ALoopWithACountRestsWithTheLoadOffAndOnAgain) {
+  programs[kCh1] = programOf({cc(1, {after(60)}, "d"), rest({after(30)}), loop("d", 2)});
+  launch(1);
+  startTest(0, "rounds");
+  ASSERT_TRUE(runUntilEnded(0, 3600 * 1000));
+  EXPECT_EQ(run(0).EndCause, EndReason::Program);
+  const auto rows = stepRows("rounds");
+  EXPECT_EQ(kindsOf(rows), (std::vector<std::string>{"cc", "rest", "cc", "rest", "cc", "rest"}));
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(rows[i][0], formatNumber(std::int64_t(i + 1), Pattern::Whole));
+    EXPECT_EQ(rows[i][7], "time >= " + std::string(i % 2 == 0 ? "60" : "30") + " next");
+    if (i % 2 == 1) {
+      EXPECT_EQ(rows[i][13], rows[i][12]);
+      EXPECT_GT(number(rows[i][12]), number(rows[i - 1][12]) + 0.04);  // the 50 mΩ drop of 1 A is back
+      EXPECT_NEAR(number(rows[i][8]), 0, 1e-4);
+    } else {
+      EXPECT_NEAR(number(rows[i][8]), 60.0 / 3600, 0.001);
+      EXPECT_TRUE(rows[i][13].empty());
+    }
+  }
+  // Off until the first setpoint is taken, off for each rest, on again after
+  // each settings push, off at the end.
+  std::vector<bool> switched;
+  for (const TakenFrame& f : framesOf(0, kControlFrame))
+    if (switched.empty() || switched.back() != f.loadOn) switched.push_back(f.loadOn);
+  EXPECT_EQ(switched, (std::vector<bool>{false, true, false, true, false, true, false}));
+  for (const TakenFrame& f : framesOf(0, kControlFrame)) {
+    if (!f.loadOn) continue;
+    // Never switched on at a setpoint other than the discharge's.
+    EXPECT_EQ(f.ccData, 1000);
+  }
+  // The test ran on through each rest: its sample lines show the load off.
+  int offLines = 0;
+  for (const std::string& line : lines("rounds.csv")) offLines += line.find(",OFF,") != std::string::npos;
+  EXPECT_GE(offLines, 3 * 29);
+}
+
+// Two minutes at 2 A, again until a round ends at 11.5 V or below, then a stop
+// with its reason: the results line names it, as does the steps file's last end.
+TEST_F(ProgramRunning, ALoopUntilItsConditionThenAStopWithItsReason) {
+  programs[kCh1] = programOf(
+      {cc(2, {after(120)}, "d"), loop("d", 0, voltageAtMost(11.5)), cc(0.5, {after(60, StepAction::Stop, "完了")})});
+  launch(1);
+  startTest(0, "until");
+  ASSERT_TRUE(runUntilEnded(0, 3600 * 1000));
+  const auto rows = stepRows("until");
+  ASSERT_GE(rows.size(), 3u);
+  // 12.5 V less 2.6 V per Ah at 2 A: 11.5 V after 0.385 Ah, in the sixth round.
+  EXPECT_EQ(rows.size(), 7u);
+  for (std::size_t i = 0; i + 2 < rows.size(); ++i) EXPECT_GT(number(rows[i][12]), 11.5) << i;
+  EXPECT_LE(number(rows[rows.size() - 2][12]), 11.5);
+  EXPECT_EQ(rows.back()[3], "0.500");
+  EXPECT_EQ(rows.back()[7], "time >= 60 stop 完了");
+  EXPECT_EQ(run(0).EndCause, EndReason::Program);
+  const std::optional<TestResult> result = resultOf("until");
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(result->end, EndReason::Program);
+  EXPECT_EQ(result->endDetail, "完了");
+}
+
+struct LimitCase {
+  const char* name;
+  StepLimits limits;
+  const char* reason;
+  double atAh;  // the test's Ah when the limit ends it, about
+};
+
+class ProgramLimits : public ProgramRunning, public ::testing::WithParamInterface<LimitCase> {};
+
+// Each safety limit ends a test whose steps would run on, with its reason in
+// the results line and as the running step's end.
+TEST_P(ProgramLimits, EndTheTestWithTheirReason) {
+  const LimitCase& c = GetParam();
+  StepProgram p = programOf({cc(2, {voltageAtMost(10.6)})});
+  p.limits = c.limits;
+  programs[kCh1] = p;
+  launch(1);
+  startTest(0, "limit");
+  ASSERT_TRUE(runUntilEnded(0, 3600 * 1000));
+  EXPECT_EQ(run(0).EndCause, EndReason::Limit);
+  EXPECT_EQ(run(0).EndDetail, c.reason);
+  const auto rows = stepRows("limit");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][7], c.reason);
+  EXPECT_NEAR(number(rows[0][10]), c.atAh, 0.003);
+  const std::optional<TestResult> result = resultOf("limit");
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(result->end, EndReason::Limit);
+  EXPECT_EQ(result->endDetail, c.reason);
+  platform->time.runFor(2000);
+  EXPECT_FALSE(platform->loads.load(0).loadOn);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, ProgramLimits,
+    ::testing::Values(LimitCase{"LowestVoltage", StepLimits{12.0, 0, 0}, "最低電圧", (12.5 - 12.0) / 2.6},
+                      LimitCase{"LongestTime", StepLimits{0, 300, 0}, "最長時間", 2.0 * 300 / 3600},
+                      LimitCase{"MostAh", StepLimits{0, 0, 0.1}, "最大容量", 0.1}),
+    test::RowName());
+
+// A minute at 1 A, a 5 A pulse of 5 s after it, then on: the pulse reads the
+// cell's 50 mΩ as the 試験条件 pulse would, in its line of the steps file (a
+// large cell, so that what the pulse draws moves its voltage by nothing).
+TEST_F(ProgramRunning, APulseStepMeasuresTheCellsResistance) {
+  Step pulse;
+  pulse.kind = StepKind::Pulse;
+  pulse.value = 5;
+  pulse.seconds = 5;
+  programs[kCh1] = programOf({cc(1, {after(60)}), pulse, cc(1, {after(30, StepAction::Stop, "done")})});
+  launch(1);
+  platform->loads.load(0).battery.capacityAh = 1000;  // its voltage does not drift during the pulse
+  startTest(0, "pulse");
+  ASSERT_TRUE(runUntilEnded(0, 3600 * 1000));
+  const auto rows = stepRows("pulse");
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[1][2], "pulse");
+  EXPECT_EQ(rows[1][3], "5.000");
+  EXPECT_EQ(rows[1][7], "time >= 5 next");
+  EXPECT_NEAR(number(rows[1][14]), kCellOhm * 1000, 1.0);
+  EXPECT_TRUE(rows[0][14].empty() && rows[2][14].empty());
+  std::vector<int> pushed;
+  for (const TakenFrame& f : framesOf(0, kSettingFrame)) pushed.push_back(f.ccData);
+  EXPECT_EQ(pushed, (std::vector<int>{1000, 5000, 1000}));
+}
+
 }  // namespace
 }  // namespace kelvora
