@@ -136,8 +136,8 @@ void ProgramRun::resume(Channel ch) {
   r.startSec = std::min(place->startSec, elapsed);
   r.began = place->began;
   r.beforeMs = std::int64_t{elapsed - r.startSec} * 1000;
-  r.startAh = meter_.ampHours(ch) - place->ampHours;
-  r.startWh = meter_.wattHours(ch) - place->wattHours;
+  r.startAh = place->startAh;
+  r.startWh = place->startWh;
   r.startVolt = place->startVolt;
   r.startVoltKnown = true;
   state_.StepStages[ch].ChangesSec = {r.startSec};
@@ -232,7 +232,7 @@ void ProgramRun::pushLoad(Channel ch, std::int16_t mode, double setpoint) {
   requestSettingPush(state_, ch);
   ChannelRun& run = state_.Run[ch];
   Running& r = runs_[ch];
-  r.loadOnOwed = isTrue(state_.Status[ch].PCControl) && (!isTrue(run.LoadRequest) || isTrue(run.ControlPending));
+  r.loadOnOwed = switchedFromPc(ch) && (!isTrue(run.LoadRequest) || isTrue(run.ControlPending));
   // The settings push's control frame keeps the load off meanwhile.
   if (r.loadOnOwed) run.LoadRequest = kFalse;
 }
@@ -240,7 +240,13 @@ void ProgramRun::pushLoad(Channel ch, std::int16_t mode, double setpoint) {
 void ProgramRun::pushRest(Channel ch) {
   state_.StepStages[ch].Rest = true;
   runs_[ch].loadOnOwed = false;
-  if (isTrue(state_.Status[ch].PCControl)) requestControlPush(state_, ch, false);
+  if (switchedFromPc(ch)) requestControlPush(state_, ch, false);
+}
+
+// The test switches its load from the PC: its load reports PC control, or (a
+// test just taken up again, its load not read yet) the test asked it on.
+bool ProgramRun::switchedFromPc(Channel ch) const {
+  return isTrue(state_.Status[ch].PCControl) || isTrue(state_.Run[ch].LoadRequest);
 }
 
 bool ProgramRun::settled(Channel ch) const {
@@ -271,8 +277,12 @@ void ProgramRun::onReadingStored(Channel ch) {
   if (!r.seen) {
     r.seen = true;
     r.highest = volts;
-    if (!r.startVoltKnown) r.startVolt = volts;
-    r.startVoltKnown = true;
+    // The journal keeps the step's first reading, for its line after a restart.
+    if (!r.startVoltKnown) {
+      r.startVolt = volts;
+      r.startVoltKnown = true;
+      if (stepChanged_) stepChanged_(ch);
+    }
   }
   r.lastVolt = volts;
   r.highest = std::max(r.highest, volts);
@@ -425,8 +435,8 @@ std::optional<JournalEntry::Place> ProgramRun::placeOf(Channel ch) const {
                              r.loops,
                              r.startSec,
                              r.began,
-                             meter_.ampHours(ch) - r.startAh,
-                             meter_.wattHours(ch) - r.startWh,
+                             r.startAh,
+                             r.startWh,
                              r.startVoltKnown ? r.startVolt : state_.Status[ch].pvVolt};
 }
 

@@ -110,6 +110,7 @@ class ProgramRun {
   void enterStep(Channel ch, std::size_t index, bool resumed);
   void pushLoad(Channel ch, std::int16_t mode, double setpoint);
   void pushRest(Channel ch);
+  bool switchedFromPc(Channel ch) const;
   bool settled(Channel ch) const;
   void judge(Channel ch);
   void judgePulse(Channel ch);

@@ -31,8 +31,8 @@ constexpr std::array<std::string_view, 11> kFirstKeys{"channel", "address",  "fi
 constexpr std::array<std::string_view, 3> kLimitKeys{"maxamp", "maxpower", "control"};
 constexpr std::array<std::string_view, 2> kMeterKeys{"ah", "wh"};
 constexpr std::string_view kWrittenKey = "written";
-constexpr std::array<std::string_view, 8> kPlaceKeys{"step",      "steprun", "loops",  "stepsec",
-                                                     "stepbegan", "stepah",  "stepwh", "stepvolt"};
+constexpr std::array<std::string_view, 8> kPlaceKeys{"step",      "steprun",     "loops",       "stepsec",
+                                                     "stepbegan", "stepstartah", "stepstartwh", "stepvolt"};
 constexpr std::size_t kBeganSize = 19;  // "YYYY/MM/DD hh:mm:ss"
 constexpr std::int32_t kMostSteps = 100000;
 
@@ -88,8 +88,8 @@ std::string entryLine(const JournalEntry& e) {
     line += "\tloops=" + loopsText(p->loops);
     line += "\tstepsec=" + formatNumber(std::int64_t{p->startSec}, Pattern::Whole);
     line += "\tstepbegan=" + p->began;
-    line += "\tstepah=" + formatRoundTrip(p->ampHours);
-    line += "\tstepwh=" + formatRoundTrip(p->wattHours);
+    line += "\tstepstartah=" + formatRoundTrip(p->startAh);
+    line += "\tstepstartwh=" + formatRoundTrip(p->startWh);
     line += "\tstepvolt=" + formatRoundTrip(p->startVolt);
   }
   return line;
@@ -125,8 +125,8 @@ bool parseAddedGroups(const Fields& fields, JournalEntry& e) {
     const auto run = wholeIn(get("steprun"), 1, INT32_MAX);
     const auto loops = parseLoops(get("loops"));
     const auto startSec = wholeIn(get("stepsec"), 0, INT32_MAX);
-    const auto ah = decimalField(get("stepah"));
-    const auto wh = decimalField(get("stepwh"));
+    const auto ah = decimalField(get("stepstartah"));
+    const auto wh = decimalField(get("stepstartwh"));
     const auto volt = decimalField(get("stepvolt"));
     const std::string_view began = get("stepbegan");
     if (!step || !run || !loops || !startSec || !ah || !wh || !volt || began.size() != kBeganSize) return false;

@@ -38,8 +38,8 @@ struct JournalEntry {
     std::vector<std::int32_t> loops;  // each step's loop count so far, in the program's order
     std::int32_t startSec = 0;        // the test clock's elapsed seconds at the step's start
     std::string began;                // the step's start, local "YYYY/MM/DD hh:mm:ss"
-    double ampHours = 0;              // drawn in the step
-    double wattHours = 0;
+    double startAh = 0;               // the test's Ah and Wh at the step's start
+    double startWh = 0;
     double startVolt = 0;  // the step's first reading
     bool operator==(const Place&) const = default;
   };

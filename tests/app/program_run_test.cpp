@@ -394,5 +394,153 @@ TEST_F(ProgramRunning, APulseStepMeasuresTheCellsResistance) {
   EXPECT_EQ(pushed, (std::vector<int>{1000, 5000, 1000}));
 }
 
+// Killed five minutes into a ten-minute step, back a minute later: the step
+// goes on at its own level, its time counting the test clock's (the time away
+// counts nothing), and its line keeps its start and sums its whole charge.
+TEST_F(ProgramRunning, AResumedTestGoesOnInItsStep) {
+  programs[kCh1] = programOf(
+      {cc(1, {after(60)}, "first"), cc(2, {after(600)}, "long"), cc(1, {after(60, StepAction::Stop, "fin")})});
+  launch(1);
+  startTest(0, "resumed");
+  platform->time.runFor(360'000);
+  ASSERT_EQ(app->state().StepStages[kCh1].Number, 2);
+  kill();
+  EXPECT_NE(folder.read("kelvora-journal.txt").find("\tstep=1\tsteprun=2\t"), std::string::npos)
+      << folder.read("kelvora-journal.txt");
+  frames.clear();
+  comeBack(60'000);
+  EXPECT_TRUE(isTrue(run(0).Testing));
+  EXPECT_EQ(app->state().StepStages[kCh1].Number, 2);
+  ASSERT_TRUE(runUntilEnded(0, 3600 * 1000));
+  EXPECT_EQ(run(0).EndDetail, "fin");
+  const auto rows = stepRows("resumed");
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[1][0], "2");
+  EXPECT_EQ(rows[1][1], "long");
+  EXPECT_EQ(rows[1][4], rows[0][5]);
+  EXPECT_NEAR(number(rows[1][8]), 2.0 * 600 / 3600, 0.003);
+  EXPECT_TRUE(rows[1][6] == "0:10:00" || rows[1][6] == "0:10:01") << rows[1][6];
+  EXPECT_EQ(rows[2][0], "3");
+  // Taken up at its own level first, then the next step's.
+  std::vector<int> pushed;
+  for (const TakenFrame& f : framesOf(0, kSettingFrame)) pushed.push_back(f.ccData);
+  EXPECT_EQ(pushed, (std::vector<int>{2000, 1000}));
+}
+
+// Killed in a rest: taken up again the load stays off, the rest ends after its
+// own two minutes of the test clock, and only then the load goes on.
+TEST_F(ProgramRunning, AResumedRestRestsOn) {
+  programs[kCh1] = programOf({cc(1, {after(60)}), rest({after(120)}), cc(1, {after(30, StepAction::Stop, "fin")})});
+  launch(1);
+  startTest(0, "rest");
+  platform->time.runFor(100'000);
+  ASSERT_TRUE(app->state().StepStages[kCh1].Rest);
+  const std::int32_t restFrom = app->state().StepStages[kCh1].ChangesSec.back();
+  kill();
+  frames.clear();
+  comeBack(30'000);
+  ASSERT_TRUE(platform->time.runUntilTrue([&] { return app->state().StepStages[kCh1].Number == 3; }, 200'000));
+  EXPECT_GE(run(0).ElapsedSec, restFrom + 120);
+  EXPECT_LE(run(0).ElapsedSec, restFrom + 122);
+  const std::size_t restEnded = frames.size();
+  for (std::size_t i = 0; i < restEnded; ++i) EXPECT_FALSE(frames[i].loadOn) << i;
+  ASSERT_TRUE(runUntilEnded(0, 3600 * 1000));
+  const auto rows = stepRows("rest");
+  EXPECT_EQ(kindsOf(rows), (std::vector<std::string>{"cc", "rest", "cc"}));
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_TRUE(rows[1][6] == "0:02:00" || rows[1][6] == "0:02:01") << rows[1][6];
+  EXPECT_FALSE(rows[1][13].empty());
+}
+
+Step stepOf(StepKind kind, double value, std::vector<StepEnd> ends) {
+  Step s = cc(value, std::move(ends));
+  s.kind = kind;
+  return s;
+}
+
+// CH2 follows CH1: one 開始 starts both, each with its own program. CH1 runs
+// CC; CH2 a constant power its load takes in 0.1 W, then a resistance in
+// 0.01 Ω, each a settings frame its read-back verified.
+TEST_F(ProgramRunning, AGroupStartsTogetherEachWithItsOwnProgram) {
+  programs[kCh1] = programOf({cc(1, {after(120, StepAction::Stop, "one")})});
+  programs[Channel{1}] = programOf(
+      {stepOf(StepKind::CP, 12.5, {after(60)}), stepOf(StepKind::CR, 25, {after(60, StepAction::Stop, "two")})});
+  launch(2, true);
+  platform->prompter.answer(true);
+  app->window().panel(Channel{1}).txtFileName->setText("second");
+  startTest(0, "first");
+  ASSERT_TRUE(isTrue(run(1).Testing));
+  ASSERT_TRUE(
+      platform->time.runUntilTrue([&] { return !isTrue(run(0).Testing) && !isTrue(run(1).Testing); }, 3600 * 1000));
+  EXPECT_EQ(run(0).EndDetail, "one");
+  EXPECT_EQ(run(1).EndDetail, "two");
+  const std::vector<TakenFrame> second = framesOf(1, kSettingFrame);
+  ASSERT_EQ(second.size(), 2u);
+  EXPECT_EQ(second[0].mode, kModeCP);
+  EXPECT_EQ(second[0].cpData, 125);
+  EXPECT_EQ(second[1].mode, kModeCR);
+  EXPECT_EQ(second[1].crData, 2500);
+  EXPECT_EQ(framesOf(0, kSettingFrame).at(0).ccData, 1000);
+  const auto rows = stepRows("second");
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0][2], "cp");
+  EXPECT_EQ(rows[0][3], "12.5");
+  EXPECT_EQ(rows[1][2], "cr");
+  EXPECT_EQ(rows[1][3], "25.00");
+  // 25 Ω across some 12.4 V: half an ampere.
+  EXPECT_NEAR(number(rows[1][8]), 12.4 / 25 * 60 / 3600, 0.0005);
+  EXPECT_EQ(stepRows("first").size(), 1u);
+}
+
+// A test with 試験条件 and no program: no steps file, no program file, a
+// journal of the second version and a results line without a reason, its load
+// pushed nothing but the channel's own setting.
+TEST_F(ProgramRunning, WithoutAProgramATestRunsAsBefore) {
+  launch(1);
+  app->state().Options[kCh1].EndTimeSec = 120;
+  startTest(0, "plain");
+  platform->time.runFor(30'000);
+  EXPECT_TRUE(folder.read("kelvora-journal.txt").starts_with("Kelvora run journal 2\n"));
+  ASSERT_TRUE(runUntilEnded(0, 3600 * 1000));
+  EXPECT_EQ(run(0).EndCause, EndReason::Time);
+  EXPECT_FALSE(std::filesystem::exists(folder / stepsFileName("plain")));
+  EXPECT_TRUE(written.empty());
+  EXPECT_TRUE(framesOf(0, kSettingFrame).empty());
+  const std::string results = folder.read(kRunResultsName);
+  EXPECT_NE(results.find("\tend=time\t"), std::string::npos) << results;
+  EXPECT_EQ(results.find("reason="), std::string::npos) << results;
+  EXPECT_FALSE(app->state().StepStages[kCh1].Active);
+}
+
+// Lines a minute apart, and one whenever the voltage moved 50 mV since the
+// last: at 2 A the cell falls that far in some 35 s, and a rest's recovery
+// of the 100 mV drop is a line at once.
+TEST_F(ProgramRunning, ALineWheneverTheVoltageMovedItsDelta) {
+  StepProgram p = programOf({cc(2, {after(600)}), rest({after(120, StepAction::Stop, "fin")})});
+  p.sampleDeltaVolt = 0.05;
+  programs[kCh1] = p;
+  launch(1, false, 60);
+  startTest(0, "delta");
+  ASSERT_TRUE(runUntilEnded(0, 3600 * 1000));
+  const std::vector<std::string> all = lines("delta.csv");
+  ASSERT_GT(all.size(), 3u);
+  int moved = 0;
+  for (std::size_t i = 2; i + 1 < all.size(); ++i) {
+    const auto before = test::splitCommas(all[i - 1]);
+    const auto line = test::splitCommas(all[i]);
+    const bool onPeriod = line[1].ends_with(":00");
+    const bool onMove = std::abs(number(line[3]) - number(before[3])) >= 0.05;
+    EXPECT_TRUE(onPeriod || onMove) << all[i - 1] << "\n" << all[i];
+    // Under load no line lies further from the one before than the delta and a reading's fall.
+    if (line[10] == "ON" && before[10] == "ON") EXPECT_LT(std::abs(number(line[3]) - number(before[3])), 0.052);
+    moved += onMove && !onPeriod;
+  }
+  // 2.6 V per Ah: 0.87 V over the ten minutes, more than one line of its own a minute.
+  EXPECT_GE(moved, 10);
+  bool restLine = false;
+  for (const std::string& line : all) restLine = restLine || line.find(",OFF,") != std::string::npos;
+  EXPECT_TRUE(restLine);
+}
+
 }  // namespace
 }  // namespace kelvora

@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedCase{"MeterNoNumber", "\twh=", "\twh=x", kCh3Only, kCh1Only},
                       DamagedCase{"LimitMissing", "\tmaxpower=0.3", "", kCh3Only, kCh1Only},
                       DamagedCase{"OptionMissing", "\tpulsemin=0", "", kCh3Only, kCh1Only},
-                      DamagedCase{"PlaceInPart", "\tstepwh=6.25", "", kCh3Only, kCh1Only},
+                      DamagedCase{"PlaceInPart", "\tstepstartwh=6.25", "", kCh3Only, kCh1Only},
                       DamagedCase{"LoopCountNoNumber", "loops=0,0,1,0", "loops=0,,1,0", kCh3Only, kCh1Only},
                       DamagedCase{"StepRunZero", "steprun=4", "steprun=0", kCh3Only, kCh1Only},
                       DamagedCase{"StepStartCut", "stepbegan=2026/12/24 17:00:05", "stepbegan=2026/12/24", kCh3Only,
