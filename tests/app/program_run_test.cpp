@@ -91,6 +91,18 @@ double number(const std::string& text) {
   return value;
 }
 
+// "h:mm:ss" in seconds.
+double durationSeconds(const std::string& text) {
+  double seconds = 0;
+  std::size_t from = 0;
+  while (from <= text.size()) {
+    const std::size_t colon = std::min(text.find(':', from), text.size());
+    seconds = seconds * 60 + number(text.substr(from, colon - from));
+    from = colon + 1;
+  }
+  return seconds;
+}
+
 const std::int64_t kStartUtc = test::VirtualTime::utcMs(2026, 12, 22, 9, 0, 0, 0);
 
 class ProgramRunning : public ::testing::Test {
@@ -419,7 +431,7 @@ TEST_F(ProgramRunning, AResumedTestGoesOnInItsStep) {
   EXPECT_EQ(rows[1][1], "long");
   EXPECT_EQ(rows[1][4], rows[0][5]);
   EXPECT_NEAR(number(rows[1][8]), 2.0 * 600 / 3600, 0.003);
-  EXPECT_TRUE(rows[1][6] == "0:10:00" || rows[1][6] == "0:10:01") << rows[1][6];
+  EXPECT_NEAR(durationSeconds(rows[1][6]), 600, 1);
   EXPECT_EQ(rows[2][0], "3");
   // Taken up at its own level first, then the next step's.
   std::vector<int> pushed;
@@ -448,7 +460,7 @@ TEST_F(ProgramRunning, AResumedRestRestsOn) {
   const auto rows = stepRows("rest");
   EXPECT_EQ(kindsOf(rows), (std::vector<std::string>{"cc", "rest", "cc"}));
   ASSERT_EQ(rows.size(), 3u);
-  EXPECT_TRUE(rows[1][6] == "0:02:00" || rows[1][6] == "0:02:01") << rows[1][6];
+  EXPECT_NEAR(durationSeconds(rows[1][6]), 120, 1);
   EXPECT_FALSE(rows[1][13].empty());
 }
 
@@ -540,6 +552,70 @@ TEST_F(ProgramRunning, ALineWheneverTheVoltageMovedItsDelta) {
   bool restLine = false;
   for (const std::string& line : all) restLine = restLine || line.find(",OFF,") != std::string::npos;
   EXPECT_TRUE(restLine);
+}
+
+struct EndCase {
+  const char* name;
+  StepEnd end;
+  const char* text;  // as the steps file names it
+  double atSec;      // the step's time when it is met, about
+};
+
+class ProgramEnds : public ProgramRunning, public ::testing::WithParamInterface<EndCase> {};
+
+// Each quantity a step's end looks at, alone on a 2 A step of a cell that
+// falls 2.6 V per Ah (1.44 mV/s): the step ends when it is met, and its line
+// names it.
+TEST_P(ProgramEnds, EndTheStepWhenMet) {
+  const EndCase& c = GetParam();
+  programs[kCh1] = programOf({cc(1, {after(30)}), cc(2, {c.end}), cc(1, {after(10, StepAction::Stop, "fin")})});
+  launch(1);
+  startTest(0, "end");
+  ASSERT_TRUE(runUntilEnded(0, 3600 * 1000));
+  const auto rows = stepRows("end");
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[1][7], c.text);
+  EXPECT_NEAR(durationSeconds(rows[1][6]), c.atSec, 2.0) << rows[1][6];
+  EXPECT_EQ(rows[2][0], "3");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Quantities, ProgramEnds,
+    ::testing::Values(
+        EndCase{"Drop", endOn(StepQuantity::VoltageDrop, StepComparison::AtLeast, 0.1), "drop >= 0.100 next",
+                0.1 / (2.6 * 2 / 3600)},
+        EndCase{"Slope", endOn(StepQuantity::VoltageSlope, StepComparison::AtMost, -0.001), "slope <= -0.001 next", 30},
+        EndCase{"StepAh", endOn(StepQuantity::StepAh, StepComparison::AtLeast, 0.05), "ah >= 0.05 next", 90},
+        EndCase{"StepWh", endOn(StepQuantity::StepWh, StepComparison::AtLeast, 0.5), "wh >= 0.5 next",
+                0.5 / (2 * 12.4) * 3600},
+        EndCase{"TestAh", endOn(StepQuantity::TestAh, StepComparison::AtLeast, 0.1), "testah >= 0.1 next",
+                (0.1 - 30.0 / 3600) / 2 * 3600},
+        EndCase{"TestWh", endOn(StepQuantity::TestWh, StepComparison::AtLeast, 1), "testwh >= 1 next",
+                (1 - 12.5 * 30 / 3600) / (2 * 12.4) * 3600}),
+    test::RowName());
+
+// Killed in the middle of a pulse, the load left at I2: taken up again the
+// pulse is given up and redone from the level before it, and measures the cell.
+TEST_F(ProgramRunning, AResumedPulseIsRedoneFromTheLevelBeforeIt) {
+  Step pulse = stepOf(StepKind::Pulse, 5, {});
+  pulse.seconds = 20;
+  programs[kCh1] = programOf({cc(1, {after(60)}), pulse, cc(1, {after(30, StepAction::Stop, "fin")})});
+  launch(1);
+  platform->loads.load(0).battery.capacityAh = 1000;
+  startTest(0, "pulse");
+  ASSERT_TRUE(platform->time.runUntilTrue([&] { return platform->loads.load(0).ccData == 5000; }, 120'000));
+  platform->time.runFor(10'000);
+  kill();
+  frames.clear();
+  comeBack(5'000);
+  ASSERT_TRUE(runUntilEnded(0, 3600 * 1000));
+  std::vector<int> pushed;
+  for (const TakenFrame& f : framesOf(0, kSettingFrame)) pushed.push_back(f.ccData);
+  EXPECT_EQ(pushed, (std::vector<int>{1000, 5000, 1000}));
+  const auto rows = stepRows("pulse");
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[1][0], "2");
+  EXPECT_NEAR(number(rows[1][14]), kCellOhm * 1000, 1.0);
 }
 
 }  // namespace
