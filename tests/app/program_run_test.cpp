@@ -1,8 +1,10 @@
 // A channel's 試験プログラム at run time: the whole program on virtual time
 // against the emulator's loads, each with a straight-line battery (12.6 V full,
 // 10.0 V empty, 50 mΩ) that is run before every frame its load takes.
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -23,6 +25,7 @@
 #include "support/case_names.h"
 #include "support/file_bytes.h"
 #include "support/text_lines.h"
+#include "ui/graph_window.h"
 #include "ui/main_window.h"
 #include "virtual_platform.h"
 
@@ -200,6 +203,11 @@ class ProgramRunning : public ::testing::Test {
       if (r.file == sampleFileName(base)) return r;
     return std::nullopt;
   }
+  // The graph window's 状態 cell of the channel as it shows now.
+  std::string stateCell(Channel ch) {
+    app->graph().refresh();
+    return app->graph().table().item(ch.index(), 0)->text().toStdString();
+  }
   std::vector<TakenFrame> framesOf(int address, int command) const {
     std::vector<TakenFrame> out;
     for (const TakenFrame& f : frames)
@@ -227,6 +235,12 @@ TEST_F(ProgramRunning, ThreeStagesEndEachOnItsVoltage) {
       {cc(2, {voltageAtMost(11.8)}, "s1"), cc(1, {voltageAtMost(11.2)}, "s2"), cc(0.5, {voltageAtMost(10.6)}, "s3")});
   launch(1);
   startTest(0, "stages");
+  // The panel and the graph window name the step while it runs.
+  ASSERT_TRUE(platform->time.runUntilTrue([&] { return app->state().StepStages[kCh1].Number == 2; }, 3600 * 1000));
+  platform->time.runFor(200);
+  EXPECT_TRUE(app->window().panel(kCh1).lblStep->isVisible());
+  EXPECT_EQ(app->window().panel(kCh1).lblStep->text().toStdString(), "2/3 s2");
+  EXPECT_EQ(stateCell(kCh1), "試験中 2/3 s2");
   ASSERT_TRUE(runUntilEnded(0, 2 * 3600 * 1000));
   EXPECT_EQ(run(0).EndCause, EndReason::Program);
 
@@ -512,6 +526,8 @@ TEST_F(ProgramRunning, WithoutAProgramATestRunsAsBefore) {
   app->state().Options[kCh1].EndTimeSec = 120;
   startTest(0, "plain");
   platform->time.runFor(30'000);
+  EXPECT_FALSE(app->window().panel(kCh1).lblStep->isVisible());
+  EXPECT_EQ(stateCell(kCh1), "試験中");
   EXPECT_TRUE(folder.read("kelvora-journal.txt").starts_with("Kelvora run journal 2\n"));
   ASSERT_TRUE(runUntilEnded(0, 3600 * 1000));
   EXPECT_EQ(run(0).EndCause, EndReason::Time);
@@ -522,6 +538,7 @@ TEST_F(ProgramRunning, WithoutAProgramATestRunsAsBefore) {
   EXPECT_NE(results.find("\tend=time\t"), std::string::npos) << results;
   EXPECT_EQ(results.find("reason="), std::string::npos) << results;
   EXPECT_FALSE(app->state().StepStages[kCh1].Active);
+  EXPECT_FALSE(app->window().panel(kCh1).lblStep->isVisible());
 }
 
 // Lines a minute apart, and one whenever the voltage moved 50 mV since the
