@@ -212,19 +212,20 @@ void ProgramRun::enterStep(Channel ch, std::size_t index, bool resumed) {
         before->kind == StepKind::Pulse) {
       pushRest(ch);
     } else {
-      pushLoad(ch, modeOf(before->kind), setpointOf(r.program, *before));
+      pushLoad(ch, modeOf(before->kind), setpointOf(r.program, *before), true);
     }
   } else {
     r.pulse = PulseCourse::Switching;
-    pushLoad(ch, modeOf(step.kind), r.setpoint);
+    pushLoad(ch, modeOf(step.kind), r.setpoint, resumed);
   }
   if (stepChanged_ && !resumed) stepChanged_(ch);
 }
 
 // A load that is off (a rest, or the test's start, whose load-on push waits
 // behind the settings push) goes on only once the step's level is taken, so it
-// never draws the level it had before.
-void ProgramRun::pushLoad(Channel ch, std::int16_t mode, double setpoint) {
+// never draws the level it had before. A test taken up again in a step finds
+// its load as the program left it, at the step's level: it stays on.
+void ProgramRun::pushLoad(Channel ch, std::int16_t mode, double setpoint, bool resumed) {
   StepStage& stage = state_.StepStages[ch];
   stage.Rest = false;
   stage.Mode = mode;
@@ -232,7 +233,7 @@ void ProgramRun::pushLoad(Channel ch, std::int16_t mode, double setpoint) {
   requestSettingPush(state_, ch);
   ChannelRun& run = state_.Run[ch];
   Running& r = runs_[ch];
-  r.loadOnOwed = switchedFromPc(ch) && (!isTrue(run.LoadRequest) || isTrue(run.ControlPending));
+  r.loadOnOwed = switchedFromPc(ch) && (!isTrue(run.LoadRequest) || (isTrue(run.ControlPending) && !resumed));
   // The settings push's control frame keeps the load off meanwhile.
   if (r.loadOnOwed) run.LoadRequest = kFalse;
 }
@@ -272,7 +273,7 @@ void ProgramRun::onReadingStored(Channel ch) {
     r.amps1 = isTrue(status.LoadOn) ? status.pvAmp : 0;
     r.volts1 = volts;
     r.pulse = PulseCourse::Switching;
-    return pushLoad(ch, kModeCC, r.setpoint);
+    return pushLoad(ch, kModeCC, r.setpoint, false);
   }
   if (!r.seen) {
     r.seen = true;

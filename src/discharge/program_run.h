@@ -108,7 +108,7 @@ class ProgramRun {
   // Steps on from `index`, through the loop steps there, to the next step that runs.
   void advance(Channel ch, std::size_t index);
   void enterStep(Channel ch, std::size_t index, bool resumed);
-  void pushLoad(Channel ch, std::int16_t mode, double setpoint);
+  void pushLoad(Channel ch, std::int16_t mode, double setpoint, bool resumed);
   void pushRest(Channel ch);
   bool switchedFromPc(Channel ch) const;
   bool settled(Channel ch) const;

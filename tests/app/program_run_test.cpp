@@ -438,6 +438,10 @@ TEST_F(ProgramRunning, AResumedTestGoesOnInItsStep) {
   EXPECT_TRUE(isTrue(run(0).Testing));
   EXPECT_EQ(app->state().StepStages[kCh1].Number, 2);
   ASSERT_TRUE(runUntilEnded(0, 3600 * 1000));
+  // The load drew on throughout: off only at the test's end.
+  const std::vector<TakenFrame> controls = framesOf(0, kControlFrame);
+  ASSERT_FALSE(controls.empty());
+  for (std::size_t i = 0; i + 1 < controls.size(); ++i) EXPECT_TRUE(controls[i].loadOn) << i;
   EXPECT_EQ(run(0).EndDetail, "fin");
   const auto rows = stepRows("resumed");
   ASSERT_EQ(rows.size(), 3u);
