@@ -7,7 +7,8 @@
 namespace kelvora {
 
 bool keepsResult(const State& state, Channel channel) {
-  return state.Options[channel].any() || state.StepStages[channel].Active || state.Programs[channel].has_value();
+  const std::optional<StepProgram>& program = state.Programs[channel];
+  return state.Options[channel].any() || state.StepStages[channel].Active || (program && !program->steps.empty());
 }
 
 std::optional<TestResult> endedTestResult(const State& state, Channel channel, const LiveRuns& runs, double meterAh,

@@ -9,7 +9,8 @@
 namespace kelvora {
 
 // Whether a channel's test leaves a results line: it has 試験条件, or it runs
-// a 試験プログラム (or will, taken up again), whose end the line names.
+// a 試験プログラム (or will, taken up again: the channel's program as read at
+// start-up), whose end the line names.
 bool keepsResult(const State& state, Channel channel);
 
 // What the results file keeps of a channel's ended test with 試験条件: its Ah
