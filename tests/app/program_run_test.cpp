@@ -520,6 +520,15 @@ TEST_F(ProgramRunning, AGroupStartsTogetherEachWithItsOwnProgram) {
   // 25 Ω across some 12.4 V: half an ampere.
   EXPECT_NEAR(number(rows[1][8]), 12.4 / 25 * 60 / 3600, 0.0005);
   EXPECT_EQ(stepRows("first").size(), 1u);
+  // The sample lines show each step's mode and setpoint as the load reports them.
+  std::vector<std::string> shown;
+  for (const std::string& line : lines("second.csv")) {
+    const auto columns = test::splitCommas(line);
+    if (columns.size() < 7 || columns[10] != "ON") continue;
+    const std::string setting = columns[5] + " " + columns[6];
+    if (shown.empty() || shown.back() != setting) shown.push_back(setting);
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"CP 12.5", "CR 25.00"}));
 }
 
 // A test with 試験条件 and no program: no steps file, no program file, a
