@@ -39,18 +39,31 @@ std::string setpointText(StepKind kind, double value) {
 
 std::string volts(double v) { return formatNumber(v, Pattern::Fixed3); }
 
+// A text of the operator's as one column: a comma would split it, a line end the line.
+std::string columnText(std::string_view text) {
+  std::string column;
+  for (char c : text) {
+    if (c == ',') {
+      column += "，";
+    } else {
+      column += c == '\r' || c == '\n' ? ' ' : c;
+    }
+  }
+  return column;
+}
+
 }  // namespace
 
 std::string stepLine(const StepRecord& r) {
   std::string line = formatNumber(std::int64_t{r.number}, Pattern::Whole);
-  line += ',' + r.label;
+  line += ',' + columnText(r.label);
   line += ',';
   line += kindWord(r.kind);
   line += ',' + setpointText(r.kind, r.setpoint);
   line += ',' + r.start;
   line += ',' + r.end;
   line += ',' + durationText(r.seconds);
-  line += ',' + r.endText;
+  line += ',' + columnText(r.endText);
   line += ',' + formatDecimals(r.ampHours, 5);
   line += ',' + formatDecimals(r.wattHours, 4);
   line += ',' + formatDecimals(r.testAmpHours, 5);

@@ -68,6 +68,14 @@ TEST(StepLineOf, APulseThatMeasuredNothingLeavesItsResistanceEmpty) {
   EXPECT_TRUE(stepLine(r).ends_with("11.799,,")) << stepLine(r);
 }
 
+// A stop's reason is the operator's text: a comma or a line end in it splits nothing.
+TEST(StepLineOf, AReasonsCommaOrLineEndSplitsNothing) {
+  StepRecord r = record(StepKind::CC, 1);
+  r.endText = "voltage <= 11.800 stop 満充電,済\r\n";
+  EXPECT_EQ(splitCommas(stepLine(r)).size(), 15u);
+  EXPECT_NE(stepLine(r).find(",voltage <= 11.800 stop 満充電，済  ,"), std::string::npos) << stepLine(r);
+}
+
 class StepFileWriting : public ::testing::Test {
  protected:
   fs::path folder = freshTestFolder("steps");
