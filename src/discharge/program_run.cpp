@@ -140,7 +140,12 @@ void ProgramRun::resume(Channel ch) {
   r.startWh = place->startWh;
   r.startVolt = place->startVolt;
   r.startVoltKnown = true;
-  state_.StepStages[ch].ChangesSec = {r.startSec};
+  // The earlier step changes, from the steps file's durations (to the second).
+  std::vector<std::int32_t>& changes = state_.StepStages[ch].ChangesSec;
+  changes = {0};
+  for (std::int64_t seconds : files_[ch].durations())
+    changes.push_back(changes.back() + static_cast<std::int32_t>(std::min<std::int64_t>(seconds, INT32_MAX / 2)));
+  changes.back() = r.startSec;
 }
 
 void ProgramRun::stop(Channel ch) {

@@ -1,10 +1,13 @@
 #include "files/step_file.h"
 
+#include <algorithm>
+#include <fstream>
 #include <utility>
 
 #include "core/numbers.h"
 #include "core/time_text.h"
 #include "core/utf8_path.h"
+#include "files/tabbed_fields.h"
 #include "files/test_files.h"
 #include "files/unreadable_copy.h"
 
@@ -38,6 +41,9 @@ std::string setpointText(StepKind kind, double value) {
 }
 
 std::string volts(double v) { return formatNumber(v, Pattern::Fixed3); }
+
+// ステップ時間, the seventh column.
+constexpr int kDurationColumn = 6;
 
 // A text of the operator's as one column: a comma would split it, a line end the line.
 std::string columnText(std::string_view text) {
@@ -93,6 +99,29 @@ std::optional<std::string> StepFile::resume(const std::string& sampleBaseName) {
   std::error_code ec;
   headerOwed_ = !fs::exists(fs::symlink_status(path(), ec));
   return headerOwed_ ? append({}) : std::nullopt;
+}
+
+std::vector<std::int64_t> StepFile::durations() const {
+  std::vector<std::int64_t> seconds;
+  std::ifstream in(path(), std::ios::binary);
+  std::string line;
+  // A CP932 text's second bytes are never a comma: the columns split on the bytes.
+  for (bool header = true; std::getline(in, line); header = false) {
+    if (header) continue;
+    std::string_view rest = line;
+    for (int column = 0; column < kDurationColumn && !rest.empty(); ++column)
+      rest.remove_prefix(std::min(rest.find(','), rest.size() - 1) + 1);
+    const std::string_view text = rest.substr(0, rest.find(','));
+    const std::size_t first = text.find(':');
+    const std::size_t second = text.rfind(':');
+    if (first == std::string_view::npos || second != first + 3) break;
+    const auto hours = wholeIn(text.substr(0, first), 0, INT32_MAX);
+    const auto minutes = wholeIn(text.substr(first + 1, 2), 0, 59);
+    const auto secs = wholeIn(text.substr(second + 1), 0, 59);
+    if (!hours || !minutes || !secs || text.size() != second + 3) break;
+    seconds.push_back(*hours * 3600 + *minutes * 60 + *secs);
+  }
+  return seconds;
 }
 
 std::optional<std::string> StepFile::add(const StepRecord& record) { return append(stepLine(record)); }

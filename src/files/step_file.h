@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "core/clock.h"
 #include "core/step_program.h"
@@ -54,6 +55,10 @@ class StepFile {
   std::optional<std::string> begin(const std::string& sampleBaseName, const TimeRecord& now);
   std::optional<std::string> resume(const std::string& sampleBaseName);
   std::optional<std::string> add(const StepRecord& record);
+  // The ステップ時間 of each step the file holds, in seconds, first to last: a
+  // test taken up again marks its earlier step changes from them. A line
+  // without a readable one ends the list.
+  std::vector<std::int64_t> durations() const;
 
   std::filesystem::path path() const;
 

@@ -465,10 +465,15 @@ TEST_F(ProgramRunning, AResumedRestRestsOn) {
   startTest(0, "rest");
   platform->time.runFor(100'000);
   ASSERT_TRUE(app->state().StepStages[kCh1].Rest);
-  const std::int32_t restFrom = app->state().StepStages[kCh1].ChangesSec.back();
+  const std::vector<std::int32_t> changes = app->state().StepStages[kCh1].ChangesSec;
+  const std::int32_t restFrom = changes.back();
   kill();
   frames.clear();
   comeBack(30'000);
+  // The graph marks the step changes before the restart again.
+  EXPECT_EQ(app->state().StepStages[kCh1].ChangesSec.size(), changes.size());
+  for (std::size_t i = 0; i < std::min(changes.size(), app->state().StepStages[kCh1].ChangesSec.size()); ++i)
+    EXPECT_NEAR(app->state().StepStages[kCh1].ChangesSec[i], changes[i], 1) << i;
   ASSERT_TRUE(platform->time.runUntilTrue([&] { return app->state().StepStages[kCh1].Number == 3; }, 200'000));
   EXPECT_GE(run(0).ElapsedSec, restFrom + 120);
   EXPECT_LE(run(0).ElapsedSec, restFrom + 122);

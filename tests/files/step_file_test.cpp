@@ -113,11 +113,27 @@ TEST_F(StepFileWriting, AnOldFileIsKeptAsideAndAResumedTestGoesOnInItsOwn) {
   EXPECT_FALSE(again.resume("cell_001"));
   EXPECT_FALSE(again.add(record(StepKind::CC, 2)));
   EXPECT_EQ(cp932FileLines(path()).size(), 3u);
+  EXPECT_EQ(again.durations(), (std::vector<std::int64_t>{5405, 5405}));
   fs::permissions(path(), fs::perms::owner_write, fs::perm_options::add);
   fs::remove(path());
   StepFile fresh{folder};
   EXPECT_FALSE(fresh.resume("cell_001"));
   EXPECT_EQ(cp932FileLines(path()), std::vector<std::string>{kStepsHeader});
+}
+
+// The steps' durations read back up to the first line without one (a line the
+// program's going away cut short).
+TEST_F(StepFileWriting, DurationsReadBackToTheFirstLineWithoutOne) {
+  EXPECT_FALSE(file.begin("cell_001", now));
+  StepRecord r = record(StepKind::CC, 1);
+  r.seconds = 3;
+  EXPECT_FALSE(file.add(r));
+  r.seconds = 360'000 + 59;
+  EXPECT_FALSE(file.add(r));
+  fs::permissions(path(), fs::perms::owner_write, fs::perm_options::add);
+  writeBytes(path(), fileBytes(path()) + "3,x,cc,1.000,2026/12/24 16:00:05,2026/12/24 16:00:05,0:0");
+  EXPECT_EQ(file.durations(), (std::vector<std::int64_t>{3, 360'059}));
+  EXPECT_TRUE(StepFile(folder).durations().empty());
 }
 
 // A failed write says why; the header it could not write comes before the next line.
