@@ -3,7 +3,6 @@
 // 10.0 V empty, 50 mΩ) that is run before every frame its load takes.
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
@@ -13,7 +12,7 @@
 #include <vector>
 
 #include "app/application.h"
-#include "core/clock_helpers.h"
+#include "battery_bench.h"
 #include "core/load_tables.h"
 #include "core/numbers.h"
 #include "core/step_program.h"
@@ -33,20 +32,7 @@ namespace kelvora {
 namespace {
 
 constexpr double kCellOhm = 0.05;
-constexpr int kSettingFrame = 0x90;
-constexpr int kControlFrame = 0x92;
-
-// A frame as the load took it, and the load's state right after.
-struct TakenFrame {
-  int address = 0;
-  int command = 0;
-  bool loadOn = false;
-  int mode = 0;
-  int ccData = 0;  // mA
-  int cpData = 0;  // 0.1 W
-  int crData = 0;  // 0.01 Ω
-  std::int64_t atMs = 0;
-};
+using test::TakenFrame;
 
 StepEnd endOn(StepQuantity q, StepComparison c, double value, StepAction action = StepAction::Next,
               std::string target = {}) {
@@ -108,8 +94,19 @@ double durationSeconds(const std::string& text) {
 
 const std::int64_t kStartUtc = test::VirtualTime::utcMs(2026, 12, 22, 9, 0, 0, 0);
 
-class ProgramRunning : public ::testing::Test {
+class ProgramRunning : public ::testing::Test, protected test::BatteryBench {
  protected:
+  ProgramRunning() : BatteryBench(kStartUtc) {
+    // The programs as the program room would read them at start-up, and the
+    // program file beside the sample file as a stand-in writes it.
+    beforeStart = [this](Application& a) {
+      for (Channel ch : kChannels) a.state().Programs[ch] = programs[ch];
+      a.setProgramWrite([this](const std::filesystem::path& path, const StepProgram& program) {
+        written.emplace_back(path, program);
+        return writeRefusal;
+      });
+    };
+  }
   // Communication on for the first `channels`; CH2 follows CH1 when `group`.
   void launch(int channels, bool group = false, int sampleSec = 1) {
     std::array<const char*, 4> use{test::kF, test::kF, test::kF, test::kF};
@@ -127,57 +124,6 @@ class ProgramRunning : public ::testing::Test {
       load.battery.resistanceOhm = kCellOhm;
     }
     open();
-  }
-  // The program goes away as a kill leaves it; its loads stay as they are.
-  void kill() {
-    for (int a = 0; a < kChannelCount; ++a) keptLoads[static_cast<std::size_t>(a)] = platform->loads.load(a);
-    nextStartUtc = epochMs(platform->time.utcNow());
-    app.reset();
-    platform.reset();
-  }
-  // A new program on the same folder `afterMs` after the kill, with the same loads.
-  void comeBack(std::int64_t afterMs) {
-    platform = std::make_unique<test::VirtualPlatform>(nextStartUtc + afterMs);
-    for (int a = 0; a < kChannelCount; ++a)
-      static_cast<loadsim::Load&>(platform->loads.load(a)) = keptLoads[static_cast<std::size_t>(a)];
-    batteryRunMs = {};
-    open();
-  }
-  void open() {
-    platform->loadsOnLine = true;
-    auto answer = platform->loads.responder();
-    platform->line.setResponder([this, answer](const test::ScriptedSerialLink::Bytes& frame) {
-      const int address = frame.size() > 2 ? frame[1] : -1;
-      const bool ours = address >= 0 && address < kChannelCount;
-      if (ours) runBattery(address);
-      auto reply = answer(frame);
-      if (ours) {
-        const test::VirtualLoads::Load& l = platform->loads.load(address);
-        frames.push_back(
-            {address, frame[2], l.loadOn, l.mode, l.ccData, l.cpData, l.crData, platform->time.steadyMs()});
-      }
-      return reply;
-    });
-    app = std::make_unique<Application>(*platform, folder.path());
-    // The programs as the program room would read them at start-up.
-    for (Channel ch : kChannels) app->state().Programs[ch] = programs[ch];
-    app->setProgramWrite([this](const std::filesystem::path& path, const StepProgram& program) {
-      written.emplace_back(path, program);
-      return writeRefusal;
-    });
-    ASSERT_TRUE(app->start());
-    platform->time.runFor(1000);
-  }
-  void runBattery(int address) {
-    std::int64_t& last = batteryRunMs[static_cast<std::size_t>(address)];
-    platform->loads.load(address).run(static_cast<double>(platform->time.steadyMs() - last) / 1000.0);
-    last = platform->time.steadyMs();
-  }
-  void startTest(int ch, const std::string& name) {
-    platform->prompter.answer(true);
-    app->window().panel(Channel{ch}).txtFileName->setText(QString::fromStdString(name));
-    app->window().panel(Channel{ch}).cmdStart->click();
-    ASSERT_TRUE(isTrue(run(ch).Testing)) << name;
   }
   bool runUntilEnded(int ch, std::int64_t limitMs) {
     return platform->time.runUntilTrue([&] { return !isTrue(run(ch).Testing); }, limitMs);
@@ -210,21 +156,14 @@ class ProgramRunning : public ::testing::Test {
   }
   std::vector<TakenFrame> framesOf(int address, int command) const {
     std::vector<TakenFrame> out;
-    for (const TakenFrame& f : frames)
-      if (f.address == address && f.command == command) out.push_back(f);
+    for (const TakenFrame& f : BatteryBench::framesOf(address))
+      if (f.command == command) out.push_back(f);
     return out;
   }
 
-  test::ProgramFolder folder;
-  std::unique_ptr<test::VirtualPlatform> platform = std::make_unique<test::VirtualPlatform>(kStartUtc);
-  std::unique_ptr<Application> app;
   PerChannel<std::optional<StepProgram>> programs;
   std::vector<std::pair<std::filesystem::path, StepProgram>> written;
   std::optional<std::string> writeRefusal;
-  std::array<std::int64_t, kChannelCount> batteryRunMs{};
-  std::array<loadsim::Load, kChannelCount> keptLoads;
-  std::int64_t nextStartUtc = 0;
-  std::vector<TakenFrame> frames;
 };
 
 // Three falling currents, each ending on its own voltage: each a settings push
