@@ -19,6 +19,7 @@
 #include "discharge/discharge_clock.h"
 #include "discharge/discharge_control.h"
 #include "discharge/event_notices.h"
+#include "discharge/program_run.h"
 #include "discharge/run_keeper.h"
 #include "discharge/test_options_run.h"
 #include "files/notice_settings.h"
@@ -33,6 +34,7 @@
 #include "history/history_writer.h"
 #include "history_sql/qt_sql_connection.h"
 #include "poll/poll_scheduler.h"
+#include "program/channel_programs.h"
 #include "results/ended_test_result.h"
 #include "results/live_runs.h"
 #include "results/sample_replay.h"
@@ -76,7 +78,8 @@ std::string benchName(const std::string& set) {
 }  // namespace
 
 struct Application::Parts {
-  Parts(PlatformServices& platform, State& state, const std::filesystem::path& folder)
+  Parts(PlatformServices& platform, State& state, const std::filesystem::path& folder,
+        const ProgramRun::ProgramWrite& writeProgram)
       : window(),
         views(window),
         trafficLog(*window.lstComData->model(), &window),
@@ -96,6 +99,7 @@ struct Application::Parts {
         sleepGuard(platform.makeSleepGuard()),
         dischargeClock(state, platform.clock(), views.seconds, samples, discharge, *timers.tmrSecond, timers.delays()),
         options(state, platform.clock(), *prompter, folder, discharge, dischargeClock),
+        programs(state, platform.clock(), *prompter, folder, discharge, samples, options.meter(), writeProgram),
         dialog(state, dialogPrompter, &window),
         dialogBoxes(platform.makePrompter(dialog, window.runControls())),
         panels{panelRefresh(state, window, kChannels[0]), panelRefresh(state, window, kChannels[1]),
@@ -114,6 +118,10 @@ struct Application::Parts {
     // The journal follows what each load took and what its test has drawn.
     poll.setSettingsTaken([this](Channel ch) { keeper.onSettingsTaken(ch); });
     keeper.setMeter(options.meter());
+    // A test's program: the journal keeps where it stands, written at each step change.
+    keeper.setPlaceOf([this](Channel ch) { return programs.placeOf(ch); });
+    programs.setJournalledPlace([this](Channel ch) { return keeper.journalledPlace(ch); });
+    programs.setStepChanged([this](Channel) { keeper.onStepChanged(); });
     // The PC stays awake while a test runs or its load-off is awaited; a lock
     // that cannot be had is one notice, and the tests go on.
     keeper.setRunningChanged([this, &clock = platform.clock()](bool running) {
@@ -148,9 +156,12 @@ struct Application::Parts {
   // them; every test taken up again, with 試験条件 or without, shows its whole
   // file there.
   void wireTestOptions(State& state, const Clock& clock, const std::filesystem::path& folder) {
-    poll.setReadingStored([this](Channel ch) { options.onReadingStored(ch); });
+    poll.setReadingStored([this](Channel ch) {
+      options.onReadingStored(ch);
+      programs.onReadingStored(ch);
+    });
     discharge.setSoFarOf([&state, folder](Channel ch) {
-      const RunSummary s = replayedFigures(sampleFilePath(folder, state.Run[ch].FileName), state.Options[ch].any());
+      const RunSummary s = replayedFigures(sampleFilePath(folder, state.Run[ch].FileName), keepsResult(state, ch));
       return RunMeter::SoFar{s.capacityAh, s.energyWh};
     });
     discharge.setResultOf([this, &state](Channel ch) {
@@ -161,7 +172,7 @@ struct Application::Parts {
       const Channel ch = told.channel;
       if (told.event == TestEvent::Resumed) {
         const std::string& name = state.Run[ch].FileName;
-        replaySampleFile(liveRuns, ch, sampleFilePath(folder, name), name, state.Options[ch].any());
+        replaySampleFile(liveRuns, ch, sampleFilePath(folder, name), name, keepsResult(state, ch));
       }
       if (!told.result) return;
       if (RunResults(folder).add(*told.result, clock.localNow())) {
@@ -264,6 +275,7 @@ struct Application::Parts {
   std::unique_ptr<SleepGuard> sleepGuard;
   DischargeClock dischargeClock;
   TestOptionsRun options;
+  ProgramRun programs;
   ForwardingPrompter dialogPrompter;
   SettingsDialog dialog;
   std::unique_ptr<Prompter> dialogBoxes;
@@ -282,7 +294,7 @@ struct Application::Parts {
 };
 
 Application::Application(PlatformServices& platform, std::filesystem::path programFolder)
-    : platform_(platform), folder_(std::move(programFolder)) {}
+    : platform_(platform), folder_(std::move(programFolder)), writeProgram_(writeProgramFile) {}
 
 Application::~Application() = default;
 
@@ -297,7 +309,7 @@ bool Application::start() {
   const InstanceClaim claim = platform_.claimSingleInstance(folder_);
   if (claim == InstanceClaim::HeldByAnotherCopy) return false;
   state_.Tables.fill();
-  parts_ = std::make_unique<Parts>(platform_, state_, folder_);
+  parts_ = std::make_unique<Parts>(platform_, state_, folder_, writeProgram_);
   Parts& p = *parts_;
   p.window.setCloseHandler([this] {
     if (pulseWaiting() || closeWaitsForPulses()) return false;

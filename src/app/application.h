@@ -2,6 +2,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "app/platform_services.h"
 #include "core/state.h"
@@ -45,6 +47,12 @@ class Application {
   void closeNow();
   static constexpr std::int32_t kPulseGiveUpMs = 1000;
 
+  // Writes a test's program beside its sample file as it runs (<base>_program.txt):
+  // the error's text, or nothing. Set before start(); the program's own writes the
+  // program text's file.
+  using ProgramWrite = std::function<std::optional<std::string>(const std::filesystem::path&, const StepProgram&)>;
+  void setProgramWrite(ProgramWrite write) { writeProgram_ = std::move(write); }
+
   State& state() { return state_; }
   MainWindow& window();
   // The graph window (表示 > グラフ); hidden until opened.
@@ -75,6 +83,7 @@ class Application {
   State state_;
   std::unique_ptr<Parts> parts_;  // made by start() once this copy runs alone
   std::function<void()> onExit_;
+  ProgramWrite writeProgram_;
   std::unique_ptr<Timer> pulseWait_;  // runs while the close waits for the pulses' push-back
   std::int64_t pulseWaitSinceMs_ = 0;
   bool pulsesGivenUp_ = false;

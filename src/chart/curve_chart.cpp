@@ -200,6 +200,24 @@ void drawMarkers(QPainter& p, const QPolygonF& polygon, QColor colour, int marke
   p.setBrush(Qt::NoBrush);
 }
 
+// A run's step changes: one device pixel wide, half its colour's strength, so
+// that a curve stays readable where a line crosses it.
+void paintStepChanges(QPainter& p, const std::vector<ChartRun>& runs, const ChartScales& scales, const ChartLayout& l) {
+  for (const ChartRun& run : runs) {
+    if (!run.stepChanges) continue;
+    QColor colour = runColour(run.index);
+    colour.setAlphaF(0.5);
+    p.setPen(QPen(colour, l.pixel));
+    for (std::int32_t seconds : *run.stepChanges) {
+      if (seconds <= 0) continue;
+      const double x = scales.time.map(seconds / scales.unit.seconds, l.volts.left(), l.volts.right());
+      if (x > l.volts.right()) continue;
+      p.drawLine(QPointF(x, l.volts.top()), QPointF(x, l.volts.bottom()));
+      p.drawLine(QPointF(x, l.amps.top()), QPointF(x, l.amps.bottom()));
+    }
+  }
+}
+
 // What changes with every sample: the end voltages and the voltage curves in
 // the upper band, the current curves in the lower one, each clipped to its band,
 // and the bands' frames over them.
@@ -229,6 +247,7 @@ void paintCurves(QPainter& p, const std::vector<ChartRun>& runs, const ChartScal
     if (!line.isEmpty()) drawLine(p, line, currentPen(runColour(run.index), width, pixel));
   }
   p.restore();
+  paintStepChanges(p, runs, scales, l);
   p.setPen(QPen(kChartFrame, pixel));
   p.drawRect(l.volts);
   p.drawRect(l.amps);

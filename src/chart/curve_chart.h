@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -18,6 +19,10 @@ struct ChartRun {
   double endVolts = 0;
   bool showEndVolts = true;
   std::size_t index = 0;  // picks the colour and, beyond twelve runs, a marker (chart_style.h)
+  // A program's step changes, the elapsed seconds of each (not owned; may be
+  // null): a thin vertical line in the run's colour across both bands at each
+  // but a change at the run's start.
+  const std::vector<std::int32_t>* stepChanges = nullptr;
 };
 
 struct ChartLook {

@@ -27,6 +27,8 @@ std::string_view endReasonText(EndReason reason) {
     case EndReason::Capacity: return "容量到達";
     case EndReason::Energy: return "電力量到達";
     case EndReason::Time: return "時間到達";
+    case EndReason::Program: return "プログラム終了";
+    case EndReason::Limit: return "安全制限到達";
     case EndReason::None: break;
   }
   return {};

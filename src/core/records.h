@@ -53,6 +53,9 @@ struct ChannelRun {
   std::string ResumedText;
   // Which end the test reached by itself; None while it runs or after an end by hand.
   EndReason EndCause = EndReason::None;
+  // A program's end: the reason of the step end that stopped it, or the safety
+  // limit reached ("最低電圧", "最長時間", "最大容量"); empty otherwise.
+  std::string EndDetail;
   // The test was ended by hand (終了): the panel says so until the next test.
   Flag EndedByHand = kFalse;
   // The grade the ended test's results line gives it; None while it runs and

@@ -6,6 +6,7 @@
 #include "core/clock.h"
 #include "core/records.h"
 #include "core/step_program.h"
+#include "core/step_stage.h"
 #include "core/test_options.h"
 #include "core/text_tables.h"
 
@@ -51,6 +52,8 @@ struct State {
   // The 試験プログラム of each channel: its test runs these steps from 開始; none,
   // and the test runs its one setting as always.
   PerChannel<std::optional<StepProgram>> Programs;
+  // What the running program of each channel has its load do now.
+  PerChannel<StepStage> StepStages;
 
   TextTables Tables{};
 

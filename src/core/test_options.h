@@ -39,7 +39,10 @@ struct TestOptions {
 };
 
 // Why a test ended by itself. None for a test that runs or was ended by hand.
-enum class EndReason : std::int8_t { None, Voltage, Capacity, Energy, Time };
+// Program: its 試験プログラム ran its last step or a step's end stopped it;
+// Limit: one of the program's safety limits was reached (the run's EndDetail
+// names which, and a stop's reason).
+enum class EndReason : std::int8_t { None, Voltage, Capacity, Energy, Time, Program, Limit };
 
 // The pulse of one channel as the poll tick sees it: while Active, the
 // channel's polls come before the rotation's, and while Override is set the

@@ -46,7 +46,9 @@ std::int32_t DischargeClock::samplePeriod() const {
 bool DischargeClock::belowEndVolt(Channel channel) const {
   const ChannelRun& run = state_.Run[channel];
   const DeviceStatus& status = state_.Status[channel];
-  if (run.ComError != ComCode::Ok || status.Commits == run.CommitsAtStart || state_.Pulse[channel].Active) return false;
+  if (run.ComError != ComCode::Ok || status.Commits == run.CommitsAtStart || state_.Pulse[channel].Active ||
+      state_.StepStages[channel].Rest)
+    return false;
   return state_.Setting[channel].EndVolt > status.pvVolt;
 }
 

@@ -15,7 +15,8 @@ namespace kelvora {
 // voltage. A voltage below the end voltage arms a one-second confirmation; if it
 // is still below when that fires, the test ends as by its end button. A reading
 // taken during an internal-resistance pulse (Pulse.Active) is at the pulse's
-// current, not the test's, and arms nothing.
+// current, not the test's, and arms nothing; nor does one of a program's rest,
+// the load off and the cell's voltage rising.
 //
 // The constructor sets the timers' periods and handlers; start() starts the clock.
 class DischargeClock {

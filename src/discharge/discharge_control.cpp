@@ -89,6 +89,7 @@ void DischargeControl::subTest_Start(Channel channel) {
   const ChannelRun before = run;
   run.EndReached = kFalse;
   run.EndCause = EndReason::None;
+  run.EndDetail.clear();
   run.EndedByHand = kFalse;
   run.EndGrade = Grade::None;
   run.ResumedText.clear();
@@ -130,6 +131,7 @@ void DischargeControl::resumeTest(Channel channel, const std::string& baseName, 
   run.FileMade = kTrue;
   run.EndReached = kFalse;
   run.EndCause = EndReason::None;
+  run.EndDetail.clear();
   run.EndedByHand = kFalse;
   run.EndGrade = Grade::None;
   run.ElapsedSec = elapsedSec;

@@ -25,6 +25,16 @@ std::string foreignFileText(Channel ch, const std::filesystem::path& path) {
 
 }  // namespace
 
+std::optional<double> pulseMilliohm(double amps1, double volts1, double amps2, double volts2) {
+  const double step = amps2 - amps1;
+  if (step < kLeastStepAmps) return std::nullopt;
+  return (volts1 - volts2) / step * 1000.0;
+}
+
+bool loadShowsAmps(const DeviceStatus& status, double amps) {
+  return status.TestMode == kModeCC && std::abs(status.CCData - amps) < kSameAmps;
+}
+
 ResistancePulse::ResistancePulse(State& state, const Clock& clock, Prompter& prompter, const RunMeter& meter,
                                  Channel channel, std::filesystem::path programFolder, ResistanceLog::LineAppend append)
     : state_(state),
@@ -38,8 +48,9 @@ ResistancePulse::ResistancePulse(State& state, const Clock& clock, Prompter& pro
 bool ResistancePulse::pulsesOn() const {
   const TestOptions& o = state_.Options[ch_];
   const ChannelSetting& s = state_.Setting[ch_];
+  // A 試験プログラム measures with its own pulse steps.
   return o.hasPulses() && o.PulseAmps > 0 && s.TestMode == kModeCC && isTrue(s.ControlPC) &&
-         isTrue(state_.Run[ch_].Testing);
+         isTrue(state_.Run[ch_].Testing) && !state_.StepStages[ch_].Active;
 }
 
 void ResistancePulse::testBegan(bool resumed) {
@@ -148,8 +159,7 @@ void ResistancePulse::beginIfDue() {
 }
 
 void ResistancePulse::finishHold() {
-  const double step = amps2_ - amps1_;
-  if (step >= kLeastStepAmps) record((volts1_ - volts2_) / step * 1000.0);
+  if (const std::optional<double> milliohm = pulseMilliohm(amps1_, volts1_, amps2_, volts2_)) record(*milliohm);
   state_.Pulse[ch_].Override = false;
   requestSettingPush(state_, ch_);
   phase_ = Phase::Restoring;
@@ -186,10 +196,7 @@ void ResistancePulse::pushOwnSetpoint() {
   lastRestoreMs_ = clock_.steadyMs();
 }
 
-bool ResistancePulse::loadAt(double amps) const {
-  const DeviceStatus& status = state_.Status[ch_];
-  return status.TestMode == kModeCC && std::abs(status.CCData - amps) < kSameAmps;
-}
+bool ResistancePulse::loadAt(double amps) const { return loadShowsAmps(state_.Status[ch_], amps); }
 
 bool ResistancePulse::atOwnSetpoint() const {
   return state_.Status[ch_].TestMode != kModeCC || loadAt(state_.Setting[ch_].TestData);

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 
 #include "core/clock.h"
 #include "core/prompter.h"
@@ -9,6 +10,13 @@
 #include "files/resistance_file.h"
 
 namespace kelvora {
+
+// A two-level pulse's resistance, R = (V1 - V2) / (I2 - I1) from the last
+// reading at each level, in milliohm; nothing when the levels lie too close
+// together to measure anything.
+std::optional<double> pulseMilliohm(double amps1, double volts1, double amps2, double volts2);
+// The load reports CC at `amps` (the frames carry whole milliamperes).
+bool loadShowsAmps(const DeviceStatus& status, double amps);
 
 inline constexpr const char* kResistanceSaveError =
     "内部抵抗ファイル (_IR.csv) に測定を書き込めません。(測定は続けます)";

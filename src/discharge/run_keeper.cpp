@@ -355,6 +355,7 @@ void RunKeeper::save(const PerChannel<bool>& fresh) {
     running = running || awaitingFirstLine(ch);
     if (!slot) continue;
     if (meter_ && !fresh[ch]) slot->meter = JournalEntry::Meter{meter_->ampHours(ch), meter_->wattHours(ch)};
+    if (placeOf_ && slot->phase == JournalEntry::Phase::Running) slot->place = placeOf_(ch);
     slot->lastWriteUtcMs = now;
     entries.push_back(*slot);
   }

@@ -61,6 +61,16 @@ class RunKeeper {
   void onSettingsTaken(Channel channel);
   // Where each journal write takes the tests' charge and energy from.
   void setMeter(const RunMeter& meter) { meter_ = &meter; }
+  // Where each journal write takes a running test's program place from;
+  // nothing for a test without a program.
+  void setPlaceOf(std::function<std::optional<JournalEntry::Place>(Channel)> placeOf) { placeOf_ = std::move(placeOf); }
+  // A running program changed its step: the journal is written with its place.
+  void onStepChanged() { save(); }
+  // The place the journal held at start-up for the channel's test; nothing
+  // for a test without one.
+  std::optional<JournalEntry::Place> journalledPlace(Channel channel) const {
+    return entries_[channel] ? entries_[channel]->place : std::nullopt;
+  }
   // Told after every journal write whether any test runs (or ends) then, one
   // still waiting for its first sample line too.
   void setRunningChanged(std::function<void(bool)> changed) { runningChanged_ = std::move(changed); }
@@ -103,6 +113,7 @@ class RunKeeper {
   PerChannel<bool> unread_;
   const RunMeter* meter_ = nullptr;
   bool resuming_ = false;
+  std::function<std::optional<JournalEntry::Place>(Channel)> placeOf_;
   std::function<void(bool)> runningChanged_;
   std::function<std::optional<SampleFilePoint>(const std::filesystem::path&)> lastSampleOf_;
   std::function<void(Channel)> resumeRefused_;

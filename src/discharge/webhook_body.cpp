@@ -48,6 +48,8 @@ const char* endReasonKey(EndReason reason) {
     case EndReason::Capacity: return "capacity";
     case EndReason::Energy: return "energy";
     case EndReason::Time: return "time";
+    case EndReason::Program: return "program";
+    case EndReason::Limit: return "safety_limit";
     case EndReason::None: break;
   }
   return "manual";

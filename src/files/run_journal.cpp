@@ -18,7 +18,9 @@ namespace {
 // The first line of each version. The second added the load's limits and
 // control, the test's 試験条件, its meter and the time of the write.
 constexpr std::string_view kFirstLineV1 = "Kelvora run journal 1";
-constexpr std::string_view kFirstLine = "Kelvora run journal 2";
+constexpr std::string_view kFirstLineV2 = "Kelvora run journal 2";
+// The third added where a test's program stands.
+constexpr std::string_view kFirstLine = "Kelvora run journal 3";
 constexpr std::size_t kMaxJournalBytes = 64 * 1024;
 // The date and time columns of a data line: "YYYY/MM/DD,hh:mm:ss".
 constexpr std::size_t kStampSize = 19;
@@ -29,6 +31,29 @@ constexpr std::array<std::string_view, 11> kFirstKeys{"channel", "address",  "fi
 constexpr std::array<std::string_view, 3> kLimitKeys{"maxamp", "maxpower", "control"};
 constexpr std::array<std::string_view, 2> kMeterKeys{"ah", "wh"};
 constexpr std::string_view kWrittenKey = "written";
+constexpr std::array<std::string_view, 8> kPlaceKeys{"step",      "steprun",     "loops",       "stepsec",
+                                                     "stepbegan", "stepstartah", "stepstartwh", "stepvolt"};
+constexpr std::size_t kBeganSize = 19;  // "YYYY/MM/DD hh:mm:ss"
+constexpr std::int32_t kMostSteps = 100000;
+
+std::string loopsText(const std::vector<std::int32_t>& loops) {
+  std::string text;
+  for (std::int32_t n : loops) text += (text.empty() ? "" : ",") + formatNumber(std::int64_t{n}, Pattern::Whole);
+  return text.empty() ? "-" : text;
+}
+
+std::optional<std::vector<std::int32_t>> parseLoops(std::string_view text) {
+  std::vector<std::int32_t> loops;
+  if (text == "-") return loops;
+  while (true) {
+    const std::size_t comma = text.find(',');
+    const auto n = wholeIn(text.substr(0, comma), 0, INT32_MAX);
+    if (!n || loops.size() >= static_cast<std::size_t>(kMostSteps)) return std::nullopt;
+    loops.push_back(static_cast<std::int32_t>(*n));
+    if (comma == std::string_view::npos) return loops;
+    text.remove_prefix(comma + 1);
+  }
+}
 
 bool isOneOf(std::string_view key, const auto& keys) { return std::find(keys.begin(), keys.end(), key) != keys.end(); }
 
@@ -57,6 +82,16 @@ std::string entryLine(const JournalEntry& e) {
     line += "\twh=" + formatRoundTrip(e.meter->wattHours);
   }
   if (e.lastWriteUtcMs) line += "\twritten=" + formatNumber(*e.lastWriteUtcMs, Pattern::Whole);
+  if (const auto& p = e.place) {
+    line += "\tstep=" + formatNumber(std::int64_t{p->step}, Pattern::Whole);
+    line += "\tsteprun=" + formatNumber(std::int64_t{p->run}, Pattern::Whole);
+    line += "\tloops=" + loopsText(p->loops);
+    line += "\tstepsec=" + formatNumber(std::int64_t{p->startSec}, Pattern::Whole);
+    line += "\tstepbegan=" + p->began;
+    line += "\tstepstartah=" + formatRoundTrip(p->startAh);
+    line += "\tstepstartwh=" + formatRoundTrip(p->startWh);
+    line += "\tstepvolt=" + formatRoundTrip(p->startVolt);
+  }
   return line;
 }
 
@@ -84,6 +119,28 @@ bool parseAddedGroups(const Fields& fields, JournalEntry& e) {
   const std::size_t limits = present(fields, kLimitKeys);
   const std::size_t meter = present(fields, kMeterKeys);
   const bool written = fields.contains(kWrittenKey);
+  const std::size_t place = present(fields, kPlaceKeys);
+  if (place == kPlaceKeys.size()) {
+    const auto step = wholeIn(get("step"), 0, kMostSteps);
+    const auto run = wholeIn(get("steprun"), 1, INT32_MAX);
+    const auto loops = parseLoops(get("loops"));
+    const auto startSec = wholeIn(get("stepsec"), 0, INT32_MAX);
+    const auto ah = decimalField(get("stepstartah"));
+    const auto wh = decimalField(get("stepstartwh"));
+    const auto volt = decimalField(get("stepvolt"));
+    const std::string_view began = get("stepbegan");
+    if (!step || !run || !loops || !startSec || !ah || !wh || !volt || began.size() != kBeganSize) return false;
+    e.place = JournalEntry::Place{static_cast<std::int32_t>(*step),
+                                  static_cast<std::int32_t>(*run),
+                                  *loops,
+                                  static_cast<std::int32_t>(*startSec),
+                                  std::string(began),
+                                  *ah,
+                                  *wh,
+                                  *volt};
+  } else if (place != 0) {
+    return false;
+  }
   if (limits == kLimitKeys.size()) {
     const auto maxAmp = decimalField(get("maxamp"));
     const auto maxPower = decimalField(get("maxpower"));
@@ -107,12 +164,13 @@ bool parseAddedGroups(const Fields& fields, JournalEntry& e) {
     e.lastWriteUtcMs = *ms;
   }
   // Every other key is one of the test's options, each there once (the map), all of them or none.
-  const std::size_t options = fields.size() - kFirstKeys.size() - limits - meter - (written ? 1 : 0);
+  const std::size_t options = fields.size() - kFirstKeys.size() - limits - meter - (written ? 1 : 0) - place;
   if (options == 0) return true;
   if (options != kTestOptionKeys) return false;
   TestOptions taken;
   for (const auto& [key, value] : fields) {
-    if (isOneOf(key, kFirstKeys) || isOneOf(key, kLimitKeys) || isOneOf(key, kMeterKeys) || key == kWrittenKey)
+    if (isOneOf(key, kFirstKeys) || isOneOf(key, kLimitKeys) || isOneOf(key, kMeterKeys) || key == kWrittenKey ||
+        isOneOf(key, kPlaceKeys))
       continue;
     if (readTestOptionField(key, value, taken)) return false;
   }
@@ -162,7 +220,8 @@ std::optional<JournalEntry> parseEntry(std::string_view line) {
 }  // namespace
 
 std::string journalText(const std::vector<JournalEntry>& entries) {
-  std::string text(kFirstLine);
+  const bool places = std::any_of(entries.begin(), entries.end(), [](const JournalEntry& e) { return e.place; });
+  std::string text(places ? kFirstLine : kFirstLineV2);
   text += '\n';
   for (const JournalEntry& e : entries) text += entryLine(e) + '\n';
   return text;
@@ -181,6 +240,8 @@ std::optional<JournalReading> parseJournal(std::string_view text) {
   };
   if (firstLine(kFirstLine)) {
     text.remove_prefix(kFirstLine.size() + 1);
+  } else if (firstLine(kFirstLineV2)) {
+    text.remove_prefix(kFirstLineV2.size() + 1);
   } else if (firstLine(kFirstLineV1)) {
     text.remove_prefix(kFirstLineV1.size() + 1);
   } else {

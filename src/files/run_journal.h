@@ -31,6 +31,19 @@ struct JournalEntry {
     bool operator==(const Meter&) const = default;
   };
 
+  // Where a test's 試験プログラム stands: the step it runs and what it has done so far.
+  struct Place {
+    std::int32_t step = 0;            // the running step's index in the program
+    std::int32_t run = 0;             // the step runs so far, the running one's number
+    std::vector<std::int32_t> loops;  // each step's loop count so far, in the program's order
+    std::int32_t startSec = 0;        // the test clock's elapsed seconds at the step's start
+    std::string began;                // the step's start, local "YYYY/MM/DD hh:mm:ss"
+    double startAh = 0;               // the test's Ah and Wh at the step's start
+    double startWh = 0;
+    double startVolt = 0;  // the step's first reading
+    bool operator==(const Place&) const = default;
+  };
+
   Channel channel = kCh1;
   int address = 0;              // the load's address, 0..254
   std::string file;             // the sample file's name in the program folder, with ".csv"
@@ -49,13 +62,17 @@ struct JournalEntry {
   std::optional<TestOptions> options;  // the test's 試験条件 as they were at its start
   std::optional<Meter> meter;
   std::optional<std::int64_t> lastWriteUtcMs;  // when the journal was written, ms since 1970, UTC
+  // From the third version on: a test that runs a program. A journal with no
+  // such test is written in the second version, as before programs.
+  std::optional<Place> place;
 
   bool operator==(const JournalEntry&) const = default;
 };
 
 // The journal's text: a first line that names it and its version, then one
 // line per entry of tab-separated key=value fields. UTF-8, LF line ends; the
-// program's own file. Always written in the latest version.
+// program's own file. Written in the second version while no entry has a
+// program's place, in the third otherwise.
 std::string journalText(const std::vector<JournalEntry>& entries);
 
 // What a journal's text holds. Each line stands on its own: a damaged one

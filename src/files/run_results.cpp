@@ -23,11 +23,10 @@ struct EndName {
   EndReason reason;
   std::string_view name;
 };
-constexpr EndName kEndNames[] = {{EndReason::None, "hand"},
-                                 {EndReason::Voltage, "voltage"},
-                                 {EndReason::Capacity, "capacity"},
-                                 {EndReason::Energy, "energy"},
-                                 {EndReason::Time, "time"}};
+constexpr EndName kEndNames[] = {{EndReason::None, "hand"},         {EndReason::Voltage, "voltage"},
+                                 {EndReason::Capacity, "capacity"}, {EndReason::Energy, "energy"},
+                                 {EndReason::Time, "time"},         {EndReason::Program, "program"},
+                                 {EndReason::Limit, "limit"}};
 
 struct GradeName {
   Grade grade;
@@ -50,6 +49,14 @@ std::string_view gradeName(Grade grade) {
 }
 
 std::string whole(std::int64_t n) { return formatNumber(n, Pattern::Whole); }
+
+// A text of the operator's as one field: a tab or a line end would split the line.
+std::string fieldText(std::string_view text) {
+  std::string field(text);
+  for (char& c : field)
+    if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+  return field;
+}
 
 // "2026/12/22 18:01:00 259205;2026/12/25 18:01:05 -3600": each stretch's start and length.
 constexpr char kStretchSeparator = ';';
@@ -124,6 +131,7 @@ std::string resultLine(const TestResult& r) {
   line += "\tgrade=" + std::string(gradeName(r.grade));
   if (!r.resistance.notInFile.empty()) line += "\tirunsaved=" + pulseListText(r.resistance.notInFile);
   if (!r.away.empty()) line += "\taway=" + awayText(r.away);
+  if (!r.endDetail.empty()) line += "\treason=" + fieldText(r.endDetail);
   return line;
 }
 
@@ -137,8 +145,10 @@ std::optional<TestResult> parseResultLine(std::string_view line) {
   // The optional fields come only when they hold something; no other field is known.
   const bool unsaved = fields->contains("irunsaved");
   const bool away = fields->contains("away");
+  const bool reason = fields->contains("reason");
   const auto notInFile = unsaved ? parsePulseList(get("irunsaved")) : std::vector<PulseRange>{};
-  if (fields->size() != 14u + (unsaved ? 1 : 0) + (away ? 1 : 0) || !notInFile || (unsaved && notInFile->empty()))
+  if (fields->size() != 14u + (unsaved ? 1 : 0) + (away ? 1 : 0) + (reason ? 1 : 0) || !notInFile ||
+      (unsaved && notInFile->empty()) || (reason && get("reason").empty()))
     return std::nullopt;
   TestResult r;
   const auto channel = wholeIn(get("channel"), 1, 4);
@@ -183,6 +193,7 @@ std::optional<TestResult> parseResultLine(std::string_view line) {
   r.resistance.sum = *sum;
   r.resistance.notInFile = *notInFile;
   if (!notInFile->empty() && notInFile->back().last > r.resistance.count) return std::nullopt;
+  r.endDetail = std::string(get("reason"));
   if (away) {
     auto stretches = parseAway(get("away"));
     if (!stretches || stretches->empty()) return std::nullopt;

@@ -44,6 +44,9 @@ struct TestResult {
   ResistanceFigures resistance;
   Grade grade = Grade::None;
   std::vector<AwayStretch> away;  // none for a test the program saw throughout
+  // A program's end: the stop's reason or the safety limit (ChannelRun::EndDetail);
+  // a field of the line only when there is one.
+  std::string endDetail;
 
   bool operator==(const TestResult&) const = default;
 };

@@ -102,6 +102,8 @@ void SampleLog::writeLine(std::string& fileName, Channel channel, const std::str
   // A line that reached the file is shown, as the report will read it.
   if (line != kLineFailed) {
     if (firstLines_[channel].empty()) firstLines_[channel] = text;
+    // The line was built from this reading, in the same turn.
+    lastVolts_[channel] = state_.Status[channel].pvVolt;
     for (SampleSink* sink : sinks_) sink->sampleLineWritten(channel, text);
   }
   if (line != kLineAppended) unprotected = causeText(line, cause);
@@ -127,12 +129,14 @@ std::optional<SampleLog::FileFailure> SampleLog::makeFile(std::string& fileName,
   state_.Run[channel].FileMade = kTrue;
   if (header == kLineUnprotected) unprotected = causeText(header, cause);
   firstLines_[channel].clear();
+  lastVolts_[channel].reset();
   for (SampleSink* sink : sinks_) sink->sampleFileStarted(channel, fileName);
   return std::nullopt;
 }
 
 void SampleLog::takeUpFile(Channel channel) {
   firstLines_[channel] = firstDataLine(csvPath(state_.Run[channel].FileName)).value_or(std::string());
+  lastVolts_[channel].reset();
 }
 
 std::string SampleLog::fncCSV_SampleData_Line(Channel channel) const {

@@ -36,6 +36,10 @@ class SampleLog {
   // empty while the file has none. What names the test in the journal, its
   // results line and the history.
   const std::string& firstLine(Channel channel) const { return firstLines_[channel]; }
+  // The voltage of the latest line of the channel's test that reached its file;
+  // nothing before its first line, and for a test taken up again before the
+  // first line it writes.
+  std::optional<double> lastLineVolt(Channel channel) const { return lastVolts_[channel]; }
   // A test taken up again goes on into its file, made already (FileName): its
   // first data line is read from it.
   void takeUpFile(Channel channel);
@@ -82,6 +86,7 @@ class SampleLog {
   LineAppend append_;
   std::vector<SampleSink*> sinks_;
   PerChannel<std::string> firstLines_;
+  PerChannel<std::optional<double>> lastVolts_;
 };
 
 // The sample procedure's error box: "Error : fncCSV_SampleData_Save", then the

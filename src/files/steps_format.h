@@ -12,8 +12,8 @@ namespace kelvora {
 // reader the report's.
 //
 //   番号,ラベル,種類,設定値,開始,終了,ステップ時間,終了条件,容量[Ah],電力量[Wh],試験容量[Ah],開始電圧[V],終了電圧[V],休止電圧[V],内部抵抗[mΩ]
-//   3,pulse1,pulse,5.000,2026/12/24 16:10:00,2026/12/24 16:10:10,0:00:10,step time >= 10
-//   next,0.01389,0.1722,1.01389,12.410,12.160,,50.00
+//   3,pulse1,pulse,5.000,2026/12/24 16:10:00,2026/12/24 16:10:10,0:00:10,time >= 10 s next
+//   ,0.01389,0.1722,1.01389,12.410,12.160,,50.00
 //
 // 番号 counts the step runs from 1 (a loop step makes no line, a step run
 // twice makes two); ラベル is the step's label or empty; 種類 one of

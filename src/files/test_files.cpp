@@ -57,4 +57,8 @@ std::string stepsFileName(std::string_view baseName) {
 
 std::string stepsPathOf(std::string_view samplePath) { return stepsFileName(baseOfPath(samplePath)); }
 
+std::string programFileName(std::string_view baseName) { return std::string(baseName).append(kProgramSuffix); }
+
+std::string programPathOf(std::string_view samplePath) { return programFileName(baseOfPath(samplePath)); }
+
 }  // namespace kelvora

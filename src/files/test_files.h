@@ -11,10 +11,12 @@ namespace kelvora {
 //
 //   <base>.csv      the sample file
 //   <base>_IR.csv   its internal-resistance file, beside it
-//   <base>_steps.csv the steps a program ran, beside it
+//   <base>_steps.csv   the steps a 試験プログラム ran, beside it
+//   <base>_program.txt the program as it ran, beside it
 inline constexpr std::string_view kSampleExtension = ".csv";
 inline constexpr std::string_view kResistanceSuffix = "_IR";
 inline constexpr std::string_view kStepsSuffix = "_steps";
+inline constexpr std::string_view kProgramSuffix = "_program.txt";
 
 // "<base>.csv".
 std::string sampleFileName(std::string_view baseName);
@@ -30,6 +32,9 @@ bool namesSampleFile(std::string_view fileName);
 
 // "<base>_IR.csv" for the sample file "<base>.csv".
 std::string resistanceFileName(std::string_view baseName);
+// "<base>_program.txt" for the sample file "<base>.csv".
+std::string programFileName(std::string_view baseName);
+
 // "<base>_IR.csv" beside the sample file "<base>.csv" of a UTF-8 path, whose
 // ".csv" may be in any letter case ("C:\data\run.CSV" gives "C:\data\run_IR.csv").
 std::string resistancePathOf(std::string_view samplePath);
@@ -38,5 +43,7 @@ std::string resistancePathOf(std::string_view samplePath);
 // of a UTF-8 path as resistancePathOf.
 std::string stepsFileName(std::string_view baseName);
 std::string stepsPathOf(std::string_view samplePath);
+// "<base>_program.txt" beside a sample file of a UTF-8 path, as resistancePathOf.
+std::string programPathOf(std::string_view samplePath);
 
 }  // namespace kelvora

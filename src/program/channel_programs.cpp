@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "core/numbers.h"
+#include "core/utf8_path.h"
 #include "files/atomic_file.h"
 #include "program/program_text.h"
 
@@ -51,6 +52,11 @@ bool saveChannelProgram(const std::filesystem::path& folder, Channel channel,
   std::error_code error;
   std::filesystem::remove(file, error);
   return !error;
+}
+
+std::optional<std::string> writeProgramFile(const std::filesystem::path& path, const StepProgram& program) {
+  if (writeFileAtomically(path, programText(program))) return std::nullopt;
+  return "試験プログラムを " + utf8FromPath(path.filename()) + " に書き込めません。";
 }
 
 }  // namespace kelvora

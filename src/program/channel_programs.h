@@ -31,4 +31,9 @@ ChannelProgramsReading readChannelPrograms(const std::filesystem::path& folder);
 bool saveChannelProgram(const std::filesystem::path& folder, Channel channel,
                         const std::optional<StepProgram>& program);
 
+// A program as it ran, in its own file beside the test's sample file
+// (<base>_program.txt), replaced as one step: the reason in words when it could
+// not be written, else nothing.
+std::optional<std::string> writeProgramFile(const std::filesystem::path& path, const StepProgram& program);
+
 }  // namespace kelvora

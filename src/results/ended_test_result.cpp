@@ -6,11 +6,16 @@
 
 namespace kelvora {
 
+bool keepsResult(const State& state, Channel channel) {
+  const std::optional<StepProgram>& program = state.Programs[channel];
+  return state.Options[channel].any() || state.StepStages[channel].Active || (program && !program->steps.empty());
+}
+
 std::optional<TestResult> endedTestResult(const State& state, Channel channel, const LiveRuns& runs, double meterAh,
                                           double meterWh, std::string_view firstLine) {
   const ChannelRun& run = state.Run[channel];
   const TestOptions& options = state.Options[channel];
-  if (!options.any()) return std::nullopt;
+  if (!keepsResult(state, channel)) return std::nullopt;
   const std::optional<std::string> stamp = dataLineStamp(firstLine);
   if (!stamp) return std::nullopt;
   const RunSummary summary = runs.figures(channel).summary();
@@ -19,6 +24,7 @@ std::optional<TestResult> endedTestResult(const State& state, Channel channel, c
   r.channel = channel;
   r.startStamp = *stamp;
   r.end = run.EndCause;
+  r.endDetail = run.EndDetail;
   r.capacityAh = meterAh;
   r.energyWh = meterWh;
   r.ratedAh = options.RatedAh;

@@ -8,6 +8,7 @@
 
 #include "chart/gothic_font.h"
 #include "core/cell_grade.h"
+#include "core/numbers.h"
 #include "ui/colour_button.h"
 #include "ui/label_fit.h"
 #include "ui/shapes.h"
@@ -83,6 +84,8 @@ std::string_view endBannerText(EndReason reason) {
     case EndReason::Capacity: return " 容量 到達";
     case EndReason::Energy: return " 電力量 到達";
     case EndReason::Time: return " 時間 到達";
+    case EndReason::Program: return " プログラム 終了";
+    case EndReason::Limit: return " 安全制限 到達";
     case EndReason::Voltage:
     case EndReason::None: break;
   }
@@ -92,6 +95,12 @@ std::string_view endBannerText(EndReason reason) {
 namespace {
 constexpr std::string_view kByHandText = "終了 (手動)";
 }  // namespace
+
+std::string stepShownText(const StepStage& stage) {
+  std::string text = formatNumber(std::int64_t{stage.Number}, Pattern::Whole) + "/" +
+                     formatNumber(std::int64_t{stage.Count}, Pattern::Whole);
+  return stage.Label.empty() ? text : text + " " + stage.Label;
+}
 
 EndBannerLook endBannerLook(const ChannelRun& run) {
   if (run.EndGrade == Grade::None) {
@@ -161,6 +170,8 @@ ChannelPanel::ChannelPanel(QWidget& window, Channel channel) {
 
   b.caption("経過時間：", 480, 3300, 1020, 225);
   lblTime = b.value(1620, 3240, 2535, 315, 12);
+  lblStep = b.label("", gothicFont(8, false), Qt::AlignLeft, 4200, 3270, 975, 255);
+  lblStep->hide();
 
   auto* sync = b.button<ColourButton>("連動", 180, 3780, 615, 375);
   sync->setCheckable(true);

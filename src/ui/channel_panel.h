@@ -5,6 +5,7 @@
 
 #include "core/channel.h"
 #include "core/records.h"
+#include "core/step_stage.h"
 #include "core/test_options.h"
 
 class QCheckBox;
@@ -37,6 +38,9 @@ struct ChannelPanel {
   QLabel* lblLoadState;
   QLabel* lblAlarm;
   QLabel* lblTime;
+  // The running program's step ("2/5 放電2"), right of the elapsed time; hidden
+  // for a test without a program.
+  QLabel* lblStep;
   QPushButton* chkSync;  // drawn as a toggle button
   QPushButton* cmdStart;
   QPushButton* cmdEnd;
@@ -51,6 +55,10 @@ struct ChannelPanel {
 // None, the end-voltage watch's own end), " 容量 到達", " 電力量 到達", " 時間 到達".
 // The banner's font is fitted to the longest of them.
 std::string_view endBannerText(EndReason reason);
+
+// A program's step as the panel and the graph window show it: "2/5 放電2", its
+// place, the program's steps and its label; "2/5" for a step without one.
+std::string stepShownText(const StepStage& stage);
 
 // What the end banner shows of an ended test (EndReached or EndedByHand): a
 // graded test its grade, in red for 不合格, with the end in the tooltip; one

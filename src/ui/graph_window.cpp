@@ -19,6 +19,7 @@
 #include "core/numbers.h"
 #include "core/time_text.h"
 #include "results/figure_text.h"
+#include "ui/channel_panel.h"
 
 namespace kelvora {
 namespace {
@@ -66,7 +67,10 @@ QString volts(double v) { return QString::fromStdString(formatNumber(v, Pattern:
 
 QString milliohm(double v) { return QString::fromStdString(formatNumber(v, Pattern::Fixed2)); }
 
-QString stateText(const ChannelRun& run, bool hasRun) {
+// A running program's test also names its step: "試験中 2/5 放電2".
+QString stateText(const ChannelRun& run, const StepStage& stage, bool hasRun) {
+  if (isTrue(run.Testing) && stage.Active)
+    return QStringLiteral("試験中 ") + QString::fromStdString(stepShownText(stage));
   if (isTrue(run.Testing)) return QStringLiteral("試験中");
   if (!hasRun) return QStringLiteral("-");
   // The end-voltage watch's own end is the voltage's also where no cause was noted.
@@ -155,7 +159,8 @@ void setCellTip(QTableWidget& table, int row, int column, const QString& tip) {
 
 }  // namespace
 
-GraphChart::GraphChart(const LiveRuns& runs, QWidget* parent) : QWidget(parent), runs_(runs), chart_(kWindowLook) {
+GraphChart::GraphChart(const LiveRuns& runs, const State& state, QWidget* parent)
+    : QWidget(parent), runs_(runs), state_(state), chart_(kWindowLook) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMinimumSize(320, 200);
 }
@@ -166,8 +171,10 @@ void GraphChart::paintEvent(QPaintEvent*) {
   for (Channel ch : kChannels) {
     const RunFigures& figures = runs_.figures(ch);
     const bool hasRun = !figures.empty();
+    const StepStage& stage = state_.StepStages[ch];
     runs.push_back({QString::fromStdString(channelName(ch)), &figures.curve(),
-                    hasRun ? figures.summary().endVoltage : 0, hasRun, runPlaceOf(ch)});
+                    hasRun ? figures.summary().endVoltage : 0, hasRun, runPlaceOf(ch),
+                    hasRun && stage.Count > 0 ? &stage.ChangesSec : nullptr});
   }
   chart_.paint(painter, QRectF(rect()), runs);
 }
@@ -176,7 +183,7 @@ GraphWindow::GraphWindow(const LiveRuns& runs, const State& state, QWidget* owne
     : QWidget(owner, Qt::Window), runs_(runs), state_(state) {
   setWindowTitle(QStringLiteral("グラフ"));
   setFont(gothicFont(9, false));
-  chart_ = new GraphChart(runs, this);
+  chart_ = new GraphChart(runs, state, this);
   table_ = new QTableWidget(kChannelCount, kColumns, this);
   for (int c = 0; c < kColumns; ++c)
     table_->setHorizontalHeaderItem(c, new QTableWidgetItem(QString::fromUtf8(kHeaders[c])));
@@ -263,7 +270,7 @@ void GraphWindow::fillTable() {
     const RunFigures& figures = runs_.figures(channel);
     const bool hasRun = !figures.empty();
     const ChannelRun& run = state_.Run[channel];
-    setCell(*table_, ch, kState, stateText(run, hasRun));
+    setCell(*table_, ch, kState, stateText(run, state_.StepStages[channel], hasRun));
     // The grade the ended test's results line gave; none while a test runs.
     setCell(*table_, ch, kGrade, gradeCellText(isTrue(run.Testing) ? Grade::None : run.EndGrade));
     // The program's own figures of the test's pulses, kept in the state.

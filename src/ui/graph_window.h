@@ -24,13 +24,14 @@ namespace kelvora {
 // The discharge curves of the four channels as their samples go into the files.
 class GraphChart : public QWidget {
  public:
-  GraphChart(const LiveRuns& runs, QWidget* parent);
+  GraphChart(const LiveRuns& runs, const State& state, QWidget* parent);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
   const LiveRuns& runs_;
+  const State& state_;
   CurveChartPainter chart_;
 };
 

@@ -40,6 +40,7 @@ PanelRefresh::PanelRefresh(State& state, ChannelPanel& panel, Channel channel)
       alarm_(panel.lblAlarm),
       time_(panel.lblTime),
       finish_(panel.lblTestFinish),
+      step_(panel.lblStep),
       loadStateFace_(panel.lblLoadState, QPalette::Window),
       alarmFace_(panel.lblAlarm, QPalette::Window),
       startFace_(panel.cmdStart, QPalette::Button),
@@ -79,6 +80,10 @@ void PanelRefresh::subChannel_Display() {
   if (isFalse(status.LoadOn)) subLoadState_Display(0);
   subAlarm_Display(kTrue);
   time_.setText(run.ElapsedText);
+  // A program's step; nothing at all for a test without one.
+  const StepStage& stage = state_.StepStages[ch_];
+  if (stage.Count > 0) step_.setText(stepShownText(stage));
+  setShownIfChanged(*panel_.lblStep, stage.Count > 0);
   // A test taken up again says when, and since when, on its elapsed time.
   if (run.ResumedText != resumedShown_) {
     resumedShown_ = run.ResumedText;
@@ -119,6 +124,7 @@ void PanelRefresh::subChannel_Blank() {
   subAlarm_Display(kFalse);
   time_.setText(kBlank);
   setShownIfChanged(*panel_.lblTestFinish, false);
+  setShownIfChanged(*panel_.lblStep, false);
 }
 
 void PanelRefresh::subLoadState_Display(std::int16_t loadState) {

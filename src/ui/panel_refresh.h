@@ -39,7 +39,7 @@ class PanelRefresh {
 
   ShownLabel useModel_, control_, testMode_, testData_, testSymbol_;
   ShownLabel pvVolt_, endVolt_, pvAmp_, pvWat_, pvOhm_;
-  ShownLabel loadState_, alarm_, time_, finish_;
+  ShownLabel loadState_, alarm_, time_, finish_, step_;
   ShownColour loadStateFace_, alarmFace_, startFace_, endFace_, syncText_, finishFace_;
   std::string resumedShown_;        // the elapsed time's tooltip
   const char* alarmTipShown_ = "";  // the alarm field's tooltip

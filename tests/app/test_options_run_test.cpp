@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/application.h"
+#include "battery_bench.h"
 #include "core/cell_grade.h"
 #include "core/clock_helpers.h"
 #include "core/load_tables.h"
@@ -66,14 +67,7 @@ std::string settingsLine(int channels, int comTimeMs) {
   return line + ",#FALSE#,#FALSE#,#FALSE#,#FALSE#\r\n";
 }
 
-// A frame as the load took it, and the load's state right after.
-struct TakenFrame {
-  int address = 0;
-  int command = 0;
-  bool loadOn = false;
-  int ccData = 0;  // mA
-  std::int64_t atMs = 0;  // steady time
-};
+using test::TakenFrame;
 
 double field(const std::string& line, int column) {
   double value = 0;
@@ -83,11 +77,9 @@ double field(const std::string& line, int column) {
 
 const std::int64_t kStartUtc = test::VirtualTime::utcMs(2026, 12, 22, 9, 0, 0, 0);
 
-class TestOptionsRunning : public ::testing::Test {
+class TestOptionsRunning : public ::testing::Test, protected test::BatteryBench {
  protected:
-  static constexpr int kSettingFrame = 0x90;
-  static constexpr int kStatusFrame = 0x91;
-  static constexpr int kControlFrame = 0x92;
+  TestOptionsRunning() : BatteryBench(kStartUtc) {}
 
   void launch(int channels, int comTimeMs = 100) {
     folder.write("dsetSystem.ini", settingsLine(channels, comTimeMs));
@@ -102,61 +94,17 @@ class TestOptionsRunning : public ::testing::Test {
     }
     open();
   }
-  // The program goes away as a kill leaves it; its loads stay as they are.
+  // The program goes away as a kill leaves it; its loads stay as they are. The
+  // options were applied in the dialog, which saves them at once; the program
+  // that comes back reads them from their file.
   void kill() {
-    std::array<loadsim::Load, kChannelCount> loads;
-    for (int a = 0; a < kChannelCount; ++a) loads[static_cast<std::size_t>(a)] = platform->loads.load(a);
-    // The options were applied in the dialog, which saves them at once.
     TestOptionsFile(state().Options, platform->prompter, platform->time, folder.path()).save();
-    const std::int64_t utcNow = epochMs(platform->time.utcNow());
-    app.reset();
-    keptLoads = loads;
-    nextStartUtc = utcNow;
-    platform.reset();
-  }
-  // A new program on the same folder `afterMs` after the kill, with the same
-  // loads; it reads the 試験条件 from their file.
-  void comeBack(std::int64_t afterMs) {
-    platform = std::make_unique<test::VirtualPlatform>(nextStartUtc + afterMs);
-    for (int a = 0; a < kChannelCount; ++a)
-      static_cast<loadsim::Load&>(platform->loads.load(a)) = keptLoads[static_cast<std::size_t>(a)];
-    batteryRunMs = {};
-    open();
-  }
-  void open() {
-    platform->loadsOnLine = true;
-    auto answer = platform->loads.responder();
-    platform->line.recordWritten = false;
-    platform->line.setResponder([this, answer](const test::ScriptedSerialLink::Bytes& frame) {
-      const int address = frame.size() > 2 ? frame[1] : -1;
-      if (address >= 0 && address < kChannelCount) runBattery(address);
-      auto reply = answer(frame);
-      if (address >= 0 && address < kChannelCount) {
-        const test::VirtualLoads::Load& load = platform->loads.load(address);
-        frames.push_back({address, frame[2], load.loadOn, load.ccData, platform->time.steadyMs()});
-      }
-      return reply;
-    });
-    app = std::make_unique<Application>(*platform, folder.path());
-    ASSERT_TRUE(app->start());
-    platform->time.runFor(1000);
-  }
-  // The battery of the load at `address` has given its current until now.
-  void runBattery(int address) {
-    std::int64_t& last = batteryRunMs[static_cast<std::size_t>(address)];
-    platform->loads.load(address).run(static_cast<double>(platform->time.steadyMs() - last) / 1000.0);
-    last = platform->time.steadyMs();
+    BatteryBench::kill();
   }
   double drawnAh(int ch) {
     runBattery(ch);
     const loadsim::Battery& b = platform->loads.load(ch).battery;
     return (1 - b.stateOfCharge) * b.capacityAh;
-  }
-  void startTest(int ch, const std::string& name) {
-    platform->prompter.answer(true);
-    app->window().panel(Channel{ch}).txtFileName->setText(QString::fromStdString(name));
-    app->window().panel(Channel{ch}).cmdStart->click();
-    ASSERT_TRUE(isTrue(run(ch).Testing)) << name;
   }
   void endByHand(int ch) {
     platform->prompter.answer(true);
@@ -189,25 +137,11 @@ class TestOptionsRunning : public ::testing::Test {
     app->graph().refresh();
     return app->graph().table().item(ch.index(), column)->text().toStdString();
   }
-  std::vector<TakenFrame> framesOf(int address, std::size_t from = 0) const {
-    std::vector<TakenFrame> out;
-    for (std::size_t i = from; i < frames.size(); ++i)
-      if (frames[i].address == address) out.push_back(frames[i]);
-    return out;
-  }
   int settingFramesOf(int address, std::size_t from = 0) const {
     int n = 0;
     for (const TakenFrame& f : framesOf(address, from)) n += f.command == kSettingFrame;
     return n;
   }
-
-  test::ProgramFolder folder;
-  std::unique_ptr<test::VirtualPlatform> platform = std::make_unique<test::VirtualPlatform>(kStartUtc);
-  std::unique_ptr<Application> app;
-  std::array<std::int64_t, kChannelCount> batteryRunMs{};
-  std::array<loadsim::Load, kChannelCount> keptLoads;
-  std::int64_t nextStartUtc = 0;
-  std::vector<TakenFrame> frames;
 };
 
 TestOptions pulsesEvery(std::int32_t minutes) {

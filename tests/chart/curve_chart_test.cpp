@@ -324,5 +324,34 @@ TEST(CurveChart, APainterThatKeepsItsBackdropPaintsWhatAFreshChartPaints) {
   EXPECT_EQ(chart.backdropsPainted(), 3);
 }
 
+// A program's step changes: a thin vertical line at each, in the run's colour,
+// over most of the plot's height; none at the run's start; a run without
+// changes paints exactly as before.
+TEST(CurveChartStepChanges, AThinLineAtEachChangeButTheStart) {
+  const CurveEnvelope curve = fallingRun(12.6, 11.0, 2);
+  const std::vector<std::int32_t> changes{0, 150, 300, 450};
+  const QImage plain = paint({{"CH1", &curve, 10.5, true, 0}});
+  const QImage marked = paint({{"CH1", &curve, 10.5, true, 0, &changes}});
+  const QImage none = paint({{"CH1", &curve, 10.5, true, 0, nullptr}});
+  EXPECT_EQ(plain, none);
+  // Columns in which most rows changed: the lines, one or two pixels each.
+  std::vector<int> columns;
+  for (int x = 0; x < kWidth; ++x) {
+    int changed = 0;
+    for (int y = 0; y < kHeight; ++y) changed += plain.pixel(x, y) != marked.pixel(x, y);
+    if (changed > kHeight / 2) columns.push_back(x);
+  }
+  ASSERT_FALSE(columns.empty());
+  std::vector<std::vector<int>> groups;
+  for (int x : columns) {
+    if (groups.empty() || x > groups.back().back() + 1) groups.emplace_back();
+    groups.back().push_back(x);
+  }
+  ASSERT_EQ(groups.size(), 3u);
+  for (const auto& g : groups) EXPECT_LE(g.size(), 2u);
+  // Evenly apart, as the changes are on the time axis.
+  EXPECT_NEAR(groups[1].front() - groups[0].front(), groups[2].front() - groups[1].front(), 1);
+}
+
 }  // namespace
 }  // namespace kelvora

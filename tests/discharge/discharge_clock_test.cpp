@@ -177,6 +177,7 @@ struct VoltCase {
   enum Reading { SinceTheStart, BeforeTheStart, None } reading;
   ComCode comError;
   bool ends;
+  bool inRest = false;  // a program's rest step, the load off
 };
 void PrintTo(const VoltCase& c, std::ostream* os) { *os << c.name; }
 
@@ -190,6 +191,7 @@ TEST_P(EndVoltage, EndsOnlyWhenAFreshReadingIsStrictlyBelow) {
   rig.control.subTest_Start(Channel{0});
   if (c.reading == VoltCase::SinceTheStart) rig.reading(Channel{0}, c.pvVolt);
   rig.state.Run[Channel{0}].ComError = c.comError;
+  rig.state.StepStages[Channel{0}].Rest = c.inRest;
   rig.clock.start();
   rig.time.runFor(10000);
   EXPECT_EQ(testing(0), !c.ends);
@@ -204,7 +206,8 @@ INSTANTIATE_TEST_SUITE_P(
                       VoltCase{"NoReplyYet", 5.0, 0.0, VoltCase::None, ComCode::Ok, false},
                       VoltCase{"ReadingFromBeforeTheStart", 10.0, 9.0, VoltCase::BeforeTheStart, ComCode::Ok, false},
                       VoltCase{"CommunicationError", 10.0, 9.0, VoltCase::SinceTheStart, ComCode::PortFailed, false},
-                      VoltCase{"EndVoltZero", 0.0, 0.0, VoltCase::SinceTheStart, ComCode::Ok, false}),
+                      VoltCase{"EndVoltZero", 0.0, 0.0, VoltCase::SinceTheStart, ComCode::Ok, false},
+                      VoltCase{"InAProgramsRest", 10.0, 9.0, VoltCase::SinceTheStart, ComCode::Ok, false, true}),
     test::RowName());
 
 // A channel that loses the line after the confirmation was armed: it does not

@@ -38,6 +38,8 @@ JournalEntry entry(int channel) {
   e.options = options;
   e.meter = JournalEntry::Meter{0.1 * channel + 0.75, 1.0 / 3 + channel};
   e.lastWriteUtcMs = 1798016500000 + channel;
+  // CH1 runs a program, in its fourth step run, the second loop round.
+  if (channel == 0) e.place = JournalEntry::Place{2, 4, {0, 0, 1, 0}, 3600, "2026/12/24 17:00:05", 0.5, 6.25, 12.125};
   return e;
 }
 
@@ -84,6 +86,7 @@ TEST(RunJournalText, AnOlderJournalIsTakenUpWithWhatItHolds) {
     e->options.reset();
     e->meter.reset();
     e->lastWriteUtcMs.reset();
+    e->place.reset();
   }
   EXPECT_EQ(back->entries, (std::vector<JournalEntry>{first, fourth}));
 }
@@ -138,8 +141,26 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedCase{"UnknownKey", "\tah=", "\tcolour=red\tah=", kCh3Only, kCh1Only},
                       DamagedCase{"MeterNoNumber", "\twh=", "\twh=x", kCh3Only, kCh1Only},
                       DamagedCase{"LimitMissing", "\tmaxpower=0.3", "", kCh3Only, kCh1Only},
-                      DamagedCase{"OptionMissing", "\tpulsemin=0", "", kCh3Only, kCh1Only}),
+                      DamagedCase{"OptionMissing", "\tpulsemin=0", "", kCh3Only, kCh1Only},
+                      DamagedCase{"PlaceInPart", "\tstepstartwh=6.25", "", kCh3Only, kCh1Only},
+                      DamagedCase{"LoopCountNoNumber", "loops=0,0,1,0", "loops=0,,1,0", kCh3Only, kCh1Only},
+                      DamagedCase{"StepRunZero", "steprun=4", "steprun=0", kCh3Only, kCh1Only},
+                      DamagedCase{"StepStartCut", "stepbegan=2026/12/24 17:00:05", "stepbegan=2026/12/24", kCh3Only,
+                                  kCh1Only}),
     RowName());
+
+// A journal with no program's place is the second version's, as before
+// programs; one with a place the third's, and both read back.
+TEST(RunJournalText, TheThirdVersionOnlyForAProgramsPlace) {
+  const std::string plain = journalText({entry(1), entry(2)});
+  EXPECT_TRUE(plain.starts_with("Kelvora run journal 2\n")) << plain;
+  EXPECT_EQ(plain.find("step"), std::string::npos);
+  const std::string placed = journalText({entry(0), entry(1)});
+  EXPECT_TRUE(placed.starts_with("Kelvora run journal 3\n")) << placed;
+  const auto back = parseJournal(placed);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->entries, (std::vector<JournalEntry>{entry(0), entry(1)}));
+}
 
 // What an entry does not know it leaves out, and it comes back unknown.
 TEST(RunJournalText, WhatAnEntryDoesNotKnowStaysUnknown) {
@@ -152,7 +173,7 @@ TEST(RunJournalText, WhatAnEntryDoesNotKnowStaysUnknown) {
 }
 
 TEST(RunJournalText, AForeignFirstLineIsNoJournal) {
-  for (const std::string first : {"dsetSystem", "Kelvora run journal 3", "Kelvora run journal 2x"}) {
+  for (const std::string first : {"dsetSystem", "Kelvora run journal 4", "Kelvora run journal 2x"}) {
     std::string text = journalText({entry(0)});
     text.replace(0, text.find('\n'), first);
     EXPECT_FALSE(parseJournal(text)) << first;

@@ -58,6 +58,32 @@ TEST(RunResultsText, TheTimeAwayComesBackAndIsWrittenOnlyWhenThereIsSome) {
     EXPECT_FALSE(parseResultLine(resultLine(result(1)) + damaged)) << damaged;
 }
 
+// A program's end: the stop's reason or the safety limit is a field of its own,
+// only on a line that has one; a tab of the operator's reason splits nothing.
+TEST(RunResultsText, AProgramsEndComesBackWithItsReason) {
+  struct Case {
+    EndReason end;
+    const char* detail;
+    const char* lineEnd;
+    const char* readBack;
+  };
+  for (const Case& c : {Case{EndReason::Program, "満充電\tです", "\treason=満充電 です", "満充電 です"},
+                        Case{EndReason::Limit, "最低電圧", "\treason=最低電圧", "最低電圧"},
+                        Case{EndReason::Program, "", "\tgrade=pass", ""}}) {
+    TestResult r = result(2);
+    r.end = c.end;
+    r.endDetail = c.detail;
+    const std::string line = resultLine(r);
+    EXPECT_TRUE(line.ends_with(c.lineEnd)) << line;
+    const std::optional<TestResult> back = parseResultLine(line);
+    ASSERT_TRUE(back) << line;
+    EXPECT_EQ(back->end, c.end);
+    EXPECT_EQ(back->endDetail, c.readBack);
+  }
+  std::string empty = resultLine(result(2)) + "\treason=";
+  EXPECT_FALSE(parseResultLine(empty));
+}
+
 TEST(RunResultsText, ADamagedLineIsLeftOutAndCountedTheOthersStay) {
   std::string text = resultsText({result(0), result(1)});
   text.insert(text.find('\n') + 1, "file=x.csv\tchannel=9\n");

@@ -28,6 +28,8 @@ TEST_P(TestFileNames, AreTheBaseNameWithTheirEndings) {
   EXPECT_EQ(resistancePathOf(c.sample), c.resistance);
   EXPECT_EQ(stepsFileName(c.base), c.steps);
   EXPECT_EQ(stepsPathOf(c.sample), c.steps);
+  EXPECT_EQ(programFileName(c.base), c.base + std::string("_program.txt"));
+  EXPECT_EQ(programPathOf(c.sample), c.base + std::string("_program.txt"));
   EXPECT_EQ(sampleFilePath("lab", c.base), std::filesystem::path("lab") / pathFromUtf8(c.sample));
 }
 

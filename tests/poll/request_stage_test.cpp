@@ -81,5 +81,34 @@ TEST(RequestStagePulse, OverrideStagesThePulseCurrentInCcOnly) {
   }
 }
 
+// A running program's step stands in for the channel's mode and setpoint: CP in
+// 0.1 W, CR in 0.01 Ω, CC in mA (a pulse's current over it); once the program
+// stops, the channel's own are staged again.
+TEST(RequestStageStep, TheStepsModeAndSetpointStandInForTheChannels) {
+  struct Row {
+    const char* name;
+    StepStage step;
+    bool pulse;
+    std::int16_t mode;
+    std::int32_t staged;
+  };
+  for (const Row& row :
+       {Row{"cp", StepStage{true, 2, 12.26}, false, 2, 123}, Row{"cr", StepStage{true, 3, 4.5}, false, 3, 450},
+        Row{"cc", StepStage{true, 1, 3.0}, false, 1, 3000}, Row{"cc pulsed", StepStage{true, 1, 3.0}, true, 1, 4500},
+        Row{"cp not pulsed", StepStage{true, 2, 12.26}, true, 2, 123},
+        Row{"stopped", StepStage{false, 2, 12.26}, false, 1, 2500}}) {
+    State state;
+    ChannelSetting& s = state.Setting[Channel{1}];
+    s.TestMode = 1;
+    s.TestData = 2.5;
+    state.StepStages[Channel{1}] = row.step;
+    state.Pulse[Channel{1}] = PulseState{row.pulse, row.pulse, 4.5};
+    RequestStage stage;
+    stageRequest(state, Channel{1}, stage);
+    EXPECT_EQ(stage.StageMode, row.mode) << row.name;
+    EXPECT_EQ(stage.StageData, row.staged) << row.name;
+  }
+}
+
 }  // namespace
 }  // namespace kelvora

@@ -97,5 +97,19 @@ TEST(ChannelPrograms, SaveFailsWhereTheFolderIsMissing) {
   EXPECT_FALSE(saveChannelProgram(freshTestFolder("program") / "missing", kCh2, everyPartProgram()));
 }
 
+// The program beside a test's sample file reads back as the program that ran;
+// where it cannot be written, the reason names the file.
+TEST(ProgramFile, ReadsBackAsTheProgramThatRanOrNamesTheFile) {
+  const fs::path folder = freshTestFolder("program");
+  EXPECT_EQ(writeProgramFile(folder / "cell_001_program.txt", everyPartProgram()), std::nullopt);
+  const ProgramReading reading = readProgramText(fileBytes(folder / "cell_001_program.txt"));
+  ASSERT_TRUE(reading.program) << reading.problem;
+  EXPECT_EQ(*reading.program, everyPartProgram());
+
+  const std::optional<std::string> refused = writeProgramFile(folder / "missing" / "cell_program.txt", everyPartProgram());
+  ASSERT_TRUE(refused);
+  EXPECT_NE(refused->find("cell_program.txt"), std::string::npos) << *refused;
+}
+
 }  // namespace
 }  // namespace kelvora::test

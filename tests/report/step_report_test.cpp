@@ -8,6 +8,7 @@
 
 #include <sstream>
 
+#include "program/channel_programs.h"
 #include "report/cli/run_report.h"
 #include "results/sample_files.h"
 
@@ -138,6 +139,22 @@ TEST_F(StepReport, TheJsonHasEveryStepAndThePulseMapInAh) {
   EXPECT_DOUBLE_EQ(second["depthAh"].toDouble(), 0.21389);
   EXPECT_DOUBLE_EQ(second["resistanceMilliohm"].toDouble(), 52.5);
   EXPECT_DOUBLE_EQ(second["openCircuitVolt"].toDouble(), 12.5);
+}
+
+// Without a results line, the program that ran beside the file names the
+// rated capacity: the depth is a share of it too.
+TEST_F(StepReport, TheProgramBesideTheFileGivesTheRatedCapacityWithoutAResultsLine) {
+  const std::string cell = sampleFile("cell.csv");
+  writeStepsFile("cell", pulseMapSteps());
+  StepProgram ran;
+  ran.ratedAh = 2;
+  ran.steps.push_back(Step{"", StepKind::Rest, 0, false, 0, "", std::nullopt,
+                           {StepEnd{StepQuantity::StepTime, StepComparison::AtLeast, 600, StepAction::Next, ""}}});
+  ASSERT_EQ(writeProgramFile(file("cell_program.txt"), ran), std::nullopt);
+  EXPECT_EQ(run({"--json", cell}), kExitOk);
+  const QJsonArray map = firstFile()["pulseMap"].toArray();
+  ASSERT_EQ(map.size(), 3);
+  EXPECT_DOUBLE_EQ(map[2].toObject()["depthPercent"].toDouble(), 21.389);
 }
 
 // The results line names the rated capacity: the depth is a share of it.

@@ -55,9 +55,11 @@ TEST_F(MainWindowLayout, EveryControlBelowTheLowerEdgeIsHiddenAndTheRestShown) {
   for (QWidget* w : window.client().findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     const bool unseen = w->geometry().top() >= window.client().height();
     below += unseen;
-    // The end banners show only once a test ended on its end voltage.
+    // The end banners show only once a test ended on its end voltage, the
+    // step only while a program runs.
     bool banner = false;
-    for (Channel ch : kChannels) banner = banner || w == window.panel(ch).lblTestFinish;
+    for (Channel ch : kChannels)
+      banner = banner || w == window.panel(ch).lblTestFinish || w == window.panel(ch).lblStep;
     if (banner) continue;
     EXPECT_EQ(w->isHidden(), unseen) << w->metaObject()->className() << " at " << w->y();
   }

@@ -30,7 +30,8 @@ std::string gradeJson(const std::string& grade) {
 }
 std::string endJson(const TestRow& t) {
   if (t.endReason.empty()) return complete(t) ? jsonString(endKey(EndReason::None)) : "null";
-  for (EndReason e : {EndReason::Voltage, EndReason::Capacity, EndReason::Energy, EndReason::Time})
+  for (EndReason e : {EndReason::Voltage, EndReason::Capacity, EndReason::Energy, EndReason::Time, EndReason::Program,
+                      EndReason::Limit})
     if (endReasonText(e) == t.endReason) return jsonString(endKey(e));
   return jsonString(t.endReason);
 }

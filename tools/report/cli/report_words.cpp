@@ -23,6 +23,8 @@ std::string_view endWords(EndReason end) {
     case EndReason::Capacity: return "capacity";
     case EndReason::Energy: return "energy";
     case EndReason::Time: return "time";
+    case EndReason::Program: return "program";
+    case EndReason::Limit: return "safety limit";
     case EndReason::None: break;
   }
   return "none, ended by hand";

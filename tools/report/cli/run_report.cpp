@@ -5,6 +5,12 @@
 #include "report/cli/history_report.h"
 #include "report/cli/report_json.h"
 #include "report/cli/report_text.h"
+#include <fstream>
+#include <sstream>
+
+#include "core/utf8_path.h"
+#include "files/test_files.h"
+#include "program/program_text.h"
 #include "results/sample_file.h"
 #include "results/steps_file.h"
 
@@ -34,7 +40,17 @@ std::vector<DrawnFile> drawnFiles(std::vector<FileReport>& reports, std::vector<
 }
 
 // The rated capacity a pulse map's depth is a share of: the results line's; 0 when none is known.
-double ratedAhOf(const FileReport& report) { return report.grading.result ? report.grading.result->ratedAh : 0; }
+// The rated capacity the results line names, else the program's that ran
+// beside the file (<base>_program.txt); 0 without either.
+double ratedAhOf(const FileReport& report) {
+  if (report.grading.result && report.grading.result->ratedAh > 0) return report.grading.result->ratedAh;
+  std::ifstream in(pathFromUtf8(programPathOf(report.path)), std::ios::binary);
+  if (!in) return 0;
+  std::ostringstream text;
+  text << in.rdbuf();
+  const ProgramReading reading = readProgramText(text.str());
+  return reading.program ? reading.program->ratedAh : 0;
+}
 
 // The files that gave no summary, joined by ", ".
 std::string unreadFiles(const std::vector<FileReport>& reports) {
