@@ -19,6 +19,8 @@
 #include "files/run_results.h"
 #include "files/step_file.h"
 #include "files/test_files.h"
+#include "program/program_checks.h"
+#include "program/program_templates.h"
 #include "program_folder.h"
 #include "settings_line.h"
 #include "support/case_names.h"
@@ -593,4 +595,61 @@ TEST_F(ProgramRunning, AResumedPulseIsRedoneFromTheLevelBeforeIt) {
 }
 
 }  // namespace
+}  // namespace kelvora
+
+namespace kelvora {
+namespace {
+
+// Every template the dialog offers, made for this bench's 1 Ah cells, passes
+// the checks of a 3710A channel and runs in virtual time to the end its
+// program gives it, leaving a line of the steps file for each step it ran; the
+// pulse map reads the cell's resistance at every tenth of its charge.
+class TemplateRunning : public ProgramRunning, public ::testing::WithParamInterface<TemplateEntry> {};
+
+TEST_P(TemplateRunning, RunsToItsEnd) {
+  TemplateFigures figures;
+  figures.ratedAh = 1;
+  figures.amp = 0.5;
+  figures.watt = 6;
+  figures.endVolt = 10.5;
+  figures.restSec = 120;
+  figures.mapRestSec = 60;
+  figures.pulseAmp = 2;
+  figures.pulseSec = 5;
+  figures.afterPulseSec = 10;
+  const StepProgram program = templateProgram(GetParam().kind, figures);
+  programs[kCh1] = program;
+  launch(1);
+  EXPECT_EQ(programRefusals(program, channelCapacity(app->state().Setting[kCh1], 250)), std::vector<std::string>{});
+  startTest(0, "template");
+  ASSERT_TRUE(runUntilEnded(0, 12 * 3600 * 1000)) << GetParam().name;
+  EXPECT_EQ(run(0).EndCause, EndReason::Program) << GetParam().name;
+  const auto rows = stepRows("template");
+  ASSERT_FALSE(rows.empty());
+  if (GetParam().kind != ProgramTemplate::PulseMap) return;
+  // From rest to the pulse's end: the cell's 50 mΩ and the fall of its
+  // open-circuit voltage under the pulse's own charge (2.6 V per Ah).
+  const double expected = (kCellOhm + 2.6 * figures.pulseSec / 3600) * 1000;
+  int readings = 0;
+  for (const auto& row : rows) {
+    if (row[2] != "pulse" || row[14].empty()) continue;
+    ++readings;
+    EXPECT_NEAR(number(row[14]), expected, 1.0) << row[10];
+  }
+  EXPECT_GE(readings, 8);
+}
+
+const char* const kTemplateRowNames[] = {"ConstantCurrent", "ConstantPower", "FallingCurrent", "RestRecover",
+                                          "PulseMap"};
+
+INSTANTIATE_TEST_SUITE_P(Templates, TemplateRunning, ::testing::ValuesIn(kProgramTemplates),
+                         [](const ::testing::TestParamInfo<TemplateEntry>& info) {
+                           return std::string(kTemplateRowNames[static_cast<int>(info.param.kind)]);
+                         });
+
+}  // namespace
+
+// A template row in a test's messages: its name as the dialog offers it.
+static void PrintTo(const TemplateEntry& entry, std::ostream* os) { *os << entry.name; }
+
 }  // namespace kelvora
