@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "core/numbers.h"
+#include "files/text_lines.h"
 #include "core/webhook_url.h"
 #include "files/atomic_file.h"
 #include "files/text_encoding.h"
@@ -35,15 +36,6 @@ std::string refused(int lineNumber) {
 std::string benchRefused(int lineNumber) {
   return std::string(kNoticeSettingsName) + " の " + lineText(lineNumber) +
          "の bench= は UTF-8 ではありません。Webhook にはこの PC のホスト名を送ります。";
-}
-
-// The next line of text without its LF or CR LF; text moves past it.
-std::string_view takeLine(std::string_view& text) {
-  const std::size_t end = text.find('\n');
-  std::string_view line = text.substr(0, end);
-  text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-  if (line.ends_with('\r')) line.remove_suffix(1);
-  return line;
 }
 
 std::optional<bool> onOff(std::string_view value) {

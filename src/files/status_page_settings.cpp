@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "core/numbers.h"
+#include "files/text_lines.h"
 #include "files/atomic_file.h"
 
 namespace kelvora {
@@ -15,15 +16,6 @@ constexpr std::size_t kMaxBytes = 4096;
 std::string damaged(std::string_view why) {
   return std::string(kStatusPageSettingsName) + " を読めません (" + std::string(why) +
          ")。ステータスページは開きません。";
-}
-
-// The next line of text without its LF or CR LF; text moves past it.
-std::string_view takeLine(std::string_view& text) {
-  const std::size_t end = text.find('\n');
-  std::string_view line = text.substr(0, end);
-  text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-  if (line.ends_with('\r')) line.remove_suffix(1);
-  return line;
 }
 
 // A whole decimal number from..to, nothing else.

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/numbers.h"
+#include "files/text_lines.h"
 #include "core/test_option_checks.h"
 #include "core/utf8_path.h"
 #include "files/atomic_file.h"
@@ -186,10 +187,7 @@ TestOptionsReading parseTestOptions(std::string_view text) {
   };
   int number = 0;
   while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    if (line.ends_with('\r')) line.remove_suffix(1);
+    const std::string_view line = takeLine(text);
     ++number;
     const std::string at = whole(number) + " 行目: ";
     if (number == 1) {

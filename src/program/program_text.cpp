@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/numbers.h"
+#include "files/text_lines.h"
 #include "files/text_encoding.h"
 #include "program/step_words.h"
 
@@ -383,10 +384,7 @@ ProgramReading readProgramText(std::string_view text) {
   ProgramReader reader;
   int lineNumber = 0;
   while (!text.empty() || lineNumber == 0) {
-    const std::size_t cut = text.find('\n');
-    std::string_view line = text.substr(0, cut);
-    text.remove_prefix(cut == std::string_view::npos ? text.size() : cut + 1);
-    if (line.ends_with('\r')) line.remove_suffix(1);
+    const std::string_view line = takeLine(text);
     ++lineNumber;
     if (lineNumber == 1) {
       if (line != kVersionLine)

@@ -1,3 +1,4 @@
+#include "results/companion_file.h"
 #include "results/resistance_file.h"
 
 #include <algorithm>
@@ -23,8 +24,6 @@ namespace kelvora {
 namespace {
 namespace fs = std::filesystem;
 
-// Pulse lines are under a hundred bytes; anything far longer is not one.
-constexpr std::size_t kMaxLineLength = 1024;
 constexpr std::size_t kColumns = 8;
 
 enum Column { kDate, kClock, kElapsed, kAmps1, kVolts1, kAmps2, kVolts2, kMilliohm };
@@ -78,27 +77,15 @@ ResistanceFileReading readResistanceFile(const std::string& samplePath, std::str
                                          std::ostream& err) {
   ResistanceFileReading result;
   result.path = resistancePathOf(samplePath);
-  const fs::path file = pathFromUtf8(result.path);
-  std::error_code ec;
-  if (!fs::exists(fs::status(file, ec))) return result;
   ProblemLog log(err, result.path);
-  if (const auto why = notARegularFile(file, "an internal-resistance file", "internal-resistance files")) {
-    log.file(*why);
+  CompanionFile file;
+  if (!file.open(pathFromUtf8(result.path),
+                 {"an internal-resistance file", "internal-resistance files", "the resistance header",
+                  "a Kelvora internal-resistance file"},
+                 kResistanceHeader, log))
     return result;
-  }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    log.file("cannot be opened");
-    return result;
-  }
-  LineReader reader(in, kMaxLineLength);
+  LineReader& reader = file.lines();
   LineReader::Line line;
-  if (!reader.next(line) || line.tooLong || !isResistanceHeader(line.text)) {
-    log.file(reader.failed() ? "cannot be read"
-                             : "is not a Kelvora internal-resistance file (its first line is not the resistance "
-                               "header); it is left out");
-    return result;
-  }
   result.read = true;
   static const std::string label = *utf8ToCp932(kResistanceStartLabel);
   RecordedPulse pulse;
@@ -116,10 +103,8 @@ ResistanceFileReading readResistanceFile(const std::string& samplePath, std::str
       result.named = true;
       continue;
     }
-    if (line.tooLong) {
-      why = "longer than " + formatNumber(static_cast<std::int64_t>(kMaxLineLength), Pattern::Whole) + " bytes";
-    } else if (!line.ended) {
-      why = "a half line: the file stops before its line end";
+    if (const auto incomplete = incompleteLine(line)) {
+      why = *incomplete;
     } else if (parseResistanceLine(line.text, pulse, why)) {
       if (!result.named && pulse.date + ',' + pulse.clock < startStamp) {
         log.line(line.number, "a pulse from before this test began; left out");

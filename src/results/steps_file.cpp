@@ -1,3 +1,4 @@
+#include "results/companion_file.h"
 #include "results/steps_file.h"
 
 #include <array>
@@ -22,8 +23,6 @@ namespace kelvora {
 namespace {
 namespace fs = std::filesystem;
 
-// A step line is under three hundred bytes; anything far longer is not one.
-constexpr std::size_t kMaxLineLength = 1024;
 
 enum Column {
   kNumber,
@@ -152,34 +151,19 @@ bool isStepsHeader(std::string_view line) {
 StepsReading readStepsFile(const std::string& samplePath, std::ostream& err) {
   StepsReading result;
   result.path = stepsPathOf(samplePath);
-  const fs::path file = pathFromUtf8(result.path);
-  std::error_code ec;
-  if (!fs::exists(fs::status(file, ec))) return result;
   ProblemLog log(err, result.path);
-  if (const auto why = notARegularFile(file, "a step file", "step files")) {
-    log.file(*why);
+  CompanionFile file;
+  if (!file.open(pathFromUtf8(result.path), {"a step file", "step files", "the steps header", "a Kelvora step file"},
+                 kStepsHeader, log))
     return result;
-  }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    log.file("cannot be opened");
-    return result;
-  }
-  LineReader reader(in, kMaxLineLength);
+  LineReader& reader = file.lines();
   LineReader::Line line;
-  if (!reader.next(line) || line.tooLong || !isStepsHeader(line.text)) {
-    log.file(reader.failed() ? "cannot be read"
-                             : "is not a Kelvora step file (its first line is not the steps header); it is left out");
-    return result;
-  }
   result.read = true;
   StepRun run;
   std::string why;
   while (reader.next(line)) {
-    if (line.tooLong) {
-      why = "longer than " + formatNumber(static_cast<std::int64_t>(kMaxLineLength), Pattern::Whole) + " bytes";
-    } else if (!line.ended) {
-      why = "a half line: the file stops before its line end";
+    if (const auto incomplete = incompleteLine(line)) {
+      why = *incomplete;
     } else if (parseStepLine(line.text, run, why)) {
       result.steps.push_back(run);
       continue;
