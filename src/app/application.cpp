@@ -12,9 +12,9 @@
 #include "app/history_recorder.h"
 #include "app/noticing_prompter.h"
 #include "app/window_timers.h"
-#include "core/utf8_path.h"
 #include "core/clock_helpers.h"
 #include "core/time_text.h"
+#include "core/utf8_path.h"
 #include "device/transactions.h"
 #include "discharge/discharge_clock.h"
 #include "discharge/discharge_control.h"
@@ -33,6 +33,7 @@
 #include "history/history_writer.h"
 #include "history_sql/qt_sql_connection.h"
 #include "poll/poll_scheduler.h"
+#include "program/channel_programs.h"
 #include "results/ended_test_result.h"
 #include "results/live_runs.h"
 #include "results/sample_replay.h"
@@ -315,6 +316,11 @@ bool Application::start() {
 
   p.settings.fnc_SystemData_Read();
   p.optionsFile.read();
+  // Each channel's step program; a file that cannot be read is one box, and
+  // its channel runs without a program.
+  ChannelProgramsReading programs = readChannelPrograms(folder_);
+  state_.Programs = std::move(programs.programs);
+  for (const std::string& problem : programs.problems) p.prompter->reportError(problem, kAppTitle);
   // The graph window opens where it was in the last run.
   if (const auto place = readWindowPlace(folder_ / kGraphPlaceName))
     p.graph.setPlace(QRect(place->x, place->y, place->width, place->height));
