@@ -1,6 +1,9 @@
 // Step programs in the whole program: each channel's file read at start-up,
 // and the check at 開始 against the channel as it is set then.
+#include <QAction>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -12,6 +15,8 @@
 #include "settings_line.h"
 #include "ui/channel_panel.h"
 #include "ui/main_window.h"
+#include "ui/program_dialog.h"
+#include "ui/settings_dialog.h"
 #include "virtual_platform.h"
 
 namespace kelvora {
@@ -123,6 +128,36 @@ TEST_F(ProgramApp, TheStartCheckUsesThePollPeriodOfTheMoment) {
   EXPECT_TRUE(platform.prompter.boxes[1].question);
   EXPECT_TRUE(isTrue(app.state().Run[Channel{0}].Testing));
   app.requestClose();
+}
+
+// The dialog opens from 表示 and from the settings dialog's button on the
+// channel that dialog shows, and what it takes is the channel's file the next
+// start reads.
+TEST_F(ProgramApp, TheDialogOpensFromTheViewMenuAndTheSettingsDialogAndKeepsTheChannelsFile) {
+  start();
+  ProgramDialog& dialog = app.programDialog();
+  app.window().actProgram->trigger();
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_EQ(dialog.parentWidget(), &app.window());
+  EXPECT_EQ(dialog.shownChannel(), 0);
+  dialog.close();
+
+  app.window().panel(Channel{3}).cmdSetting->click();
+  auto* settings = app.window().findChild<SettingsDialog*>();
+  ASSERT_NE(settings, nullptr);
+  EXPECT_EQ(settings->programButton().text(), QStringLiteral("試験プログラム..."));
+  settings->programButton().click();
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_EQ(dialog.shownChannel(), 3);
+  EXPECT_TRUE(settings->isOpen());
+  dialog.templateMenu().actions().at(0)->trigger();
+  ASSERT_TRUE(dialog.apply()) << dialog.message().text().toStdString();
+  EXPECT_TRUE(app.state().Programs[Channel{3}].has_value());
+  const ChannelProgramsReading kept = readChannelPrograms(folder.path());
+  EXPECT_TRUE(kept.problems.empty());
+  EXPECT_EQ(kept.programs[Channel{3}], app.state().Programs[Channel{3}]);
+  app.requestClose();
+  EXPECT_FALSE(dialog.isVisible());
 }
 
 }  // namespace
