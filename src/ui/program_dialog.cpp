@@ -23,7 +23,6 @@
 #include "program/program_templates.h"
 #include "program/program_text.h"
 #include "ui/program_preview_view.h"
-#include "ui/window_beside.h"
 
 namespace kelvora {
 namespace {
@@ -124,14 +123,17 @@ void ProgramDialog::build() {
   grdSteps_->horizontalHeader()->setStretchLastSection(true);
   grdSteps_->setColumnWidth(kLabel, 70);
   grdSteps_->setColumnWidth(kKind, 50);
-  grdSteps_->setColumnWidth(kSetting, 150);
-  grdSteps_->setMinimumHeight(170);
+  grdSteps_->setColumnWidth(kSetting, 110);
+  grdSteps_->setMinimumHeight(110);
+  grdSteps_->setWordWrap(false);
+  grdSteps_->verticalHeader()->setDefaultSectionSize(grdSteps_->fontMetrics().height() + 8);
   auto* note =
       new QLabel(QStringLiteral("種類と設定値: cc 0.5 A・cc 0.2 C・cp 5 W・cr 2.5 Ω・rest・pulse 1 A for 10 s・"
                                 "loop ラベル 回数\n終了条件: voltage <= 3 V next・time >= 600 s goto ラベル・"
                                 "test-ah >= 2 Ah stop 理由 (; で区切って複数)"),
                  stepsBox);
   note->setObjectName(QStringLiteral("lblStepsNote"));
+  note->setWordWrap(true);
   auto* rowButtons = new QHBoxLayout;
   cmdAddRow_ = button(stepsBox, "cmdAddRow", "行を追加");
   cmdRemoveRow_ = button(stepsBox, "cmdRemoveRow", "行を削除");
@@ -151,7 +153,7 @@ void ProgramDialog::build() {
   previewLayout->addWidget(lblPreviewNote_);
 
   lstRefusals_ = named(new QListWidget(this), "lstRefusals");
-  lstRefusals_->setMaximumHeight(60);
+  lstRefusals_->setFixedHeight(52);
   lblMessage_ = named(new QLabel(this), "lblMessage");
   lblMessage_->setWordWrap(true);
 
@@ -170,7 +172,7 @@ void ProgramDialog::build() {
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
   layout->addWidget(header);
-  layout->addWidget(stepsBox, 2);
+  layout->addWidget(stepsBox, 3);
   layout->addWidget(previewBox, 1);
   layout->addWidget(lstRefusals_);
   layout->addWidget(lblMessage_);
@@ -225,13 +227,12 @@ void ProgramDialog::openFor(Channel channel) {
     say({}, false);
   }
   showChannel(channel);
-  if (!placed_) {
-    moveBesideOwner(*this);
-    placed_ = true;
-  }
-  show();
-  raise();
-  activateWindow();
+  place_.open();
+}
+
+void ProgramDialog::hideEvent(QHideEvent* event) {
+  place_.hidden();
+  QWidget::hideEvent(event);
 }
 
 void ProgramDialog::showChannel(Channel ch) {

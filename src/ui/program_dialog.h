@@ -6,6 +6,7 @@
 
 #include "core/prompter.h"
 #include "core/state.h"
+#include "ui/kept_place.h"
 #include "ui/program_rows.h"
 
 class QComboBox;
@@ -62,6 +63,9 @@ class ProgramDialog : public QWidget {
   QPushButton& okButton() const { return *cmdOk_; }
   QPushButton& removeButton() const { return *cmdRemove_; }
 
+ protected:
+  void hideEvent(QHideEvent* event) override;
+
  private:
   void build();
   void connectHandlers();
@@ -76,7 +80,7 @@ class ProgramDialog : public QWidget {
   Keep keep_;
   Channel shown_ = kCh1;
   PerChannel<ProgramFields> typed_;
-  bool placed_ = false;
+  KeptPlace place_{*this};
   bool filling_ = false;
 
   QComboBox* cboChannel_;

@@ -42,7 +42,7 @@ TimeUnit timeUnit(double totalSec) {
 
 ProgramPreviewView::ProgramPreviewView(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("picPreview"));
-  setMinimumSize(320, 150);
+  setMinimumSize(320, 110);
   setAutoFillBackground(false);
 }
 

@@ -7,6 +7,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 
 #include <initializer_list>
@@ -61,7 +62,14 @@ void TestOptionsDialog::openFor(Channel channel) {
   }
   showChannel(channel);
   if (!placed_ && parentWidget() != nullptr) {
-    moveBesideOwner(*this);
+    const QWidget* owner = parentWidget();
+    layout()->activate();
+    // The frame the window manager adds: the owner's, known also before this
+    // window was ever shown.
+    const QSize frame = owner->frameGeometry().size() - owner->geometry().size();
+    const QRect framed =
+        besideOwner(size() + frame, size() + frame, owner->frameGeometry(), owner->screen()->availableGeometry());
+    move(framed.topLeft());
     placed_ = true;
   }
   show();

@@ -1,9 +1,5 @@
 #include "ui/window_beside.h"
 
-#include <QLayout>
-#include <QScreen>
-#include <QWidget>
-
 #include <algorithm>
 #include <array>
 
@@ -47,17 +43,6 @@ QRect besideOwner(QSize frame, QSize minimum, const QRect& owner, const QRect& s
   for (const Room& room : rooms)
     if (holds(room, minimum)) return placed(room, frame.boundedTo(room.area.size()));
   return intoScreen(QRect(QPoint(owner.left(), owner.bottom() + 1 + kGap), frame), screen);
-}
-
-void moveBesideOwner(QWidget& window) {
-  const QWidget* owner = window.parentWidget();
-  if (owner == nullptr) return;
-  if (window.layout() != nullptr) window.layout()->activate();
-  // The frame the window manager adds: the owner's, known also before this
-  // window was ever shown.
-  const QSize frame = owner->frameGeometry().size() - owner->geometry().size();
-  const QSize framed = window.size() + frame;
-  window.move(besideOwner(framed, framed, owner->frameGeometry(), owner->screen()->availableGeometry()).topLeft());
 }
 
 }  // namespace kelvora

@@ -2,8 +2,6 @@
 #include <QRect>
 #include <QSize>
 
-class QWidget;
-
 namespace kelvora {
 
 // Where a window opens beside its owner: the rectangle of its frame on the
@@ -18,9 +16,5 @@ QRect besideOwner(QSize frame, QSize minimum, const QRect& owner, const QRect& s
 
 // A frame moved, and shrunk where it is larger, into the screen's free area.
 QRect intoScreen(const QRect& frame, const QRect& screen);
-
-// Moves a dialog of fixed size, not shown yet, beside its owner (its parent)
-// as besideOwner places it, its frame counted as the owner's.
-void moveBesideOwner(QWidget& window);
 
 }  // namespace kelvora
