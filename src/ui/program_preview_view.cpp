@@ -90,8 +90,11 @@ void ProgramPreviewView::paintEvent(QPaintEvent*) {
              QString::fromStdString(formatShortDecimal(highest)));
   p.drawLine(QPointF(plot.left() - 3, y(highest)), QPointF(plot.left(), y(highest)));
   p.drawText(QRectF(0, plot.bottom() - fm.height() / 2.0, left - 4, fm.height()), Qt::AlignRight, QStringLiteral("0"));
-  p.drawText(QRectF(plot.left(), bottom + 2, plot.width(), fm.height()), Qt::AlignRight,
-             QString::fromStdString(formatShortDecimal(std::round(span / unit.seconds * 100) / 100) + " " + unit.unit));
+  // The time axis has a length only where some of the course is known.
+  if (known > 0)
+    p.drawText(
+        QRectF(plot.left(), bottom + 2, plot.width(), fm.height()), Qt::AlignRight,
+        QString::fromStdString(formatShortDecimal(std::round(span / unit.seconds * 100) / 100) + " " + unit.unit));
   p.drawText(QRectF(plot.left(), bottom + 2, plot.width(), fm.height()), Qt::AlignHCenter,
              QStringLiteral("試験開始からの時間"));
   p.drawText(QRectF(plot.left(), bottom + 2, plot.width(), fm.height()), Qt::AlignLeft, QStringLiteral("0"));
@@ -113,8 +116,10 @@ void ProgramPreviewView::paintEvent(QPaintEvent*) {
   if (!preview_.complete) {
     p.setPen(Qt::darkRed);
     const double from = x(known) + 4;
-    p.drawText(QRectF(from, plot.top() + 2, plot.right() - from, fm.height()), Qt::AlignLeft,
-               QString::fromUtf8(kUnknownText));
+    // Beside the line where it stops, clear of it: under a high line, over a low one.
+    const double at = y(segs.back().level);
+    const double textTop = segs.back().level > highest / 2 ? at + 4 : at - 4 - fm.height();
+    p.drawText(QRectF(from, textTop, plot.right() - from, fm.height()), Qt::AlignLeft, QString::fromUtf8(kUnknownText));
   }
 }
 
