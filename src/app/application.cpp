@@ -12,9 +12,9 @@
 #include "app/history_recorder.h"
 #include "app/noticing_prompter.h"
 #include "app/window_timers.h"
-#include "core/utf8_path.h"
 #include "core/clock_helpers.h"
 #include "core/time_text.h"
+#include "core/utf8_path.h"
 #include "device/transactions.h"
 #include "discharge/discharge_clock.h"
 #include "discharge/discharge_control.h"
@@ -44,6 +44,7 @@
 #include "ui/lamp_refresh.h"
 #include "ui/main_window.h"
 #include "ui/panel_refresh.h"
+#include "ui/program_dialog.h"
 #include "ui/settings_dialog.h"
 #include "ui/test_options_dialog.h"
 #include "ui/traffic_log_window.h"
@@ -107,6 +108,12 @@ struct Application::Parts {
         lamp(state, window),
         graph(liveRuns, state, &window),
         optionsDialog(state, &window),
+        programDialog(
+            state, *prompter,
+            [folder](Channel ch, const std::optional<StepProgram>& program) {
+              return saveChannelProgram(folder, ch, program);
+            },
+            &window),
         announcer(platform.makeAnnouncer(window)) {
     dialogPrompter.setTarget(dialogBoxes.get());
     samples.addSink(liveRuns);
@@ -134,6 +141,11 @@ struct Application::Parts {
                      [this, &state] { optionsDialog.openFor(dialog.isOpen() ? Channel{state.DialogChannel} : kCh1); });
     QObject::connect(&dialog.testOptionsButton(), &QPushButton::clicked, &optionsDialog,
                      [this, &state] { optionsDialog.openFor(Channel{state.DialogChannel}); });
+    // 試験プログラム as well.
+    QObject::connect(window.actProgram, &QAction::triggered, &programDialog,
+                     [this, &state] { programDialog.openFor(dialog.isOpen() ? Channel{state.DialogChannel} : kCh1); });
+    QObject::connect(&dialog.programButton(), &QPushButton::clicked, &programDialog,
+                     [this, &state] { programDialog.openFor(Channel{state.DialogChannel}); });
     // Kept at once, not only at the close: a test taken up again after a crash
     // runs with the options it was started with.
     optionsDialog.setApplied([this] { optionsFile.save(); });
@@ -284,6 +296,7 @@ struct Application::Parts {
   LiveRuns liveRuns;
   GraphWindow graph;
   TestOptionsDialog optionsDialog;
+  ProgramDialog programDialog;
   std::unique_ptr<Announcer> announcer;
   std::unique_ptr<WebhookPoster> webhookPoster;
   std::unique_ptr<EventNotices> eventNotices;
@@ -301,6 +314,7 @@ Application::~Application() = default;
 MainWindow& Application::window() { return parts_->window; }
 GraphWindow& Application::graph() { return parts_->graph; }
 TestOptionsDialog& Application::testOptionsDialog() { return parts_->optionsDialog; }
+ProgramDialog& Application::programDialog() { return parts_->programDialog; }
 TrafficLogWindow& Application::trafficLog() { return parts_->trafficLog; }
 const TestOptionsRun& Application::testOptionsRun() const { return parts_->options; }
 const StatusServer* Application::statusPage() const { return parts_->statusPage.get(); }
@@ -327,6 +341,11 @@ bool Application::start() {
 
   p.settings.fnc_SystemData_Read();
   p.optionsFile.read();
+  // Each channel's step program; a file that cannot be read is one box, and
+  // its channel runs without a program.
+  ChannelProgramsReading programs = readChannelPrograms(folder_);
+  state_.Programs = std::move(programs.programs);
+  for (const std::string& problem : programs.problems) p.prompter->reportError(problem, kAppTitle);
   // The graph window opens where it was in the last run.
   if (const auto place = readWindowPlace(folder_ / kGraphPlaceName))
     p.graph.setPlace(QRect(place->x, place->y, place->width, place->height));
@@ -445,6 +464,7 @@ void Application::closeHandling() {
     writeWindowPlace(folder_ / kTrafficLogPlaceName, {place->x(), place->y(), place->width(), place->height()});
   parts_->dialog.closeWithoutApplying();
   parts_->optionsDialog.closeWithoutApplying();
+  parts_->programDialog.closeWithoutApplying();
   parts_->prompter->whenErrorsClosed([this] { exitOnce(); });
 }
 

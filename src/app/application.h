@@ -13,6 +13,7 @@ namespace kelvora {
 
 class GraphWindow;
 class MainWindow;
+class ProgramDialog;
 class StatusServer;
 class TestOptionsDialog;
 class TestOptionsRun;
@@ -59,6 +60,8 @@ class Application {
   GraphWindow& graph();
   // The 試験条件 dialog (表示 > 試験条件, the settings dialog's 試験条件...).
   TestOptionsDialog& testOptionsDialog();
+  // The 試験プログラム dialog (表示 > 試験プログラム, the settings dialog's 試験プログラム...).
+  ProgramDialog& programDialog();
   // The 通信ログ window (表示 > 通信ログ): the notices and the traffic list; hidden
   // until opened.
   TrafficLogWindow& trafficLog();

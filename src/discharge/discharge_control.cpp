@@ -3,9 +3,11 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "core/requests.h"
 #include "discharge/elapsed_format.h"
+#include "program/program_checks.h"
 
 namespace kelvora {
 namespace {
@@ -19,6 +21,13 @@ std::string zeroEndVoltQuestion(Channel channel) {
          "この試験は電圧では終わらず、\n"
          "終了ボタンか試験条件（容量・電力量・時間）の終了でだけ終わります。\n"
          "このまま開始しますか？ ''";
+}
+
+// The box of a channel whose program its load cannot run: every rule it breaks.
+std::string programRefusedText(Channel channel, const std::vector<std::string>& refusals) {
+  std::string text = channelName(channel) + " の試験プログラムは実行できません。試験は開始しません。";
+  for (const std::string& refusal : refusals) text += "\n" + refusal;
+  return text;
 }
 
 }  // namespace
@@ -38,6 +47,16 @@ bool DischargeControl::confirmStart(Channel channel) {
     return false;
   }
   state_.Run[channel].FileName = name;
+  // A program is checked against the channel as it is set now: the settings
+  // and the poll period may have changed since the program was taken.
+  if (const std::optional<StepProgram>& program = state_.Programs[channel]) {
+    const std::vector<std::string> refusals =
+        programRefusals(*program, channelCapacity(state_.Setting[channel], state_.Comm.ComTime));
+    if (!refusals.empty()) {
+      prompter_.showMessage(programRefusedText(channel, refusals), kQuestionCaption);
+      return false;
+    }
+  }
   if (!prompter_.askYesNo("''" + channelName(channel) + " の試験を開始しますか？ ''", kQuestionCaption)) return false;
   // No reading falls below an end voltage of 0: the test would run the cell flat
   // under its load. Asked after the start question, as the last word before the

@@ -53,7 +53,8 @@ class DischargeControl {
   void setSoFarOf(std::function<RunMeter::SoFar(Channel)> soFarOf) { soFarOf_ = std::move(soFarOf); }
 
  private:
-  // Copies a non-empty name box into FileName and asks the start question, and
+  // Copies a non-empty name box into FileName, refuses a program the channel
+  // cannot run (one box with every refusal), asks the start question, and
   // for an end voltage of 0 then whether to start a test that no voltage ends;
   // an empty box gets its message instead. True when the operator said yes.
   bool confirmStart(Channel channel);

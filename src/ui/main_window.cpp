@@ -60,6 +60,7 @@ MainWindow::MainWindow()
   addAction(actGraph);  // the shortcut works with the menu closed
   actTestOptions = view->addAction(QStringLiteral("試験条件"));
   actTrafficLog = view->addAction(QStringLiteral("通信ログ"));
+  actProgram = view->addAction(QStringLiteral("試験プログラム"));
 
   const QSize clientSize = twipsRect(0, 0, kClientWidthTwips, kClientHeightTwips, this).size();
   const int menuHeight = menuBar_->sizeHint().height();

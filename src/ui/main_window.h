@@ -21,7 +21,7 @@ class CircleShape;
 // them, the communication lamp, the counters, the second markers and the traffic
 // list. It has a fixed size; the part from 8820 twips down lies below its lower
 // edge and is not seen: its controls are hidden, so nothing is laid out or drawn
-// for them, but work all the same. A menu bar (表示 > グラフ, 試験条件, 通信ログ) sits
+// for them, but work all the same. A menu bar (表示 > グラフ, 試験条件, 通信ログ, 試験プログラム) sits
 // above the client area, so every control keeps its twips position within it.
 class MainWindow : public QWidget {
  public:
@@ -41,6 +41,7 @@ class MainWindow : public QWidget {
   QAction* actGraph;
   // 表示 > 試験条件: opens the 試験条件 dialog.
   QAction* actTestOptions;
+  QAction* actProgram;
   // 表示 > 通信ログ: opens the window with the notices and the traffic list.
   QAction* actTrafficLog;
 

@@ -24,10 +24,11 @@ namespace {
 constexpr const char* kApplyQuestion = "''設定を変更しますか？ ''";
 
 // Outer size of the dialog, and the frame it is drawn for (caption and top edge,
-// side and bottom edges), in twips. The height leaves the 変更 and キャンセル
-// buttons about as far above the bottom as below the pages (8 px at 96 DPI).
+// side and bottom edges), in twips. The height leaves the row of 試験プログラム...
+// under 変更 and キャンセル about as far above the bottom as the pair stands
+// below the pages (8 px at 96 DPI).
 constexpr int kOuterWidth = 5145;
-constexpr int kOuterHeight = 4275;
+constexpr int kOuterHeight = 4725;
 constexpr int kCaptionFrame = 435;
 constexpr int kEdgeFrame = 45;
 
@@ -99,6 +100,8 @@ SettingsDialog::SettingsDialog(State& state, Prompter& prompter, QWidget* owner)
   cmdCancel_ = button(this, "cmdCancel", "キャンセル", twipsRect(2700, 3300, 1215, 375, this));
   // 試験条件... in the room right of the pair, which keeps its places.
   cmdTestOptions_ = button(this, "cmdTestOptions", "試験条件...", twipsRect(4020, 3300, 975, 375, this));
+  // 試験プログラム... under it, their right edges in line.
+  cmdProgram_ = button(this, "cmdProgram", "試験プログラム...", twipsRect(3345, 3750, 1650, 375, this));
   connectHandlers();
 }
 

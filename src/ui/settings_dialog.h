@@ -36,6 +36,8 @@ class SettingsDialog : public QWidget {
   void closeWithoutApplying();
   // "試験条件...": opens the 試験条件 dialog on the channel this one shows.
   QPushButton& testOptionsButton() { return *cmdTestOptions_; }
+  // "試験プログラム...": opens the 試験プログラム dialog on the channel this one shows.
+  QPushButton& programButton() { return *cmdProgram_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -75,6 +77,7 @@ class SettingsDialog : public QWidget {
   QPushButton* cmdChange_;
   QPushButton* cmdCancel_;
   QPushButton* cmdTestOptions_;
+  QPushButton* cmdProgram_;
   FocusOutFilter* focusOut_ = nullptr;
   // Power limit of the model selected in the dialog; bound of the max-power check.
   double ModelMaxPower_ = 0;

@@ -29,17 +29,18 @@ class GraphMenu : public ::testing::Test {
   Application app{platform, folder.path()};
 };
 
-TEST_F(GraphMenu, TheViewMenuHoldsGraphWithCtrlGTestOptionsAndTrafficLog) {
+TEST_F(GraphMenu, TheViewMenuHoldsGraphWithCtrlGTestOptionsTrafficLogAndProgram) {
   const QList<QAction*> menus = app.window().menuBar().actions();
   ASSERT_EQ(menus.size(), 1);
   EXPECT_EQ(menus[0]->text(), QStringLiteral("表示"));
   ASSERT_TRUE(menus[0]->menu());
   const QList<QAction*> items = menus[0]->menu()->actions();
-  ASSERT_EQ(items.size(), 3);
+  ASSERT_EQ(items.size(), 4);
   EXPECT_EQ(items[0]->text(), QStringLiteral("グラフ"));
   EXPECT_EQ(items[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+G")));
   EXPECT_EQ(items[1]->text(), QStringLiteral("試験条件"));
   EXPECT_EQ(items[2]->text(), QStringLiteral("通信ログ"));
+  EXPECT_EQ(items[3]->text(), QStringLiteral("試験プログラム"));
 }
 
 TEST_F(GraphMenu, OpensFromTheMenuAndFromCtrlGOwnedByTheMainWindow) {

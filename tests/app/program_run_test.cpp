@@ -19,6 +19,7 @@
 #include "files/run_results.h"
 #include "files/step_file.h"
 #include "files/test_files.h"
+#include "program/channel_programs.h"
 #include "program/program_checks.h"
 #include "program/program_templates.h"
 #include "program_folder.h"
@@ -99,10 +100,11 @@ const std::int64_t kStartUtc = test::VirtualTime::utcMs(2026, 12, 22, 9, 0, 0, 0
 class ProgramRunning : public ::testing::Test, protected test::BatteryBench {
  protected:
   ProgramRunning() : BatteryBench(kStartUtc) {
-    // The programs as the program room would read them at start-up, and the
-    // program file beside the sample file as a stand-in writes it.
+    // The programs in the channels' files, which the program reads at
+    // start-up, and the program file beside the sample file as a stand-in
+    // writes it.
     beforeStart = [this](Application& a) {
-      for (Channel ch : kChannels) a.state().Programs[ch] = programs[ch];
+      for (Channel ch : kChannels) ASSERT_TRUE(saveChannelProgram(folder.path(), ch, programs[ch]));
       a.setProgramWrite([this](const std::filesystem::path& path, const StepProgram& program) {
         written.emplace_back(path, program);
         return writeRefusal;

@@ -27,7 +27,7 @@ TEST_F(SettingsDialogTest, OpensAtItsSizeCentredOnTheMainWindowWithoutMinMaxButt
   owner.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
   open(0);
-  const QRect client = twipsRect(0, 0, 5145 - 90, 4275 - 480, &dialog);
+  const QRect client = twipsRect(0, 0, 5145 - 90, 4725 - 480, &dialog);
   EXPECT_EQ(dialog.size(), client.size());
   EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
   EXPECT_LE((dialog.frameGeometry().center() - owner.frameGeometry().center()).manhattanLength(), 1);
@@ -145,13 +145,18 @@ TEST_F(SettingsDialogTest, TheTestOptionsButtonLeavesThePairInPlaceAndShowsItsTe
   EXPECT_GT(options->geometry().left(), button("cmdCancel")->geometry().right());
   EXPECT_LE(options->geometry().right(), dialog.width() - 1);
   EXPECT_LE(options->fontMetrics().horizontalAdvance(options->text()) + 8, options->width());
+  // 試験プログラム... below them, its right edge under 試験条件...'s, its text whole.
+  QPushButton* program = button("cmdProgram");
+  EXPECT_GT(program->geometry().top(), options->geometry().bottom());
+  EXPECT_EQ(program->geometry().right(), options->geometry().right());
+  EXPECT_LE(program->fontMetrics().horizontalAdvance(program->text()) + 8, program->width());
 }
 
 TEST_F(SettingsDialogTest, TheButtonsStandClearOfTheBottom) {
   open(0);
   ASSERT_EQ(dialog.logicalDpiY(), 96);
   const QImage image = dialog.grab().toImage();
-  for (const char* name : {"cmdTestOptions", "cmdChange", "cmdCancel"}) {
+  for (const char* name : {"cmdProgram", "cmdTestOptions", "cmdChange", "cmdCancel"}) {
     const QRect b = button(name)->geometry();
     const auto painted = inkedRows(image, b.left(), b.right(), b.top(), image.height() - 1);
     ASSERT_FALSE(painted.empty()) << name;
