@@ -88,6 +88,17 @@ TEST_F(ThermometerModuleTest, ServesEachCellAndTheAmbientInTenthsAndAsFloats) {
   EXPECT_EQ(static_cast<std::int16_t>((*cold)[1]), -55);
 }
 
+// Drawn current heats the cell: with heat-tau 0 it stands at I^2 r Rth above
+// the ambient from the loop's next turn, 10 A^2 x 0.05 ohm x 2 K/W = 10 K.
+TEST_F(ThermometerModuleTest, ACellDrawingCurrentReadsItsRiseAboveTheAmbient) {
+  ASSERT_TRUE(sim_->command("set 2 heat-tau=0,rth=2,cc=10,on=1"));
+  std::optional<std::vector<std::uint16_t>> cell;
+  EXPECT_TRUE(qtRunUntil([&] {
+    cell = read(1, 1);
+    return cell && cell->front() == 315;
+  })) << (cell ? cell->front() : -1);
+}
+
 TEST_F(ThermometerModuleTest, AnOpenSensorReadsTheOpenCodeAndTheOthersTheirValues) {
   ASSERT_TRUE(sim_->command("thermometer open=1"));
   const auto tenths = read(0, 3);

@@ -165,9 +165,13 @@ bool Simulator::runCommand(const Command& command, std::string& error) {
   return false;
 }
 
+// A command's change of a cell (its rise set) reads on the thermometer as soon
+// as the command answers.
 void Simulator::execute(const std::string& line) {
   std::string error;
-  if (runCommand(parseCommand(line), error)) {
+  const bool done = runCommand(parseCommand(line), error);
+  publishTemperatures();
+  if (done) {
     say("ok");
   } else {
     say("error " + error);
