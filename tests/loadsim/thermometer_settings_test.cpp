@@ -3,6 +3,7 @@
 #include <ostream>
 #include <string>
 
+#include "loadsim/options.h"
 #include "loadsim/thermometer.h"
 #include "support/case_names.h"
 
@@ -49,6 +50,20 @@ TEST(ThermometerSettings, AddressAndBaudAreFixedOnceRunningAndARefusalChangesNot
   EXPECT_TRUE(setThermometerKeys(s, "ambient=30,open=1", error)) << error;
   EXPECT_EQ(s.ambientCelsius, 30.0);
   EXPECT_EQ(s.openSensor, 1);
+}
+
+TEST(ThermometerSettings, TakesALinkOfItsOwnOnly) {
+  Options options;
+  std::string error;
+  EXPECT_FALSE(parseOptions({"--link", "dev/A", "--thermometer", "dev/A,addr=2"}, options, error));
+  EXPECT_FALSE(error.empty());
+  Options taken;
+  ASSERT_TRUE(parseOptions({"--link", "dev/A", "--thermometer", "dev/T,addr=2"}, taken, error)) << error;
+  ASSERT_TRUE(taken.thermometer);
+  EXPECT_EQ(taken.thermometer->address, 2);
+  Options without;
+  ASSERT_TRUE(parseOptions({"--link", "dev/A"}, without, error)) << error;
+  EXPECT_FALSE(without.thermometer);
 }
 
 // Words of the two blocks: tenths as int16 rounded to the nearest, negative as

@@ -113,6 +113,11 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
     error = "--link PATH is required";
     return false;
   }
+  // One link for each line: the module's own would replace the loads'.
+  if (options.thermometer && options.thermometer->linkPath == options.linkPath) {
+    error = "--thermometer needs a link of its own, not --link's";
+    return false;
+  }
   if (options.loads.empty()) options.loads.push_back(Load{});
   return true;
 }
