@@ -95,5 +95,23 @@ TEST(ThermometerBoard, AStuckSensorHoldsItsReading) {
   EXPECT_EQ(board.readings(), (std::vector<double>{25.0, 26.0, 20.0}));
 }
 
+// The map a request reads: the int16 block from 0, zeros between, the floats
+// from 100, the open sensor in both.
+TEST(ThermometerBoard, LaysOutTheInputRegisters) {
+  ThermometerSettings settings;
+  settings.openSensor = 1;
+  ThermometerBoard board(settings, 1);
+  board.publishRises({1.5});
+  const std::vector<std::uint16_t> words = board.inputRegisters();
+  ASSERT_EQ(words.size(), 104u);
+  EXPECT_EQ(words[0], 265);
+  EXPECT_EQ(words[1], 0x7FFF);
+  EXPECT_EQ(words[2], 0);
+  EXPECT_EQ(words[99], 0);
+  EXPECT_EQ(words[100], 0x41D4);  // 26.5f is 0x41D40000
+  EXPECT_EQ(words[101], 0);
+  EXPECT_EQ(words[102], 0x454C);
+}
+
 }  // namespace
 }  // namespace kelvora::loadsim

@@ -131,6 +131,14 @@ std::vector<std::uint16_t> floatRegisterWords(const std::vector<double>& celsius
   return words;
 }
 
+std::vector<std::uint16_t> inputRegisterWords(const std::vector<double>& celsius, int openSensor) {
+  std::vector<std::uint16_t> words = intRegisterWords(celsius, openSensor);
+  words.resize(kFloatRegisters, 0);
+  const std::vector<std::uint16_t> floats = floatRegisterWords(celsius, openSensor);
+  words.insert(words.end(), floats.begin(), floats.end());
+  return words;
+}
+
 ThermometerSettings ThermometerBoard::settings() const {
   const std::lock_guard lock(mutex_);
   return settings_;
@@ -166,12 +174,21 @@ std::vector<double> ThermometerBoard::liveLocked() const {
   return t;
 }
 
-std::vector<double> ThermometerBoard::readings() const {
-  const std::lock_guard lock(mutex_);
+std::vector<double> ThermometerBoard::readingsLocked() const {
   std::vector<double> t = liveLocked();
   const auto stuck = static_cast<std::size_t>(settings_.stuckSensor);
   if (settings_.stuckSensor >= 0 && stuck < t.size()) t[stuck] = stuckCelsius_;
   return t;
+}
+
+std::vector<double> ThermometerBoard::readings() const {
+  const std::lock_guard lock(mutex_);
+  return readingsLocked();
+}
+
+std::vector<std::uint16_t> ThermometerBoard::inputRegisters() const {
+  const std::lock_guard lock(mutex_);
+  return inputRegisterWords(readingsLocked(), settings_.openSensor);
 }
 
 }  // namespace kelvora::loadsim

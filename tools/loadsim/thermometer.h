@@ -37,6 +37,9 @@ std::string thermometerKeyHelp();
 // temperatures, with the open-sensor fault applied.
 std::vector<std::uint16_t> intRegisterWords(const std::vector<double>& celsius, int openSensor);
 std::vector<std::uint16_t> floatRegisterWords(const std::vector<double>& celsius, int openSensor);
+// The whole input-register map from 0: the int16 block, zeros up to
+// kFloatRegisters, then the float32 block.
+std::vector<std::uint16_t> inputRegisterWords(const std::vector<double>& celsius, int openSensor);
 
 // What the emulator's loop and the module's server share: the loop publishes the
 // sensors' temperatures (the cells', then the ambient) and the commands' changes,
@@ -54,10 +57,14 @@ class ThermometerBoard {
   bool silent() const;
   // The temperatures a request reads, the stuck sensor's held.
   std::vector<double> readings() const;
+  // inputRegisterWords of the readings with the open sensor, under one lock.
+  std::vector<std::uint16_t> inputRegisters() const;
 
  private:
-  // The cells' temperatures and the ambient as they are, under the lock.
+  // The cells' temperatures and the ambient as they are, and as a request
+  // reads them; under the lock.
   std::vector<double> liveLocked() const;
+  std::vector<double> readingsLocked() const;
 
   mutable std::mutex mutex_;
   ThermometerSettings settings_;

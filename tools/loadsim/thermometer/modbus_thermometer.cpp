@@ -22,12 +22,7 @@ class ThermometerServer : public QModbusRtuSerialServer {
   bool readData(QModbusDataUnit* unit) const override {
     if (!QModbusRtuSerialServer::readData(unit)) return false;
     if (unit->registerType() != QModbusDataUnit::InputRegisters) return true;
-    const std::vector<double> celsius = board_.readings();
-    const int open = board_.settings().openSensor;
-    std::vector<std::uint16_t> words = intRegisterWords(celsius, open);
-    words.resize(kFloatRegisters, 0);
-    const std::vector<std::uint16_t> floats = floatRegisterWords(celsius, open);
-    words.insert(words.end(), floats.begin(), floats.end());
+    const std::vector<std::uint16_t> words = board_.inputRegisters();
     for (qsizetype i = 0; i < unit->valueCount(); ++i) {
       const auto at = static_cast<std::size_t>(unit->startAddress() + i);
       unit->setValue(i, at < words.size() ? words[at] : 0);
@@ -67,8 +62,8 @@ bool ModbusThermometer::start(std::string& error) {
   context_.moveToThread(&thread_);
   thread_.start();
   const ThermometerSettings settings = board_.settings();
-  // One register for each sensor, then the float block's two for each.
-  const auto sensors = static_cast<quint16>(board_.readings().size());
+  // The map's size only: readData fills it from the board at each request.
+  const auto registers = static_cast<quint16>(board_.inputRegisters().size());
   QString failure;
   QMetaObject::invokeMethod(
       &context_,
@@ -82,8 +77,7 @@ bool ModbusThermometer::start(std::string& error) {
         server_->setConnectionParameter(QModbusDevice::SerialParityParameter, QSerialPort::NoParity);
         server_->setConnectionParameter(QModbusDevice::SerialStopBitsParameter, QSerialPort::OneStop);
         QModbusDataUnitMap map;
-        map.insert(QModbusDataUnit::InputRegisters,
-                   QModbusDataUnit(QModbusDataUnit::InputRegisters, 0, kFloatRegisters + 2 * sensors));
+        map.insert(QModbusDataUnit::InputRegisters, QModbusDataUnit(QModbusDataUnit::InputRegisters, 0, registers));
         server_->setMap(map);
         if (!server_->connectDevice()) failure = server_->errorString();
         fromProgram_ = new QSocketNotifier(programSide_.masterFd(), QSocketNotifier::Read);
