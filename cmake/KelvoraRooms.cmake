@@ -29,7 +29,7 @@ set(KELVORA_USES_loadsim core)
 set(KELVORA_USES_report chart history_sql history program results files core)
 set(KELVORA_USES_soak_driver app ui core)
 set(KELVORA_USES_window_grab app ui core)
-set(KELVORA_QT_TOOLS report soak_driver window_grab)
+set(KELVORA_QT_TOOLS loadsim report soak_driver window_grab)
 
 file(GLOB _tool_dirs LIST_DIRECTORIES true RELATIVE ${PROJECT_SOURCE_DIR}/tools ${PROJECT_SOURCE_DIR}/tools/*)
 foreach(_dir IN LISTS _tool_dirs)

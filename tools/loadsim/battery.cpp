@@ -98,6 +98,7 @@ void Battery::discharge(double amps, double seconds) {
   const double batterySeconds = seconds * speedup;
   heldDropVolt = 0;
   settlePolarizations(amps, batterySeconds);
+  heat.run(amps, resistanceOhm, batterySeconds);
   if (amps <= 0 || capacityAh <= 0) return;
   const double floor = presetOf(chemistry).hasCurve() ? kDrainedCharge : 0.0;
   stateOfCharge = std::max(floor, stateOfCharge - amps * batterySeconds / (capacityAh * 3600.0));
@@ -117,6 +118,7 @@ void Battery::rest(double seconds) {
   const double batterySeconds = seconds * speedup;
   heldDropVolt = settledFor(heldDropVolt, 0, batterySeconds, recoverySeconds);
   settlePolarizations(0, batterySeconds);
+  heat.run(0, resistanceOhm, batterySeconds);
 }
 
 }  // namespace kelvora::loadsim

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "loadsim/cell_heat.h"
 #include "loadsim/chemistry.h"
 
 namespace kelvora::loadsim {
@@ -43,6 +44,7 @@ struct Battery {
   double heldDropVolt = 0;          // a linear battery's drop at the switch-off, not recovered yet
   double polarizationVolt = 0;      // the slow polarization as it stands
   double fastPolarizationVolt = 0;  // the fast one as it stands
+  CellHeat heat;                    // warmed by the current through resistanceOhm
 
   // Takes the preset's curves and, for a preset with them, its full and empty
   // voltages for the battery's cells and its recovery time constant.

@@ -61,6 +61,9 @@ Command parseCommand(std::string_view line) {
     c.on = w[1] == "on";
   } else if (w.size() == 2 && verb == "show") {
     return withAddress(Command::Kind::Show, w[1]);
+  } else if (w.size() == 2 && verb == "thermometer") {
+    c.kind = Command::Kind::Thermometer;
+    c.pairs = std::string(w[1]);
   } else if (w.size() == 3 && verb == "set") {
     return withAddress(Command::Kind::Set, w[1], std::string(w[2]));
   } else if (w.size() == 3 && isLoadKey(verb)) {

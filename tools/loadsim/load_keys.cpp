@@ -181,7 +181,7 @@ struct Key {
   std::string (*show)(const Load&);
 };
 
-const std::array<Key, 28> kKeys{{
+const std::array<Key, 31> kKeys{{
     {"chem", "battery chemistry: linear, li-ion, lifepo4, lead-acid or nimh (below)",
      [](Load& l, std::string_view v) { return toChemistry(v, l.battery); },
      [](const Load& l) { return std::string(presetOf(l.battery.chemistry).name); }},
@@ -283,6 +283,15 @@ const std::array<Key, 28> kKeys{{
     {"misreport", "report one field wrong, taking frames as usual: none, maxamp, maxpower, mode, setpoint, pc, on",
      [](Load& l, std::string_view v) { return toNamed(kMisreportNames, v, l.faults.misreport); },
      [](const Load& l) { return std::string(nameOf(kMisreportNames, l.faults.misreport).value_or("none")); }},
+    {"rth", "thermal resistance from the battery to the ambient, K/W (chem sets it)",
+     [](Load& l, std::string_view v) { return toNonNegative(v, l.battery.heat.thermalOhm); },
+     [](const Load& l) { return showDouble(l.battery.heat.thermalOhm); }},
+    {"heat-tau", "thermal time constant (Rth x heat capacity), s (chem sets it)",
+     [](Load& l, std::string_view v) { return toNonNegative(v, l.battery.heat.tauSeconds); },
+     [](const Load& l) { return showDouble(l.battery.heat.tauSeconds); }},
+    {"rise", "temperature above the ambient, K (>= 0; starts at 0)",
+     [](Load& l, std::string_view v) { return toNonNegative(v, l.battery.heat.riseKelvin); },
+     [](const Load& l) { return showDouble(l.battery.heat.riseKelvin); }},
 }};
 
 const Key* findKey(std::string_view name) {
@@ -314,7 +323,7 @@ bool setLoadKey(Load& load, std::string_view key, std::string_view value, std::s
 namespace {
 
 // chem= sets the preset's r, rp and tau for the battery's cells (as the list
-// leaves them), each unless the same list gives it.
+// leaves them) and its rth and heat-tau, each unless the same list gives it.
 void takePresetResistance(Battery& battery, const std::vector<std::string_view>& given) {
   const auto has = [&given](std::string_view key) { return std::ranges::find(given, key) != given.end(); };
   if (!has("chem")) return;
@@ -322,6 +331,9 @@ void takePresetResistance(Battery& battery, const std::vector<std::string_view>&
   if (!has("r") && !has("resistance")) battery.resistanceOhm = preset.ohm;
   if (!has("rp")) battery.fastPolarizationOhm = preset.fastPolarizationOhm;
   if (!has("tau")) battery.fastTauSeconds = preset.fastTauSeconds;
+  const CellHeat heat = presetHeat(battery.chemistry);
+  if (!has("rth")) battery.heat.thermalOhm = heat.thermalOhm;
+  if (!has("heat-tau")) battery.heat.tauSeconds = heat.tauSeconds;
 }
 
 }  // namespace

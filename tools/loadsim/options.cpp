@@ -100,6 +100,10 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
       options.seed = number;
     } else if (arg == "--load") {
       if (!addLoad(value, options, error)) return false;
+    } else if (arg == "--thermometer") {
+      ThermometerSettings settings;
+      if (!parseThermometerSpec(value, settings, error)) return false;
+      options.thermometer = settings;
     } else {
       error = "unknown option: " + arg;
       return false;
@@ -107,6 +111,11 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
   }
   if (options.linkPath.empty()) {
     error = "--link PATH is required";
+    return false;
+  }
+  // One link for each line: the module's own would replace the loads'.
+  if (options.thermometer && options.thermometer->linkPath == options.linkPath) {
+    error = "--thermometer needs a link of its own, not --link's";
     return false;
   }
   if (options.loads.empty()) options.loads.push_back(Load{});
@@ -128,6 +137,9 @@ std::string usageText() {
          "  --baud RATE           emulate the line time of RATE bit/s, 10 bits a byte\n"
          "                        (default 0: replies go out at once)\n"
          "  --seed N              seed of the random bytes of garbage replies (default 1)\n"
+         "  --thermometer LINK[,K=V...]\n"
+         "                        a Modbus RTU thermometer module on a second\n"
+         "                        pseudo-terminal linked at LINK (keys below)\n"
          "  --events              print 'frame ADDR KIND' and 'reply ADDR BYTES' lines\n"
          "  --quit-on-stdin-eof   quit when standard input ends (for test harnesses)\n"
          "  --help                this text\n"
@@ -196,7 +208,17 @@ std::string usageText() {
          "  vanish                close the pseudo-terminal and remove the link\n"
          "  return                open a new pseudo-terminal and link it again\n"
          "                        (prints 'ready PATH')\n"
-         "  quit                  remove the link and exit\n";
+         "  thermometer K=V[,K=V] set the thermometer's ambient or faults\n"
+         "  quit                  remove the link and exit\n"
+         "\n"
+         "The thermometer module (--thermometer) answers Modbus RTU reads of input\n"
+         "registers (function 4) at its address: sensor N (the loads' cells in the order\n"
+         "of --load, then the ambient) at register N as int16 in 0.1 degC, and at 100 + 2N\n"
+         "as float32 in degC, high word first. An open sensor reads 0x7FFF (its float\n"
+         "3276.7). It prints 'thermometer LINK' after 'ready'. Each cell warms by I^2 r\n"
+         "behind rth to the ambient and settles with heat-tau (63 % of its rise after\n"
+         "one; battery time); chem= sets them. Its keys:\n" +
+         thermometerKeyHelp();
 }
 
 }  // namespace kelvora::loadsim

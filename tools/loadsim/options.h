@@ -1,9 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "loadsim/load.h"
+#include "loadsim/thermometer.h"
 
 namespace kelvora::loadsim {
 
@@ -17,6 +19,7 @@ struct Options {
   bool quitOnStdinEof = false;
   bool help = false;
   std::vector<Load> loads;
+  std::optional<ThermometerSettings> thermometer;  // the module, when asked for
 };
 
 // Reads the command line (without the program name). False with a message when

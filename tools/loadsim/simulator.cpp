@@ -21,6 +21,7 @@ namespace {
 // Bytes of a frame arrive together; a torn frame left alone this long is noise.
 constexpr std::int64_t kFrameGapUs = 100000;
 constexpr std::int64_t kReplySpinUs = 300;
+constexpr std::int64_t kThermometerWakeUs = 100000;
 
 std::int64_t steadyUs() {
   timespec ts{};
@@ -56,8 +57,12 @@ void writeAll(int fd, const std::vector<std::uint8_t>& bytes) {
 
 }  // namespace
 
-Simulator::Simulator(Options options)
-    : options_(std::move(options)), link_(options_.linkPath), lineTime_(options_.baud), random_(options_.seed) {}
+Simulator::Simulator(Options options, ThermometerBoard* thermometer)
+    : options_(std::move(options)),
+      thermometer_(thermometer),
+      link_(options_.linkPath),
+      lineTime_(options_.baud),
+      random_(options_.seed) {}
 
 void Simulator::say(const std::string& line) {
   std::fputs((line + "\n").c_str(), stdout);
@@ -74,6 +79,14 @@ void Simulator::runLoads(std::int64_t nowUs) {
   const double seconds = static_cast<double>(nowUs - lastRunUs_) / 1e6;
   lastRunUs_ = nowUs;
   for (Load& load : options_.loads) load.run(seconds);
+  publishTemperatures();
+}
+
+void Simulator::publishTemperatures() {
+  if (thermometer_ == nullptr) return;
+  std::vector<double> rises;
+  for (const Load& load : options_.loads) rises.push_back(load.battery.heat.riseKelvin);
+  thermometer_->publishRises(rises);
 }
 
 void Simulator::takeFrame(const Frame& frame, std::int64_t receivedUs) {
@@ -140,15 +153,25 @@ bool Simulator::runCommand(const Command& command, std::string& error) {
       if (!link_.open(error)) return false;
       say("ready " + link_.linkPath());
       return true;
+    case Command::Kind::Thermometer:
+      if (thermometer_ == nullptr) {
+        error = "no thermometer (see --thermometer)";
+        return false;
+      }
+      return thermometer_->setKeys(command.pairs, error);
     case Command::Kind::Quit: quit_ = true; return true;
     case Command::Kind::Invalid: error = command.error; return false;
   }
   return false;
 }
 
+// A command's change of a cell (its rise set) reads on the thermometer as soon
+// as the command answers.
 void Simulator::execute(const std::string& line) {
   std::string error;
-  if (runCommand(parseCommand(line), error)) {
+  const bool done = runCommand(parseCommand(line), error);
+  publishTemperatures();
+  if (done) {
     say("ok");
   } else {
     say("error " + error);
@@ -177,9 +200,13 @@ void Simulator::readStdin() {
 // would add half a millisecond of line time on average, a few percent of a poll.
 // The last stretch before a reply is due is spun rather than slept, since a
 // sleeper wakes a tenth of a millisecond or more late on a busy machine.
+// With a thermometer the loop wakes at least every kThermometerWakeUs so that
+// the cells' temperatures it reads move on while no frame comes.
 std::optional<timespec> Simulator::pollTimeout(std::int64_t nowUs) const {
-  if (replies_.empty()) return std::nullopt;
-  const std::int64_t waitUs = std::max<std::int64_t>(0, replies_.begin()->first - nowUs - kReplySpinUs);
+  if (replies_.empty() && thermometer_ == nullptr) return std::nullopt;
+  std::int64_t waitUs =
+      replies_.empty() ? kThermometerWakeUs : std::max<std::int64_t>(0, replies_.begin()->first - nowUs - kReplySpinUs);
+  if (thermometer_ != nullptr) waitUs = std::min(waitUs, kThermometerWakeUs);
   return timespec{static_cast<time_t>(waitUs / 1000000), static_cast<long>(waitUs % 1000000 * 1000)};
 }
 
@@ -194,7 +221,9 @@ int Simulator::run() {
                stderr);
     return 1;
   }
+  publishTemperatures();
   say("ready " + link_.linkPath());
+  if (thermometer_ != nullptr) say("thermometer " + thermometer_->settings().linkPath);
   lastRunUs_ = steadyUs();
   while (!quit_) {
     std::array<pollfd, 3> fds{{{quitFd, POLLIN, 0},

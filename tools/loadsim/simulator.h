@@ -12,6 +12,7 @@
 #include "loadsim/load_frame.h"
 #include "loadsim/options.h"
 #include "loadsim/pty_link.h"
+#include "loadsim/thermometer.h"
 
 namespace kelvora::loadsim {
 
@@ -20,7 +21,9 @@ namespace kelvora::loadsim {
 // 'quit', or (when asked) the end of standard input.
 class Simulator {
  public:
-  explicit Simulator(Options options);
+  // With a board, publishes the cells' temperatures to it and takes the
+  // thermometer's commands.
+  explicit Simulator(Options options, ThermometerBoard* thermometer = nullptr);
   // Returns the exit status.
   int run();
 
@@ -37,6 +40,8 @@ class Simulator {
   void execute(const std::string& line);
   bool runCommand(const Command& command, std::string& error);
   void runLoads(std::int64_t nowUs);
+  // Gives the thermometer, if any, the cells' rises as they are now.
+  void publishTemperatures();
   Load* findLoad(std::uint8_t address);
   // How long to wait for the line or a command: until the next reply is due, or
   // for ever (nothing) when none is.
@@ -44,6 +49,7 @@ class Simulator {
   void say(const std::string& line);
 
   Options options_;
+  ThermometerBoard* thermometer_;
   PtyLink link_;
   FrameReader reader_;
   LineTime lineTime_;
