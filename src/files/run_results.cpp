@@ -89,8 +89,8 @@ std::optional<std::vector<AwayStretch>> parseAway(std::string_view text) {
 
 }  // namespace
 
-double gradedCapacityAh(const TestResult& result) {
-  return result.gradedOnC25 && result.at25 ? result.at25->ah : result.capacityAh;
+double gradedCapacityAh(const TestResult& result, double measuredAh) {
+  return result.gradedOnC25 && result.at25 ? result.at25->ah : measuredAh;
 }
 
 std::string pulseListText(const std::vector<PulseRange>& pulses) {

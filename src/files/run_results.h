@@ -57,8 +57,9 @@ struct TestResult {
 };
 
 // The capacity a test's grade goes by: C25 where the operator chose to grade
-// on it and the test has one, else the measured capacity.
-double gradedCapacityAh(const TestResult& result);
+// on it and the test has one, else the measured capacity (`measuredAh`, the
+// line's own or the figure a report measured).
+double gradedCapacityAh(const TestResult& result, double measuredAh);
 
 // Pulse ranges as text, "1-3,5"; back from that text, ascending, apart and
 // each above 0, or nothing.

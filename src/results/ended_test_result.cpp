@@ -40,7 +40,7 @@ std::optional<TestResult> endedTestResult(const State& state, Channel channel, c
     r.at25 = capacityAt25(meterAh, *celsius, meanAmps, options.RatedAh);
     r.gradedOnC25 = r.at25 && options.GradeOnC25;
   }
-  r.grade = gradeOf(options, gradedCapacityAh(r), r.resistance);
+  r.grade = gradeOf(options, gradedCapacityAh(r, r.capacityAh), r.resistance);
   for (const TimeGap& gap : summary.away) r.away.push_back({gap.from, gap.seconds});
   return r;
 }

@@ -74,13 +74,13 @@ TEST(RunResultsText, TheCapacityAt25ComesBackAndIsWrittenOnlyWhenThereIsOne) {
   const std::string line = resultLine(corrected);
   EXPECT_TRUE(line.ends_with("\tc25temp=30\tc25lambda=0.006\tc25=97.08737864077669")) << line;
   EXPECT_EQ(parseResultLine(line), std::optional<TestResult>(corrected));
-  EXPECT_EQ(gradedCapacityAh(corrected), 100);
+  EXPECT_EQ(gradedCapacityAh(corrected, 100), 100);
 
   corrected.gradedOnC25 = true;
   const std::string graded = resultLine(corrected);
   EXPECT_TRUE(graded.ends_with("\tc25=97.08737864077669\tc25grade=1")) << graded;
   EXPECT_EQ(parseResultLine(graded), std::optional<TestResult>(corrected));
-  EXPECT_DOUBLE_EQ(gradedCapacityAh(corrected), 100 / 1.03);
+  EXPECT_DOUBLE_EQ(gradedCapacityAh(corrected, 100), 100 / 1.03);
 
   for (const char* damaged : {"\tc25=97", "\tc25temp=30\tc25=97", "\tc25grade=1", "\tc25temp=30\tc25lambda=x\tc25=97"})
     EXPECT_FALSE(parseResultLine(plain + damaged)) << damaged;
