@@ -197,6 +197,9 @@ OptionCheck checkTestOptions(const TestOptionTexts& t, const TestOptions& previo
   o.PassPercent = check.optional(t.pass, kPassRange, OptionField::Pass, "合格ライン", "%");
   o.ResistanceLimitMilliohm =
       check.optional(t.resistanceLimit, kResistanceLimitRange, OptionField::ResistanceLimit, "内部抵抗上限", "mΩ");
+  o.LeadAcid = t.leadAcid;
+  // Only a lead-acid cell has a capacity at 25 °C to grade on.
+  o.GradeOnC25 = t.leadAcid && t.gradeOnC25;
   if (o.PassPercent > 0 && o.RatedAh == 0) {
     check.refuse(OptionField::Rated, "合格ラインの判定には定格容量が必要です。定格容量を入力してください。");
   }
@@ -224,6 +227,8 @@ TestOptionTexts testOptionTexts(const TestOptions& o) {
   t.pulseAtStart = o.PulseAtStart;
   t.pulseEveryMin = box(o.PulseEveryMin);
   t.pulseEveryPercent = box(o.PulseEveryPercent);
+  t.leadAcid = o.LeadAcid;
+  t.gradeOnC25 = o.GradeOnC25;
   return t;
 }
 

@@ -49,6 +49,8 @@ struct TestOptionTexts {
   bool pulseAtStart = false;
   std::string pulseEveryMin;
   std::string pulseEveryPercent;
+  bool leadAcid = false;
+  bool gradeOnC25 = false;
   bool operator==(const TestOptionTexts&) const = default;
 };
 

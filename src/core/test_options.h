@@ -30,12 +30,17 @@ struct TestOptions {
   std::int32_t PulseEveryMin = 0;  // 0 off
   double PulseEveryPercent = 0;    // of RatedAh drawn; 0 off
 
+  // The cell is lead-acid: its capacity is also given corrected to 25 °C where
+  // the test's temperature is known, and GradeOnC25 grades on that figure.
+  bool LeadAcid = false;
+  bool GradeOnC25 = false;
+
   bool operator==(const TestOptions&) const = default;
 
   bool hasEnds() const { return EndCapacityAh > 0 || EndEnergyWh > 0 || EndTimeSec > 0; }
   bool hasGrade() const { return RatedAh > 0 && PassPercent > 0; }
   bool hasPulses() const { return PulseOn && (PulseAtStart || PulseEveryMin > 0 || PulseEveryPercent > 0); }
-  bool any() const { return hasEnds() || hasGrade() || ResistanceLimitMilliohm > 0 || hasPulses(); }
+  bool any() const { return hasEnds() || hasGrade() || ResistanceLimitMilliohm > 0 || hasPulses() || LeadAcid; }
 };
 
 // Why a test ended by itself. None for a test that runs or was ended by hand.
@@ -59,6 +64,16 @@ struct PulseRange {
   std::int32_t first = 0;
   std::int32_t last = 0;
   bool operator==(const PulseRange&) const = default;
+};
+
+// A lead-acid capacity corrected to 25 °C: the temperature the correction
+// used, the temperature coefficient λ (per °C) of the test's discharge rate,
+// and C25 = C / (1 + λ(T − 25)).
+struct CapacityAt25 {
+  double celsius = 0;
+  double lambda = 0;
+  double ah = 0;
+  bool operator==(const CapacityAt25&) const = default;
 };
 
 struct ResistanceFigures {

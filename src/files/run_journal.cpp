@@ -166,7 +166,7 @@ bool parseAddedGroups(const Fields& fields, JournalEntry& e) {
   // Every other key is one of the test's options, each there once (the map), all of them or none.
   const std::size_t options = fields.size() - kFirstKeys.size() - limits - meter - (written ? 1 : 0) - place;
   if (options == 0) return true;
-  if (options != kTestOptionKeys) return false;
+  if (options - present(fields, kTestOptionKeysWhenSet) != kTestOptionKeys) return false;
   TestOptions taken;
   for (const auto& [key, value] : fields) {
     if (isOneOf(key, kFirstKeys) || isOneOf(key, kLimitKeys) || isOneOf(key, kMeterKeys) || key == kWrittenKey ||

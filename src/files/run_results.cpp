@@ -89,6 +89,10 @@ std::optional<std::vector<AwayStretch>> parseAway(std::string_view text) {
 
 }  // namespace
 
+double gradedCapacityAh(const TestResult& result, double measuredAh) {
+  return result.gradedOnC25 && result.at25 ? result.at25->ah : measuredAh;
+}
+
 std::string pulseListText(const std::vector<PulseRange>& pulses) {
   std::string text;
   for (const PulseRange& p : pulses) {
@@ -132,6 +136,12 @@ std::string resultLine(const TestResult& r) {
   if (!r.resistance.notInFile.empty()) line += "\tirunsaved=" + pulseListText(r.resistance.notInFile);
   if (!r.away.empty()) line += "\taway=" + awayText(r.away);
   if (!r.endDetail.empty()) line += "\treason=" + fieldText(r.endDetail);
+  if (r.at25) {
+    line += "\tc25temp=" + formatRoundTrip(r.at25->celsius);
+    line += "\tc25lambda=" + formatRoundTrip(r.at25->lambda);
+    line += "\tc25=" + formatRoundTrip(r.at25->ah);
+    if (r.gradedOnC25) line += "\tc25grade=1";
+  }
   return line;
 }
 
@@ -146,9 +156,12 @@ std::optional<TestResult> parseResultLine(std::string_view line) {
   const bool unsaved = fields->contains("irunsaved");
   const bool away = fields->contains("away");
   const bool reason = fields->contains("reason");
+  const bool at25 = fields->contains("c25");
+  const bool gradedOnC25 = fields->contains("c25grade");
   const auto notInFile = unsaved ? parsePulseList(get("irunsaved")) : std::vector<PulseRange>{};
-  if (fields->size() != 14u + (unsaved ? 1 : 0) + (away ? 1 : 0) + (reason ? 1 : 0) || !notInFile ||
-      (unsaved && notInFile->empty()) || (reason && get("reason").empty()))
+  const std::size_t at25Fields = at25 ? 3 + (gradedOnC25 ? 1 : 0) : 0;
+  if (fields->size() != 14u + (unsaved ? 1 : 0) + (away ? 1 : 0) + (reason ? 1 : 0) + at25Fields || !notInFile ||
+      (unsaved && notInFile->empty()) || (reason && get("reason").empty()) || (gradedOnC25 && get("c25grade") != "1"))
     return std::nullopt;
   TestResult r;
   const auto channel = wholeIn(get("channel"), 1, 4);
@@ -194,6 +207,14 @@ std::optional<TestResult> parseResultLine(std::string_view line) {
   r.resistance.notInFile = *notInFile;
   if (!notInFile->empty() && notInFile->back().last > r.resistance.count) return std::nullopt;
   r.endDetail = std::string(get("reason"));
+  if (at25) {
+    const auto celsius = decimalField(get("c25temp"));
+    const auto lambda = decimalField(get("c25lambda"));
+    const auto ah = decimalField(get("c25"));
+    if (!celsius || !lambda || !ah) return std::nullopt;
+    r.at25 = CapacityAt25{*celsius, *lambda, *ah};
+    r.gradedOnC25 = gradedOnC25;
+  }
   if (away) {
     auto stretches = parseAway(get("away"));
     if (!stretches || stretches->empty()) return std::nullopt;

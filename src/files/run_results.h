@@ -47,9 +47,19 @@ struct TestResult {
   // A program's end: the stop's reason or the safety limit (ChannelRun::EndDetail);
   // a field of the line only when there is one.
   std::string endDetail;
+  // A lead-acid test's capacity corrected to 25 °C, with the temperature and
+  // the λ it used; fields of the line (c25temp, c25lambda, c25) only when
+  // there is one. gradedOnC25 (c25grade=1): its grade went by this figure.
+  std::optional<CapacityAt25> at25;
+  bool gradedOnC25 = false;
 
   bool operator==(const TestResult&) const = default;
 };
+
+// The capacity a test's grade goes by: C25 where the operator chose to grade
+// on it and the test has one, else the measured capacity (`measuredAh`, the
+// line's own or the figure a report measured).
+double gradedCapacityAh(const TestResult& result, double measuredAh);
 
 // Pulse ranges as text, "1-3,5"; back from that text, ascending, apart and
 // each above 0, or nothing.

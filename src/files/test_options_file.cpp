@@ -39,7 +39,7 @@ struct Key {
 constexpr OptionRange kFlagRange{0, 1};
 
 // clang-format off
-const std::array<Key, kTestOptionKeys> kKeys{{
+const std::array<Key, kTestOptionKeys + kTestOptionKeysWhenSet.size()> kKeys{{
     {"endah", Kind::Decimal, kEndCapacityRange, true,
      [](const TestOptions& o) { return o.EndCapacityAh; }, [](TestOptions& o, double v) { o.EndCapacityAh = v; }},
     {"endwh", Kind::Decimal, kEndEnergyRange, true,
@@ -68,6 +68,10 @@ const std::array<Key, kTestOptionKeys> kKeys{{
      [](TestOptions& o, double v) { o.PulseEveryMin = static_cast<std::int32_t>(v); }},
     {"pulsepercent", Kind::Decimal, kPulseEveryPercentRange, true,
      [](const TestOptions& o) { return o.PulseEveryPercent; }, [](TestOptions& o, double v) { o.PulseEveryPercent = v; }},
+    {kTestOptionKeysWhenSet[0], Kind::Flag, kFlagRange, false,
+     [](const TestOptions& o) { return o.LeadAcid ? 1.0 : 0.0; }, [](TestOptions& o, double v) { o.LeadAcid = v != 0; }},
+    {kTestOptionKeysWhenSet[1], Kind::Flag, kFlagRange, false,
+     [](const TestOptions& o) { return o.GradeOnC25 ? 1.0 : 0.0; }, [](TestOptions& o, double v) { o.GradeOnC25 = v != 0; }},
 }};
 // clang-format on
 
@@ -152,7 +156,13 @@ std::string lostChannelsText(const PerChannel<bool>& lost) {
 
 std::string testOptionFields(const TestOptions& options) {
   std::string fields;
-  for (const Key& key : kKeys) fields += "\t" + std::string(key.name) + "=" + valueText(key, key.get(options));
+  // The keys past kTestOptionKeys are written only when set.
+  for (std::size_t i = 0; i < kKeys.size(); ++i) {
+    const Key& key = kKeys[i];
+    const double value = key.get(options);
+    if (i >= kTestOptionKeys && value == 0) continue;
+    fields += "\t" + std::string(key.name) + "=" + valueText(key, value);
+  }
   return fields;
 }
 

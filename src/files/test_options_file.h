@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -22,7 +23,7 @@ inline constexpr std::size_t kTestOptionsMaxBytes = 16384;
 // channel whose options are not all at their defaults, of tab-separated
 // key=value fields (channel=1..4, endah, endwh, endtime (s), rated, pass,
 // irlimit, pulse (0/1), pulseamps, pulsesec, pulsestart (0/1), pulsemin,
-// pulsepercent). UTF-8, LF line ends.
+// pulsepercent, and only when set leadacid=1 and grade25=1). UTF-8, LF line ends.
 std::string testOptionsText(const PerChannel<TestOptions>& options);
 
 // The options of such a text, and what is wrong with it ("3 行目: ...", one
@@ -43,7 +44,10 @@ TestOptionsReading parseTestOptions(std::string_view text);
 // The options as one line of the file holds them after its channel, each key
 // after a tab: "\tendah=2.5\tendwh=0...". Other record files keep a test's
 // options with the same keys.
+// kTestOptionKeys are on every line; the flags of kTestOptionKeysWhenSet only
+// when on, so that a line without them is the line written before they were known.
 inline constexpr std::size_t kTestOptionKeys = 12;
+inline constexpr std::array<std::string_view, 2> kTestOptionKeysWhenSet{"leadacid", "grade25"};
 std::string testOptionFields(const TestOptions& options);
 // Takes one such field into `options`; what is wrong with it (an unknown key, a
 // value out of the dialog's range), or nothing.

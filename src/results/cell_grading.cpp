@@ -61,7 +61,8 @@ CellGrading cellGradingWith(const std::string& samplePath, std::string_view star
     criteria.ResistanceLimitMilliohm = grading.result->resistanceLimitMilliohm;
     grading.pulsesDisagree = disagreement(grading.result->resistance, grading.resistance.figures);
     if (grading.pulsesDisagree.empty())
-      grading.grade = gradeOf(criteria, grading.result->capacityAh, grading.resistance.figures);
+      grading.grade =
+          gradeOf(criteria, gradedCapacityAh(*grading.result, grading.result->capacityAh), grading.resistance.figures);
   }
   return grading;
 }

@@ -3,8 +3,12 @@
 #include "core/cell_grade.h"
 #include "files/sample_resume.h"
 #include "files/test_files.h"
+#include "results/capacity_at_25.h"
 
 namespace kelvora {
+namespace {
+constexpr double kSecondsPerHour = 3600;
+}  // namespace
 
 bool keepsResult(const State& state, Channel channel) {
   const std::optional<StepProgram>& program = state.Programs[channel];
@@ -12,7 +16,7 @@ bool keepsResult(const State& state, Channel channel) {
 }
 
 std::optional<TestResult> endedTestResult(const State& state, Channel channel, const LiveRuns& runs, double meterAh,
-                                          double meterWh, std::string_view firstLine) {
+                                          double meterWh, std::string_view firstLine, std::optional<double> celsius) {
   const ChannelRun& run = state.Run[channel];
   const TestOptions& options = state.Options[channel];
   if (!keepsResult(state, channel)) return std::nullopt;
@@ -31,7 +35,12 @@ std::optional<TestResult> endedTestResult(const State& state, Channel channel, c
   r.passPercent = options.PassPercent;
   r.resistanceLimitMilliohm = options.ResistanceLimitMilliohm;
   r.resistance = state.Resistance[channel];
-  r.grade = gradeOf(options, r.capacityAh, r.resistance);
+  if (options.LeadAcid && celsius && summary.durationSec > 0) {
+    const double meanAmps = meterAh * kSecondsPerHour / static_cast<double>(summary.durationSec);
+    r.at25 = capacityAt25(meterAh, *celsius, meanAmps, options.RatedAh);
+    r.gradedOnC25 = r.at25 && options.GradeOnC25;
+  }
+  r.grade = gradeOf(options, gradedCapacityAh(r, r.capacityAh), r.resistance);
   for (const TimeGap& gap : summary.away) r.away.push_back({gap.from, gap.seconds});
   return r;
 }

@@ -45,6 +45,7 @@ void TestOptionsDialog::connectHandlers() {
     showChannel(Channel{index});
   });
   connect(form_.chkPulse, &QCheckBox::toggled, this, [this] { enablePulseBoxes(); });
+  connect(form_.chkLeadAcid, &QCheckBox::toggled, this, [this] { enableGradeOnC25(); });
   connect(form_.cmdApply, &QPushButton::clicked, this, [this] { apply(); });
   connect(form_.cmdOk, &QPushButton::clicked, this, [this] {
     if (apply()) close();
@@ -120,6 +121,8 @@ TestOptionTexts TestOptionsDialog::typed() const {
   t.pulseAtStart = f.chkPulseStart->isChecked();
   t.pulseEveryMin = textOf(f.txtPulseEveryMin);
   t.pulseEveryPercent = textOf(f.txtPulseEveryPercent);
+  t.leadAcid = f.chkLeadAcid->isChecked();
+  t.gradeOnC25 = f.chkGradeOnC25->isChecked();
   return t;
 }
 
@@ -137,6 +140,8 @@ void TestOptionsDialog::fill(const TestOptionTexts& t) {
   f.chkPulseStart->setChecked(t.pulseAtStart);
   setTextOf(f.txtPulseEveryMin, t.pulseEveryMin);
   setTextOf(f.txtPulseEveryPercent, t.pulseEveryPercent);
+  f.chkLeadAcid->setChecked(t.leadAcid);
+  f.chkGradeOnC25->setChecked(t.gradeOnC25);
 }
 
 // What may change while the dialog is open: a test starts or ends, the
@@ -153,6 +158,8 @@ void TestOptionsDialog::refresh() {
   f.lblTesting->setVisible(testing);
   for (QLineEdit* box : {f.txtEndCapacity, f.txtEndEnergy, f.txtEndTime, f.txtRated, f.txtPass, f.txtResistanceLimit})
     box->setEnabled(!testing);
+  f.chkLeadAcid->setEnabled(!testing);
+  enableGradeOnC25();
 
   const ChannelSetting& s = state_.Setting[shown_];
   const PulseContext pulse = pulseContext(state_, shown_);
@@ -167,6 +174,11 @@ void TestOptionsDialog::refresh() {
     f.lblPulseNote->setPalette(p);
   }
   enablePulseBoxes();
+}
+
+// Grading on the capacity at 25 °C is a choice only for a lead-acid cell.
+void TestOptionsDialog::enableGradeOnC25() {
+  form_.chkGradeOnC25->setEnabled(!shownTesting_ && form_.chkLeadAcid->isChecked());
 }
 
 void TestOptionsDialog::enablePulseBoxes() {

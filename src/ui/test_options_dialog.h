@@ -51,6 +51,7 @@ class TestOptionsDialog : public QWidget {
   void fill(const TestOptionTexts& texts);
   void refresh();
   void enablePulseBoxes();
+  void enableGradeOnC25();
   QWidget* boxOf(OptionField field) const;
 
   State& state_;

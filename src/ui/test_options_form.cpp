@@ -183,6 +183,8 @@ TestOptionsForm buildTestOptionsForm(QWidget* dialog) {
   grade.beside(note(f.fraGrade, "", "定格容量に対して"));
   f.txtResistanceLimit = grade.box("txtResistanceLimit", "内部抵抗上限", "mΩ");
   grade.line(note(f.fraGrade, "", "容量が合格ライン以上、内部抵抗の平均が上限以下なら合格です。"));
+  f.chkLeadAcid = grade.check("chkLeadAcid", "鉛蓄電池", 0);
+  f.chkGradeOnC25 = grade.check("chkGradeOnC25", "25 °C 換算値で判定", 1);
   root->addWidget(f.fraGrade);
 
   Rows pulse(dialog, "fraPulse", "内部抵抗測定");

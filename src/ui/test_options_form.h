@@ -29,6 +29,8 @@ struct TestOptionsForm {
   QLineEdit* txtRated;
   QLineEdit* txtPass;
   QLineEdit* txtResistanceLimit;
+  QCheckBox* chkLeadAcid;    // the cell is lead-acid: its capacity is also given at 25 °C
+  QCheckBox* chkGradeOnC25;  // grade on that figure
 
   QGroupBox* fraPulse;  // 内部抵抗測定
   QCheckBox* chkPulse;

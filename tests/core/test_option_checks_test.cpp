@@ -349,12 +349,26 @@ TEST(OptionChecks, StoredOptionsReadBackThroughTheirTexts) {
   o.PulseAtStart = true;
   o.PulseEveryMin = 30;
   o.PulseEveryPercent = 12.5;
+  o.LeadAcid = true;
+  o.GradeOnC25 = true;
   const TestOptionTexts texts = testOptionTexts(o);
   EXPECT_EQ(texts.endTime, "3:00:07");
   EXPECT_EQ(texts.pulseSec, "1.5");
   const OptionCheck check = checkTestOptions(texts, TestOptions{}, cc5Amps());
   EXPECT_TRUE(check.ok()) << check.message;
   EXPECT_EQ(check.options, o);
+}
+
+// Grading on the capacity at 25 °C is kept only for a lead-acid cell.
+TEST(OptionChecks, TheGradeOnC25NeedsALeadAcidCell) {
+  TestOptionTexts texts;
+  texts.gradeOnC25 = true;
+  EXPECT_EQ(checkTestOptions(texts, TestOptions{}, cc5Amps()).options, TestOptions{});
+  texts.leadAcid = true;
+  TestOptions expected;
+  expected.LeadAcid = true;
+  expected.GradeOnC25 = true;
+  EXPECT_EQ(checkTestOptions(texts, TestOptions{}, cc5Amps()).options, expected);
 }
 
 // --- The poll period of a pulsing channel -----------------------------------

@@ -35,6 +35,8 @@ JournalEntry entry(int channel) {
   options.RatedAh = channel == 0 ? 3.1 : 0;
   options.PulseOn = channel == 1;
   options.PulseSec = 0.5;
+  options.LeadAcid = channel == 2;
+  options.GradeOnC25 = channel == 2;
   e.options = options;
   e.meter = JournalEntry::Meter{0.1 * channel + 0.75, 1.0 / 3 + channel};
   e.lastWriteUtcMs = 1798016500000 + channel;

@@ -60,6 +60,33 @@ TEST(RunResultsText, TheTimeAwayComesBackAndIsWrittenOnlyWhenThereIsSome) {
 
 // A program's end: the stop's reason or the safety limit is a field of its own,
 // only on a line that has one; a tab of the operator's reason splits nothing.
+// A lead-acid test's C25 comes back with its temperature and λ, and whether
+// the grade went by it; a line without it is the line written before, and a
+// part of the group alone is damage.
+TEST(RunResultsText, TheCapacityAt25ComesBackAndIsWrittenOnlyWhenThereIsOne) {
+  const std::string plain = resultLine(result(0));
+  EXPECT_EQ(plain.find("c25"), std::string::npos) << plain;
+  EXPECT_EQ(parseResultLine(plain), std::optional<TestResult>(result(0)));
+
+  TestResult corrected = result(0);
+  corrected.capacityAh = 100;
+  corrected.at25 = CapacityAt25{30, 0.006, 100 / 1.03};
+  const std::string line = resultLine(corrected);
+  EXPECT_TRUE(line.ends_with("\tc25temp=30\tc25lambda=0.006\tc25=97.08737864077669")) << line;
+  EXPECT_EQ(parseResultLine(line), std::optional<TestResult>(corrected));
+  EXPECT_EQ(gradedCapacityAh(corrected, 100), 100);
+
+  corrected.gradedOnC25 = true;
+  const std::string graded = resultLine(corrected);
+  EXPECT_TRUE(graded.ends_with("\tc25=97.08737864077669\tc25grade=1")) << graded;
+  EXPECT_EQ(parseResultLine(graded), std::optional<TestResult>(corrected));
+  EXPECT_DOUBLE_EQ(gradedCapacityAh(corrected, 100), 100 / 1.03);
+
+  for (const char* damaged : {"\tc25=97", "\tc25temp=30\tc25=97", "\tc25grade=1", "\tc25temp=30\tc25lambda=x\tc25=97"})
+    EXPECT_FALSE(parseResultLine(plain + damaged)) << damaged;
+  EXPECT_FALSE(parseResultLine(line + "\tc25grade=0"));
+}
+
 TEST(RunResultsText, AProgramsEndComesBackWithItsReason) {
   struct Case {
     EndReason end;

@@ -63,6 +63,24 @@ TEST(TestOptionsText, HoldsALineForEachChannelWithAnOptionAndReadsBack) {
   EXPECT_EQ(testOptionsText({}), kHeader);
 }
 
+// The lead-acid flags come only on a line that sets them, after the others: a
+// line without them is the line every earlier version wrote.
+TEST(TestOptionsText, WritesTheLeadAcidFlagsOnlyWhenSet) {
+  PerChannel<TestOptions> options = example();
+  options[Channel{0}].LeadAcid = true;
+  options[Channel{1}].LeadAcid = true;
+  options[Channel{1}].GradeOnC25 = true;
+  const std::string ch1Line =
+      "channel=1\tendah=0\tendwh=0\tendtime=0\trated=0\tpass=0\tirlimit=0\tpulse=0\tpulseamps=0\t"
+      "pulsesec=1\tpulsestart=0\tpulsemin=0\tpulsepercent=0\tleadacid=1\n";
+  const std::string ch2Line = kCh2Line.substr(0, kCh2Line.size() - 1) + "\tleadacid=1\tgrade25=1\n";
+  const std::string text = testOptionsText(options);
+  EXPECT_EQ(text, kHeader + ch1Line + ch2Line + kCh4Line);
+  const TestOptionsReading reading = parseTestOptions(text);
+  ASSERT_TRUE(reading.options) << reading.problem;
+  EXPECT_TRUE(same(*reading.options, options));
+}
+
 TEST(TestOptionsText, TakesWhatATextEditorLeaves) {
   // A byte order mark, CR LF, blank lines, keys in another order or left out,
   // no line end at the end.
@@ -154,6 +172,10 @@ INSTANTIATE_TEST_SUITE_P(
                     {3}},
         DamagedText{"pulse time zero", "channel=1\tpulsesec=0\n", "2 行目: pulsesec=0 は範囲外です（0.1～60）。", kCh1},
         DamagedText{"flag two", "channel=1\tpulse=2\n", "2 行目: pulse=2 は範囲外です（0～1 の整数）。", kCh1},
+        DamagedText{"lead-acid flag two", "channel=1\tleadacid=2\n", "2 行目: leadacid=2 は範囲外です（0～1 の整数）。",
+                    kCh1},
+        DamagedText{"lead-acid flag twice", "channel=1\tgrade25=1\tgrade25=1\n", "2 行目: grade25 が二度あります。",
+                    kCh1},
         DamagedText{"pulse over the load", "channel=1\tpulseamps=31\n",
                     "2 行目: pulseamps=31 は範囲外です（0 または 0.001～30）。", kCh1},
         DamagedText{"value before the channel", "endah=x\tchannel=2\n", "2 行目: endah=x は数値ではありません。", {2}},

@@ -258,6 +258,18 @@ INSTANTIATE_TEST_SUITE_P(
                         {"内部抵抗 [mΩ] 初回 58.70、最終 66.00、平均 61.97（パルス 3 回）", "終了理由 容量到達",
                          "判定 不合格： 容量 3.850 Ah（基準 3.600 Ah 以上 = 定格 4.000 Ah の 90 %）適合",
                          "内部抵抗 平均 61.97 mΩ（基準 60.00 mΩ 以下）不適合"},
+                        {"換算"}},
+        // 3.85 Ah at 30 °C and the 10-hour rate: 3.85 / 1.03 = 3.738 Ah at 25 °C.
+        CertificateCase{"lead-acid file page",
+                        [] {
+                          DrawnFile f = graded("c", 3.85, kHighResistance, EndReason::Capacity);
+                          f.grading.result->at25 = CapacityAt25{30, 0.006, 3.85 / 1.03};
+                          f.grading.result->gradedOnC25 = true;
+                          return std::vector{f};
+                        },
+                        1,
+                        {"容量 [Ah] 3.850", "25 °C 換算容量 [Ah] 3.738 （30 °C で測定、λ = 0.006 /°C。判定はこの値）",
+                         "判定 不合格： 25 °C 換算容量 3.738 Ah（基準 3.600 Ah 以上 = 定格 4.000 Ah の 90 %）適合"},
                         {}},
         CertificateCase{"ended by hand without pulses or criteria",
                         [] {

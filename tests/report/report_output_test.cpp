@@ -267,6 +267,56 @@ TEST(JsonReport, CarriesTheResistanceTheEndReachedAndTheGrade) {
     EXPECT_FALSE(b.contains(key)) << key;
 }
 
+// cellA.csv as a warm lead-acid cell graded on its capacity at 25 °C: 2.0385 Ah
+// at 30 °C and the 10-hour rate, 2.0385 / (1 + 0.006 × 5) = 1.97913 Ah, short of
+// the 1.980 Ah its 90 % of 2.2 Ah needs.
+FileReport correctedReport() {
+  FileReport report = gradedReport();
+  TestResult& r = *report.grading.result;
+  r.capacityAh = 2.0385;
+  r.at25 = CapacityAt25{30, 0.006, 2.0385 / 1.03};
+  r.gradedOnC25 = true;
+  report.grading.grade = Grade::Fail;
+  return report;
+}
+
+TEST(TextReport, GivesTheCapacityAt25BesideTheMeasuredOneAndGradesOnIt) {
+  std::ostringstream out;
+  writeTextReport(out, correctedReport());
+  EXPECT_NE(out.str().find("  capacity      2.039 Ah\n"
+                           "  at 25 degC    1.979 Ah, from 30 degC with lambda 0.006 per degC, the grade goes by it\n"
+                           "  energy "),
+            std::string::npos)
+      << out.str();
+  EXPECT_NE(out.str().find("  grade         fail: capacity at 25 degC 1.979 Ah, needs 1.980 Ah (90 % of 2.200 Ah): "
+                           "not met; mean"),
+            std::string::npos)
+      << out.str();
+  std::ostringstream plain;
+  writeTextReport(plain, gradedReport());
+  EXPECT_EQ(plain.str().find("25 degC"), std::string::npos) << plain.str();
+}
+
+TEST(JsonReport, GivesTheCapacityAt25BesideTheMeasuredOne) {
+  std::ostringstream out;
+  writeJsonReport(out, {correctedReport(), gradedReport()});
+  QJsonParseError error{};
+  const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(out.str()), &error);
+  ASSERT_EQ(error.error, QJsonParseError::NoError) << out.str();
+  const QJsonObject a = doc.object()["files"][0].toObject();
+  EXPECT_NEAR(a["capacity_at_25_ah"].toDouble(), 1.97913, 0.000005);
+  EXPECT_DOUBLE_EQ(a["capacity_at_25_from_c"].toDouble(), 30);
+  EXPECT_DOUBLE_EQ(a["capacity_at_25_lambda"].toDouble(), 0.006);
+  EXPECT_TRUE(a["graded_on_capacity_at_25"].toBool());
+  EXPECT_FALSE(a["capacity_met"].toBool());
+  EXPECT_NE(out.str().find("\"capacity_ah\": 2.0385,\n      \"capacity_at_25_ah\": "), std::string::npos) << out.str();
+  const QJsonObject b = doc.object()["files"][1].toObject();
+  for (const char* key :
+       {"capacity_at_25_ah", "capacity_at_25_from_c", "capacity_at_25_lambda", "graded_on_capacity_at_25"})
+    EXPECT_FALSE(b.contains(key)) << key;
+  EXPECT_TRUE(b["capacity_met"].toBool());
+}
+
 TEST(JsonReport, IsValidJsonWithTheSameFigures) {
   std::ostringstream out;
   FileReport failed{"bad \"name\"\\\xFF\n.csv", std::nullopt, {}, 3};

@@ -121,6 +121,29 @@ INSTANTIATE_TEST_SUITE_P(
                       GradeCase{"no criteria", 2.0, 0, 0, 0, {"50.00"}, Grade::None}),
     kelvora::test::RowName());
 
+// A warm lead-acid cell that gave its rated 2 Ah corrects to 2 / 1.03 =
+// 1.942 Ah at 25 °C: graded on that, it fails a pass at 100 %; graded on the
+// measured capacity, or with no C25 noted, it passes.
+TEST_F(CellGradingRead, ALeadAcidGradeGoesByTheCapacityAt25OnlyWhereChosen) {
+  struct Row {
+    const char* name;
+    bool corrected;
+    bool gradedOnC25;
+    Grade grade;
+  };
+  for (const Row& row : {Row{"on C25", true, true, Grade::Fail}, Row{"on the measured", true, false, Grade::Pass},
+                         Row{"chosen, no C25", false, true, Grade::Pass}}) {
+    TestResult noted = testResult("cell");
+    noted.capacityAh = 2.0;
+    noted.ratedAh = 2.0;
+    noted.passPercent = 100;
+    if (row.corrected) noted.at25 = CapacityAt25{30, 0.006, 2.0 / 1.03};
+    noted.gradedOnC25 = row.gradedOnC25;
+    noteResults({noted});
+    EXPECT_EQ(read().grade, row.grade) << row.name;
+  }
+}
+
 struct DisagreeCase {
   const char* name;
   std::vector<std::string> inFile;  // the IR file's pulses

@@ -131,6 +131,30 @@ TEST_F(TestOptionsDialogTest, ApplyWritesWhatWasTypedForEachChannel) {
   EXPECT_EQ(state.Options[Channel{0}].EndEnergyWh, 20);
 }
 
+// 25 °C 換算値で判定 is a choice only while 鉛蓄電池 is checked, and both are kept.
+TEST_F(TestOptionsDialogTest, TheLeadAcidChoicesAreTakenAndTheGradeOnC25NeedsTheFirst) {
+  state.Options[Channel{1}].LeadAcid = true;
+  open(1);
+  auto* leadAcid = find<QCheckBox>("chkLeadAcid");
+  auto* onC25 = find<QCheckBox>("chkGradeOnC25");
+  EXPECT_EQ(leadAcid->text(), QStringLiteral("鉛蓄電池"));
+  EXPECT_EQ(onC25->text(), QStringLiteral("25 °C 換算値で判定"));
+  EXPECT_TRUE(leadAcid->isChecked());
+  EXPECT_TRUE(onC25->isEnabled());
+  onC25->click();
+  click("cmdApply");
+  EXPECT_TRUE(state.Options[Channel{1}].GradeOnC25);
+
+  choose(0);
+  EXPECT_FALSE(leadAcid->isChecked());
+  EXPECT_FALSE(onC25->isEnabled());
+  leadAcid->click();
+  EXPECT_TRUE(onC25->isEnabled());
+  click("cmdOk");
+  EXPECT_TRUE(state.Options[Channel{0}].LeadAcid);
+  EXPECT_FALSE(state.Options[Channel{0}].GradeOnC25);
+}
+
 TEST_F(TestOptionsDialogTest, CancelAndTheCloseBoxDropWhatWasTyped) {
   open(0);
   type("txtEndCapacity", QStringLiteral("3"));

@@ -354,6 +354,18 @@ void drawFilePage(QPainter& p, Pages& pages, const DrawnFile& f, std::size_t ind
       {QStringLiteral("最終電圧 [V]"), {fixed3(s.finalVolts)}},
       {QStringLiteral("終止電圧 [V]"), {fixed3(s.endVoltage) + QStringLiteral("　") + reachedWords(s)}},
   };
+  // A lead-acid test's capacity at 25 °C, the row under the measured one.
+  if (f.grading.result && f.grading.result->at25) {
+    const CapacityAt25& c = *f.grading.result->at25;
+    const auto measured = std::find_if(fields.begin(), fields.end(),
+                                       [](const auto& row) { return row.first == QStringLiteral("容量 [Ah]"); });
+    fields.insert(
+        measured + 1,
+        {QStringLiteral("25 °C 換算容量 [Ah]"),
+         {fixed3(c.ah) + QStringLiteral("　（%1 °C で測定、λ = %2 /°C%3）")
+                             .arg(text(formatShortDecimal(c.celsius)), text(formatShortDecimal(c.lambda)),
+                                  f.grading.result->gradedOnC25 ? QStringLiteral("。判定はこの値") : QString())}});
+  }
   if (s.lineSums)
     fields.emplace_back(QStringLiteral("記録行の積分"),
                         QStringList{text(figureText(s.lineSums->capacityAh)) + QStringLiteral(" Ah　") +

@@ -72,12 +72,14 @@ QStringList gradeEntries(const CellGrading& grading, double capacityAh) {
   const TestResult& r = *grading.result;
   const ResistanceFigures& ir = grading.resistance.figures;
   const CriteriaMet met = criteriaMet(r, capacityAh, ir);
+  const bool onC25 = r.gradedOnC25 && r.at25;
   const auto verdict = [](bool ok) { return ok ? QStringLiteral("適合") : QStringLiteral("不適合"); };
   QStringList entries;
   if (met.capacity)
-    entries << QStringLiteral("容量 %1 Ah（基準 %2 Ah 以上 = 定格 %3 Ah の %4 %）%5")
-                   .arg(text(figureText(capacityAh)), text(figureText(met.neededAh)), text(figureText(r.ratedAh)),
-                        text(formatShortDecimal(r.passPercent)), verdict(*met.capacity));
+    entries << QStringLiteral("%1 %2 Ah（基準 %3 Ah 以上 = 定格 %4 Ah の %5 %）%6")
+                   .arg(onC25 ? QStringLiteral("25 °C 換算容量") : QStringLiteral("容量"),
+                        text(figureText(gradedCapacityAh(r, capacityAh))), text(figureText(met.neededAh)),
+                        text(figureText(r.ratedAh)), text(formatShortDecimal(r.passPercent)), verdict(*met.capacity));
   if (met.resistance) {
     const QString measured =
         ir.count > 0 ? QStringLiteral("平均 %1 mΩ").arg(milliohm(ir.mean())) : QStringLiteral("測定なし");

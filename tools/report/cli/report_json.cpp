@@ -1,5 +1,6 @@
 #include "report/cli/report_json.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -136,6 +137,16 @@ Fields fieldsOf(const FileReport& report) {
                                   {"lines_read", whole(s.lines)},
                                   {"lines_skipped", whole(report.skippedLines)},
                               });
+  // A lead-acid test's capacity at 25 °C stands beside the measured one.
+  if (report.grading.result && report.grading.result->at25) {
+    const TestResult& r = *report.grading.result;
+    const auto measured =
+        std::find_if(fields.begin(), fields.end(), [](const auto& f) { return f.first == "capacity_ah"; });
+    fields.insert(measured + 1, {{"capacity_at_25_ah", formatRoundTrip(r.at25->ah)},
+                                 {"capacity_at_25_from_c", formatRoundTrip(r.at25->celsius)},
+                                 {"capacity_at_25_lambda", formatRoundTrip(r.at25->lambda)},
+                                 {"graded_on_capacity_at_25", r.gradedOnC25 ? "true" : "false"}});
+  }
   if (s.lineSums)
     fields.insert(fields.end(), {{"line_sums_capacity_ah", formatRoundTrip(s.lineSums->capacityAh)},
                                  {"line_sums_energy_wh", formatRoundTrip(s.lineSums->energyWh)}});

@@ -66,6 +66,7 @@ void writeTextReport(std::ostream& out, const FileReport& report) {
   row(out, "duration", durationText(s.durationSec));
   row(out, "elapsed", durationText(s.elapsedSec) + ", the test clock of the last line");
   row(out, "capacity", figureText(s.capacityAh) + " Ah");
+  if (report.grading.result && report.grading.result->at25) row(out, "at 25 degC", at25Words(*report.grading.result));
   row(out, "energy",
       figureText(s.energyWh) + (s.everyReading ? " Wh, from V x I of every reading" : " Wh, from V x I of each line"));
   if (s.lineSums)

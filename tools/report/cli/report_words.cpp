@@ -43,7 +43,8 @@ std::string_view gradeKey(Grade grade) {
   return "none";
 }
 
-CriteriaMet criteriaMet(const TestResult& r, double capacityAh, const ResistanceFigures& resistance) {
+CriteriaMet criteriaMet(const TestResult& r, double measuredAh, const ResistanceFigures& resistance) {
+  const double capacityAh = gradedCapacityAh(r, measuredAh);
   CriteriaMet met;
   TestOptions byCapacity;
   byCapacity.RatedAh = r.ratedAh;
@@ -58,13 +59,15 @@ CriteriaMet criteriaMet(const TestResult& r, double capacityAh, const Resistance
   return met;
 }
 
-std::string criteriaWords(const TestResult& r, double capacityAh, const ResistanceFigures& resistance) {
-  const CriteriaMet met = criteriaMet(r, capacityAh, resistance);
+std::string criteriaWords(const TestResult& r, double measuredAh, const ResistanceFigures& resistance) {
+  const CriteriaMet met = criteriaMet(r, measuredAh, resistance);
+  const double capacityAh = gradedCapacityAh(r, measuredAh);
   const auto verdict = [](bool ok) { return ok ? std::string(": met") : std::string(": not met"); };
   std::string words;
   if (met.capacity)
-    words = "capacity " + figureText(capacityAh) + " Ah, needs " + figureText(met.neededAh) + " Ah (" +
-            formatShortDecimal(r.passPercent) + " % of " + figureText(r.ratedAh) + " Ah)" + verdict(*met.capacity);
+    words = std::string(r.gradedOnC25 && r.at25 ? "capacity at 25 degC " : "capacity ") + figureText(capacityAh) +
+            " Ah, needs " + figureText(met.neededAh) + " Ah (" + formatShortDecimal(r.passPercent) + " % of " +
+            figureText(r.ratedAh) + " Ah)" + verdict(*met.capacity);
   if (met.resistance) {
     if (!words.empty()) words += "; ";
     words += resistance.count > 0 ? "mean resistance " + formatNumber(resistance.mean(), Pattern::Fixed2) + " mOhm"
@@ -72,6 +75,12 @@ std::string criteriaWords(const TestResult& r, double capacityAh, const Resistan
     words += ", limit " + formatNumber(r.resistanceLimitMilliohm, Pattern::Fixed2) + " mOhm" + verdict(*met.resistance);
   }
   return words.empty() ? "no criteria" : words;
+}
+
+std::string at25Words(const TestResult& r) {
+  if (!r.at25) return {};
+  return figureText(r.at25->ah) + " Ah, from " + formatShortDecimal(r.at25->celsius) + " degC with lambda " +
+         formatShortDecimal(r.at25->lambda) + " per degC" + (r.gradedOnC25 ? ", the grade goes by it" : "");
 }
 
 std::string gapNote(const RunSummary& summary) {

@@ -42,6 +42,11 @@ CriteriaMet criteriaMet(const TestResult& result, double capacityAh, const Resis
 // limit 60.00 mOhm: met"; "no criteria".
 std::string criteriaWords(const TestResult& result, double capacityAh, const ResistanceFigures& resistance);
 
+// A lead-acid capacity at 25 °C as the text report gives it beside the
+// measured one: "97.087 Ah, from 30 degC with lambda 0.006 per degC", and
+// ", the grade goes by it" where it does.
+std::string at25Words(const TestResult& result);
+
 // What a gap is, after the gaps of a file: their length measured in sample periods,
 // and that the figures integrate across them.
 std::string gapNote(const RunSummary& summary);
