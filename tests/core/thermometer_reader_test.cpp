@@ -2,40 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <optional>
-#include <utility>
 #include <vector>
 
-#include "support/virtual_time.h"
+#include "support/virtual_thermometer.h"
 
 namespace kelvora::test {
 namespace {
-
-// A module in virtual time: each request is answered latencyMs later from the
-// registers it holds, or not at all (nothing) for a block it is told to fail.
-class VirtualModule : public ThermometerLink {
- public:
-  explicit VirtualModule(VirtualTime& time) : time_(time) {}
-
-  void readInputRegisters(std::uint16_t first, std::uint16_t count, Reply reply) override {
-    requests.emplace_back(first, count);
-    std::optional<Words> words;
-    if (!failing.contains(first)) {
-      words.emplace();
-      for (int r = first; r < first + count; ++r) words->push_back(registers[static_cast<std::uint16_t>(r)]);
-    }
-    time_.after(latencyMs, [reply = std::move(reply), words = std::move(words)] { reply(words); });
-  }
-
-  std::map<std::uint16_t, std::uint16_t> registers;
-  std::map<std::uint16_t, bool> failing;  // by a request's first register
-  std::int64_t latencyMs = 50;
-  std::vector<std::pair<std::uint16_t, std::uint16_t>> requests;  // first, count
-
- private:
-  VirtualTime& time_;
-};
 
 ThermometerSensor sensorAt(std::uint16_t reg, SensorWordKind kind = SensorWordKind::Int16) {
   ThermometerSensor s;
@@ -47,7 +20,7 @@ ThermometerSensor sensorAt(std::uint16_t reg, SensorWordKind kind = SensorWordKi
 
 struct ThermometerReaderTest : ::testing::Test {
   VirtualTime time;
-  VirtualModule module{time};
+  VirtualThermometer module{time};
   std::unique_ptr<VirtualTimer> timer = time.makeTimer();
 
   std::unique_ptr<ThermometerReader> readerOf(std::vector<ThermometerSensor> sensors) {
