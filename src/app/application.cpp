@@ -13,6 +13,7 @@
 #include "app/noticing_prompter.h"
 #include "app/window_timers.h"
 #include "core/clock_helpers.h"
+#include "core/thermometer_reader.h"
 #include "core/time_text.h"
 #include "core/utf8_path.h"
 #include "device/transactions.h"
@@ -29,6 +30,7 @@
 #include "files/system_data.h"
 #include "files/test_files.h"
 #include "files/test_options_file.h"
+#include "files/thermometer_settings.h"
 #include "files/window_place.h"
 #include "history/history_config.h"
 #include "history/history_writer.h"
@@ -121,6 +123,7 @@ struct Application::Parts {
     wireNotices(platform, state, folder);
     wireHistory(state, platform.clock(), folder);
     wireStatusPage(state, platform.clock(), folder);
+    wireThermometer(platform, folder);
     keeper.setLastSampleOf(lastSampleLine);
     // The journal follows what each load took and what its test has drawn.
     poll.setSettingsTaken([this](Channel ch) { keeper.onSettingsTaken(ch); });
@@ -269,6 +272,20 @@ struct Application::Parts {
     }
   }
 
+  // The thermometer module of kelvora-thermometer.txt, read on its own cycle
+  // apart from the poll; a damaged file is a box, and no temperature is read.
+  void wireThermometer(PlatformServices& platform, const std::filesystem::path& folder) {
+    const ThermometerSettingsReading reading = readThermometerSettings(folder);
+    if (!reading.problem.empty()) prompter->reportError(reading.problem, kAppTitle);
+    if (!reading.settings) return;
+    const ThermometerSettings& settings = *reading.settings;
+    thermometerLink = platform.makeThermometerLink(settings, folder);
+    thermometerTimer = platform.makeTimer();
+    thermometer = std::make_unique<ThermometerReader>(settings.sensors, settings.cycleMs,
+                                                      std::int64_t{settings.frozenAfterS} * 1000, *thermometerLink,
+                                                      *thermometerTimer, platform.clock());
+  }
+
   MainWindow window;
   WindowViews views;
   TrafficLogWindow trafficLog;
@@ -301,6 +318,9 @@ struct Application::Parts {
   std::unique_ptr<WebhookPoster> webhookPoster;
   std::unique_ptr<EventNotices> eventNotices;
   std::unique_ptr<StatusServer> statusPage;
+  std::unique_ptr<ThermometerLink> thermometerLink;
+  std::unique_ptr<Timer> thermometerTimer;
+  std::unique_ptr<ThermometerReader> thermometer;
   std::unique_ptr<HistoryRecorder> recorder;
   // Last, so it goes first: its thread ends before what it tells of does.
   std::unique_ptr<HistoryWriter> historyWriter;
@@ -318,6 +338,7 @@ ProgramDialog& Application::programDialog() { return parts_->programDialog; }
 TrafficLogWindow& Application::trafficLog() { return parts_->trafficLog; }
 const TestOptionsRun& Application::testOptionsRun() const { return parts_->options; }
 const StatusServer* Application::statusPage() const { return parts_->statusPage.get(); }
+const ThermometerReader* Application::thermometer() const { return parts_->thermometer.get(); }
 
 bool Application::start() {
   const InstanceClaim claim = platform_.claimSingleInstance(folder_);

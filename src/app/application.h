@@ -17,6 +17,7 @@ class ProgramDialog;
 class StatusServer;
 class TestOptionsDialog;
 class TestOptionsRun;
+class ThermometerReader;
 class TrafficLogWindow;
 
 // The program: its state, the main window and every part that works on them,
@@ -70,6 +71,9 @@ class Application {
   // The status page's server; none while kelvora-status-page.txt keeps it off
   // or it could not listen.
   const StatusServer* statusPage() const;
+  // The thermometer module's reader, with the latest reading of each sensor;
+  // none without kelvora-thermometer.txt or with a damaged one.
+  const ThermometerReader* thermometer() const;
 
  private:
   struct Parts;

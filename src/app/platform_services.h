@@ -10,9 +10,11 @@
 #include "core/instance_claim.h"
 #include "core/prompter.h"
 #include "core/sleep_guard.h"
+#include "core/thermometer_link.h"
 #include "core/timer.h"
 #include "core/webhook_poster.h"
 #include "device/serial_link.h"
+#include "files/thermometer_settings.h"
 
 class QWidget;
 
@@ -40,6 +42,10 @@ class PlatformServices {
   // The poster of the webhooks, asked for only when the notice settings list
   // one; it tells a URL it cannot reach, in words fit to show, through `tell`.
   virtual std::unique_ptr<WebhookPoster> makeWebhookPoster(std::function<void(const std::string&)> tell) = 0;
+  // The link to the thermometer module on its own port, asked for only when
+  // kelvora-thermometer.txt names one; a "COMn" port is looked up in the program folder first.
+  virtual std::unique_ptr<ThermometerLink> makeThermometerLink(const ThermometerSettings& settings,
+                                                               const std::filesystem::path& programFolder) = 0;
 };
 
 }  // namespace kelvora

@@ -4,6 +4,7 @@
 
 #include "platform/qt_announcer.h"
 #include "platform/qt_prompter.h"
+#include "platform/qt_thermometer_link.h"
 #include "platform/qt_timer.h"
 #include "platform/qt_webhook_poster.h"
 #include "platform/system_sleep_guard.h"
@@ -41,6 +42,20 @@ std::unique_ptr<Announcer> QtPlatformServices::makeAnnouncer(QWidget& window) {
 
 std::unique_ptr<WebhookPoster> QtPlatformServices::makeWebhookPoster(std::function<void(const std::string&)> tell) {
   return std::make_unique<QtWebhookPoster>([] { return std::make_unique<QtTimer>(); }, std::move(tell));
+}
+
+std::unique_ptr<ThermometerLink> QtPlatformServices::makeThermometerLink(const ThermometerSettings& settings,
+                                                                         const std::filesystem::path& programFolder) {
+  ThermometerPort port;
+  port.name = QString::fromStdString(settings.port);
+  port.programFolder = qtPath(programFolder);
+  port.baudRate = settings.baudRate;
+  port.parity = settings.parity == SerialParity::Even  ? QSerialPort::EvenParity
+                : settings.parity == SerialParity::Odd ? QSerialPort::OddParity
+                                                       : QSerialPort::NoParity;
+  port.stopBits = settings.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop;
+  port.address = settings.address;
+  return std::make_unique<QtThermometerLink>(std::move(port));
 }
 
 }  // namespace kelvora

@@ -11,7 +11,7 @@ namespace kelvora {
 // The platform of the running program: the system clocks, the serial port
 // behind "COMn", desktop timers, message boxes, the system's sleep lock and
 // the desktop's sound, taskbar alert and notifications (the session bus on Linux),
-// and the webhooks' POSTs.
+// the webhooks' POSTs and the thermometer module over Modbus RTU.
 class QtPlatformServices : public PlatformServices {
  public:
   explicit QtPlatformServices(const std::filesystem::path& programFolder);
@@ -24,6 +24,8 @@ class QtPlatformServices : public PlatformServices {
   std::unique_ptr<SleepGuard> makeSleepGuard() override;
   std::unique_ptr<Announcer> makeAnnouncer(QWidget& window) override;
   std::unique_ptr<WebhookPoster> makeWebhookPoster(std::function<void(const std::string&)> tell) override;
+  std::unique_ptr<ThermometerLink> makeThermometerLink(const ThermometerSettings& settings,
+                                                       const std::filesystem::path& programFolder) override;
 
  private:
   QtClock clock_;

@@ -21,4 +21,24 @@ std::unique_ptr<Prompter> VirtualPlatform::makePrompter(QWidget& owner, const st
   return boxes;
 }
 
+namespace {
+// The program's link to the one VirtualThermometer of the platform.
+class ThermometerHandle : public ThermometerLink {
+ public:
+  explicit ThermometerHandle(ThermometerLink& module) : module_(module) {}
+  void readInputRegisters(std::uint16_t first, std::uint16_t count, Reply reply) override {
+    module_.readInputRegisters(first, count, std::move(reply));
+  }
+
+ private:
+  ThermometerLink& module_;
+};
+}  // namespace
+
+std::unique_ptr<ThermometerLink> VirtualPlatform::makeThermometerLink(const ThermometerSettings& settings,
+                                                                      const std::filesystem::path&) {
+  thermometerSettings = settings;
+  return std::make_unique<ThermometerHandle>(thermometer);
+}
+
 }  // namespace kelvora::test

@@ -11,6 +11,7 @@
 #include "support/recording_sleep_guard.h"
 #include "support/scripted_prompter.h"
 #include "support/scripted_serial_link.h"
+#include "support/virtual_thermometer.h"
 #include "support/virtual_time.h"
 
 namespace kelvora::test {
@@ -61,6 +62,10 @@ class VirtualPlatform : public PlatformServices {
     return poster;
   }
 
+  // The program's thermometer link is `thermometer`, answering on virtual time.
+  std::unique_ptr<ThermometerLink> makeThermometerLink(const ThermometerSettings& settings,
+                                                       const std::filesystem::path&) override;
+
   VirtualTime time;
   ScriptedPrompter prompter;
   RecordingSleepGuard sleepGuard;
@@ -68,6 +73,8 @@ class VirtualPlatform : public PlatformServices {
   // The CAs the webhooks' receivers are checked against: a test adds its own.
   QSslConfiguration webhookTls = QSslConfiguration::defaultConfiguration();
   QtWebhookPoster* webhookPoster = nullptr;  // the program's, once it made one
+  VirtualThermometer thermometer{time};
+  std::optional<ThermometerSettings> thermometerSettings;  // as the program asked for its link
   AbsentSerialLink link;
   // When set, the program talks to `loads` on `line` instead of a port that is
   // not there.
