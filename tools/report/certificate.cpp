@@ -150,6 +150,30 @@ TablePages layoutTablePages(std::size_t rows, int header, std::size_t noteLines,
   return layout;
 }
 
+// A table over the pages its layout gives, each page begun with the subject,
+// and its notes under its last rows.
+void drawPagedTable(QPainter& p, Pages& pages, const QString& subject, const std::vector<Column>& columns,
+                    const std::vector<std::vector<QString>>& rows, const TablePages& layout, double points,
+                    const std::vector<QString>& notes) {
+  const double rowHeight = tableRowHeight();
+  std::size_t next = 0;
+  for (const std::size_t count : layout.rowsOnPage) {
+    pages.begin(subject);
+    p.setFont(gothicFont(points, false));
+    const std::vector<std::vector<QString>> pageRows(rows.begin() + static_cast<std::ptrdiff_t>(next),
+                                                     rows.begin() + static_cast<std::ptrdiff_t>(next + count));
+    next += count;
+    const double height = rowHeight * static_cast<double>(count + headerRows(columns));
+    drawTable(p, QRectF(pages.left(), pages.y(), pages.page().width(), height), columns, pageRows, rowHeight);
+    pages.skip(height + dots(4));
+  }
+  for (const QString& note : notes) {
+    drawFitted(p, QRectF(pages.left(), pages.y(), pages.page().width(), rowHeight), Qt::AlignRight, note,
+               kSmallestPoints);
+    pages.skip(rowHeight);
+  }
+}
+
 double meanCapacity(const std::vector<DrawnFile>& files) {
   double sum = 0;
   for (const DrawnFile& f : files) sum += f.summary.capacityAh;
@@ -280,23 +304,7 @@ void drawComparison(QPainter& p, Pages& pages, const std::vector<DrawnFile>& fil
     }
     rows.push_back(std::move(row));
   }
-  const double rowHeight = tableRowHeight();
-  std::size_t next = 0;
-  for (const std::size_t count : layout.rowsOnPage) {
-    pages.begin(subject);
-    p.setFont(gothicFont(kTablePoints, false));
-    const std::vector<std::vector<QString>> pageRows(rows.begin() + static_cast<std::ptrdiff_t>(next),
-                                                     rows.begin() + static_cast<std::ptrdiff_t>(next + count));
-    next += count;
-    const double height = rowHeight * static_cast<double>(count + headerRows(columns));
-    drawTable(p, QRectF(pages.left(), pages.y(), pages.page().width(), height), columns, pageRows, rowHeight);
-    pages.skip(height + dots(4));
-  }
-  for (const QString& note : notes) {
-    drawFitted(p, QRectF(pages.left(), pages.y(), pages.page().width(), rowHeight), Qt::AlignRight, note,
-               kSmallestPoints);
-    pages.skip(rowHeight);
-  }
+  drawPagedTable(p, pages, subject, columns, rows, layout, kTablePoints, notes);
   pages.skip(dots(10));
   if (layout.chartOnOwnPage) pages.begin(subject);
   const QRectF chart(pages.left(), pages.y(), pages.page().width(), pages.bottom() - pages.y());
@@ -438,23 +446,7 @@ void drawStepPages(QPainter& p, Pages& pages, const DrawnFile& f, const TablePag
   const QString subject = QStringLiteral("%1　ステップ（%2）").arg(text(f.label)).arg(f.steps.size());
   const std::vector<Column> columns = stepColumns();
   const std::vector<std::vector<QString>> rows = stepRows(f.steps);
-  const double rowHeight = tableRowHeight();
-  std::size_t next = 0;
-  for (const std::size_t count : layout.rowsOnPage) {
-    pages.begin(subject);
-    p.setFont(gothicFont(kStepTablePoints, false));
-    const std::vector<std::vector<QString>> pageRows(rows.begin() + static_cast<std::ptrdiff_t>(next),
-                                                     rows.begin() + static_cast<std::ptrdiff_t>(next + count));
-    next += count;
-    const double height = rowHeight * static_cast<double>(count + headerRows(columns));
-    drawTable(p, QRectF(pages.left(), pages.y(), pages.page().width(), height), columns, pageRows, rowHeight);
-    pages.skip(height + dots(4));
-  }
-  for (const QString& note : stepNotes(f)) {
-    drawFitted(p, QRectF(pages.left(), pages.y(), pages.page().width(), rowHeight), Qt::AlignRight, note,
-               kSmallestPoints);
-    pages.skip(rowHeight);
-  }
+  drawPagedTable(p, pages, subject, columns, rows, layout, kStepTablePoints, stepNotes(f));
   if (f.pulseMap.empty()) return;
   pages.skip(dots(10));
   if (layout.chartOnOwnPage) pages.begin(subject);
