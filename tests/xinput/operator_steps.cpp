@@ -77,4 +77,13 @@ ScreenPoint centreOf(const QWidget& control, const QWidget& layout, ScreenRect s
   return started;
 }
 
+::testing::AssertionResult openViewMenuItem(XInput& x, ControlPoints& points, const ScreenRect& place, int item) {
+  const int menuHeight = points.at(points.layout().client(), 0, 0).y - place.y;
+  if (menuHeight <= 0) return ::testing::AssertionFailure() << "the main window shows no menu bar";
+  x.click({place.x + 15, place.y + menuHeight / 2});
+  for (int i = 0; i < item; ++i) x.pressKey("Down");
+  x.pressKey("Return");
+  return ::testing::AssertionSuccess();
+}
+
 }  // namespace kelvora::test

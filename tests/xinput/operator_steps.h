@@ -29,6 +29,10 @@ ScreenPoint centreOf(const QWidget& control, const QWidget& layout, ScreenRect s
 // window up; `window` and `place` are where it shows.
 ::testing::AssertionResult mainWindowUp(XInput& x, XWindowId& window, ScreenRect& place);
 
+// Opens the `item`th entry (from 1) of the main window's 表示 menu, the menu
+// bar's first, by a click on it and the arrow keys.
+::testing::AssertionResult openViewMenuItem(XInput& x, ControlPoints& points, const ScreenRect& place, int item);
+
 // Waits for `name` to appear in the folder.
 ::testing::AssertionResult fileAppears(const std::filesystem::path& folder, const std::string& name,
                                        int limitMs = kXHangGuardMs);

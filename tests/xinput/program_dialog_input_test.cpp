@@ -33,13 +33,8 @@ TEST(ProgramDialogInput, TheMenuOpensItAndTheMainWindowStillTakesInputBesideIt) 
   ScreenRect place{};
   ASSERT_TRUE(mainWindowUp(x, window, place));
   ControlPoints points(place);
-  const int menuHeight = points.at(points.layout().client(), 0, 0).y - place.y;
-  ASSERT_GT(menuHeight, 0);
-
-  // 表示 is the menu bar's first entry; 試験プログラム its fourth item.
-  x.click({place.x + 15, place.y + menuHeight / 2});
-  for (int i = 0; i < 4; ++i) x.pressKey("Down");
-  x.pressKey("Return");
+  // 試験プログラム is the 表示 menu's fourth item.
+  ASSERT_TRUE(openViewMenuItem(x, points, place, 4));
   const std::optional<XWindowId> dialog = x.awaitWindow(kProgramTitle);
   ASSERT_TRUE(dialog) << "表示 > 試験プログラム opened no window";
 
@@ -74,10 +69,7 @@ TEST(ProgramDialogInput, AProgramFromATemplateChangedAndTakenIsKeptAndItsChannel
   ScreenRect place{};
   ASSERT_TRUE(mainWindowUp(x, window, place));
   ControlPoints points(place);
-  const int menuHeight = points.at(points.layout().client(), 0, 0).y - place.y;
-  x.click({place.x + 15, place.y + menuHeight / 2});
-  for (int i = 0; i < 4; ++i) x.pressKey("Down");
-  x.pressKey("Return");
+  ASSERT_TRUE(openViewMenuItem(x, points, place, 4));
   const std::optional<XWindowId> dialog = x.awaitWindow(kProgramTitle);
   ASSERT_TRUE(dialog) << "表示 > 試験プログラム opened no window";
   const std::optional<ScreenRect> shown = x.placeOf(*dialog);

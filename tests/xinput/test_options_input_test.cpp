@@ -36,14 +36,8 @@ TEST_P(TestOptionsInput, TheMenuOpensItAndWhatIsTypedIsKept) {
   ScreenRect place{};
   ASSERT_TRUE(mainWindowUp(x, window, place));
   ControlPoints points(place);
-  const int menuHeight = points.at(points.layout().client(), 0, 0).y - place.y;
-  ASSERT_GT(menuHeight, 0);
-
-  // 表示 is the menu bar's first entry; 試験条件 its second item.
-  x.click({place.x + 15, place.y + menuHeight / 2});
-  x.pressKey("Down");
-  x.pressKey("Down");
-  x.pressKey("Return");
+  // 試験条件 is the 表示 menu's second item.
+  ASSERT_TRUE(openViewMenuItem(x, points, place, 2));
   const std::optional<XWindowId> dialog = x.awaitWindow(kOptionsTitle);
   ASSERT_TRUE(dialog) << "表示 > 試験条件 opened no dialog";
   const std::optional<ScreenRect> shown = x.placeOf(*dialog);

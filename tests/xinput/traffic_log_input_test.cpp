@@ -27,15 +27,8 @@ TEST(TrafficLogInput, TheMenuOpensItBesideAMainWindowThatStillTakesInput) {
   ScreenRect place{};
   ASSERT_TRUE(mainWindowUp(x, window, place));
   ControlPoints points(place);
-  const int menuHeight = points.at(points.layout().client(), 0, 0).y - place.y;
-  ASSERT_GT(menuHeight, 0);
-
-  // 表示 is the menu bar's first entry; 通信ログ its third item.
-  x.click({place.x + 15, place.y + menuHeight / 2});
-  x.pressKey("Down");
-  x.pressKey("Down");
-  x.pressKey("Down");
-  x.pressKey("Return");
+  // 通信ログ is the 表示 menu's third item.
+  ASSERT_TRUE(openViewMenuItem(x, points, place, 3));
   const std::optional<XWindowId> log = x.awaitWindow(kLogTitle);
   ASSERT_TRUE(log) << "表示 > 通信ログ opened no window";
 
