@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "results/companion_file.h"
 #include "results/line_reader.h"
 #include "results/pulse_map.h"
 #include "results/steps_file.h"
@@ -20,7 +21,7 @@ void check(bool ok) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
-  kelvora::LineReader reader(in, 1024);
+  kelvora::LineReader reader(in, kelvora::kCompanionLineLength);
   kelvora::LineReader::Line line;
   std::vector<kelvora::StepRun> steps;
   std::string why;

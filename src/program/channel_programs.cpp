@@ -30,16 +30,13 @@ ChannelProgramsReading readChannelPrograms(const std::filesystem::path& folder) 
     const std::filesystem::path file = folder / channelProgramFileName(channel);
     std::error_code error;
     if (!std::filesystem::exists(file, error) && !error) continue;
-    const std::optional<std::string> text = readSmallFile(file, kMaxBytes);
-    if (!text) {
+    std::optional<ProgramReading> program = readProgramFile(file);
+    if (!program) {
       reading.problems.push_back(problemText(channel, "読み込めないファイル"));
-      continue;
-    }
-    ProgramReading program = readProgramText(*text);
-    if (program.program) {
-      reading.programs[channel] = std::move(program.program);
+    } else if (program->program) {
+      reading.programs[channel] = std::move(program->program);
     } else {
-      reading.problems.push_back(problemText(channel, program.problem));
+      reading.problems.push_back(problemText(channel, program->problem));
     }
   }
   return reading;
@@ -57,6 +54,12 @@ bool saveChannelProgram(const std::filesystem::path& folder, Channel channel,
 std::optional<std::string> writeProgramFile(const std::filesystem::path& path, const StepProgram& program) {
   if (writeFileAtomically(path, programText(program))) return std::nullopt;
   return "試験プログラムを " + utf8FromPath(path.filename()) + " に書き込めません。";
+}
+
+std::optional<ProgramReading> readProgramFile(const std::filesystem::path& path) {
+  const std::optional<std::string> text = readSmallFile(path, kMaxBytes);
+  if (!text) return std::nullopt;
+  return readProgramText(*text);
 }
 
 }  // namespace kelvora

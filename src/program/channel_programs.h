@@ -6,6 +6,7 @@
 
 #include "core/channel.h"
 #include "core/step_program.h"
+#include "program/program_text.h"
 
 namespace kelvora {
 
@@ -35,5 +36,8 @@ bool saveChannelProgram(const std::filesystem::path& folder, Channel channel,
 // (<base>_program.txt), replaced as one step: the reason in words when it could
 // not be written, else nothing.
 std::optional<std::string> writeProgramFile(const std::filesystem::path& path, const StepProgram& program);
+// A program file read back; nothing when it cannot be read (too large, not
+// there), else the text's reading.
+std::optional<ProgramReading> readProgramFile(const std::filesystem::path& path);
 
 }  // namespace kelvora

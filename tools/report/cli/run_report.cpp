@@ -1,16 +1,13 @@
 #include "report/cli/run_report.h"
 
+#include "core/utf8_path.h"
+#include "files/test_files.h"
+#include "program/channel_programs.h"
 #include "report/cli/file_labels.h"
 #include "report/cli/history_commands.h"
 #include "report/cli/history_report.h"
 #include "report/cli/report_json.h"
 #include "report/cli/report_text.h"
-#include <fstream>
-#include <sstream>
-
-#include "core/utf8_path.h"
-#include "files/test_files.h"
-#include "program/program_text.h"
 #include "results/sample_file.h"
 #include "results/steps_file.h"
 
@@ -44,12 +41,8 @@ std::vector<DrawnFile> drawnFiles(std::vector<FileReport>& reports, std::vector<
 // beside the file (<base>_program.txt); 0 without either.
 double ratedAhOf(const FileReport& report) {
   if (report.grading.result && report.grading.result->ratedAh > 0) return report.grading.result->ratedAh;
-  std::ifstream in(pathFromUtf8(programPathOf(report.path)), std::ios::binary);
-  if (!in) return 0;
-  std::ostringstream text;
-  text << in.rdbuf();
-  const ProgramReading reading = readProgramText(text.str());
-  return reading.program ? reading.program->ratedAh : 0;
+  const std::optional<ProgramReading> reading = readProgramFile(pathFromUtf8(programPathOf(report.path)));
+  return reading && reading->program ? reading->program->ratedAh : 0;
 }
 
 // The files that gave no summary, joined by ", ".
